@@ -2,6 +2,8 @@
 
 #include "editor/core/ScintillaQuick_core.h"
 
+#include <UniConversion.h>
+
 #include <QSignalSpy>
 
 #include <functional>
@@ -178,4 +180,27 @@ TEST(CoreAdapter, ScrollRangesFollowTheDocumentAndTheView)
     w.item->send(SCI_SETSCROLLWIDTH, 2000);
     EXPECT_GT(w.item->horizontalScrollMax(), 0);
     EXPECT_EQ(w.item->horizontalScrollMax() + w.item->horizontalScrollPage(), 2000);
+}
+
+// Text checked eight bytes at a time is still found invalid wherever its bad
+// or cut byte lies, before, inside or after a run of plain bytes.
+TEST(CoreAdapter, Utf8ValidityAroundLongAsciiRuns)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t run : { 0, 1, 7, 8, 9, 15, 16, 17, 64 }) {
+        const std::string a(run, 'a');
+        cases.push_back({ a, true });
+        cases.push_back({ a + "\xC3\xA9" + a, true });
+        cases.push_back({ a + "\xF0\x9F\x98\x80", true });
+        cases.push_back({ a + "\x80" + a, false });
+        cases.push_back({ a + "\xC3", false });
+        cases.push_back({ a + "\xE6\xBC" + a, false });
+        cases.push_back({ a + "\xFF" + std::string(16, 'b'), false });
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Scintilla::Internal::UTF8IsValid(c.text), c.valid) << "text of " << c.text.size() << " bytes";
 }

@@ -315,3 +315,41 @@ TEST(Notifications, CoreNotificationsArriveAsTheirSignals)
         EXPECT_EQ(spy.count(), c.expected);
     }
 }
+
+// Styles set for a range that crosses the buffer's gap change exactly the
+// bytes that differ, and the one style notification spans just those.
+TEST(Notifications, SetStylesReportsTheChangedSpanAcrossTheGap)
+{
+    Editor_window<> w;
+    const std::string text(20000, 'x');
+    w.set_text(text.c_str());
+    // An insertion in the middle leaves the gap there.
+    w.item->sends(SCI_INSERTTEXT, 10000, "y");
+    const std::size_t length = text.size() + 1;
+    std::string styles(length, '\0');
+    for (std::size_t i = 9000; i < 11000; ++i)
+        styles[i] = 3;
+    styles[15000] = 4;
+    QSignalSpy modified(w.item, &ScintillaQuick_item::modified);
+    const auto styleChanges = [&] {
+        std::vector<std::pair<qint64, qint64>> spans;
+        for (const auto& args : modified) {
+            if (Scintilla::FlagSet(args.at(0).value<Scintilla::ModificationFlags>(),
+                    Scintilla::ModificationFlags::ChangeStyle))
+                spans.emplace_back(args.at(1).value<Scintilla::Position>(), args.at(2).value<Scintilla::Position>());
+        }
+        return spans;
+    };
+    w.item->send(SCI_STARTSTYLING, 0);
+    w.item->send(SCI_SETSTYLINGEX, length, reinterpret_cast<sptr_t>(styles.data()));
+    EXPECT_EQ(styleChanges(), (std::vector<std::pair<qint64, qint64>> { { 9000, 6001 } }));
+    for (const std::size_t at : { 0, 8999, 9000, 9999, 10000, 10999, 11000, 14999, 15000, 15001, 20000 })
+        EXPECT_EQ(w.item->send(SCI_GETSTYLEAT, at), styles[at]) << "style at " << at;
+    EXPECT_EQ(w.item->send(SCI_GETENDSTYLED), qint64(length));
+
+    // The same styles again change nothing and say so.
+    modified.clear();
+    w.item->send(SCI_STARTSTYLING, 0);
+    w.item->send(SCI_SETSTYLINGEX, length, reinterpret_cast<sptr_t>(styles.data()));
+    EXPECT_TRUE(styleChanges().empty());
+}
