@@ -14,6 +14,8 @@ endif()
 
 file(GLOB _sci_patches CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/patches/scintilla/*.patch")
 list(SORT _sci_patches)
+# A changed patch makes the build configure again and apply the set anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sci_patches})
 set(_sci_stamp_text "upstream=${_sci_upstream}")
 foreach(p IN LISTS _sci_patches)
   file(SHA256 "${p}" h)

@@ -204,3 +204,27 @@ TEST(CoreAdapter, Utf8ValidityAroundLongAsciiRuns)
     for (const Case& c : cases)
         EXPECT_EQ(Scintilla::Internal::UTF8IsValid(c.text), c.valid) << "text of " << c.text.size() << " bytes";
 }
+
+// The UTF-16 index of line starts counts long ASCII runs eight bytes at a
+// time and every other character one by one, whatever the run's length.
+TEST(CoreAdapter, Utf16LineStartsAfterLongAsciiRuns)
+{
+    for (const std::size_t run : { 0, 7, 8, 9, 16, 17, 1000 }) {
+        SCOPED_TRACE(run);
+        const std::string a(run, 'a');
+        const std::vector<std::string> lines { a + "\xC3\xA9" + a, a + "\xF0\x9F\x98\x80" + a, "\xE6\xBC\xA2" + a, a };
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        Editor_window<> w;
+        w.item->send(SCI_SETCODEPAGE, SC_CP_UTF8);
+        w.item->send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+        w.set_text(text.c_str());
+        qint64 expected = 0;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            EXPECT_EQ(w.item->send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16), expected)
+                << "line " << line;
+            expected += QString::fromStdString(lines[line] + "\n").size();
+        }
+    }
+}
