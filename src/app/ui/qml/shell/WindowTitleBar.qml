@@ -16,6 +16,9 @@ Rectangle {
     property var documentSession: null
     property var pet: null
     property bool applicationMenusVisible: true
+    readonly property bool brandMenuActive: !!brandMenuLoader.item && brandMenuLoader.item.active
+    readonly property bool brandEntriesEnabled: bar.applicationMenusVisible && bar.visible && !bar.useNativeMenu
+                                                && !!bar.menuCommands && bar.menuCommands.commandsEnabled
     property string documentTitle: ""
     property string titleText: (documentSession && documentSession.dirty ? "* " : "")
                                + (documentTitle.length > 0 ? documentTitle : Qt.application.name)
@@ -119,7 +122,7 @@ Rectangle {
         leftPadding: bar.brandContentPadding
         rightPadding: bar.brandContentPadding
         stateColors: bar.stateColors
-        selected: brandMenu.active
+        selected: bar.brandMenuActive
         focusPolicy: Qt.NoFocus
         Accessible.name: Theme.brandName
 
@@ -142,59 +145,68 @@ Rectangle {
                 font.bold: true
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.uiFontSize
-                color: brand.hovered || brandMenu.active ? Theme.colors.text.active : Theme.colors.text.chrome
+                color: brand.hovered || bar.brandMenuActive ? Theme.colors.text.active : Theme.colors.text.chrome
             }
         }
 
         onClicked: {
+            const menu = brandMenuLoader.ensure()
             if (bar.mainMenu)
-                bar.mainMenu.toggleAnchoredMenu(brandMenu, brand)
-            else if (brandMenu.visible)
-                brandMenu.close()
+                bar.mainMenu.toggleAnchoredMenu(menu, brand)
+            else if (menu.visible)
+                menu.close()
             else
-                brandMenu.popup(brand, 0, brand.height)
+                menu.popup(brand, 0, brand.height)
         }
-        onHoveredChanged: if (hovered && bar.mainMenu) bar.mainMenu.hoverAnchoredMenu(brandMenu, brand)
+        onHoveredChanged: if (hovered && bar.mainMenu && brandMenuLoader.item)
+                              bar.mainMenu.hoverAnchoredMenu(brandMenuLoader.item, brand)
 
         Tooltip {
-            visible: brand.hovered && !bar.brandTextVisible && !brandMenu.visible
+            visible: brand.hovered && !bar.brandTextVisible && !(brandMenuLoader.item && brandMenuLoader.item.visible)
             text: Theme.brandName
         }
     }
 
-    AppMenu {
-        id: brandMenu
-        objectName: "brandMenu"
-        retainBackdrop: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        readonly property bool entriesEnabled: bar.applicationMenusVisible && bar.visible && !bar.useNativeMenu
-                                               && !!bar.menuCommands && bar.menuCommands.commandsEnabled
+    // Quitting has a key: its command is made with the bar, the menu that
+    // shows it between frames once the workbench has settled, or on the first
+    // opening.
+    Action {
+        id: quitAction
+        text: qsTrId("shortcut.file.quit")
+        enabled: bar.brandEntriesEnabled
+        shortcut: StandardKey.Quit
+        onTriggered: bar.menuCommands.exitRequested()
+    }
 
-        AppMenuItem {
-            objectName: "brandAbout"
-            action: Action {
-                text: qsTrId("qml.about_vorlane")
-                enabled: brandMenu.entriesEnabled
-                onTriggered: bar.menuCommands.aboutRequested()
+    DeferredLoader {
+        id: brandMenuLoader
+        objectName: "brandMenuLoader"
+        sourceComponent: AppMenu {
+            objectName: "brandMenu"
+            retainBackdrop: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+            AppMenuItem {
+                objectName: "brandAbout"
+                action: Action {
+                    text: qsTrId("qml.about_vorlane")
+                    enabled: bar.brandEntriesEnabled
+                    onTriggered: bar.menuCommands.aboutRequested()
+                }
             }
-        }
-        AppMenuItem {
-            objectName: "brandPreferences"
-            action: Action {
-                text: qsTrId("dialog.preferences.title")
-                enabled: brandMenu.entriesEnabled
-                onTriggered: bar.menuCommands.preferencesRequested()
+            AppMenuItem {
+                objectName: "brandPreferences"
+                action: Action {
+                    text: qsTrId("dialog.preferences.title")
+                    enabled: bar.brandEntriesEnabled
+                    onTriggered: bar.menuCommands.preferencesRequested()
+                }
             }
-        }
-        AppMenuSeparator {}
-        AppMenuItem {
-            objectName: "brandQuit"
-            shortcutText: bar.shortcuts ? bar.shortcuts.standardDisplayText(StandardKey.Quit) : ""
-            action: Action {
-                text: qsTrId("shortcut.file.quit")
-                enabled: brandMenu.entriesEnabled
-                shortcut: StandardKey.Quit
-                onTriggered: bar.menuCommands.exitRequested()
+            AppMenuSeparator {}
+            AppMenuItem {
+                objectName: "brandQuit"
+                shortcutText: bar.shortcuts ? bar.shortcuts.standardDisplayText(StandardKey.Quit) : ""
+                action: quitAction
             }
         }
     }

@@ -13,7 +13,7 @@ Rectangle {
     property bool documentAvailable: true
     property bool toolsAvailable: true
     property var buttonStateColors: Theme.chromeStateColors
-    readonly property bool toolsMenuActive: toolsPopup.active
+    readonly property bool toolsMenuActive: !!toolsPopupLoader.item && toolsPopupLoader.item.active
 
     signal viewRequested(string viewId)
     signal toolRequested(string toolId)
@@ -25,13 +25,13 @@ Rectangle {
         if (!toolsAvailable)
             return
         const anchor = anchorItem ? anchorItem : toolsButton
-        toolsPopup.popup(anchor, anchor.width, 0)
+        toolsPopupLoader.ensure().popup(anchor, anchor.width, 0)
     }
 
     implicitWidth: Theme.activityButtonSize
     color: Theme.chromeSurfaceColor(Theme.colors.background.activityBar, false)
 
-    onToolsAvailableChanged: if (!toolsAvailable) toolsPopup.close()
+    onToolsAvailableChanged: if (!toolsAvailable && toolsPopupLoader.item) toolsPopupLoader.item.close()
 
     component ActivityButton: AbstractButton {
         id: button
@@ -145,23 +145,27 @@ Rectangle {
         onClicked: root.settingsRequested()
     }
 
-    AppMenu {
-        id: toolsPopup
-        objectName: "mediaToolsMenu"
-        hugContent: true
+    // Made between frames once the workbench has settled, or on the first opening.
+    DeferredLoader {
+        id: toolsPopupLoader
+        objectName: "mediaToolsMenuLoader"
+        sourceComponent: AppMenu {
+            objectName: "mediaToolsMenu"
+            hugContent: true
 
-        AudioProcessingMenu {
-            objectName: "mediaToolsAudioMenu"
-            enabled: root.toolsAvailable
-            documentAvailable: root.documentAvailable
-            onToolRequested: function(toolId) { root.toolRequested("media." + toolId) }
-        }
+            AudioProcessingMenu {
+                objectName: "mediaToolsAudioMenu"
+                enabled: root.toolsAvailable
+                documentAvailable: root.documentAvailable
+                onToolRequested: function(toolId) { root.toolRequested("media." + toolId) }
+            }
 
-        VideoProcessingMenu {
-            objectName: "mediaToolsVideoMenu"
-            enabled: root.toolsAvailable
-            documentAvailable: root.documentAvailable
-            onToolRequested: function(toolId) { root.toolRequested("media." + toolId) }
+            VideoProcessingMenu {
+                objectName: "mediaToolsVideoMenu"
+                enabled: root.toolsAvailable
+                documentAvailable: root.documentAvailable
+                onToolRequested: function(toolId) { root.toolRequested("media." + toolId) }
+            }
         }
     }
 }
