@@ -1,6 +1,7 @@
 // The chart editor over the real document model: a first full restyle of a
 // 10,000-line chart, one typed character's restyle, position conversions on a
-// 1 MB text, a key press written back on a 5,000-line chart and one polish pass.
+// 1 MB text, a key press written back on a 5,000-line chart, one polish pass,
+// and opening and typing into a chart of one line of two million characters.
 #include "app/services/ShellNotifications.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/services/workspace/ChartWorkspace.h"
@@ -52,12 +53,17 @@ struct ApplicationFirst {
 
 struct OpenChart : ApplicationFirst {
     explicit OpenChart(int lines)
+        : OpenChart(chartBody(lines))
+    {
+    }
+
+    explicit OpenChart(const QString& body)
     {
         const QString path = dir.filePath(QStringLiteral("maidata.txt"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(
-            (QStringLiteral("&title=Bench\n&lv_4=9\n&inote_4=") + chartBody(lines) + QStringLiteral("E\n")).toUtf8());
+            (QStringLiteral("&title=Bench\n&lv_4=9\n&inote_4=") + body + QStringLiteral("E\n")).toUtf8());
         file.close();
         model = std::make_unique<vorlane::ui::DocumentModel>(
             &shell, &workspace, &files, nullptr, &requests, &bridgeSlot, &previewSlot);
@@ -154,6 +160,31 @@ void BM_polish_pass_5000_lines(benchmark::State& state)
     }
 }
 
+// Opening the chart and binding its one line into the editor, styled.
+void BM_open_a_two_million_character_line(benchmark::State& state)
+{
+    const QString body = QString(2'000'000, u'x') + u'\n';
+    for (auto _ : state) {
+        OpenChart chart(body);
+        benchmark::DoNotOptimize(chart.model->chartText().size());
+    }
+}
+
+// A digit typed and erased again inside the line, each written back.
+void BM_key_press_in_a_two_million_character_line(benchmark::State& state)
+{
+    OpenChart chart(QString(2'000'000, u'x') + u'\n');
+    chart.bridge->setCursorPosition(2000);
+    bool insert = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, insert ? Qt::Key_1 : Qt::Key_Backspace, Qt::NoModifier,
+            insert ? QStringLiteral("1") : QString());
+        QCoreApplication::sendEvent(&chart.window, &press);
+        insert = !insert;
+    }
+    state.counters["chars"] = double(chart.model->chartText().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_first_full_restyle_10000_lines)->Unit(benchmark::kMillisecond);
@@ -161,3 +192,5 @@ BENCHMARK(BM_typed_character_restyle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_position_conversions_1mb)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_key_press_to_chart_text_5000_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_polish_pass_5000_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_a_two_million_character_line)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_key_press_in_a_two_million_character_line)->Unit(benchmark::kMillisecond);
