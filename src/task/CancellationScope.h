@@ -62,18 +62,15 @@ private:
 };
 
 // For hot loops: reads the flag only on the 1st, 257th, 513th ... call of a scope.
-inline void pollCancellation()
+// Only the count is kept in line, and always: in a large translation unit the
+// compiler stops inlining on its own, and a call per character costs loops
+// over millions of characters more than their work. The check that may throw
+// is a call.
+[[gnu::always_inline]] inline void pollCancellation()
 {
     CancellationScope* scope = currentScope();
-    if (!scope)
-        return;
-    const std::uint32_t old = scope->pollCounter++;
-    if ((old & 0xffu) != 0)
-        return;
-    if (scope->flag && scope->flag->load(std::memory_order_relaxed)) {
-        scope->observed = true;
-        throw Cancelled{};
-    }
+    if (scope && (scope->pollCounter++ & 0xffu) == 0) [[unlikely]]
+        throwIfCancelled();
 }
 
 } // namespace vorlane::task
