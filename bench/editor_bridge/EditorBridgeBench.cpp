@@ -134,10 +134,9 @@ void BM_position_conversions_1mb(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
-void BM_key_press_to_chart_text_5000_lines(benchmark::State& state)
+// A digit typed and erased again at the caret, each key written back.
+void typeAndErase(benchmark::State& state, OpenChart& chart)
 {
-    OpenChart chart(5000);
-    chart.bridge->setCursorPosition(2000);
     bool insert = true;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, insert ? Qt::Key_1 : Qt::Key_Backspace, Qt::NoModifier,
@@ -146,6 +145,13 @@ void BM_key_press_to_chart_text_5000_lines(benchmark::State& state)
         insert = !insert;
     }
     state.counters["chars"] = double(chart.model->chartText().size());
+}
+
+void BM_key_press_to_chart_text_5000_lines(benchmark::State& state)
+{
+    OpenChart chart(5000);
+    chart.bridge->setCursorPosition(2000);
+    typeAndErase(state, chart);
 }
 
 void BM_polish_pass_5000_lines(benchmark::State& state)
@@ -170,19 +176,12 @@ void BM_open_a_two_million_character_line(benchmark::State& state)
     }
 }
 
-// A digit typed and erased again inside the line, each written back.
+// Keys inside the line.
 void BM_key_press_in_a_two_million_character_line(benchmark::State& state)
 {
     OpenChart chart(QString(2'000'000, u'x') + u'\n');
     chart.bridge->setCursorPosition(2000);
-    bool insert = true;
-    for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, insert ? Qt::Key_1 : Qt::Key_Backspace, Qt::NoModifier,
-            insert ? QStringLiteral("1") : QString());
-        QCoreApplication::sendEvent(&chart.window, &press);
-        insert = !insert;
-    }
-    state.counters["chars"] = double(chart.model->chartText().size());
+    typeAndErase(state, chart);
 }
 
 } // namespace
