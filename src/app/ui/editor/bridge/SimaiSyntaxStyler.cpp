@@ -12,6 +12,7 @@
 #include <Scintilla.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -73,11 +74,27 @@ bool hasCommentMarker(QByteArrayView bytes)
     return false;
 }
 
-bool isNoteByte(char c)
+constexpr bool isNoteByte(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '^'
         || c == '<' || c == '>' || c == '*';
 }
+
+// What the tokenizer does with a byte outside comments and brackets: style it
+// as a note or as plain text and go on, or look at it closely.
+enum class ByteClass : unsigned char { Plain, Note, Special };
+
+constexpr std::array<ByteClass, 256> byteClasses()
+{
+    std::array<ByteClass, 256> classes {};
+    for (int c = 0; c < 256; ++c)
+        classes[std::size_t(c)] = isNoteByte(char(c)) ? ByteClass::Note : ByteClass::Plain;
+    for (const char c : { '|', '\n', '\r', '<', '(', ')', '{', '}', '[', ']' })
+        classes[std::size_t(static_cast<unsigned char>(c))] = ByteClass::Special;
+    return classes;
+}
+
+constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
 
 char bracketStyle(char closer)
 {
@@ -182,6 +199,13 @@ int SimaiSyntaxStyler::tokenizeFrom(const QByteArray& b, int from, bool& inComme
         if (atByte(j, inComment, closers))
             return j;
         const char c = d[j];
+        if (!inComment && closers.isEmpty()) {
+            const ByteClass kind = kByteClasses[static_cast<unsigned char>(c)];
+            if (kind != ByteClass::Special) {
+                styles[j] = kind == ByteClass::Note ? Note : Default;
+                continue;
+            }
+        }
         if (c == '|' && j + 1 < len && d[j + 1] == '|') {
             inComment = true;
             styles[j] = Comment;
