@@ -19,6 +19,26 @@ using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
 
+namespace {
+
+// The UTF-16 length of UTF-8 text, counted without decoding it: inserting a
+// whole chart of millions of characters then allocates nothing. Text that is
+// not valid UTF-8 counts as its decoding does.
+int utf16Length(QByteArrayView bytes)
+{
+    if (!bytes.isValidUtf8())
+        return int(QString::fromUtf8(bytes).size());
+    qsizetype units = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80; // a lead byte starts a character
+        units += byte >= 0xF0; // four bytes are a surrogate pair
+    }
+    return int(units);
+}
+
+} // namespace
+
 ScintillaEditorBridge::ScintillaEditorBridge(QQuickItem* parent)
     : ScintillaQuick_item(parent)
     , m_adapter(this)
@@ -317,7 +337,7 @@ void ScintillaEditorBridge::onEditorNotification(const ScintillaQuick_notificati
         const int p = m_adapter.toUtf16Position(int(notification.position));
         const int line = m_adapter.lineOfUtf16Position(p);
         const bool deletion = type & SC_MOD_DELETETEXT;
-        const int units = int(QString::fromUtf8(notification.text).size());
+        const int units = utf16Length(notification.text);
         const int deleted = deletion ? units : 0;
         const int inserted = deletion ? 0 : units;
         if (m_styler.followShown() && m_followCaret >= p)
