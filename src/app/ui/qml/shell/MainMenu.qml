@@ -72,8 +72,7 @@ Item {
     }
     // Makes the menus now if they are not there yet.
     function ensureMenus() {
-        if (!menusLoader.item)
-            menusLoader.asynchronous = false
+        menusLoader.ensure()
         return topMenus()
     }
     function nativeMenus() { return ensureMenus() }
@@ -295,11 +294,12 @@ Item {
     Action { id: selectAllAction; text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
 
     // The menus; their entries stand in the bar above. They are made between
-    // frames after the bar, or at once when one is wanted (ensureMenus).
-    Loader {
+    // frames once the workbench's first frame is on screen, or at once when
+    // one is wanted (ensureMenus) or the platform's menu bar holds them.
+    DeferredLoader {
         id: menusLoader
         objectName: "mainMenusLoader"
-        asynchronous: !bar.nativeMenuMode
+        wanted: bar.nativeMenuMode
         onLoaded: bar.fillOverflow()
         sourceComponent: Item {
             readonly property var menus: [fileMenu, editMenu, adjustMenu, toolsMenu, previewMenu, networkMenu, extrasMenu]

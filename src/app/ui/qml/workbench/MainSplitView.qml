@@ -733,6 +733,9 @@ Item {
 
         readonly property var mainWindow: root.Window.window
         readonly property var platform: mainWindow ? mainWindow.platform : null
+        // What this window defers is made once the main window's workbench
+        // has settled, not while the first key typed into it waits.
+        readonly property bool workbenchSettled: !!mainWindow && mainWindow.workbenchSettled !== false
         readonly property Item backdropSource: detachedSceneContent
         property var windowChrome: null
         property bool alwaysOnTop: true

@@ -320,7 +320,7 @@ TEST_F(MainSplitViewTest, DetachAndDockMoveThePreviewThroughOneTurnWithoutAnOwne
     EXPECT_FALSE(settings.previewDetached());
 }
 
-TEST_F(MainSplitViewTest, TheLibraryAndTheExportPageWaitForTheSettledWorkbenchUnlessShownFirst)
+TEST_F(MainSplitViewTest, DeferredPagesAndTheDetachedPaneWaitForTheSettledWorkbenchUnlessShownFirst)
 {
     settings.setSidebarVisible(true);
     std::unique_ptr<QObject> window(qml.createObject(vorlane::test::splitViewScene(kStagedWindow)));
@@ -349,14 +349,17 @@ TEST_F(MainSplitViewTest, TheLibraryAndTheExportPageWaitForTheSettledWorkbenchUn
     EXPECT_EQ(childItem(exportPage, "exportSettingsTabs")->property("currentIndex").toInt(), 0);
     window.reset();
 
-    // Otherwise both come between frames once it has, hidden.
+    // Otherwise both come between frames once it has, hidden; so does the
+    // pane of the hidden preview window, whose window does not settle itself.
     window.reset(qml.createObject(vorlane::test::splitViewScene(kStagedWindow)));
     ASSERT_TRUE(window);
     split = window->property("split").value<QQuickItem*>();
     qml.settle(100);
     EXPECT_EQ(item(split, "exportVideoPage"), nullptr);
+    EXPECT_EQ(item(split, "detachedPreview"), nullptr);
     window->setProperty("workbenchSettled", true);
     ASSERT_TRUE(qml.waitUntil([&] { return item(split, "libraryPage") && item(split, "exportVideoPage"); }, 10000));
+    ASSERT_TRUE(qml.waitUntil([&] { return item(split, "detachedPreview"); }, 10000));
     EXPECT_FALSE(item(split, "libraryPage")->isVisible());
     EXPECT_FALSE(item(split, "exportVideoPage")->isVisible());
     EXPECT_EQ(childItem(item(split, "exportVideoPage"), "exportSettingsTabs")->property("currentIndex").toInt(), 0)
