@@ -20,8 +20,9 @@ inline QGuiApplication& application()
     static char platform[] = "-platform";
     static char offscreen[] = "offscreen";
     static char* argv[] = { name, platform, offscreen, nullptr };
-    static QGuiApplication app(argc, argv);
-    return app;
+    // Never destroyed: the input devices it owns must not outlive the platform at exit.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 // Grabs of a window that is not exposed build a scene graph of their own

@@ -73,8 +73,9 @@ void BM_keystroke_to_next_frame(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const long long start = vorlane::bench::thread_cpu_ns();
-        QKeyEvent key(QEvent::KeyPress, (i++ % 2) ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
-            (i % 2) ? QStringLiteral("a") : QString());
+        const bool erase = i++ % 2 != 0;
+        QKeyEvent key(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+            erase ? QString() : QStringLiteral("a"));
         QCoreApplication::sendEvent(e.window.get(), &key);
         const double handled = static_cast<double>(vorlane::bench::thread_cpu_ns() - start) / 1e9;
         state.SetIterationTime(handled + e.frame());

@@ -3,6 +3,8 @@
 #include "editor/platform/Font_and_character_set.h"
 #include "editor/platform/Surface_impl.h"
 
+#include "EditorBenchSupport.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,16 +18,6 @@ using namespace Scintilla::Internal;
 
 namespace {
 
-QGuiApplication& application()
-{
-    static int argc = 3;
-    static char name[] = "bench";
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char* argv[] = { name, platform, offscreen, nullptr };
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 const std::string run = [] {
     std::string text;
@@ -37,7 +29,7 @@ const std::string run = [] {
 
 void measure(benchmark::State& state, const QString& family, bool expect_cached)
 {
-    application();
+    vorlane::bench::application();
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

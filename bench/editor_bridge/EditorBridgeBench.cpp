@@ -10,6 +10,8 @@
 
 #include <Scintilla.h>
 
+#include "../common/OffscreenBenchApp.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,15 +24,6 @@
 
 namespace {
 
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 QString chartBody(int lines)
 {
@@ -48,7 +41,7 @@ struct PolishableBridge : vorlane::ui::ScintillaEditorBridge {
 
 // Made before any other member: the window needs the application.
 struct ApplicationFirst {
-    ApplicationFirst() { application(); }
+    ApplicationFirst() { offscreenBenchApp("vorlane_editor_bridge_bench"); }
 };
 
 struct OpenChart : ApplicationFirst {
