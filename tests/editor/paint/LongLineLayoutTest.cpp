@@ -2,10 +2,27 @@
 // characters, and a change deep inside a long line is laid out again.
 #include "Recording_collector.h"
 
+#include <ScintillaTypes.h>
+#include <ILoader.h>
+#include <ILexer.h>
+#include <Debugging.h>
+#include <CharacterCategoryMap.h>
+#include <Position.h>
+#include <SplitVector.h>
+#include <Partitioning.h>
+#include <RunStyles.h>
+#include <CellBuffer.h>
+#include <CharClassify.h>
+#include <Decoration.h>
+#include <CaseFolder.h>
+#include <Document.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using vorlane::test::Painting_editor;
@@ -134,4 +151,70 @@ TEST(LongLineLayout, ALongPlainRunBreaksWhereItsDrawingChanges)
     EXPECT_TRUE(shownControl) << "the control character is drawn as its own blob";
     for (const std::size_t edge : { 700, 701, 1500, 1504, 2000, 2010 })
         EXPECT_NE(std::find(starts.begin(), starts.end(), edge), starts.end()) << "no run starts at " << edge;
+}
+
+namespace {
+
+// A safe break searched for one byte at a time: after the last break space
+// (index 0 aside), else after the last change between punctuation and the rest,
+// else before the last character.
+std::size_t byteByByteSafeSegment(std::string_view text, bool utf8)
+{
+    const auto breakSpace = [](char ch) { return ch >= 0 && ch <= ' '; };
+    const auto punctuation = [](char ch) {
+        return (ch >= 0x21 && ch <= 0x2F) || (ch >= 0x3A && ch <= 0x40) || (ch >= 0x5B && ch <= 0x60)
+            || (ch >= 0x7B && ch <= 0x7E);
+    };
+    for (std::size_t i = text.size() - 1; i > 0; --i)
+        if (breakSpace(text[i]))
+            return i;
+    const bool last = punctuation(text.back());
+    for (std::size_t i = text.size() - 1; i-- > 0;)
+        if (punctuation(text[i]) != last)
+            return i + 1;
+    std::size_t end = text.size() - 1;
+    for (int trail = 0; utf8 && trail < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++trail)
+        --end;
+    return end;
+}
+
+} // namespace
+
+// The search for a safe break in a long run tests eight bytes at once and
+// finds the break the one-byte search finds: every byte at each range's edge,
+// at every place in a subdivision, alone or among others.
+TEST(LongLineLayout, SafeBreaksAreFoundAsByOneByteSearch)
+{
+    const std::string edges { '\x00', '\x09', '\x1F', ' ', '!', '/', '0', '9', ':', '@', 'A', 'Z', '[', '`', 'a',
+        'z', '{', '~', '\x7F', '\x80', '\xA9', '\xBF', '\xC3', '\xFF' };
+    std::vector<std::string> texts;
+    for (const char filler : { 'x', '.', '\xA9' }) {
+        for (std::size_t length : { 2, 7, 8, 9, 17, 100 }) {
+            texts.push_back(std::string(length, filler));
+            for (std::size_t at = 0; at < length; ++at)
+                for (const char edge : edges) {
+                    std::string text(length, filler);
+                    text[at] = edge;
+                    texts.push_back(text);
+                }
+        }
+    }
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        std::string text(100, 'x');
+        for (char& ch : text) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 24) < 24)
+                ch = edges[(seed >> 8) % edges.size()];
+        }
+        texts.push_back(text);
+    }
+    for (const int codePage : { 0, SC_CP_UTF8 }) {
+        Scintilla::Internal::Document document(Scintilla::DocumentOption::Default);
+        document.SetDBCSCodePage(codePage);
+        for (const std::string& text : texts) {
+            ASSERT_EQ(document.SafeSegment(text), byteByByteSafeSegment(text, codePage == SC_CP_UTF8))
+                << "code page " << codePage << ", text of " << text.size() << " bytes: " << ::testing::PrintToString(text);
+        }
+    }
 }
