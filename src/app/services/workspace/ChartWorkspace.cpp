@@ -106,10 +106,18 @@ WorkspaceEditResult ChartWorkspace::result(bool applied, QList<WorkspaceDiagnost
 WorkspaceEditResult ChartWorkspace::loadDocument(const QString& text, const QString& path, int preferredDifficulty,
     ChartDocumentOrigin origin, Diagnostics diagnostics)
 {
-    ParsedChartDocument parsed = diagnostics == Diagnostics::Reported
-        ? parseChartDocument(text, SimaiValidationLocale::English)
-        : ParsedChartDocument { SimaiDocument::parse(text), {}, true };
-    m_document = std::move(parsed.document);
+    if (diagnostics == Diagnostics::Deferred)
+        return loadParsedDocument(SimaiDocument::parse(text), path, preferredDifficulty, origin);
+    ParsedChartDocument parsed = parseChartDocument(text, SimaiValidationLocale::English);
+    WorkspaceEditResult loaded = loadParsedDocument(std::move(parsed.document), path, preferredDifficulty, origin);
+    loaded.diagnostics = std::move(parsed.diagnostics);
+    return loaded;
+}
+
+WorkspaceEditResult ChartWorkspace::loadParsedDocument(
+    SimaiDocument document, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin)
+{
+    m_document = std::move(document);
     m_selectedDifficulty
         = resolveSelectedDifficulty(m_document, preferredDifficulty <= 0 ? m_selectedDifficulty : preferredDifficulty);
     m_filePath = path;
@@ -122,7 +130,7 @@ WorkspaceEditResult ChartWorkspace::loadDocument(const QString& text, const QStr
     m_baseline = m_document;
     m_dirty = false;
     bump();
-    return result(true, std::move(parsed.diagnostics));
+    return result(true);
 }
 
 WorkspaceEditResult ChartWorkspace::closeDocument()

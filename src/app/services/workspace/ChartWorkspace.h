@@ -93,6 +93,10 @@ public:
     enum class Diagnostics { Reported, Deferred };
     WorkspaceEditResult loadDocument(const QString& text, const QString& path, int preferredDifficulty,
         ChartDocumentOrigin origin, Diagnostics diagnostics = Diagnostics::Reported);
+    // The same with the text already parsed (SimaiDocument::parse), for example
+    // on another thread; no diagnostics.
+    WorkspaceEditResult loadParsedDocument(
+        simai::SimaiDocument document, const QString& path, int preferredDifficulty, ChartDocumentOrigin origin);
     WorkspaceEditResult closeDocument();
     bool selectDifficulty(int id);
     ChartWorkspaceState state() const;

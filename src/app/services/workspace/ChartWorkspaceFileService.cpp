@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using vorlane::simai::SimaiDocument;
@@ -56,25 +57,73 @@ WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(
     return result;
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::openChart(
-    const QString& path, ChartDocumentOrigin origin, int preferredDifficulty, DiagnosticsReceiver deferredDiagnostics)
+namespace {
+
+// The chart file a path to open names: the path itself, or a folder's chart.
+QString chartFileToOpen(const QString& path)
 {
-    if (!workspace)
-        return refusal(u"workspace_unavailable"_s);
     QString filePath = path.isEmpty() ? QString() : QDir::cleanPath(path);
-    if (filePath.isEmpty())
-        return refusal(u"path_empty"_s);
     const QFileInfo given(filePath);
-    if (given.isDir()) {
+    if (!filePath.isEmpty() && given.isDir()) {
         // Folders from Windows may spell the chart file in any case.
         const QString folder = given.absoluteFilePath();
         const QString found = findFolderEntryIgnoringCase(folder, chartDocumentFileName.toString());
         filePath = found.isEmpty() ? QDir(folder).filePath(chartDocumentFileName.toString()) : found;
     }
+    return filePath;
+}
+
+} // namespace
+
+ChartWorkspaceFileService::FileStamp ChartWorkspaceFileService::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return { true, info.size(), info.lastModified(), info.metadataChangeTime() };
+}
+
+void ChartWorkspaceFileService::prepareOpen(const QString& path)
+{
+    const QString filePath = chartFileToOpen(path);
+    if (filePath.isEmpty() || !chartFileSuffixes().contains(QFileInfo(filePath).suffix().toLower()))
+        return;
+    preparedPath = QFileInfo(filePath).absoluteFilePath();
+    prepared = std::async(std::launch::async, [filePath] {
+        PreparedChart chart;
+        chart.stamp = stampOf(filePath);
+        chart.read = readChartFile(filePath);
+        if (chart.read.ok())
+            chart.document = SimaiDocument::parse(chart.read.text);
+        return chart;
+    });
+}
+
+std::optional<ChartWorkspaceFileService::PreparedChart> ChartWorkspaceFileService::takePrepared(
+    const QString& filePath)
+{
+    if (!prepared.valid())
+        return std::nullopt;
+    PreparedChart chart = prepared.get();
+    const QString path = std::exchange(preparedPath, QString());
+    if (path != QFileInfo(filePath).absoluteFilePath() || chart.stamp != stampOf(filePath))
+        return std::nullopt;
+    return chart;
+}
+
+WorkspaceSaveResult ChartWorkspaceFileService::openChart(
+    const QString& path, ChartDocumentOrigin origin, int preferredDifficulty, DiagnosticsReceiver deferredDiagnostics)
+{
+    if (!workspace)
+        return refusal(u"workspace_unavailable"_s);
+    const QString filePath = chartFileToOpen(path);
+    if (filePath.isEmpty())
+        return refusal(u"path_empty"_s);
+    std::optional<PreparedChart> preparedChart = takePrepared(filePath);
     if (!chartFileSuffixes().contains(QFileInfo(filePath).suffix().toLower()))
         return refusal(u"unsupported_file_type"_s);
 
-    const ChartFileRead read = readChartFile(filePath);
+    const ChartFileRead read = preparedChart ? std::move(preparedChart->read) : readChartFile(filePath);
     if (!read.ok()) {
         const bool undecodable
             = read.failure == ChartReadFailure::Binary || read.failure == ChartReadFailure::InvalidText;
@@ -88,8 +137,10 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
     }
     const bool systemCodePageUsed = read.systemCodePageUsed;
 
-    const WorkspaceEditResult loaded = workspace->loadDocument(read.text, filePath, preferredDifficulty, origin,
-        deferredDiagnostics ? ChartWorkspace::Diagnostics::Deferred : ChartWorkspace::Diagnostics::Reported);
+    const WorkspaceEditResult loaded = preparedChart && preparedChart->document && deferredDiagnostics
+        ? workspace->loadParsedDocument(std::move(*preparedChart->document), filePath, preferredDifficulty, origin)
+        : workspace->loadDocument(read.text, filePath, preferredDifficulty, origin,
+              deferredDiagnostics ? ChartWorkspace::Diagnostics::Deferred : ChartWorkspace::Diagnostics::Reported);
     if (!loaded.applied)
         return refusal(u"open_failed"_s);
     if (deferredDiagnostics) {

@@ -9,7 +9,10 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <QDateTime>
+
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace vorlane {
@@ -54,6 +57,12 @@ public:
     using DiagnosticsReceiver = std::function<void(const QList<WorkspaceDiagnostic>&)>;
     WorkspaceSaveResult openChart(const QString& path, ChartDocumentOrigin origin, int preferredDifficulty,
         DiagnosticsReceiver deferredDiagnostics = {});
+    // Reads and parses the chart `path` names on a thread of its own, for the
+    // openChart of the same path that follows: the program's start opens its
+    // chart while its window is being made. That open takes the prepared
+    // chart when the file has not changed since, and reads it anew otherwise;
+    // any other open drops it.
+    void prepareOpen(const QString& path);
     // Writes to the chart's own file; a document opened as a preview must be saved as.
     WorkspaceSaveResult save(int saveScope);
     WorkspaceSaveResult saveAs(const QString& path, int saveScope);
@@ -69,8 +78,28 @@ private:
     WorkspaceSaveResult makeFileErrorResult(
         const QString& code, const QString& path, const AtomicFileWriter& writer, int systemError = 0) const;
 
+    // The file's identity and change times, equal while it is unchanged.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    struct PreparedChart {
+        QString path;
+        FileStamp stamp;
+        ChartFileRead read;
+        std::optional<simai::SimaiDocument> document;
+    };
+    // The prepared chart of `filePath` when the file is unchanged; drops any.
+    std::optional<PreparedChart> takePrepared(const QString& filePath);
+
     ChartWorkspace* workspace;
     const ChartFileOps& ops;
+    QString preparedPath;
+    std::future<PreparedChart> prepared;
 };
 
 QDebug operator<<(QDebug debug, const WorkspaceSaveResult& result);

@@ -131,6 +131,9 @@ bool Bootstrap::start(const QString& startupFilePath)
     auto driverWarmup = std::make_unique<app::entry::GraphicsDriverWarmup>();
 
     m_services = std::make_unique<ApplicationServices>();
+    // The chart to open is read and parsed meanwhile, while the shell is made.
+    if (!startupFilePath.trimmed().isEmpty())
+        m_services->fileService.prepareOpen(startupFilePath.trimmed());
     installNativeFolderPicker(m_services->uiRequests);
     LocaleService* locale = LocaleService::instance();
     connect(locale, &LocaleService::languageChanged, this, &Bootstrap::onLanguageChanged);

@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -217,6 +219,55 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenReportsPositionedDiagnostics)
     EXPECT_EQ(later->at(0).line, 3);
     EXPECT_EQ(later->at(0).column, 3);
     EXPECT_EQ(later->at(0).message, result.diagnostics[0].message);
+}
+
+// The start prepares its chart while the window is made; the open takes the
+// file as it is by then, and a prepared chart never stands in for another.
+TEST_F(ChartWorkspaceFileServiceTest, APreparedOpenTakesTheFileAsItIsWhenOpened)
+{
+    const QString other = putFile(dir.path(), u"other/maidata.txt"_s, "&title=Other\n&inote_1=1,E\n");
+    const QByteArray changed = "&title=Changed\n&lv_2=3\n&inote_2=(90){4}3,4,E\n";
+    const struct {
+        const char* name;
+        QString prepared;
+        std::function<void()> meanwhile;
+        QString opened;
+        QString title;
+    } cases[] = {
+        { "unchanged folder", chartFolder, {}, chartFolder, u"Song"_s },
+        { "rewritten", chartFile, [&] { writeFileBytes(chartFile, changed); }, chartFile, u"Changed"_s },
+        { "removed", chartFile, [&] { QFile::remove(chartFile); }, chartFile, QString() },
+        { "another chart", other, {}, chartFolder, u"Song"_s },
+    };
+    const auto deferred = [](const QList<WorkspaceDiagnostic>&) { };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(chartFile, chartBytes);
+        ChartWorkspace prepared;
+        ChartWorkspaceFileService service(prepared);
+        service.prepareOpen(c.prepared);
+        if (c.meanwhile) {
+            // Changed once the prepared read is most likely done; earlier the
+            // read may see the change itself, and the case passes either way.
+            QThread::msleep(50);
+            c.meanwhile();
+        }
+        const WorkspaceSaveResult result = service.openChart(c.opened, ChartDocumentOrigin::LocalFile, 3, deferred);
+        ChartWorkspace plain;
+        const WorkspaceSaveResult expected
+            = ChartWorkspaceFileService(plain).openChart(c.opened, ChartDocumentOrigin::LocalFile, 3, deferred);
+        EXPECT_EQ(result.ok, !c.title.isEmpty());
+        EXPECT_EQ(result.code, expected.code);
+        EXPECT_EQ(prepared.document().title, c.title);
+        EXPECT_EQ(prepared.state().renderedText, plain.state().renderedText);
+        EXPECT_EQ(prepared.state().filePath, plain.state().filePath);
+        EXPECT_EQ(prepared.state().selectedDifficulty, plain.state().selectedDifficulty);
+        EXPECT_EQ(prepared.state().dirty, false);
+        // What was prepared is used once: a later open reads the file again.
+        writeFileBytes(chartFile, changed);
+        ASSERT_TRUE(service.openChart(chartFile, ChartDocumentOrigin::LocalFile, 0, deferred).ok);
+        EXPECT_EQ(prepared.document().title, u"Changed"_s);
+    }
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, SavesWriteUtf8AndRespectTheOriginAndScope)
