@@ -16,6 +16,11 @@
 #include <Decoration.h>
 #include <CaseFolder.h>
 #include <Document.h>
+#include <Geometry.h>
+#include <Platform.h>
+#include <UniConversion.h>
+#include <Selection.h>
+#include <PositionCache.h>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,74 @@ TEST(LongLineLayout, SafeBreaksAreFoundAsByOneByteSearch)
         for (const std::string& text : texts) {
             ASSERT_EQ(document.SafeSegment(text), byteByByteSafeSegment(text, codePage == SC_CP_UTF8))
                 << "code page " << codePage << ", text of " << text.size() << " bytes: " << ::testing::PrintToString(text);
+        }
+    }
+}
+
+namespace {
+
+using Scintilla::Internal::LineLayout;
+using Scintilla::Internal::Point;
+using Scintilla::Internal::PointEnd;
+
+// The point of a position found by walking every sub-line from the first.
+Point pointByWalkingEverySubLine(const LineLayout& ll, int posInLine, int lineHeight, PointEnd pe)
+{
+    Point pt;
+    if (posInLine > ll.maxLineLength)
+        pt.x = ll.positions[ll.maxLineLength] - ll.positions[ll.LineStart(ll.lines)];
+    for (int subLine = 0; subLine < ll.lines; subLine++) {
+        const auto range = ll.SubLineRange(subLine, LineLayout::Scope::visibleOnly);
+        if (posInLine < range.start)
+            break;
+        pt.y = static_cast<double>(subLine * lineHeight);
+        if (posInLine <= range.end) {
+            pt.x = ll.positions[posInLine] - ll.positions[range.start] + (range.start != 0 ? ll.wrapIndent : 0);
+            if (pe == PointEnd::subLineEnd || pe == PointEnd::endEither)
+                break;
+        } else if ((pe == PointEnd::lineEnd || pe == PointEnd::endEither) && subLine == ll.lines - 1) {
+            pt.x = ll.positions[ll.numCharsInLine] - ll.positions[range.start]
+                + (range.start != 0 ? ll.wrapIndent : 0);
+        }
+    }
+    return pt;
+}
+
+} // namespace
+
+// A point in a line wrapped into many sub-lines is looked up by halving, and
+// lands where the walk over every sub-line lands: at each sub-line's edges,
+// past the line's visible end and past its end, for each kind of end.
+TEST(LongLineLayout, APointInAWrappedLineIsWhereTheWalkFindsIt)
+{
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int length = 1 + static_cast<int>(next(400));
+        LineLayout ll(0, length + 4);
+        ll.numCharsInLine = length;
+        ll.numCharsBeforeEOL = length - static_cast<int>(next(3) % std::uint32_t(length));
+        ll.wrapIndent = next(2) * 13.0;
+        ll.positions[0] = 0;
+        for (int i = 1; i <= length + 4; ++i)
+            ll.positions[i] = ll.positions[i - 1] + 5.0 + next(4);
+        // Sub-line starts rising, now and then twice the same.
+        ll.lines = 0;
+        for (int start = static_cast<int>(next(6)) + 1; start < length; start += static_cast<int>(next(12)))
+            ll.AddLineStart(start);
+        ll.lines++;
+        for (int pos = 0; pos <= length + 3; ++pos) {
+            for (const PointEnd pe : { PointEnd::start, PointEnd::lineEnd, PointEnd::subLineEnd, PointEnd::endEither }) {
+                const Point expected = pointByWalkingEverySubLine(ll, pos, 17, pe);
+                const Point found = ll.PointFromPosition(pos, 17, pe);
+                ASSERT_TRUE(found.x == expected.x && found.y == expected.y)
+                    << "round " << round << ", " << ll.lines << " sub-lines, position " << pos << ", end kind "
+                    << static_cast<int>(pe) << ": found (" << found.x << ", " << found.y << "), walked to ("
+                    << expected.x << ", " << expected.y << ")";
+            }
         }
     }
 }
