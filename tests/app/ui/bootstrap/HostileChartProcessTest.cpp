@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -36,6 +37,21 @@ double machineLoadFactor()
     if (getloadavg(&load, 1) != 1)
         return 1.0;
     return std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
+}
+
+// QTest::qWaitFor looks every 10 ms; the times measured here look every
+// millisecond, so that the figures are not rounded up to the next look.
+template <typename Predicate> bool pollFor(Predicate predicate, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(1000);
+    }
+    return true;
 }
 
 class HostileChartProcessTest : public ::testing::Test {
@@ -106,7 +122,7 @@ protected:
             timer.start();
             ASSERT_TRUE(xdotool(typing ? QStringList { u"type"_s, u"1"_s } : QStringList { u"key"_s, u"ctrl+z"_s }));
             const bool applied
-                = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s) == typing; }, 60000);
+                = pollFor([&] { return x.windowTitle(window).startsWith(u"* "_s) == typing; }, 60000);
             ASSERT_TRUE(applied) << "key " << i << " was never applied; title "
                                  << x.windowTitle(window).toStdString();
             delays->append(timer.elapsed());
@@ -159,7 +175,7 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     // The shell's first frame, titled with the program's name, or already the
     // workbench on a fast machine.
     std::uint32_t window = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(pollFor(
         [&] {
             window = x.findWindowByTitle(u"Vorlane"_s);
             if (window == 0)
@@ -173,15 +189,15 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     QElapsedTimer sinceFirstFrame;
     sinceFirstFrame.start();
     ASSERT_TRUE(xdotool({ u"type"_s, u"1"_s }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
+    ASSERT_TRUE(pollFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
         << "the key typed at the first frame was lost; title " << x.windowTitle(window).toStdString();
     std::printf("key typed at the first frame applied after %lld ms\n",
         static_cast<long long>(sinceFirstFrame.elapsed()));
     ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+z"_s }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 60000));
     focusEditor(x, window);
-    // Each key's time includes starting xdotool and polling the title (tens of
-    // milliseconds with a three-line chart).
+    // Each key's time includes starting xdotool (tens of milliseconds with a
+    // three-line chart).
     QList<qint64> delays;
     typeAndUndo(x, window, 8, &delays);
     ASSERT_FALSE(HasFatalFailure());
