@@ -22,6 +22,8 @@
 #include <Selection.h>
 #include <PositionCache.h>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,4 +292,36 @@ TEST(LongLineLayout, APointInAWrappedLineIsWhereTheWalkFindsIt)
             }
         }
     }
+}
+
+// An editor not laid out yet has no room for text and wraps nothing at a
+// made-up width; the size it gets then wraps the line to that width, and a
+// view shrunk to nothing keeps its lines until it has room again.
+TEST(LongLineLayout, AViewWithoutRoomWrapsOnlyOnceItHasIt)
+{
+    Painting_editor editor(QSizeF(0, 0));
+    editor.item.send(SCI_SETWRAPMODE, SC_WRAP_CHAR);
+    const std::string text = std::string(3000, 'x') + "\nend";
+    editor.set_text(text.c_str());
+    // The display lines the long line takes: where the next line shows.
+    const auto wrappedInto = [&editor] {
+        editor.item.send(SCI_ENSUREVISIBLE, 1);
+        QCoreApplication::processEvents();
+        return editor.item.send(SCI_VISIBLEFROMDOCLINE, 1);
+    };
+    EXPECT_EQ(wrappedInto(), 1) << "wrapped without room";
+
+    editor.item.setSize(QSizeF(400, 600));
+    const auto wide = wrappedInto();
+    const double perSubLine = 400.0 / editor.item.send(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<sptr_t>("x"));
+    EXPECT_NEAR(double(wide), 3000.0 / perSubLine, 0.1 * 3000.0 / perSubLine) << "about a 400-pixel width";
+
+    editor.item.setSize(QSizeF(200, 600));
+    const auto narrow = wrappedInto();
+    EXPECT_NEAR(double(narrow), 2.0 * double(wide), 0.1 * double(wide)) << "about a 200-pixel width";
+
+    editor.item.setSize(QSizeF(0, 600));
+    EXPECT_EQ(wrappedInto(), narrow) << "no room: kept as it was";
+    editor.item.setSize(QSizeF(400, 600));
+    EXPECT_EQ(wrappedInto(), wide) << "room again: wrapped to it";
 }
