@@ -191,8 +191,8 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     ASSERT_TRUE(xdotool({ u"type"_s, u"1"_s }));
     ASSERT_TRUE(pollFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
         << "the key typed at the first frame was lost; title " << x.windowTitle(window).toStdString();
-    std::printf("key typed at the first frame applied after %lld ms\n",
-        static_cast<long long>(sinceFirstFrame.elapsed()));
+    const qint64 firstKey = sinceFirstFrame.elapsed();
+    std::printf("key typed at the first frame applied after %lld ms\n", static_cast<long long>(firstKey));
     ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+z"_s }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 60000));
     focusEditor(x, window);
@@ -209,6 +209,7 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
     const double factor = machineLoadFactor();
     EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
     EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
+    EXPECT_LT(double(firstKey), 1000.0 * factor) << "the key typed at the first frame";
     kill(process);
 }
 
