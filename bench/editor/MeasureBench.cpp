@@ -18,7 +18,6 @@ using namespace Scintilla::Internal;
 
 namespace {
 
-
 const std::string run = [] {
     std::string text;
     while (text.size() < 120)

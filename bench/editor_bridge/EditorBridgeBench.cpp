@@ -24,7 +24,6 @@
 
 namespace {
 
-
 QString chartBody(int lines)
 {
     QString body;

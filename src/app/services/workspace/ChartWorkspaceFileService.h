@@ -5,11 +5,10 @@
 #include "app/services/workspace/ChartMediaImport.h"
 #include "app/services/workspace/ChartWorkspace.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QFileDevice>
 #include <QString>
-
-#include <QDateTime>
 
 #include <functional>
 #include <future>
@@ -88,7 +87,6 @@ private:
     };
     static FileStamp stampOf(const QString& path);
     struct PreparedChart {
-        QString path;
         FileStamp stamp;
         ChartFileRead read;
         std::optional<simai::SimaiDocument> document;

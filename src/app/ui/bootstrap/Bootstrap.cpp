@@ -132,8 +132,8 @@ bool Bootstrap::start(const QString& startupFilePath)
 
     m_services = std::make_unique<ApplicationServices>();
     // The chart to open is read and parsed meanwhile, while the shell is made.
-    if (!startupFilePath.trimmed().isEmpty())
-        m_services->fileService.prepareOpen(startupFilePath.trimmed());
+    if (const QString chart = startupFilePath.trimmed(); !chart.isEmpty())
+        m_services->fileService.prepareOpen(chart);
     installNativeFolderPicker(m_services->uiRequests);
     LocaleService* locale = LocaleService::instance();
     connect(locale, &LocaleService::languageChanged, this, &Bootstrap::onLanguageChanged);
