@@ -303,43 +303,55 @@ Popup {
                     Column {
                         id: bodyColumn
                         width: bodyView.availableWidth
-                        spacing: Theme.panelPadding
 
-                        Flow {
-                            objectName: "guideIconRow"
-                            width: parent.width
-                            spacing: 8
-                            visible: !!guide.selectedSection.icons && guide.selectedSection.icons.length > 0
+                        // Each step gets a body of its own: a grid layout whose tiles are
+                        // swapped under it can be laid out over a tile already destroyed.
+                        Repeater {
+                            model: [guide.selectedSection]
 
-                            Repeater {
-                                model: guide.selectedSection.icons || []
-                                delegate: GuideIcon { required property var modelData; source: modelData }
+                            delegate: Column {
+                                id: stepBody
+                                required property var modelData
+                                width: bodyColumn.width
+                                spacing: Theme.panelPadding
+
+                                Flow {
+                                    objectName: "guideIconRow"
+                                    width: parent.width
+                                    spacing: 8
+                                    visible: !!stepBody.modelData.icons && stepBody.modelData.icons.length > 0
+
+                                    Repeater {
+                                        model: stepBody.modelData.icons || []
+                                        delegate: GuideIcon { required property var modelData; source: modelData }
+                                    }
+                                }
+
+                                GridLayout {
+                                    objectName: "guideTiles"
+                                    width: parent.width
+                                    columns: stepBody.modelData.columns > 0 ? stepBody.modelData.columns : 2
+                                    columnSpacing: 8
+                                    rowSpacing: 8
+
+                                    Repeater {
+                                        model: stepBody.modelData.features || []
+                                        delegate: GuideTile {}
+                                    }
+                                }
+
+                                Text {
+                                    objectName: "guideHint"
+                                    width: parent.width
+                                    visible: guide.usingFallback && String(stepBody.modelData.hint || "").length > 0
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    text: String(stepBody.modelData.hint || "")
+                                    color: Theme.colors.text.secondary
+                                    font.family: Theme.uiFont
+                                    font.pixelSize: Theme.secondaryFontSize
+                                }
                             }
-                        }
-
-                        GridLayout {
-                            objectName: "guideTiles"
-                            width: parent.width
-                            columns: guide.selectedSection.columns > 0 ? guide.selectedSection.columns : 2
-                            columnSpacing: 8
-                            rowSpacing: 8
-
-                            Repeater {
-                                model: guide.selectedSection.features || []
-                                delegate: GuideTile {}
-                            }
-                        }
-
-                        Text {
-                            objectName: "guideHint"
-                            width: parent.width
-                            visible: guide.usingFallback && String(guide.selectedSection.hint || "").length > 0
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            text: String(guide.selectedSection.hint || "")
-                            color: Theme.colors.text.secondary
-                            font.family: Theme.uiFont
-                            font.pixelSize: Theme.secondaryFontSize
                         }
                     }
                 }

@@ -199,9 +199,7 @@ TEST_F(BeginnerGuideTest, SpotlightJoinsLimitsClipsAndFallsBackForUnavailableTar
         { "no target and no fallback: nothing", nullptr, nullptr, nullptr, 0, { 0, 0, 0, 0 }, true },
         { "unavailable fallback: nothing", "hidden", nullptr, "flat", 0, { 0, 0, 0, 0 }, true },
     };
-    QQuickItem* hint = part("guideHint");
     QQuickItem* outline = part("guideOutline");
-    ASSERT_NE(hint, nullptr);
     ASSERT_NE(outline, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +214,9 @@ TEST_F(BeginnerGuideTest, SpotlightJoinsLimitsClipsAndFallsBackForUnavailableTar
         qml.settle();
         EXPECT_EQ(spotlight(), c.spotlight);
         EXPECT_EQ(guide->property("usingFallback").toBool(), c.fallingBack);
+        // The step's body is made anew with its step.
+        QQuickItem* hint = part("guideHint");
+        ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->isVisible(), c.fallingBack);
         EXPECT_EQ(outline->isVisible(), !c.spotlight.isEmpty());
         // Falling back, the card goes below the spotlight, end-aligned, whatever the step prefers.
@@ -373,4 +374,70 @@ TEST_F(SetupWizardTest, ShowsItsWelcomeAndFinishesOnlyOnceTheMarkIsStored)
     ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
     EXPECT_FALSE(error->isVisible());
     EXPECT_TRUE(text->property("text").toString().startsWith(u"Settings from the previous version are in place."_s));
+}
+
+// Steps whose tiles, columns and icon rows differ follow one another in any
+// order: each shows its own tiles, laid out inside the card, and nothing
+// of the step before (the grid's removed tiles once crashed its layout).
+TEST_F(QmlTest, TheGuideWalksStepsOfOtherShapesBothWays)
+{
+    qml.window().resize(1000, 700);
+    qml.settle();
+    QQuickItem* root = qml.create(R"(Item {
+    width: 1000; height: 700
+    property alias guide: guide
+    Rectangle { id: target; x: 100; y: 50; width: 200; height: 40 }
+    BeginnerGuideOverlay {
+        id: guide
+        sections: [
+            { id: "four", title: "Four", target: target, placement: "below",
+              features: [{ label: "Open", icon: "qrc:/Vorlane/UI/icons/folder-open.svg" },
+                         { label: "Save", icon: "qrc:/Vorlane/UI/icons/save.svg" },
+                         { label: "Undo", icon: "qrc:/Vorlane/UI/icons/undo.svg" },
+                         { label: "Redo", icon: "qrc:/Vorlane/UI/icons/redo.svg" }] },
+            { id: "icons", title: "Icons", target: target, placement: "right", columns: 1,
+              icons: ["qrc:/Vorlane/UI/icons/file.svg", "qrc:/Vorlane/UI/icons/globe.svg"],
+              features: [{ label: "Chart" }] },
+            { id: "three", title: "Three", target: target, placement: "below", columns: 1,
+              features: [{ sample: "1x", label: "Rate" }, { label: "Canvas" }, { label: "Detach" }] }
+        ]
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    QObject* guide = root->property("guide").value<QObject*>();
+    ASSERT_NE(guide, nullptr);
+    QMetaObject::invokeMethod(guide, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 5000));
+    qml.settle();
+
+    struct Shape {
+        int tiles;
+        int columns;
+        bool icons;
+    };
+    const Shape shapes[] = { { 4, 2, false }, { 1, 1, true }, { 3, 1, false } };
+    QObject* content = guide->property("contentItem").value<QObject*>();
+    for (int index : { 1, 2, 1, 0, 2, 0, 1 }) {
+        SCOPED_TRACE(index);
+        guide->setProperty("selectedIndex", index);
+        qml.settle();
+        QQuickItem* tiles = childItem(content, "guideTiles");
+        QQuickItem* iconRow = childItem(content, "guideIconRow");
+        QQuickItem* card = childItem(content, "guideCard");
+        ASSERT_TRUE(tiles && iconRow && card);
+        EXPECT_EQ(tiles->property("columns").toInt(), shapes[index].columns);
+        EXPECT_EQ(iconRow->isVisible(), shapes[index].icons);
+        QList<QQuickItem*> shown;
+        for (QQuickItem* child : tiles->childItems()) {
+            if (child->isVisible() && child->width() > 0)
+                shown.append(child);
+        }
+        ASSERT_EQ(shown.size(), shapes[index].tiles);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        for (QQuickItem* tile : shown) {
+            const QRectF rect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+            EXPECT_TRUE(cardRect.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                                 << rect.height();
+        }
+    }
 }
