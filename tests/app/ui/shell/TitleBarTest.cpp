@@ -17,11 +17,13 @@ protected:
     QQuickItem* titleBar() { return item("windowTitleBar"); }
     QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
     // Below the title bar: the native menu bar holds a second, disabled copy of
-    // every menu. The bar's menus are made between frames after it, or at once
-    // when one is asked for.
+    // every menu. The bar's menus and its brand menu are made between frames
+    // after it, or at once when one is asked for.
     QObject* menuObject(const char* name)
     {
         QMetaObject::invokeMethod(mainMenu(), "ensureMenus");
+        if (QObject* brandLoader = titleBar()->findChild<QObject*>(u"brandMenuLoader"_s))
+            QMetaObject::invokeMethod(brandLoader, "ensure");
         return titleBar()->findChild<QObject*>(QLatin1String(name));
     }
     // The row named `name` below any menu of the title bar.
@@ -97,6 +99,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     // Transforms also need the source editor to be able to apply one now.
     const bool editorTransforms = item("editorPane")->property("canTransform").toBool();
     for (const auto& c : rows) {
+        ASSERT_NE(row(c.row), nullptr) << c.row;
         const bool transform = QByteArray(c.row).startsWith("adjustTransform_");
         EXPECT_EQ(enabledOf(row(c.row)), transform ? editorTransforms : c.withChart) << c.row << " with a chart";
     }
@@ -105,8 +108,10 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     m_bootstrap->context()->shortcutModel().setCaptureActive(true);
     for (const auto& c : rows)
         EXPECT_FALSE(enabledOf(row(c.row))) << c.row << " during capture";
-    for (const char* name : { "brandAbout", "brandPreferences", "brandQuit" })
+    for (const char* name : { "brandAbout", "brandPreferences", "brandQuit" }) {
+        ASSERT_NE(row(name), nullptr) << name;
         EXPECT_FALSE(enabledOf(row(name))) << name;
+    }
     m_bootstrap->context()->shortcutModel().setCaptureActive(false);
     for (const char* name : { "brandAbout", "brandPreferences", "brandQuit" })
         EXPECT_TRUE(enabledOf(row(name))) << name;
