@@ -8,12 +8,32 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
 
 namespace {
+
+// A timer of the test's own beside one of the program's: a loaded machine
+// serves both as late, so its time bounds when the program's may come.
+class ReferenceTimer {
+public:
+    void start(const QElapsedTimer& clock, int ms)
+    {
+        m_firedAt = -1;
+        QTimer::singleShot(ms, &m_context, [this, &clock] { m_firedAt = clock.elapsed(); });
+    }
+    // When it fired on the clock it was started with, or `instead` while it has not yet.
+    qint64 firedAt(qint64 instead) const { return m_firedAt < 0 ? instead : m_firedAt; }
+
+private:
+    QObject m_context;
+    qint64 m_firedAt = -1;
+};
 
 // The drawer layer over a plain workspace, with the real document model,
 // command service, view state and workbench settings, and a recording page
@@ -61,12 +81,15 @@ protected:
         QCoreApplication::processEvents();
     }
     // Rests the pointer on the edge strip and returns how long the peek took to open (-1: it did not).
-    qint64 restOnEdge(int timeoutMs)
+    // With `served`, a 180 ms timer of the test's own is started beside it.
+    qint64 restOnEdge(int timeoutMs, ReferenceTimer* served = nullptr)
     {
         QElapsedTimer clock;
         moveTo(QPoint(600, 300));
         clock.start();
         moveTo(QPoint(4, 300));
+        if (served)
+            served->start(clock, 180);
         if (!qml.waitUntil([&] { return peekOpen(); }, timeoutMs))
             return -1;
         return clock.elapsed();
@@ -103,8 +126,9 @@ TEST_F(CompactPanelLayerTest, DrawerWidthLeavesRoomOnTheRightAboveTheMinimum)
 }
 
 // Timers never fire early, but a loaded machine may serve them late: the
-// lower bounds are exact, the upper ones allow for that, and a check that is
-// only meaningful before a deadline is made only when it ran before it.
+// lower bounds are exact, the upper ones allow for that (beyond what a timer
+// of the test's own started beside them was late), and a check that is only
+// meaningful before a deadline is made only when it ran before it.
 constexpr qint64 kLateMs = 200;
 
 TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater)
@@ -126,10 +150,11 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     }
     ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
 
-    const qint64 opened = restOnEdge(2000);
+    ReferenceTimer served;
+    const qint64 opened = restOnEdge(2000, &served);
     ASSERT_GE(opened, 0);
     EXPECT_GE(opened, 180 - 5) << "opens once the pointer rested 180 ms";
-    EXPECT_LE(opened, 180 + kLateMs);
+    EXPECT_LE(opened, std::max<qint64>(180, served.firedAt(opened)) + kLateMs);
     EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
     ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
     // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
@@ -157,9 +182,11 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     }
     moveTo(QPoint(800, 300));
     clock.restart();
+    served.start(clock, 380);
     ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
-    EXPECT_GE(clock.elapsed(), 380 - 5);
-    EXPECT_LE(clock.elapsed(), 380 + kLateMs);
+    const qint64 closed = clock.elapsed();
+    EXPECT_GE(closed, 380 - 5);
+    EXPECT_LE(closed, std::max<qint64>(380, served.firedAt(closed)) + kLateMs);
     EXPECT_EQ(state->property("compactPanel").toString(), QString());
 }
 
