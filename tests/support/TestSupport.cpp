@@ -4,10 +4,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vorlane::test {
+
+double machineLoadFactor()
+{
+    double load = 0;
+    if (getloadavg(&load, 1) != 1)
+        return 1.0;
+    return std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
+}
 
 QString chartsDir()
 {

@@ -11,6 +11,11 @@ namespace vorlane::test {
 // longer than Qt's default five seconds.
 inline constexpr int kWindowWaitMs = 30000;
 
+// Runnable threads per core over the last minute, at least 1: on a loaded
+// machine the interface thread gets only a share of a core, and a bound on
+// time scales with it.
+double machineLoadFactor();
+
 // Folder of the real community charts, or empty when it is not beside the clone.
 QString chartsDir();
 

@@ -24,20 +24,10 @@
 #include <iostream>
 
 using namespace Qt::StringLiterals;
+using vorlane::test::machineLoadFactor;
 using vorlane::test::XcbTestClient;
 
 namespace {
-
-// Runnable threads per core over the last minute, at least 1: on a loaded
-// machine the interface thread gets only a share of a core, and a bound on
-// time scales with it.
-double machineLoadFactor()
-{
-    double load = 0;
-    if (getloadavg(&load, 1) != 1)
-        return 1.0;
-    return std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
-}
 
 // QTest::qWaitFor looks every 10 ms; the times measured here look every
 // millisecond, so that the figures are not rounded up to the next look.
@@ -228,10 +218,17 @@ TEST_F(HostileChartProcessTest, BackupsMoveToTheUserFolderAndAreOfferedFromThere
         // The user is told where the backups go; the notice takes the keyboard until dismissed.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !runtimeLines().filter(u"action=backups_in_user_folder"_s).isEmpty(); }, 20000));
-        QTest::qWait(500);
-        ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
-        focusEditor(x, window);
-        ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
+        // A loaded machine may show the notice well after the line: dismiss it
+        // and type until the edit shows in the title.
+        bool edited = false;
+        for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
+            QTest::qWait(500);
+            ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
+            focusEditor(x, window);
+            ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
+            edited = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 3000);
+        }
+        ASSERT_TRUE(edited) << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
         const auto latestBackups = [&] {
             QStringList found;
             QDirIterator it(stateFolder(), { u"*.bak"_s }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
