@@ -49,4 +49,16 @@ std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProc
     return window;
 }
 
+bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeoutMs)
+{
+    const QDir logs(environment.value(u"VORLANE_LOG_DIR"_s));
+    return QTest::qWaitFor([&] {
+        for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files)) {
+            if (readFileBytes(logs.filePath(file)).contains("action=workbench_settled"))
+                return true;
+        }
+        return false;
+    }, timeoutMs);
+}
+
 } // namespace vorlane::test

@@ -22,4 +22,9 @@ QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString
 std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
     const QString& program, const QStringList& arguments, const QString& title);
 
+// Waits until the editor started with `environment` has settled its workbench
+// (its runtime log says so): what it makes between frames after the first one
+// is then made, and input no longer meets a program still building its window.
+bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeoutMs = 60000);
+
 } // namespace vorlane::test

@@ -79,7 +79,10 @@ protected:
     std::uint32_t startEditor(XcbTestClient& x)
     {
         const std::uint32_t window = vorlane::test::startEditorWindow(
-            m_editor, x, environment(), QStringLiteral(VORLANE_EXECUTABLE), { m_chart }, u"Vorlane Demo Beat"_s);
+            m_editor, x, environment(), QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, m_chart }, u"Vorlane Demo Beat"_s);
+        // A press while the workbench is still being made may be served after its release
+        // (the debug log says when it has settled).
+        EXPECT_TRUE(vorlane::test::waitForSettledWorkbench(environment()));
         QTest::qWait(500);
         return window;
     }
