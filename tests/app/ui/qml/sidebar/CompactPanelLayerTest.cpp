@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/TestSupport.h"
 #include "sidebar/RecordingPageHost.h"
 
 #include "ChartSession.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
@@ -90,9 +92,22 @@ protected:
         moveTo(QPoint(4, 300));
         if (served)
             served->start(clock, 180);
-        if (!qml.waitUntil([&] { return peekOpen(); }, timeoutMs))
-            return -1;
-        return clock.elapsed();
+        const qint64 opened = timeUntil(clock, [&] { return peekOpen(); }, timeoutMs);
+        qml.settle();
+        return opened;
+    }
+    // The clock's time when `condition` was first seen to hold (-1: not within
+    // the timeout); what settles after it is not counted.
+    static qint64 timeUntil(const QElapsedTimer& clock, const std::function<bool()>& condition, int timeoutMs)
+    {
+        qint64 at = -1;
+        QTest::qWaitFor([&] {
+            if (!condition())
+                return false;
+            at = clock.elapsed();
+            return true;
+        }, timeoutMs);
+        return at;
     }
 
     vorlane::test::ChartSession session { qml.engine() };
@@ -127,9 +142,10 @@ TEST_F(CompactPanelLayerTest, DrawerWidthLeavesRoomOnTheRightAboveTheMinimum)
 
 // Timers never fire early, but a loaded machine may serve them late: the
 // lower bounds are exact, the upper ones allow for that (beyond what a timer
-// of the test's own started beside them was late), and a check that is only
-// meaningful before a deadline is made only when it ran before it.
-constexpr qint64 kLateMs = 200;
+// of the test's own started beside them was late, and more when the machine
+// is loaded: the pointer reaches the layer with a frame), and a check that is
+// only meaningful before a deadline is made only when it ran before it.
+qint64 lateMs() { return qint64(200 * vorlane::test::machineLoadFactor()); }
 
 TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater)
 {
@@ -154,7 +170,7 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     const qint64 opened = restOnEdge(2000, &served);
     ASSERT_GE(opened, 0);
     EXPECT_GE(opened, 180 - 5) << "opens once the pointer rested 180 ms";
-    EXPECT_LE(opened, std::max<qint64>(180, served.firedAt(opened)) + kLateMs);
+    EXPECT_LE(opened, std::max<qint64>(180, served.firedAt(opened)) + lateMs());
     EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
     ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
     // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
@@ -183,10 +199,11 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     moveTo(QPoint(800, 300));
     clock.restart();
     served.start(clock, 380);
-    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
-    const qint64 closed = clock.elapsed();
+    const qint64 closed = timeUntil(clock, [&] { return !peekOpen(); }, 2000);
+    ASSERT_GE(closed, 0);
+    qml.settle();
     EXPECT_GE(closed, 380 - 5);
-    EXPECT_LE(closed, std::max<qint64>(380, served.firedAt(closed)) + kLateMs);
+    EXPECT_LE(closed, std::max<qint64>(380, served.firedAt(closed)) + lateMs());
     EXPECT_EQ(state->property("compactPanel").toString(), QString());
 }
 
