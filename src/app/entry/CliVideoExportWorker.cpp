@@ -143,8 +143,9 @@ int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
             });
         finishedSent = true;
         if (result.success) {
-            writeWorkerEvent(QJsonObject { { u"event"_s, u"finished"_s }, { u"job_id"_s, jobId },
-                { u"success"_s, true }, { u"output_path"_s, task.outputPath } });
+            writeWorkerEvent(
+                QJsonObject { { u"event"_s, u"finished"_s }, { u"job_id"_s, jobId }, { u"success"_s, true },
+                    { u"output_path"_s, result.outputPath.isEmpty() ? task.outputPath : result.outputPath } });
             return 0;
         }
         writeWorkerEvent(finishedFailure(jobId, result.error, result.details));

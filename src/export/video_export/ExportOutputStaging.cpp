@@ -1,5 +1,6 @@
 #include "export/video_export/ExportOutputStaging.h"
 
+#include "app/runtime/export/ExportOutputNaming.h"
 #include "app/runtime/media/files/StagingMoves.h"
 #include "export/video_export/ExportLog.h"
 
@@ -12,7 +13,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace vorlane::video_export {
 namespace {
@@ -22,6 +22,8 @@ constexpr int kProbeStepMs = 100;
 constexpr int kProbeSteps = 50;
 constexpr int kKillWaitMs = 2000;
 
+constexpr int kNameAttempts = 100;
+
 bool fail(QString* error, const char* text)
 {
     if (error)
@@ -29,33 +31,26 @@ bool fail(QString* error, const char* text)
     return false;
 }
 
-bool existsAt(const QString& path)
-{
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-// Moves without overwriting. A move to another file system copies the file to a
-// staging name beside the destination first, so the destination only ever
-// appears complete (QFile::rename would copy straight into it).
-bool moveIntoPlace(const QString& from, const QString& to)
+// Moves without overwriting: 0 or the errno (EEXIST when the name is taken). A
+// move to another file system copies the file to a staging name beside the
+// destination first, so the destination only ever appears complete
+// (QFile::rename would copy straight into it).
+int moveIntoPlace(const QString& from, const QString& to)
 {
     const int failure = media::renameWithoutReplacing(from, to);
-    if (failure == 0)
-        return true;
     if (failure != EXDEV)
-        return false;
+        return failure;
     const QString copy = makeRemuxTempPath(to);
     if (!QFile::copy(from, copy)) {
         QFile::remove(copy);
-        return false;
+        return EIO;
     }
-    if (media::renameWithoutReplacing(copy, to) != 0) {
+    if (const int moved = media::renameWithoutReplacing(copy, to); moved != 0) {
         QFile::remove(copy);
-        return false;
+        return moved;
     }
     QFile::remove(from);
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -74,28 +69,65 @@ QString makeRemuxTempPath(const QString& finalPath)
     return info.dir().filePath(name);
 }
 
-bool promoteStagedOutput(const QString& stagedPath, const QString& finalPath, QString* error)
+bool promoteStagedOutput(const QString& stagedPath, const QString& finalPath, QString* error, bool* taken)
 {
+    if (taken)
+        *taken = false;
     if (stagedPath.isEmpty() || finalPath.isEmpty())
         return fail(error, "staged or final output path is empty");
     if (!QFileInfo::exists(stagedPath))
         return fail(error, "staged remux output does not exist");
-    const QString backup = finalPath + QStringLiteral(".vorlane_backup");
-    // A backup without a final file is the only copy of the user's earlier
-    // output (a restore failed last time): it goes back first.
-    if (existsAt(backup) && !existsAt(finalPath) && media::renameWithoutReplacing(backup, finalPath) != 0)
-        return fail(error, "failed to move existing output aside");
-    QFile::remove(backup);
-    const bool finalExisted = existsAt(finalPath);
-    if (finalExisted && media::renameWithoutReplacing(finalPath, backup) != 0)
-        return fail(error, "failed to move existing output aside");
-    if (moveIntoPlace(stagedPath, finalPath)) {
-        QFile::remove(backup);
+    const int failure = moveIntoPlace(stagedPath, finalPath);
+    if (failure == 0)
         return true;
+    if (failure == EEXIST) {
+        if (taken)
+            *taken = true;
+        return fail(error, "output name is already taken");
     }
-    if (finalExisted)
-        media::renameWithoutReplacing(backup, finalPath);
     return fail(error, "failed to promote staged remux output");
+}
+
+StagedPromotion promoteStagedOutputs(const QList<StagedOutput>& files, const QString& outputPath, int outputMode)
+{
+    StagedPromotion result;
+    QString candidate = outputPath;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        // The name the export chose first, as it is; then the first free one.
+        if (attempt > 0)
+            candidate = runtime::uniqueExportOutputPath(outputPath, outputMode);
+        QStringList moved;
+        bool nameTaken = false;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString target = runtime::withExportExtension(candidate, files.at(i).extension);
+            bool taken = false;
+            if (promoteStagedOutput(files.at(i).stagedPath, target, &result.error, &taken)) {
+                moved << target;
+                continue;
+            }
+            if (!taken) {
+                result.failedIndex = int(i);
+                return result;
+            }
+            // Put the files already moved back, so the next name takes them all.
+            for (qsizetype j = 0; j < moved.size(); ++j) {
+                if (media::renameWithoutReplacing(moved.at(j), files.at(j).stagedPath) != 0) {
+                    result.failedIndex = int(i);
+                    return result;
+                }
+            }
+            nameTaken = true;
+            break;
+        }
+        if (!nameTaken) {
+            result.ok = true;
+            result.error.clear();
+            result.outputPath = candidate;
+            return result;
+        }
+    }
+    result.failedIndex = 0;
+    return result;
 }
 
 QString probeOutputSummary(const QString& ffprobePath, const QString& mediaPath)

@@ -302,8 +302,32 @@ void VideoExportPreparedTask::copyIntroSound()
 
 void VideoExportPreparedTask::logExportFiles()
 {
-    for (const QString& file : runtime::exportOutputFiles(m_task.outputPath, m_task.outputMode))
+    for (const QString& file : runtime::exportOutputFiles(m_result.outputPath, m_task.outputMode))
         logExportEvent(u"export_file"_s, u"path=%1 sizeBytes=%2"_s.arg(file, num(fileSizeOrMinusOne(file))));
+}
+
+bool VideoExportPreparedTask::promoteOutputs()
+{
+    QList<StagedOutput> files;
+    if (videoWanted())
+        files.append({ m_remuxStage, u"mp4"_s });
+    if (wavWanted())
+        files.append({ m_wavStage, u"wav"_s });
+    const StagedPromotion promoted = promoteStagedOutputs(files, m_task.outputPath, m_task.outputMode);
+    if (promoted.ok) {
+        m_result.outputPath = promoted.outputPath;
+        m_finalVideo = runtime::withExportExtension(promoted.outputPath, u"mp4"_s);
+        m_finalWav = runtime::withExportExtension(promoted.outputPath, u"wav"_s);
+        return true;
+    }
+    const QString& error = promoted.error;
+    if (videoWanted() && promoted.failedIndex <= 0) {
+        removeStage(m_wavStage);
+        return fail(u"Failed to finalize output file."_s, u"%1\nStaged file: %2"_s.arg(error, m_remuxStage),
+            u"fail_output_promote"_s, u"error=%1 staged=%2 final=%3"_s.arg(error, m_remuxStage, m_finalVideo));
+    }
+    return fail(u"Failed to finalize WAV output file."_s, u"%1\nStaged file: %2"_s.arg(error, m_wavStage),
+        u"fail_wav_output_promote"_s, u"error=%1 staged=%2 final=%3"_s.arg(error, m_wavStage, m_finalWav));
 }
 
 bool VideoExportPreparedTask::finishWavOnly()
@@ -311,10 +335,8 @@ bool VideoExportPreparedTask::finishWavOnly()
     if (!finalizeWavOutput(m_ffmpegPath, m_mixedWav, m_introSound, m_wavStage, 10, 95, m_progress, &m_result,
             m_plan.renderSeconds, m_introVolume, &m_wavFinalizeMs))
         return false;
-    QString error;
-    if (!promoteStagedOutput(m_wavStage, m_finalWav, &error))
-        return fail(u"Failed to finalize WAV output file."_s, u"%1\nStaged file: %2"_s.arg(error, m_wavStage),
-            u"fail_wav_output_promote"_s, u"error=%1 staged=%2 final=%3"_s.arg(error, m_wavStage, m_finalWav));
+    if (!promoteOutputs())
+        return false;
     logExportFiles();
     invokeExportProgress(m_progress, 99, u"Collecting export summary..."_s);
     invokeExportProgress(m_progress, 100, u"Export completed."_s);
@@ -620,15 +642,8 @@ bool VideoExportPreparedTask::remux()
 
 bool VideoExportPreparedTask::promoteAndSummarise()
 {
-    QString error;
-    if (!promoteStagedOutput(m_remuxStage, m_finalVideo, &error)) {
-        removeStage(m_wavStage);
-        return fail(u"Failed to finalize output file."_s, u"%1\nStaged file: %2"_s.arg(error, m_remuxStage),
-            u"fail_output_promote"_s, u"error=%1 staged=%2 final=%3"_s.arg(error, m_remuxStage, m_finalVideo));
-    }
-    if (wavWanted() && !promoteStagedOutput(m_wavStage, m_finalWav, &error))
-        return fail(u"Failed to finalize WAV output file."_s, u"%1\nStaged file: %2"_s.arg(error, m_wavStage),
-            u"fail_wav_output_promote"_s, u"error=%1 staged=%2 final=%3"_s.arg(error, m_wavStage, m_finalWav));
+    if (!promoteOutputs())
+        return false;
 
     logExportFiles();
     invokeExportProgress(m_progress, 99, u"Collecting export summary..."_s);
@@ -650,7 +665,7 @@ bool VideoExportPreparedTask::promoteAndSummarise()
     const std::int64_t elapsed = m_elapsed.elapsed();
     logExportEvent(u"export_success"_s,
         u"outputs=%1 elapsedMs=%2 outputSeconds=%3 realtimeFactor=%4"_s.arg(
-            runtime::exportOutputFiles(m_task.outputPath, m_task.outputMode).join(u'|'), num(elapsed),
+            runtime::exportOutputFiles(m_result.outputPath, m_task.outputMode).join(u'|'), num(elapsed),
             fixed(m_plan.renderSeconds, 3),
             fixed(elapsed < 1 ? 0.0 : m_plan.renderSeconds * 1000.0 / double(elapsed), 3)));
     return true;

@@ -58,6 +58,8 @@ private:
     void decideReadback();
     QStringList encodeArguments() const;
     void logExportFiles();
+    // Moves the staged files onto free final names; fails the run when it cannot.
+    bool promoteOutputs();
 
     bool videoWanted() const;
     bool wavWanted() const;

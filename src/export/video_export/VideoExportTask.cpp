@@ -8,7 +8,7 @@ QDebug operator<<(QDebug debug, const VideoExportResult& result)
 {
     QDebugStateSaver saver(debug);
     debug.nospace() << "VideoExportResult(success " << result.success << ", error " << result.error << ", details "
-                    << result.details << ')';
+                    << result.details << ", output " << result.outputPath << ')';
     return debug;
 }
 

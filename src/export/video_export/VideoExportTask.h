@@ -104,6 +104,9 @@ struct VideoExportResult {
     bool success = false;
     QString error; // "ok", a short failure text, or "canceled"
     QString details;
+    // On success, the output path the files were written under: the task's own,
+    // or the next free numbered name when a file took that one meanwhile.
+    QString outputPath;
 
     friend bool operator==(const VideoExportResult&, const VideoExportResult&) = default;
 };

@@ -194,6 +194,19 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
     EXPECT_FALSE(session->runCliExport(options, nullptr, nullptr, nullptr));
 }
 
+// An export that found its name taken at the end reports the name it took.
+TEST_F(CliExportHostTest, TheReportedOutputIsTheOneTheExportWrote)
+{
+    writeChart(songChart());
+    writeTrack(5.0);
+    exportAnswer.outputPath = folder + u"/Song_MAS(1).mp4"_s;
+    const Outcome outcome = run();
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.output, folder + u"/Song_MAS(1).mp4"_s);
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.at(0).outputPath, folder + u"/Song_MAS.mp4"_s);
+}
+
 TEST_F(CliExportHostTest, NothingIsRolledBackAfterAFailure)
 {
     writeChart(songChart());

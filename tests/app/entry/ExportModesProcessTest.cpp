@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -475,6 +476,36 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesInvalidOptions)
             << name << ": " << result.standardError.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
+}
+
+// Two exports to one output at the same time: neither replaces the other's
+// file, and each says where its own went.
+TEST_F(ExportModesProcessTest, CommandLineExportsToOneOutputAtOnceKeepBothFiles)
+{
+    const QStringList arguments { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"64x48"_s, u"-f"_s, u"30"_s,
+        u"--duration"_s, u"2"_s, u"-o"_s, outDir + u"/same.mp4"_s };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < 2; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(environment());
+        processes.back()->setWorkingDirectory(root.path());
+        processes.back()->start(program, arguments);
+    }
+    QStringList written;
+    for (const std::unique_ptr<QProcess>& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(240000));
+        const QString error = QString::fromUtf8(process->readAllStandardError());
+        ASSERT_EQ(process->exitCode(), 0) << error.toStdString();
+        const QString first = QString::fromUtf8(process->readAllStandardOutput()).section(u'\n', 0, 0);
+        ASSERT_TRUE(first.startsWith(u"Video export success: "_s)) << first.toStdString();
+        written << first.mid(QStringLiteral("Video export success: ").size());
+    }
+    written.sort();
+    EXPECT_EQ(written, (QStringList { outDir + u"/same(1).mp4"_s, outDir + u"/same.mp4"_s }));
+    for (const QString& file : written)
+        EXPECT_EQ(stream(probe(file), u"video"_s).value(u"width"_s).toInt(), 64) << file.toStdString();
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files).size(), 2)
+        << QDir(outDir).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 // The command line's export end to end: the chart folder's file found, the

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -80,7 +82,7 @@ TEST_F(ExportOutputStagingTest, StagingNamesSitBesideTheFinalFile)
     EXPECT_NE(makeRemuxTempPath(u"/out/song.mp4"_s), makeRemuxTempPath(u"/out/song.mp4"_s));
 }
 
-TEST_F(ExportOutputStagingTest, PromotionReplacesOnlyWhenComplete)
+TEST_F(ExportOutputStagingTest, PromotionNeverReplacesAFile)
 {
     QString error;
     EXPECT_FALSE(promoteStagedOutput(QString(), path(u"report.mp4"_s), &error));
@@ -88,95 +90,186 @@ TEST_F(ExportOutputStagingTest, PromotionReplacesOnlyWhenComplete)
     EXPECT_FALSE(promoteStagedOutput(path(u"missing.mp4"_s), path(u"report.mp4"_s), &error));
     EXPECT_EQ(error, u"staged remux output does not exist"_s);
 
-    // No final file: moved onto the name, no backup ever made.
+    // No final file: moved onto the name.
     const QString finalPath = path(u"report.mp4"_s);
-    ASSERT_TRUE(promoteStagedOutput(staged("first"), finalPath, &error)) << error.toStdString();
+    bool taken = true;
+    ASSERT_TRUE(promoteStagedOutput(staged("first"), finalPath, &error, &taken)) << error.toStdString();
+    EXPECT_FALSE(taken);
     EXPECT_EQ(test::readFileBytes(finalPath), "first");
     EXPECT_EQ(names(), QStringList { u"report.mp4"_s });
 
-    // An existing final file is replaced and its backup goes.
-    ASSERT_TRUE(promoteStagedOutput(staged("second"), finalPath, &error));
-    EXPECT_EQ(test::readFileBytes(finalPath), "second");
-    EXPECT_EQ(names(), QStringList { u"report.mp4"_s });
-
-    // A backup left by a failed restore, with no final file: it is the user's only
-    // copy, so it goes back first and then becomes the backup of this promotion.
-    ASSERT_TRUE(QFile::rename(finalPath, finalPath + u".vorlane_backup"_s));
-    {
-        QStringList moves;
-        RenameFault recordOnly([&moves](const QString& from, const QString& to) {
-            moves << QFileInfo(from).fileName().left(20) + u" -> "_s + QFileInfo(to).fileName().left(20);
-            return 0;
-        });
-        ASSERT_TRUE(promoteStagedOutput(staged("third"), finalPath, &error));
-        EXPECT_EQ(moves.first(), u"report.mp4.vorlane_b -> report.mp4"_s);
+    // A file under the name, or a link (even a dangling one), stays as it is;
+    // the staged file waits where it was.
+    const QString link = path(u"link.mp4"_s);
+    ASSERT_TRUE(QFile::link(path(u"nowhere"_s), link));
+    for (const QString& target : { finalPath, link }) {
+        const QString file = staged("second");
+        EXPECT_FALSE(promoteStagedOutput(file, target, &error, &taken));
+        EXPECT_EQ(error, u"output name is already taken"_s);
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(test::readFileBytes(file), "second");
+        QFile::remove(file);
     }
-    EXPECT_EQ(test::readFileBytes(finalPath), "third");
-    EXPECT_EQ(names(), QStringList { u"report.mp4"_s });
-
-    // Both there: the stale backup is dropped as specified.
-    test::writeFileBytes(finalPath + u".vorlane_backup"_s, "stale");
-    ASSERT_TRUE(promoteStagedOutput(staged("fourth"), finalPath, &error));
-    EXPECT_EQ(test::readFileBytes(finalPath), "fourth");
-    EXPECT_EQ(names(), QStringList { u"report.mp4"_s });
+    EXPECT_EQ(test::readFileBytes(finalPath), "first");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), path(u"nowhere"_s));
 }
 
-TEST_F(ExportOutputStagingTest, FailedMovesGiveTheOldFileBack)
+TEST_F(ExportOutputStagingTest, AFailedMoveLeavesTheStagedFileWhereItIs)
 {
-    const QString finalPath = path(u"report.mp4"_s);
-    test::writeFileBytes(finalPath, "old output");
+    RenameFault refuse([](const QString& from, const QString&) { return from.contains(u"vorlane_remux"_s) ? EIO : 0; });
+    const QString file = staged("new");
     QString error;
+    bool taken = true;
+    EXPECT_FALSE(promoteStagedOutput(file, path(u"report.mp4"_s), &error, &taken));
+    EXPECT_EQ(error, u"failed to promote staged remux output"_s);
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(QFile::exists(path(u"report.mp4"_s)));
+    EXPECT_EQ(test::readFileBytes(file), "new");
+}
 
-    // The earlier file cannot be moved aside: nothing changes.
-    {
-        RenameFault refuse(
-            [](const QString&, const QString& to) { return to.endsWith(u".vorlane_backup"_s) ? EACCES : 0; });
-        const QString file = staged("new");
-        EXPECT_FALSE(promoteStagedOutput(file, finalPath, &error));
-        EXPECT_EQ(error, u"failed to move existing output aside"_s);
-        EXPECT_EQ(test::readFileBytes(finalPath), "old output");
-        EXPECT_TRUE(QFile::exists(file));
-        QFile::remove(file);
-    }
-    // The staged file cannot be moved in: the old one comes back.
-    {
-        RenameFault refuse(
-            [](const QString& from, const QString&) { return from.contains(u"vorlane_remux"_s) ? EIO : 0; });
-        const QString file = staged("new");
-        EXPECT_FALSE(promoteStagedOutput(file, finalPath, &error));
-        EXPECT_EQ(error, u"failed to promote staged remux output"_s);
-        EXPECT_EQ(test::readFileBytes(finalPath), "old output");
-        EXPECT_FALSE(QFile::exists(finalPath + u".vorlane_backup"_s));
-        EXPECT_TRUE(QFile::exists(file)) << "the staged file is left where it is";
-        QFile::remove(file);
-    }
-    // A leftover backup that cannot go back stays untouched.
-    {
-        ASSERT_TRUE(QFile::rename(finalPath, finalPath + u".vorlane_backup"_s));
-        RenameFault refuse(
-            [](const QString& from, const QString&) { return from.endsWith(u".vorlane_backup"_s) ? EIO : 0; });
-        EXPECT_FALSE(promoteStagedOutput(staged("new"), finalPath, &error));
-        EXPECT_EQ(error, u"failed to move existing output aside"_s);
-        EXPECT_EQ(test::readFileBytes(finalPath + u".vorlane_backup"_s), "old output");
+// The files of one export go under the name it chose, or under the next free
+// numbered name when a file took that one after it was chosen; what took it
+// is never touched, and the files of one export keep one base name.
+TEST_F(ExportOutputStagingTest, OutputsMoveOnToTheNextFreeNameTogether)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        QStringList extensions;
+        QStringList present; // files that appeared meanwhile
+        const char* expectedPath; // the output path the files went under
+    };
+    const Case cases[] = {
+        { "free name", 0, { u"mp4"_s }, {}, "Song_MAS.mp4" },
+        { "video taken", 0, { u"mp4"_s }, { u"Song_MAS.mp4"_s }, "Song_MAS(1).mp4" },
+        { "video and the first number taken", 0, { u"mp4"_s }, { u"Song_MAS.mp4"_s, u"Song_MAS(1).mp4"_s },
+            "Song_MAS(2).mp4" },
+        { "only the WAV of a pair taken", 2, { u"mp4"_s, u"wav"_s }, { u"Song_MAS.wav"_s }, "Song_MAS(1).mp4" },
+        { "the pair's next WAV taken too", 2, { u"mp4"_s, u"wav"_s }, { u"Song_MAS.mp4"_s, u"Song_MAS(1).wav"_s },
+            "Song_MAS(2).mp4" },
+        { "WAV only", 1, { u"wav"_s }, { u"Song_MAS.wav"_s }, "Song_MAS(1).wav" },
+        { "a video beside does not matter to a WAV", 1, { u"wav"_s }, { u"Song_MAS.mp4"_s }, "Song_MAS.mp4" },
+        { "GIF", 3, { u"gif"_s }, { u"Song_MAS.gif"_s }, "Song_MAS(1).gif" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        for (const QString& name : c.present)
+            test::writeFileBytes(folder.filePath(name), name.toUtf8());
+        const QString outputPath = folder.filePath(u"Song_MAS.mp4"_s);
+        QList<StagedOutput> files;
+        for (const QString& extension : c.extensions) {
+            const QString file = makeRemuxTempPath(folder.filePath(u"Song_MAS."_s + extension));
+            test::writeFileBytes(file, "new " + extension.toUtf8());
+            files.append({ file, extension });
+        }
+        const StagedPromotion promoted = promoteStagedOutputs(files, outputPath, c.mode);
+        ASSERT_TRUE(promoted.ok) << promoted.error.toStdString();
+        EXPECT_EQ(promoted.outputPath, folder.filePath(QString::fromLatin1(c.expectedPath)));
+        const QString base = QFileInfo(promoted.outputPath).completeBaseName();
+        QStringList expected = c.present;
+        for (const QString& extension : c.extensions) {
+            EXPECT_EQ(test::readFileBytes(folder.filePath(base + u'.' + extension)), "new " + extension.toUtf8());
+            expected << base + u'.' + extension;
+        }
+        for (const QString& name : c.present)
+            EXPECT_EQ(test::readFileBytes(folder.filePath(name)), name.toUtf8());
+        expected.sort();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected)
+            << "nothing else is left";
     }
 }
 
-TEST_F(ExportOutputStagingTest, ReadOnlyFolderLeavesTheOldFile)
+TEST_F(ExportOutputStagingTest, PromotionGivesUpOnANameTakenOverAndOverOrAFailedMove)
+{
+    const QString outputPath = path(u"Song_MAS.mp4"_s);
+    const QString video = makeRemuxTempPath(path(u"Song_MAS.mp4"_s));
+    const QString wav = makeRemuxTempPath(path(u"Song_MAS.wav"_s));
+    test::writeFileBytes(video, "video");
+    test::writeFileBytes(wav, "wav");
+
+    // Every name is taken by the time the move comes: bounded, and nothing moved.
+    {
+        int attempts = 0;
+        RenameFault taken([&attempts](const QString&, const QString& to) {
+            if (to.endsWith(u".mp4"_s) && !to.contains(u"vorlane_remux"_s))
+                ++attempts;
+            return to.contains(u"vorlane_remux"_s) ? 0 : EEXIST;
+        });
+        const StagedPromotion promoted
+            = promoteStagedOutputs({ { video, u"mp4"_s }, { wav, u"wav"_s } }, outputPath, 2);
+        EXPECT_FALSE(promoted.ok);
+        EXPECT_EQ(promoted.error, u"output name is already taken"_s);
+        EXPECT_EQ(promoted.failedIndex, 0);
+        EXPECT_EQ(attempts, 100);
+    }
+    EXPECT_EQ(test::readFileBytes(video), "video");
+    EXPECT_EQ(test::readFileBytes(wav), "wav");
+
+    // The WAV fails for another reason: it says which, and the video stays promoted.
+    {
+        RenameFault refuse([&wav](const QString& from, const QString&) { return from == wav ? EIO : 0; });
+        const StagedPromotion promoted
+            = promoteStagedOutputs({ { video, u"mp4"_s }, { wav, u"wav"_s } }, outputPath, 2);
+        EXPECT_FALSE(promoted.ok);
+        EXPECT_EQ(promoted.failedIndex, 1);
+        EXPECT_EQ(promoted.error, u"failed to promote staged remux output"_s);
+    }
+    EXPECT_EQ(test::readFileBytes(outputPath), "video");
+    EXPECT_EQ(test::readFileBytes(wav), "wav");
+}
+
+// Exports that finish at the same moment onto one name each keep their file.
+TEST_F(ExportOutputStagingTest, ExportsFinishingTogetherKeepEveryFile)
+{
+    constexpr int kExports = 6;
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir folder;
+        const QString outputPath = folder.filePath(u"Song_MAS.mp4"_s);
+        std::vector<QString> staged;
+        for (int i = 0; i < kExports; ++i) {
+            staged.push_back(makeRemuxTempPath(outputPath));
+            test::writeFileBytes(staged.back(), QByteArray::number(i));
+        }
+        std::atomic<int> ready { 0 };
+        std::vector<StagedPromotion> results(kExports);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kExports; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kExports) { }
+                results[size_t(i)] = promoteStagedOutputs({ { staged[size_t(i)], u"mp4"_s } }, outputPath, 0);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QSet<QString> paths;
+        for (int i = 0; i < kExports; ++i) {
+            ASSERT_TRUE(results[size_t(i)].ok) << results[size_t(i)].error.toStdString();
+            paths.insert(results[size_t(i)].outputPath);
+            EXPECT_EQ(test::readFileBytes(results[size_t(i)].outputPath), QByteArray::number(i));
+        }
+        EXPECT_EQ(paths.size(), kExports) << "round " << round;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), kExports);
+    }
+}
+
+TEST_F(ExportOutputStagingTest, ReadOnlyFolderTakesNothing)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root renames in a read-only folder; the fault seam covers this case";
     const QString folder = path(u"locked"_s);
     QDir().mkpath(folder);
     const QString finalPath = folder + u"/report.mp4"_s;
-    test::writeFileBytes(finalPath, "old output");
     const QString file = path(u"staged.mp4"_s);
     test::writeFileBytes(file, "new");
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     QString error;
     EXPECT_FALSE(promoteStagedOutput(file, finalPath, &error));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_EQ(error, u"failed to move existing output aside"_s);
-    EXPECT_EQ(test::readFileBytes(finalPath), "old output");
+    EXPECT_EQ(error, u"failed to promote staged remux output"_s);
+    EXPECT_FALSE(QFile::exists(finalPath));
+    EXPECT_EQ(test::readFileBytes(file), "new");
 }
 
 TEST_F(ExportOutputStagingTest, AcrossFileSystemsTheFinalNameNeverHoldsAPartialFile)
@@ -198,7 +291,6 @@ TEST_F(ExportOutputStagingTest, AcrossFileSystemsTheFinalNameNeverHoldsAPartialF
         bytes[i] = char(i / 4096);
     test::writeFileBytes(stagedPath, bytes);
     const QString finalPath = path(u"report.mp4"_s);
-    test::writeFileBytes(finalPath, "old output");
 
     std::atomic<bool> done { false };
     std::atomic<int> partialSightings { 0 };
@@ -209,7 +301,7 @@ TEST_F(ExportOutputStagingTest, AcrossFileSystemsTheFinalNameNeverHoldsAPartialF
             struct stat info { };
             if (::stat(name.constData(), &info) == 0) {
                 ++sightings;
-                if (info.st_size != qint64(sizeof("old output") - 1) && info.st_size != bytes.size())
+                if (info.st_size != bytes.size())
                     ++partialSightings;
             }
         }
@@ -222,7 +314,7 @@ TEST_F(ExportOutputStagingTest, AcrossFileSystemsTheFinalNameNeverHoldsAPartialF
     EXPECT_EQ(partialSightings.load(), 0) << "of " << sightings.load();
     EXPECT_TRUE(test::readFileBytes(finalPath) == bytes);
     EXPECT_FALSE(QFile::exists(stagedPath));
-    EXPECT_EQ(names(), QStringList { u"report.mp4"_s }) << "no copy or backup left beside it";
+    EXPECT_EQ(names(), QStringList { u"report.mp4"_s }) << "no copy left beside it";
 }
 
 TEST_F(ExportOutputStagingTest, ProbeSummaryOrItsTokens)

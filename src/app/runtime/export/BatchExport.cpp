@@ -166,10 +166,11 @@ bool VideoExportHost::runBatchExport(const video_export::VideoExportTask& task, 
         };
         bool cancelled = false;
         QString runError;
+        QString written;
         if (runVideoExportWorkerSync(
-                snapshot, &cancelled, &runError, forward, callbacks.cancelRequested, callbacks.retrying)) {
+                snapshot, &cancelled, &runError, forward, callbacks.cancelRequested, callbacks.retrying, &written)) {
             ++result->succeeded;
-            for (const QString& file : exportOutputFiles(snapshot.outputPath, snapshot.outputMode))
+            for (const QString& file : exportOutputFiles(written, snapshot.outputMode))
                 result->outputFiles.append(QFileInfo(file).fileName());
         } else if (cancelled) {
             result->cancelled = true;

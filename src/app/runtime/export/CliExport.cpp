@@ -197,8 +197,9 @@ bool VideoExportHost::runCliExport(
             *detail = result.details;
         return false;
     }
+    // A file that took the name meanwhile moved the export on to the next free one.
     if (outputPath)
-        *outputPath = output;
+        *outputPath = result.outputPath.isEmpty() ? output : result.outputPath;
     if (detail) {
         *detail = QStringList { u"chart=%1"_s.arg(chartFile), u"difficulty=%1"_s.arg(shortName),
             u"encoding=%1"_s.arg(systemEncoding ? u"system"_s : u"utf8"_s),

@@ -44,6 +44,7 @@ struct SyncWorkerAttempt {
     bool success = false;
     QString errorText;
     QString details;
+    QString outputPath; // the finished event's, when it names one
     std::int64_t estimateMs = -1;
     std::int64_t smoothedRemainingSeconds = -1;
     QElapsedTimer elapsed;
@@ -713,6 +714,7 @@ void VideoExportHost::readWorkerOutputLines(SyncWorkerAttempt& attempt,
             attempt.success = event.value(QLatin1StringView("success")).toBool(false);
             attempt.errorText = event.value(QLatin1StringView("error")).toString();
             attempt.details = event.value(QLatin1StringView("details")).toString();
+            attempt.outputPath = event.value(QLatin1StringView("output_path")).toString();
             keepOutputTail(&attempt.details, kWorkerDetailsLimit);
         }
     }
@@ -721,7 +723,7 @@ void VideoExportHost::readWorkerOutputLines(SyncWorkerAttempt& attempt,
 
 bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSnapshot& snapshot, bool* canceled,
     QString* error, const std::function<void(int, const QString&)>& progress,
-    const std::function<bool()>& cancelRequested, const std::function<void()>& retrying)
+    const std::function<bool()>& cancelRequested, const std::function<void()>& retrying, QString* outputPath)
 {
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::runVideoExportWorkerSync");
     scope.addNote(QStringLiteral("output=%1 size=%2x%3 fps=%4")
@@ -733,6 +735,8 @@ bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSn
         error->clear();
     if (canceled)
         *canceled = false;
+    if (outputPath)
+        outputPath->clear();
     const auto cancelNow = [&] { return m_stopSynchronousRuns || (cancelRequested && cancelRequested()); };
     const auto markCanceled = [&] {
         if (canceled)
@@ -804,6 +808,8 @@ bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSn
             return false;
         }
         if (attempt.finishedSeen && attempt.success) {
+            if (outputPath)
+                *outputPath = attempt.outputPath.isEmpty() ? snapshot.outputPath : attempt.outputPath;
             if (!gif && attemptNumber == 1)
                 video_export::writeExportPerformanceHistory(
                     video_export::exportPerformanceProfile(snapshot), attempt.elapsed.elapsed(), {});

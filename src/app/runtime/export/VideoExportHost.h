@@ -104,10 +104,11 @@ public:
     // {"cmd":"start_export","protocol":1,"snapshot":{...}} on one line.
     static QByteArray buildWorkerStartPayload(const video_export::VideoExportSnapshot& snapshot);
     // Runs one export to its end on the calling thread, with one safe-mode retry
-    // after a crash; the pointers may be null and the callbacks empty.
+    // after a crash; the pointers may be null and the callbacks empty. On
+    // success `outputPath` receives the path the worker wrote the files under.
     bool runVideoExportWorkerSync(const video_export::VideoExportSnapshot& snapshot, bool* canceled, QString* error,
         const std::function<void(int, const QString&)>& progress, const std::function<bool()>& cancelRequested,
-        const std::function<void()>& retrying);
+        const std::function<void()>& retrying, QString* outputPath = nullptr);
     // One event line of the asynchronous run.
     void handleVideoExportWorkerEvent(const QJsonObject& event);
     // The asynchronous run's reader of the worker's standard output.

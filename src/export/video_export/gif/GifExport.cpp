@@ -1,5 +1,6 @@
 #include "export/video_export/gif/GifExport.h"
 
+#include "app/runtime/export/ExportOutputNaming.h"
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportMediaFiles.h"
 #include "export/video_export/ExportOutputStaging.h"
@@ -226,12 +227,15 @@ VideoExportResult exportGifTask(const VideoExportTask& original, const ExportPro
 
     if (run.canceledAt(98, u"Collecting export summary..."_s))
         return run.result;
-    if (!promoteStagedOutput(gifFile, task.outputPath, &error))
-        return run.fail(u"Failed to finalize GIF output file."_s, error);
+    const StagedPromotion promoted = promoteStagedOutputs({ { gifFile, u"gif"_s } }, task.outputPath, OutputGif);
+    if (!promoted.ok)
+        return run.fail(u"Failed to finalize GIF output file."_s, promoted.error);
     run.result.success = true;
     run.result.error = u"ok"_s;
+    run.result.outputPath = promoted.outputPath;
+    const QString written = runtime::withExportExtension(promoted.outputPath, u"gif"_s);
     logExportEvent(u"export_success"_s,
-        u"gif=%1 frames=%2 sizeBytes=%3"_s.arg(task.outputPath).arg(frames).arg(QFileInfo(task.outputPath).size()));
+        u"gif=%1 frames=%2 sizeBytes=%3"_s.arg(written).arg(frames).arg(QFileInfo(written).size()));
     return run.result;
 }
 

@@ -146,7 +146,20 @@ TEST_F(GifExportTest, ShortClipsInvalidTasksAndCancels)
     task.durationSeconds = 0.01;
     VideoExportResult result = exportGifTask(task, {});
     ASSERT_TRUE(result.success) << result.details.toStdString();
+    EXPECT_EQ(result.outputPath, task.outputPath);
     EXPECT_EQ(countedFrames(task.outputPath), 1);
+
+    // A file under the name by the time the GIF is done (one that took it after
+    // the name was chosen) stays as it is; the GIF goes under the next free name.
+    test::writeFileBytes(task.outputPath, "taken meanwhile");
+    result = exportGifTask(task, {});
+    ASSERT_TRUE(result.success) << result.details.toStdString();
+    EXPECT_EQ(result.outputPath, dir.filePath(u"clip(1).gif"_s));
+    EXPECT_EQ(test::readFileBytes(task.outputPath), "taken meanwhile");
+    EXPECT_EQ(countedFrames(result.outputPath), 1);
+    QFile::remove(result.outputPath);
+    QFile::remove(task.outputPath);
+    ASSERT_TRUE(exportGifTask(task, {}).success);
 
     // An earlier GIF survives a cancel at the first report.
     const QByteArray earlier = test::readFileBytes(task.outputPath);

@@ -392,6 +392,62 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
+// A file that takes the output's name while the export runs (another export,
+// another program) stays as it is: the export's files go under the next free
+// name, together, and the result says which.
+TEST_F(VideoExportPipelineTest, AFileTakingTheNameMeanwhileIsKeptAndTheExportTakesTheNextName)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    struct Case {
+        const char* name;
+        int mode;
+        QStringList appearing;
+        QString outputPath;
+        QStringList written;
+    };
+    const Case cases[] = {
+        { "video", OutputMp4, { u"Clip.mp4"_s }, u"Clip(1).mp4"_s, { u"Clip(1).mp4"_s } },
+        { "the WAV of a pair", OutputMp4AndWav, { u"Clip.wav"_s }, u"Clip(1).mp4"_s,
+            { u"Clip(1).mp4"_s, u"Clip(1).wav"_s } },
+        { "WAV only", OutputWav, { u"Clip.wav"_s, u"Clip(1).wav"_s }, u"Clip(2).wav"_s, { u"Clip(2).wav"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = outDir + u'/' + QString::fromLatin1(c.name);
+        QDir().mkpath(folder);
+        VideoExportTask t = task;
+        t.outputMode = c.mode;
+        t.outputPath = folder + u"/Clip.mp4"_s;
+        const test::LogTail log(logging::LogChannel::Export);
+        bool created = false;
+        const VideoExportResult result = VideoExportController::exportPreparedTask(t, [&](int, const QString&) {
+            if (!created) {
+                for (const QString& name : c.appearing)
+                    test::writeFileBytes(folder + u'/' + name, name.toUtf8());
+                created = true;
+            }
+            return false;
+        });
+        ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+        EXPECT_EQ(result.outputPath, folder + u'/' + c.outputPath);
+        for (const QString& name : c.appearing)
+            EXPECT_EQ(test::readFileBytes(folder + u'/' + name), name.toUtf8()) << name.toStdString();
+        QStringList written;
+        for (const QString& name : c.written) {
+            EXPECT_GT(QFileInfo(folder + u'/' + name).size(), 44) << name.toStdString();
+            written << folder + u'/' + name;
+        }
+        QStringList expected = c.appearing + c.written;
+        expected.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+        EXPECT_EQ(log.lines(u"[export/export_success] outputs=%1 "_s.arg(written.join(u'|'))).size(), 1);
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
 namespace {
 
 struct FailureCase {

@@ -260,6 +260,19 @@ TEST_F(BatchExportTest, ArgumentsAreCheckedBeforeAnyFolder)
     EXPECT_EQ(workerRuns(), 0);
 }
 
+// A job whose name a file took while it ran lists the name its worker wrote.
+TEST_F(BatchExportTest, AJobListsTheFilesUnderTheNameItsWorkerWrote)
+{
+    const QString song = chartFolder(u"song"_s, songChart());
+    task.outputMode = video_export::OutputMp4AndWav;
+    script({ { out({ { u"event"_s, u"finished"_s }, { u"success"_s, true },
+        { u"output_path"_s, output + u"/Song_MAS(1).mp4"_s } }) } });
+    ASSERT_TRUE(run({ song }, { 5 }));
+    EXPECT_EQ(result.succeeded, 1);
+    EXPECT_EQ(result.outputFiles, (QStringList { u"Song_MAS(1).mp4"_s, u"Song_MAS(1).wav"_s }));
+    EXPECT_EQ(sentSnapshot(1).outputPath, output + u"/Song_MAS.mp4"_s);
+}
+
 TEST_F(BatchExportTest, EveryFailingFolderAndJobHasItsLineAndTheBatchGoesOn)
 {
     QStringEncoder shiftJis("Shift_JIS");
