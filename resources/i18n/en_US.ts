@@ -235,6 +235,10 @@
         <source>cannot create output directory</source>
         <translation>cannot create output directory</translation>
     </message>
+    <message id="cli.export.output_directory_unwritable">
+        <source>cannot write to the output directory</source>
+        <translation>cannot write to the output directory</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>output size currently requires width >= height</translation>
@@ -246,6 +250,10 @@
     <message id="cli.export.skin_directory_empty">
         <source>preview skin directory is empty</source>
         <translation>preview skin directory is empty</translation>
+    </message>
+    <message id="cli.export.temp_directory_unwritable">
+        <source>cannot write to the temporary directory</source>
+        <translation>cannot write to the temporary directory</translation>
     </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
@@ -1798,6 +1806,10 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>No active difficulty is selected.</translation>
+    </message>
+    <message id="dialog.video_export.error.output_dir_unwritable">
+        <source>Could not create files in the output folder (%1).</source>
+        <translation>Could not create files in the output folder (%1).</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>

@@ -235,6 +235,10 @@
         <source>cannot create output directory</source>
         <translation>出力フォルダーを作成できません</translation>
     </message>
+    <message id="cli.export.output_directory_unwritable">
+        <source>cannot write to the output directory</source>
+        <translation>出力フォルダーに書き込めません</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>出力サイズは現在 幅 >= 高さ である必要があります</translation>
@@ -246,6 +250,10 @@
     <message id="cli.export.skin_directory_empty">
         <source>preview skin directory is empty</source>
         <translation>プレビューのスキンフォルダーが空です</translation>
+    </message>
+    <message id="cli.export.temp_directory_unwritable">
+        <source>cannot write to the temporary directory</source>
+        <translation>一時フォルダーに書き込めません</translation>
     </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
@@ -1798,6 +1806,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>難易度が選択されていません。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_dir_unwritable">
+        <source>Could not create files in the output folder (%1).</source>
+        <translation>出力フォルダー (%1) にファイルを作成できませんでした。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>

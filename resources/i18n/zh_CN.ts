@@ -235,6 +235,10 @@
         <source>cannot create output directory</source>
         <translation>无法创建输出目录</translation>
     </message>
+    <message id="cli.export.output_directory_unwritable">
+        <source>cannot write to the output directory</source>
+        <translation>无法写入输出目录</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>输出尺寸目前要求宽度 >= 高度</translation>
@@ -246,6 +250,10 @@
     <message id="cli.export.skin_directory_empty">
         <source>preview skin directory is empty</source>
         <translation>预览皮肤目录为空</translation>
+    </message>
+    <message id="cli.export.temp_directory_unwritable">
+        <source>cannot write to the temporary directory</source>
+        <translation>无法写入临时目录</translation>
     </message>
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
@@ -1798,6 +1806,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>未选择难度。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_dir_unwritable">
+        <source>Could not create files in the output folder (%1).</source>
+        <translation>无法在输出文件夹 (%1) 中创建文件。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>

@@ -10,6 +10,7 @@
 #include "app/services/ApplicationServices.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/VideoExportTask.h"
 
 #include "support/AudioFixtures.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -166,7 +168,10 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
         { "absent difficulty", song, [](CliVideoExportOptions& o) { o.difficulty = u"REM"_s; },
             u"requested difficulty is missing in chart"_s, u"requested=REM available=BAS,ADV,EXP,MAS"_s },
         { "output folder", song, [&](CliVideoExportOptions& o) { o.output = blocker + u"/inside/"_s; },
-            u"cannot create output directory"_s, blocker + u"/inside"_s },
+            u"cannot create output directory"_s, blocker + u"/inside: Not a directory"_s },
+        { "a file where the output folder goes", song,
+            [&](CliVideoExportOptions& o) { o.output = blocker + u"/x.mp4"_s; },
+            u"cannot write to the output directory"_s, blocker + u": Not a directory"_s },
         { "start past the end", song, [](CliVideoExportOptions& o) { o.startSeconds = 100.0; },
             u"content duration is not positive"_s, u"start=100.000 total=63.000"_s },
         { "export failed", song,
@@ -192,6 +197,45 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
     options = {};
     options.chartPath = dir.filePath(u"nowhere"_s);
     EXPECT_FALSE(session->runCliExport(options, nullptr, nullptr, nullptr));
+}
+
+// A folder that takes no file stops the export before anything is rendered,
+// with the file system's own reason.
+TEST_F(CliExportHostTest, AnOutputOrTemporaryFolderThatTakesNoFileStopsTheExport)
+{
+    writeChart(songChart());
+    writeTrack(5.0);
+    const QString temporary = QDir::cleanPath(QDir::tempPath());
+    struct Case {
+        const char* name;
+        QString refusingFolder;
+        int systemError;
+        QString error;
+        QString detail;
+    };
+    const Case cases[] = {
+        { "read-only output folder", folder, EROFS, u"cannot write to the output directory"_s,
+            folder + u": Read-only file system"_s },
+        { "full temporary folder", temporary, ENOSPC, u"cannot write to the temporary directory"_s,
+            temporary + u": No space left on device"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList probed;
+        video_export::setFolderWriteProbe([&](const QString& probedFolder) {
+            probed << probedFolder;
+            return probedFolder == c.refusingFolder ? c.systemError : 0;
+        });
+        const Outcome outcome = run();
+        video_export::setFolderWriteProbe({});
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.detail, c.detail);
+        EXPECT_EQ(outcome.output, QString());
+        EXPECT_TRUE(probed.contains(c.refusingFolder)) << probed.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(tasks.isEmpty()) << "nothing was exported";
+    EXPECT_TRUE(run().ok) << "the real folders take files";
 }
 
 // An export that found its name taken at the end reports the name it took.

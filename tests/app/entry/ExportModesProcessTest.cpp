@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,8 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -506,6 +512,62 @@ TEST_F(ExportModesProcessTest, CommandLineExportsToOneOutputAtOnceKeepBothFiles)
         EXPECT_EQ(stream(probe(file), u"video"_s).value(u"width"_s).toInt(), 64) << file.toStdString();
     EXPECT_EQ(QDir(outDir).entryList(QDir::Files).size(), 2)
         << QDir(outDir).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// An output or working folder that takes no file is named at once, with the
+// file system's reason, instead of after rendering the whole chart. Folders
+// root cannot write either stand in for read-only ones.
+TEST_F(ExportModesProcessTest, CommandLineSaysAtOnceWhenAFolderTakesNoFile)
+{
+    const auto reasonFor = [](const QString& folder) {
+        const QByteArray probe = QFile::encodeName(folder + u"/.vorlane-test-probe"_s);
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+            return QString();
+        }
+        return QString::fromLocal8Bit(std::strerror(errno));
+    };
+    const QString locked = u"/sys/kernel"_s;
+    const QString reason = reasonFor(locked);
+    if (reason.isEmpty())
+        GTEST_SKIP() << "this machine lets the test write into " << locked.toStdString();
+    const QString blocker = root.filePath(u"blocker"_s);
+    test::writeFileBytes(blocker, "a file");
+
+    struct Case {
+        const char* name;
+        QString output;
+        std::optional<QString> temporaryFolder;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        { "output folder", locked + u"/Clip.mp4"_s, std::nullopt,
+            { u"Video export failed: cannot write to the output directory"_s, locked + u": "_s + reason } },
+        { "a file where the output folder goes", blocker + u"/Clip.mp4"_s, std::nullopt,
+            { u"Video export failed: cannot write to the output directory"_s, blocker + u": Not a directory"_s } },
+        { "temporary folder", outDir + u"/Clip.mp4"_s, locked,
+            { u"Video export failed: cannot write to the temporary directory"_s, locked + u": "_s + reason } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = environment();
+        if (c.temporaryFolder)
+            env.insert(u"TMPDIR"_s, *c.temporaryFolder);
+        QElapsedTimer timer;
+        timer.start();
+        // Five minutes of video: rendering any of it would take far longer than the check.
+        const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s,
+                                          u"--duration"_s, u"300"_s, u"-o"_s, c.output },
+            QByteArray(), env);
+        EXPECT_LT(timer.elapsed(), 30000);
+        ASSERT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.constData();
+        EXPECT_EQ(result.errorLinesFrom(u"Video export failed: "_s), c.lines) << result.standardError.toStdString();
+    }
+    EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
 }
 
 // The command line's export end to end: the chart folder's file found, the

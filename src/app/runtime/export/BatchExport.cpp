@@ -16,6 +16,7 @@
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "core/chart/parser/document/SimaiTimingMetadata.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
 
@@ -91,6 +92,10 @@ bool VideoExportHost::runBatchExport(const video_export::VideoExportTask& task, 
     if (!QDir().mkpath(outputFolder)) {
         setError(error, qtTrId("dialog.batch_export.error.output_dir_create_failed") + u'\n'
                 + QDir::toNativeSeparators(outputFolder));
+        return false;
+    }
+    if (const video_export::ExportFolderProblem problem = video_export::findUnwritableExportFolder(outputFolder)) {
+        setError(error, exportFolderProblemText(problem));
         return false;
     }
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::runBatchExport");

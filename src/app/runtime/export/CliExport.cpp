@@ -10,6 +10,7 @@
 #include "app/services/ApplicationServices.h"
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiDocument.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/TaskFromSnapshot.h"
 #include "export/video_export/VideoExportController.h"
 
@@ -56,6 +57,12 @@ struct CliOutcome {
         return false;
     }
 };
+
+// "<folder>: <the system's reason>".
+QString folderReasonText(const QString& folder, int systemError)
+{
+    return u"%1: %2"_s.arg(QDir::toNativeSeparators(folder), video_export::systemErrorText(systemError));
+}
 
 QString shortNameList(const QList<int>& indexes)
 {
@@ -125,8 +132,18 @@ bool VideoExportHost::runCliExport(
     const QString chartFolder = QFileInfo(chartFile).absolutePath();
     const QString output = resolveExportOutputPath(options.output, chartFolder, defaultName, video_export::OutputMp4);
     const QString outputFolder = QFileInfo(output).absolutePath();
-    if (!outputFolder.isEmpty() && !QFileInfo::exists(outputFolder) && !QDir().mkpath(outputFolder))
-        return outcome.fail("cli.export.output_directory_failed", outputFolder);
+    if (!outputFolder.isEmpty() && !QFileInfo::exists(outputFolder) && !QDir().mkpath(outputFolder)) {
+        const int reason = video_export::folderWriteError(outputFolder);
+        return outcome.fail(
+            "cli.export.output_directory_failed", reason ? folderReasonText(outputFolder, reason) : outputFolder);
+    }
+    // Nothing is rendered for an output or a working folder that takes no file.
+    if (const video_export::ExportFolderProblem problem = video_export::findUnwritableExportFolder(outputFolder)) {
+        return outcome.fail(problem.kind == video_export::ExportFolderProblem::OutputFolder
+                ? "cli.export.output_directory_unwritable"
+                : "cli.export.temp_directory_unwritable",
+            folderReasonText(problem.folder, problem.systemError));
+    }
 
     ensureTrackDuration();
     const double total = exportDurationFor(exportChartEndSeconds(notes), m_context.trackDurationSeconds);

@@ -7,6 +7,7 @@
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/export/ExportOutputNaming.h"
 #include "app/runtime/export/ExportSnapshotFill.h"
+#include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/RuntimeContext.h"
@@ -16,6 +17,7 @@
 #include "common/OperationScope.h"
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiDocument.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/TaskFromSnapshot.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
@@ -177,6 +179,12 @@ bool VideoExportHost::buildExportSnapshot(const video_export::VideoExportTask& t
 
     if (s.skinDir.trimmed().isEmpty()) {
         setError(error, qtTrId("dialog.video_export.error.skin_missing"));
+        return false;
+    }
+    // Said now, before the worker renders anything it could not keep.
+    if (const video_export::ExportFolderProblem problem
+        = video_export::findUnwritableExportFolder(QFileInfo(s.outputPath).absolutePath())) {
+        setError(error, exportFolderProblemText(problem));
         return false;
     }
     *out = std::move(s);

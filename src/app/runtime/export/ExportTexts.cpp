@@ -1,6 +1,7 @@
 #include "app/runtime/export/ExportTexts.h"
 
 #include "common/FileWriteErrorText.h"
+#include "export/video_export/ExportFolderCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -242,6 +243,15 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
     if (const auto found = failureTable().constFind(trimmed); found != failureTable().constEnd())
         return LocalizedText::translated(found.value());
     return LocalizedText(trimmed);
+}
+
+QString exportFolderProblemText(const video_export::ExportFolderProblem& problem)
+{
+    const char* id = problem.kind == video_export::ExportFolderProblem::OutputFolder
+        ? "dialog.video_export.error.output_dir_unwritable"
+        : "dialog.video_export.error.temp_dir_failed";
+    return qtTrId(id).arg(QDir::toNativeSeparators(problem.folder)) + u'\n'
+        + video_export::systemErrorText(problem.systemError);
 }
 
 } // namespace vorlane::runtime

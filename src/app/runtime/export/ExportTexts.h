@@ -9,6 +9,10 @@
 
 class QStorageInfo;
 
+namespace vorlane::video_export {
+struct ExportFolderProblem;
+}
+
 namespace vorlane::runtime {
 
 // The worker's stage message as the editor shows it: the rendering count, a
@@ -32,6 +36,9 @@ LocalizedText remainingTimeText(std::int64_t seconds);
 LocalizedText exportFailureText(const QString& error, const QString& details, const QString& outputPath);
 // Failures while the finished output is being moved or repacked into place.
 bool isOutputFinalizeFailure(const QString& trimmedError);
+// The sentence naming the output or temporary folder an export cannot write to,
+// then the system's reason on a line of its own.
+QString exportFolderProblemText(const video_export::ExportFolderProblem& problem);
 // "Disk “<name>”" or "The disk"; a drive letter root gives "Drive X:".
 LocalizedText volumeLabel(const QStorageInfo& volume);
 

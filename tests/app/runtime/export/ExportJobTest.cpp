@@ -12,6 +12,7 @@
 #include "app/ui/export/AnimatedImageClipboardService.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 #include "core/chart/parser/document/SimaiDocument.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
 
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <limits>
 #include <list>
 #include <optional>
@@ -262,6 +264,39 @@ TEST_F(ExportJobTest, ASnapshotIsRefusedInOrderAndTheOutputStaysUntouched)
             return s;
         }()) << c.what;
     }
+}
+
+// The page's start says at once when the output or the temporary folder takes
+// no file, with the file system's reason, and no worker starts to render.
+TEST_F(ExportJobTest, AFolderThatTakesNoFileStopsTheStartBeforeAnyWorker)
+{
+    const QString temporary = QDir::cleanPath(QDir::tempPath());
+    const struct {
+        const char* what;
+        QString refusingFolder;
+        int systemError;
+        QString error;
+    } cases[] = {
+        { "read-only output folder", folder, EROFS,
+            u"Could not create files in the output folder (%1).\nRead-only file system"_s.arg(
+                QDir::toNativeSeparators(folder)) },
+        { "full temporary folder", temporary, ENOSPC,
+            u"Could not create files in the system temp folder (%1).\nNo space left on device"_s.arg(
+                QDir::toNativeSeparators(temporary)) },
+    };
+    script(succeedingWorker());
+    const VideoExportTask task = exportHost().buildExportSettings(5);
+    for (const auto& c : cases) {
+        video_export::setFolderWriteProbe(
+            [&c](const QString& probed) { return probed == c.refusingFolder ? c.systemError : 0; });
+        QString error;
+        EXPECT_FALSE(exportHost().startVideoExport(task, 5, &error)) << c.what;
+        video_export::setFolderWriteProbe({});
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_FALSE(services.jobProgress.active()) << c.what;
+    }
+    EXPECT_EQ(attempts(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file(u"Song_MAS.mp4"_s)));
 }
 
 TEST_F(ExportJobTest, ANeverSavedChartExportsIntoTheWorkingFolderWithTheStoredHudFonts)

@@ -8,6 +8,7 @@
 #include "app/runtime/export/VideoExportHost.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/ui/assets/AssetPaths.h"
+#include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
 
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <list>
 
 using namespace Qt::StringLiterals;
@@ -256,6 +258,13 @@ TEST_F(BatchExportTest, ArgumentsAreCheckedBeforeAnyFolder)
         EXPECT_TRUE(result.failures.isEmpty());
         EXPECT_EQ(result.succeeded, 0);
     }
+    // An output folder that takes no file: the file system's reason, before any job.
+    video_export::setFolderWriteProbe([this](const QString& probed) { return probed == output ? EROFS : 0; });
+    EXPECT_FALSE(exportHost().startBatchExport(task, { song }, { 5 }, output, &result, callbacks, &error));
+    video_export::setFolderWriteProbe({});
+    EXPECT_EQ(error,
+        u"Could not create files in the output folder (%1).\nRead-only file system"_s.arg(
+            QDir::toNativeSeparators(output)));
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(workerRuns(), 0);
 }
