@@ -327,6 +327,10 @@
         <source>--fps must be a positive integer</source>
         <translation>--fps は正の整数で指定してください</translation>
     </message>
+    <message id="cli.video_export.fps_too_high">
+        <source>--fps must be at most %1</source>
+        <translation>--fps は %1 以下で指定してください</translation>
+    </message>
     <message id="cli.video_export.hide_timestamp">
         <source>Hide timestamp overlay in output video.</source>
         <translation>出力動画のタイムスタンプ表示を隠します。</translation>
@@ -394,6 +398,10 @@
     <message id="cli.video_export.resolution_invalid">
         <source>--resolution must be N or WxH (positive integers)</source>
         <translation>--resolution は N または WxH (正の整数) で指定してください</translation>
+    </message>
+    <message id="cli.video_export.resolution_too_large">
+        <source>--resolution must be at most %1 on each side</source>
+        <translation>--resolution は各辺 %1 以下で指定してください</translation>
     </message>
     <message id="cli.video_export.run">
         <source>Run single-pass video export and exit.</source>

@@ -327,6 +327,10 @@
         <source>--fps must be a positive integer</source>
         <translation>--fps 必须为正整数</translation>
     </message>
+    <message id="cli.video_export.fps_too_high">
+        <source>--fps must be at most %1</source>
+        <translation>--fps 不得大于 %1</translation>
+    </message>
     <message id="cli.video_export.hide_timestamp">
         <source>Hide timestamp overlay in output video.</source>
         <translation>在输出视频中隐藏时间戳叠加层。</translation>
@@ -394,6 +398,10 @@
     <message id="cli.video_export.resolution_invalid">
         <source>--resolution must be N or WxH (positive integers)</source>
         <translation>--resolution 必须为 N 或 WxH（正整数）</translation>
+    </message>
+    <message id="cli.video_export.resolution_too_large">
+        <source>--resolution must be at most %1 on each side</source>
+        <translation>--resolution 的每条边不得大于 %1</translation>
     </message>
     <message id="cli.video_export.run">
         <source>Run single-pass video export and exit.</source>

@@ -7,6 +7,7 @@
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "export/video_export/ExportLimits.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -199,8 +200,12 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
         return refuse(qtTrId("cli.video_export.resolution_invalid"));
     if (width < height)
         return refuse(qtTrId("cli.video_export.resolution_aspect"));
+    if (!video_export::isExportSizeInRange(width, height))
+        return refuse(qtTrId("cli.video_export.resolution_too_large").arg(video_export::kMaxExportSide));
     if (!fpsOk || fps <= 0)
         return refuse(qtTrId("cli.video_export.fps_invalid"));
+    if (!video_export::isExportFpsInRange(fps))
+        return refuse(qtTrId("cli.video_export.fps_too_high").arg(video_export::kMaxExportFps));
     if (!start.finite() || start.value < 0.0)
         return refuse(qtTrId("cli.video_export.start_invalid"));
     if (!skinWaitOk || skinWait < 0)

@@ -4,6 +4,7 @@
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "audio/bass/SfxTimeline.h"
 #include "export/video_export/ExportAudioEncode.h"
+#include "export/video_export/ExportLimits.h"
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportMediaFiles.h"
 #include "export/video_export/ExportOptionTokens.h"
@@ -162,7 +163,7 @@ bool VideoExportPreparedTask::validate()
         return invalid(u"Skin directory is empty."_s);
     if (t.outputPath.trimmed().isEmpty())
         return invalid(u"Output path is empty."_s);
-    if (t.outputWidth < 1 || t.outputHeight < 1 || t.fps < 1)
+    if (!isExportSizeInRange(t.outputWidth, t.outputHeight) || !isExportFpsInRange(t.fps))
         return invalid(u"Export parameters are invalid."_s);
     if (t.outputWidth < t.outputHeight)
         return invalid(u"Output size currently requires width >= height."_s);

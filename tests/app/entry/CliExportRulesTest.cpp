@@ -217,3 +217,39 @@ TEST(CliExportRules, ArgumentsFillTheExportRecord)
     EXPECT_EQ(pv.introPvStartSeconds, 0.0);
     EXPECT_EQ(parsed({ u"--intro-pv-start"_s, u"12.5"_s }).introPvStartSeconds, 12.5);
 }
+
+// Frame rates and sizes beyond what the encoders and the renderer take are
+// refused before anything starts, in the order of the other checks.
+TEST(CliExportRules, FrameRatesAndSizesStopAtWhatTheExportTakes)
+{
+    const test::ScopedCatalogue english;
+    struct Case {
+        QStringList arguments;
+        int code;
+        QString error;
+    };
+    const QString tooLarge = u"--resolution must be at most 7680 on each side"_s;
+    const QString tooFast = u"--fps must be at most 240"_s;
+    const Case cases[] = {
+        { { u"-r"_s, u"7680x7680"_s, u"-f"_s, u"240"_s }, 0, QString() },
+        { { u"-r"_s, u"7680x1"_s }, 0, QString() },
+        { { u"-r"_s, u"7681x720"_s }, 2, tooLarge },
+        { { u"-r"_s, u"7681"_s }, 2, tooLarge },
+        { { u"-r"_s, u"100000x100000"_s }, 2, tooLarge },
+        { { u"-f"_s, u"241"_s }, 2, tooFast },
+        { { u"-f"_s, u"1000000"_s }, 2, tooFast },
+        { { u"-f"_s, u"99999999999"_s }, 2, u"--fps must be a positive integer"_s },
+        // The earlier checks still come first.
+        { { u"-r"_s, u"7680x7681"_s }, 2, u"--resolution currently requires width >= height"_s },
+        { { u"-r"_s, u"9000x100"_s, u"-f"_s, u"0"_s }, 2, tooLarge },
+        { { u"-f"_s, u"1000"_s, u"--start"_s, u"-1"_s }, 2, tooFast },
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.arguments.join(u' ').toStdString();
+        QString error;
+        const QStringList arguments
+            = QStringList { u"vorlane"_s, u"--export-video"_s, u"--chart"_s, u"song"_s } + c.arguments;
+        EXPECT_EQ(parseCliVideoExportArguments(arguments, nullptr, &error), c.code) << name;
+        EXPECT_EQ(error, c.error) << name;
+    }
+}

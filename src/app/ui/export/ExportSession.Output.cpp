@@ -5,6 +5,7 @@
 #include "app/runtime/playback/ports/ExportEngine.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/services/requests/UiRequestService.h"
+#include "export/video_export/ExportLimits.h"
 #include "export/video_export/ExportRatePlan.h"
 #include "export/video_export/VideoExportPreferenceFields.h"
 #include "export/video_export/audio/ExportAudioRenderPlan.h"
@@ -111,7 +112,7 @@ void ExportSession::setResolutionIndex(int index)
 
 void ExportSession::setFps(int fps)
 {
-    if (fps == m_task.fps)
+    if (fps == m_task.fps || !video_export::isExportFpsInRange(fps))
         return;
     m_task.fps = fps;
     emit outputChanged();

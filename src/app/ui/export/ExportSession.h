@@ -167,6 +167,7 @@ public:
     void setResolutionIndex(int index);
     static QVariantList resolutionOptions();
     int fps() const { return m_task.fps; }
+    // A frame rate beyond what an export takes is ignored.
     void setFps(int fps);
     static QVariantList fpsOptions();
     int audioBitrateKbps() const { return m_task.audioBitrateKbps; }

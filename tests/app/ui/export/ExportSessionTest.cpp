@@ -197,6 +197,23 @@ TEST_F(ExportSessionFixture, SettingsSurviveADifficultyChangeAndReopeningRestore
     EXPECT_TRUE(model->introEnabled());
 }
 
+// The page never takes a frame rate the export would refuse or choke on.
+TEST_F(ExportSessionFixture, AFrameRateBeyondWhatTheExportTakesIsIgnored)
+{
+    openSong(10.0);
+    openPage(5);
+    model->setFps(120);
+    QSignalSpy changes(model, &ExportSession::outputChanged);
+    for (const int refused : { 0, -30, 241, 1000000 }) {
+        model->setFps(refused);
+        EXPECT_EQ(model->fps(), 120) << refused;
+    }
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"fps"_s).toInt(), 120);
+    model->setFps(240);
+    EXPECT_EQ(model->fps(), 240);
+}
+
 TEST_F(ExportSessionFixture, RangeRulesFollowTheContentLength)
 {
     struct Case {
