@@ -103,6 +103,14 @@ int runEditor(
     return exitCode;
 }
 
+// A process that ends normally leaves no start-up beacon behind; the switch
+// keeps it for a look at how the start went.
+void endStartupBeacon()
+{
+    if (!envFlagEnabled("VORLANE_KEEP_STARTUP_BEACON"))
+        vorlane::logging::removeStartupBeacons();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +163,7 @@ int main(int argc, char** argv)
         // Qt's platform plug-in would abort the process without a display.
         appendStartupBeaconLine("phase=no_display");
         writeErrorLine(startupText("startup.no_display"));
+        endStartupBeacon();
         return 1;
     }
     appendStartupBeaconLine("phase=after_args_parsed");
@@ -253,5 +262,6 @@ int main(int argc, char** argv)
     windowIcon.reset();
     vorlane::diag::stopGuiHangWatchdog();
     application.reset();
+    endStartupBeacon();
     return exitCode;
 }

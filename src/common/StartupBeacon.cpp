@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
 
 #include <atomic>
 #include <cerrno>
@@ -190,6 +192,17 @@ bool writeBeaconLine(const char* line, bool syncHere) noexcept
     return true;
 }
 
+// Every beacon file this process made: the first and each rebind's copy.
+QMutex g_madeMutex;
+QStringList g_madeBeacons;
+
+void noteMadeBeacon(const QString& path)
+{
+    const QMutexLocker lock(&g_madeMutex);
+    if (!g_madeBeacons.contains(path))
+        g_madeBeacons.append(path);
+}
+
 bool copyFileBytes(const char* from, const char* to)
 {
     QFile source(QFile::decodeName(from));
@@ -241,6 +254,7 @@ void initEarlyLogging(const char* version)
     out.putChar('\n');
     out.flush();
 
+    noteMadeBeacon(path);
     if (path.size() < kMaxPathChars)
         internal::beaconFilePath().store(encoded);
     startSyncThread();
@@ -278,12 +292,26 @@ void rebindCrashBreadcrumbFiles(const QString& directory)
             if (fd >= 0)
                 raw::syncAndClose(fd);
         }
+        noteMadeBeacon(newBeacon);
         internal::beaconFilePath().store(encoded);
     }
 
     const QString newShadow = cleaned + QStringLiteral("/vorlane_op_chain_%1.log").arg(cachedProcessId());
     if (newShadow.size() < kMaxPathChars)
         internal::shadowFilePath().store(QFile::encodeName(newShadow));
+}
+
+void removeStartupBeacons()
+{
+    // Appends stop first, so no line lands in a file about to go.
+    internal::beaconFilePath().clear();
+    QStringList made;
+    {
+        const QMutexLocker lock(&g_madeMutex);
+        made.swap(g_madeBeacons);
+    }
+    for (const QString& path : std::as_const(made))
+        QFile::remove(path);
 }
 
 QString startupBeaconPath()

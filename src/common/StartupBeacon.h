@@ -21,6 +21,11 @@ void appendStartupBeaconLineSynced(const char* line) noexcept;
 // Moves the beacon (copied with its content) and the crash shadow path into the folder.
 void rebindCrashBreadcrumbFiles(const QString& directory);
 
+// Ends the beacon of a process that ends normally: every beacon file it made
+// (the first and each rebind's copy) is removed and later appends do nothing.
+// A process that crashes never gets here, so its beacon stays for a look.
+void removeStartupBeacons();
+
 // The current beacon file, empty when none.
 QString startupBeaconPath();
 

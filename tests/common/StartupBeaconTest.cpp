@@ -4,6 +4,7 @@
 #include "common/OperationScope.h"
 #include "common/StartupBeacon.h"
 #include "common/internal/CrashFilePaths.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -243,6 +244,37 @@ TEST_F(StartupBeaconTest, BeaconFollowsAndCopiesIntoProjectFolders)
     EXPECT_EQ(lines[3], QStringLiteral("phase=in_first"));
     EXPECT_EQ(lines[4], QStringLiteral("phase=in_second"));
     EXPECT_EQ(splitLines(fileBytesOrEmpty(logPath(name))).size(), 3) << "the start-up copy stays as it was";
+}
+
+// A normal end removes every beacon file the process made, the start-up one and
+// each rebind's copy, and nothing else; later lines go nowhere.
+TEST_F(StartupBeaconTest, ANormalEndRemovesEveryBeaconTheProcessMade)
+{
+    initEarlyLogging("v");
+    const QString name = QStringLiteral("vorlane_startup_beacon_%1.txt").arg(::getpid());
+    const QString chartA = logPath(QStringLiteral("chartA/.vorlane/logs"));
+    const QString chartB = logPath(QStringLiteral("chartB/.vorlane/logs"));
+    rebindCrashBreadcrumbFiles(chartA);
+    rebindCrashBreadcrumbFiles(chartB);
+    const QStringList made = { logPath(name), chartA + QLatin1Char('/') + name, chartB + QLatin1Char('/') + name };
+    for (const QString& file : made)
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    const QString other = chartA + QStringLiteral("/vorlane_startup_beacon_1.txt");
+    vorlane::test::writeFileBytes(other, "another process's");
+
+    removeStartupBeacons();
+    for (const QString& file : made)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(fileBytesOrEmpty(other), "another process's");
+    EXPECT_TRUE(startupBeaconPath().isEmpty());
+    appendStartupBeaconLine("phase=after_the_end");
+    appendStartupBeaconLineSynced("crash/late");
+    for (const QString& file : made)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+
+    // A second call has nothing left to do.
+    removeStartupBeacons();
+    EXPECT_EQ(fileBytesOrEmpty(other), "another process's");
 }
 
 } // namespace

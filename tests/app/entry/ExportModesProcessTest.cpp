@@ -287,11 +287,12 @@ TEST_F(ExportModesProcessTest, WorkerExportsTheJobAndReportsEveryFrame)
     EXPECT_EQ(audio.value(u"sample_rate"_s).toString(), u"48000"_s);
     EXPECT_EQ(audio.value(u"channels"_s).toInt(), 2);
 
-    // The worker's log and its start-up beacon moved to the chart's side folder.
+    // The worker's log moved to the chart's side folder; its start-up beacon,
+    // moved there too, went with the run's normal end.
     const QDir chartLogs(chartDir + u"/.vorlane/logs"_s);
     const QString listed = chartLogs.entryList(QDir::Files).join(u' ');
     EXPECT_TRUE(chartLogs.exists(u"vorlane_video_export.log"_s)) << listed.toStdString();
-    EXPECT_EQ(chartLogs.entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).size(), 1)
+    EXPECT_TRUE(chartLogs.entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).isEmpty())
         << listed.toStdString();
 }
 
@@ -486,6 +487,9 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesInvalidOptions)
             << name << ": " << result.standardError.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
+    // A refused run ends normally: it leaves no start-up beacon behind.
+    EXPECT_TRUE(QDir(logDir).entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).isEmpty())
+        << QDir(logDir).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 // Two exports to one output at the same time: neither replaces the other's

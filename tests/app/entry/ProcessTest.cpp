@@ -51,11 +51,15 @@ public:
     QString directory() const { return dir_.path(); }
     QString logDirectory() const { return dir_.filePath(QStringLiteral("logs")); }
 
+    QStringList beaconFiles() const
+    {
+        return QDir(logDirectory()).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") }, QDir::Files);
+    }
+
     // The start-up beacon of the one run made with this install.
     QStringList beaconLines() const
     {
-        const QStringList files
-            = QDir(logDirectory()).entryList({ QStringLiteral("vorlane_startup_beacon_*.txt") }, QDir::Files);
+        const QStringList files = beaconFiles();
         if (files.size() != 1) {
             ADD_FAILURE() << "expected one beacon file, found " << files.size();
             return {};
@@ -65,7 +69,8 @@ public:
     }
 
     // A clean environment with a private log folder; the offscreen platform
-    // unless `platform` says otherwise.
+    // unless `platform` says otherwise. The start-up beacon is kept, for the
+    // tests that read it after the run.
     QProcessEnvironment environment(std::optional<QString> platform = QStringLiteral("offscreen")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -74,6 +79,7 @@ public:
                 env.remove(key);
         }
         env.insert(QStringLiteral("VORLANE_LOG_DIR"), logDirectory());
+        env.insert(QStringLiteral("VORLANE_KEEP_STARTUP_BEACON"), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
         if (platform)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
@@ -366,6 +372,59 @@ TEST(VorlaneProcess, BeaconTracesTheStartUpInOrder)
     }
     for (const char* faked : { "phase=veh_installed", "phase=dpi_aware_set", "phase=before_arm64_probe" })
         EXPECT_TRUE(beacon.filter(QString::fromUtf8(faked)).isEmpty()) << faked;
+}
+
+// However a run ends, once it returns it leaves no start-up beacon behind; a
+// process that dies keeps its beacon, which is what the beacon is for.
+TEST(VorlaneProcess, ARunThatEndsLeavesNoBeaconAndOneThatDiesKeepsIt)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool display;
+    } runs[] = {
+        { "editor that cannot start", {}, true },
+        { "editor without a display", {}, false },
+        { "export refused", { QStringLiteral("--export-video") }, true },
+        { "export option refused",
+            { QStringLiteral("--export-video"), QStringLiteral("--chart"), QStringLiteral("song"),
+                QStringLiteral("--fps"), QStringLiteral("0") },
+            true },
+        { "worker without a command", { QStringLiteral("--export-video-worker") }, true },
+    };
+    for (const auto& r : runs) {
+        const VorlaneInstall install;
+        QProcessEnvironment env = r.display ? install.environment() : install.environment(std::nullopt);
+        env.remove(QStringLiteral("VORLANE_KEEP_STARTUP_BEACON"));
+        if (!r.display) {
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        const RunResult result = install.run(r.arguments, env);
+        EXPECT_FALSE(result.crashed) << r.name;
+        EXPECT_NE(result.exitCode, 0) << r.name;
+        EXPECT_TRUE(install.beaconFiles().isEmpty())
+            << r.name << ": " << install.beaconFiles().join(u' ').toStdString();
+        EXPECT_TRUE(QDir(install.logDirectory()).exists()) << r.name << ": the run had its log folder";
+    }
+
+    // A worker that dies while it waits for its command.
+    const VorlaneInstall install;
+    QProcessEnvironment env = install.environment();
+    env.remove(QStringLiteral("VORLANE_KEEP_STARTUP_BEACON"));
+    QProcess worker;
+    worker.setProcessEnvironment(env);
+    worker.start(install.program(), { QStringLiteral("--export-video-worker") });
+    ASSERT_TRUE(worker.waitForStarted(10000));
+    QByteArray output;
+    while (!output.contains("worker_ready") && worker.waitForReadyRead(30000))
+        output += worker.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("worker_ready")) << output.constData();
+    ::kill(pid_t(worker.processId()), SIGSEGV);
+    ASSERT_TRUE(worker.waitForFinished(30000));
+    EXPECT_EQ(worker.exitStatus(), QProcess::CrashExit);
+    const QStringList beacon = install.beaconLines();
+    EXPECT_FALSE(beacon.filter(QStringLiteral("crash/")).isEmpty()) << beacon.join(u'\n').toStdString();
 }
 
 TEST(VorlaneProcess, CrashHandlerCanBeSkipped)

@@ -180,6 +180,14 @@ TEST_F(EditorWindowProcessTest, OpensTheChartShowsTheThemeAndClosesInOrder)
     }
     EXPECT_TRUE(lines.filter(u"action=qml_warning"_s).isEmpty())
         << lines.filter(u"qml_warning"_s).join(u'\n').toStdString();
+
+    // Closed normally: neither its start-up beacon nor the copy in the chart's
+    // log folder stays behind.
+    for (const QString& folder : { logDirectory(), m_chart + u"/.vorlane/logs"_s }) {
+        EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
+        EXPECT_TRUE(QDir(folder).entryList({ u"vorlane_startup_beacon_*.txt"_s }, QDir::Files).isEmpty())
+            << folder.toStdString();
+    }
 }
 
 TEST_F(EditorWindowProcessTest, SecondStartRestoresTheSavedPlace)
