@@ -133,8 +133,8 @@ public:
     bool layoutValid() const { return m_layoutValid; }
 
     // Getters for the item.
-    const TimelineRenderState& renderState() const { return m_renderState; }
-    std::shared_ptr<const waveform::WaveformData> waveformData() const { return m_waveformData; }
+    const TimelineRenderState& renderState() const override { return m_renderState; }
+    std::shared_ptr<const waveform::WaveformData> waveformData() const override { return m_waveformData; }
     const ValidationMarkerTable& validationMarkerTable() const { return m_validationMarkerTable; }
     QFont timelineFont() const { return m_timelineFont; }
     QString skinDirectory() const { return m_skinDirectory; }

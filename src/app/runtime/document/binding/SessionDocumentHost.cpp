@@ -11,6 +11,7 @@
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 namespace vorlane::runtime {
 
@@ -159,9 +160,37 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
                 page->activatePage(difficultyId);
         });
     };
-    // Left empty, their targets are not part of this build: the timeline state
-    // bridge (placeholder and current waveform, playhead, follow flag) and the
-    // preview runtime (playhead, external stage background).
+    hooks.applyPlaceholderWaveform = [this](double durationSeconds) {
+        withCoordinator([durationSeconds](PlaybackCoordinator& c) {
+            c.applyWaveform(waveform::makePlaceholderWaveform(durationSeconds));
+        });
+    };
+    // A difficulty switch keeps the track's waveform across the chart reset.
+    hooks.takeTimelineWaveform = [this] {
+        const TimelineBridgePort* bridge = m_runtime.timeline.bridge;
+        m_takenWaveform = bridge ? bridge->waveformData() : nullptr;
+        return m_takenWaveform != nullptr;
+    };
+    hooks.reapplyTimelineWaveform = [this] {
+        std::shared_ptr<const waveform::WaveformData> data = std::move(m_takenWaveform);
+        withCoordinator([&data](PlaybackCoordinator& c) { c.applyWaveform(std::move(data)); });
+    };
+    hooks.setTimelinePlayhead = [this](double second) {
+        if (TimelineBridgePort* bridge = m_runtime.timeline.bridge)
+            bridge->setPlayheadSecond(second, false);
+    };
+    hooks.setPreviewPlayhead = [this](double second) {
+        if (PreviewCanvasPort* canvas = m_runtime.previewRuntime)
+            canvas->setPlayheadSeconds(second, true);
+    };
+    hooks.setTimelineFollowPreview = [this](bool follow) {
+        if (TimelineBridgePort* bridge = m_runtime.timeline.bridge)
+            bridge->setFollowPreviewEnabled(follow);
+    };
+    hooks.previewExternalStageBackground = [this](bool active) {
+        if (PreviewCanvasPort* canvas = m_runtime.previewRuntime)
+            canvas->setExternalStageMediaActive(active);
+    };
     m_host = std::make_unique<DocumentSessionHost>(
         &m_state, &m_services.workspace, &m_services.uiRequests, std::move(hooks));
     m_host->setEditorSyncController(&m_services.editorSync);

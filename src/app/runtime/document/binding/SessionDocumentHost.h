@@ -13,6 +13,9 @@
 namespace vorlane {
 class ApplicationServices;
 }
+namespace vorlane::waveform {
+struct WaveformData;
+}
 
 namespace vorlane::runtime {
 
@@ -116,6 +119,8 @@ private:
     std::unique_ptr<DocumentSessionHost> m_host;
     // Track of the last refresh this host asked for; the runtime's length belongs to it.
     QString m_refreshedTrackPath;
+    // The timeline's waveform while a difficulty switch resets the chart state.
+    std::shared_ptr<const waveform::WaveformData> m_takenWaveform;
 };
 
 // The validation host over the runtime's validation state, as the session publishes it.

@@ -43,6 +43,10 @@ public:
         = 0;
     virtual void resetTimeline() = 0;
     virtual void setWaveformData(std::shared_ptr<const waveform::WaveformData> data) = 0;
+    // The waveform on show; null when none.
+    virtual std::shared_ptr<const waveform::WaveformData> waveformData() const = 0;
+    // The snapshot on show.
+    virtual const timeline::TimelineRenderState& renderState() const = 0;
     virtual void setSkinDirectory(const QString& directory) = 0;
     virtual void setShowSlideTracks(bool show) = 0;
     // Playability findings as markers on their notes; an unchanged list changes nothing.

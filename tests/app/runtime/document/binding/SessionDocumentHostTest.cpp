@@ -1,6 +1,12 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/document/AutosaveFiles.h"
+#include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
+#include "preview/runtime/PreviewRuntime.h"
+#include "support/AudioFixtures.h"
+#include "support/TestSupport.h"
+#include "timeline/TimelineQuickStateBridge.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +19,112 @@ using namespace vorlane;
 using namespace vorlane::runtime;
 
 namespace {
+
+const QString kTwoDifficulties = QStringLiteral("&title=A\n&des=M\n&lv_4=9\n&inote_4=1,2,\nE\n&lv_5=12\n&inote_5=3,4,\nE\n");
+
+// A session with the document hosts over its own timeline bridge, preview
+// runtime and preview audio, as the editor runs it.
+struct DocumentSession {
+    ApplicationServices services;
+    std::unique_ptr<Session> session;
+
+    DocumentSession()
+    {
+        Session::HostFactories factories;
+        factories.documentSessionHost = documentSessionHostBuilder(services);
+        factories.validationHost = validationHostBuilder(services);
+        session = std::make_unique<Session>(services, factories);
+    }
+    RuntimeContext& runtime() { return session->runtimeContext(); }
+    timeline::TimelineQuickStateBridge& bridge()
+    {
+        return *dynamic_cast<timeline::TimelineQuickStateBridge*>(runtime().timeline.bridge);
+    }
+    // What the preview stage draws from now.
+    PreviewRuntime::FrameStatePtr previewFrame()
+    {
+        auto* preview = dynamic_cast<PreviewRuntime*>(runtime().previewRuntime);
+        preview->publishFrameState(false);
+        return preview->frameState();
+    }
+};
+
+QString writeChart(const QTemporaryDir& dir, const QString& relative, const QString& text)
+{
+    const QString path = dir.filePath(relative);
+    test::writeFileBytes(path, text.toUtf8());
+    return path;
+}
+
+TEST(SessionDocumentHost, ADifficultySwitchCarriesPlayheadWaveformAndFollowFlagToTheTimelineAndThePreview)
+{
+    // Both charts read alike: the timeline needs no new snapshot, so only the switch moves the playheads.
+    const QString sameNotes = QStringLiteral("&title=A\n&lv_4=9\n&inote_4=1,2,\nE\n&lv_5=12\n&inote_5=1,2,\nE\n");
+    QTemporaryDir dir;
+    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), sameNotes);
+    DocumentSession s;
+    ASSERT_NE(s.runtime().previewRuntime, nullptr);
+    s.services.workspace.loadDocument(sameNotes, chart, 4, ChartDocumentOrigin::LocalFile);
+    ASSERT_EQ(s.runtime().currentDifficulty, 4);
+    const std::shared_ptr<const waveform::WaveformData> track = waveform::makePlaceholderWaveform(48.0);
+    s.session->playbackCoordinator()->applyWaveform(track);
+    // The position the switch keeps, as the clock holds it; nothing has shown it yet.
+    s.services.playbackStateAuthority->movePausedSecond(QStringLiteral("test"), 12.5);
+    ASSERT_NE(s.bridge().playheadSecond(), 12.5);
+    // The timeline item wrote its own flag; the setting says to follow.
+    s.bridge().setFollowPreviewEnabled(false);
+    ASSERT_TRUE(s.runtime().followPreview);
+
+    ASSERT_TRUE(s.services.editorPageRouter->selectDifficulty(5));
+    EXPECT_DOUBLE_EQ(s.runtime().clock.position, 12.5);
+    EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
+    EXPECT_DOUBLE_EQ(s.previewFrame()->playheadSeconds, 12.5);
+    EXPECT_EQ(s.bridge().waveformData(), track) << "the track's waveform survives the chart reset";
+    EXPECT_DOUBLE_EQ(s.runtime().trackDurationSeconds, 48.0);
+    EXPECT_TRUE(s.bridge().followPreviewEnabled());
+
+    s.runtime().followPreview = false;
+    ASSERT_TRUE(s.services.editorPageRouter->selectDifficulty(4));
+    EXPECT_FALSE(s.bridge().followPreviewEnabled());
+    EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
+}
+
+TEST(SessionDocumentHost, TheLatencyPageTellsThePreviewWhetherTheChartFolderHasABackgroundVideo)
+{
+    QTemporaryDir dir;
+    const QString withVideo = writeChart(dir, QStringLiteral("video/maidata.txt"), kTwoDifficulties);
+    test::writeFileBytes(dir.filePath(QStringLiteral("video/pv.mp4")), "video");
+    const QString withImage = writeChart(dir, QStringLiteral("image/maidata.txt"), kTwoDifficulties);
+    test::writeFileBytes(dir.filePath(QStringLiteral("image/bg.png")), "image");
+    for (const auto& [chart, external] : { std::pair { withVideo, true }, std::pair { withImage, false } }) {
+        SCOPED_TRACE(chart.toStdString());
+        DocumentSession s;
+        s.services.workspace.loadDocument(kTwoDifficulties, chart, 4, ChartDocumentOrigin::LocalFile);
+        ASSERT_TRUE(s.services.editorPageRouter->openLatencyPage());
+        EXPECT_EQ(s.previewFrame()->externalStageMediaActive, external);
+    }
+}
+
+TEST(SessionDocumentHost, AReopenedChartShowsItsTracksLengthBeforeTheTrackIsRead)
+{
+    QTemporaryDir dir;
+    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), kTwoDifficulties);
+    test::writeFileBytes(dir.filePath(QStringLiteral("song/track.wav")),
+        test::pcm16WaveBytes(test::sineSamples(440.0, 30.0, 8000, 0.2f), 1, 8000));
+    DocumentSession s;
+    auto* host = dynamic_cast<SessionDocumentHost*>(s.services.documentBridge);
+    ASSERT_NE(host, nullptr);
+    // What the interface sees when the reopened document is announced.
+    std::optional<double> shownLength;
+    QObject::connect(&s.services.shell, &ShellNotifications::documentReplaced, &s.services.shell, [&] {
+        if (const auto data = s.bridge().waveformData())
+            shownLength = data->durationSeconds;
+    });
+    s.runtime().lastOpenFile = chart;
+    ASSERT_TRUE(host->restoreLastSessionFile());
+    ASSERT_TRUE(shownLength.has_value());
+    EXPECT_NEAR(*shownLength, 30.0, 0.01);
+}
 
 TEST(SessionDocumentHost, TheSessionPublishesTheHostsAndSharesTheDocumentState)
 {

@@ -13,6 +13,7 @@
 #include "audio/bass/PreviewAudioSettings.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/runtime/PreviewStageMediaStatus.h"
+#include "timeline/TimelineRenderState.h"
 
 #include <QList>
 #include <QObject>
@@ -631,6 +632,8 @@ public:
     double lead = 0.0;
     bool playing = false;
     int snapshots = 0;
+    std::shared_ptr<const vorlane::waveform::WaveformData> waveformShown;
+    vorlane::timeline::TimelineRenderState shown;
 
     int count(const QString& prefix) const
     {
@@ -642,18 +645,26 @@ public:
     void reportCadence() { emit renderCadenceTick(); }
 
     QObject* asObject() override { return this; }
-    void setTimelineSnapshot(const vorlane::timeline::TimelineRenderState&) override { ++snapshots; }
-    void switchTimelineSnapshot(const vorlane::timeline::TimelineRenderState&, double second, double seconds) override
+    void setTimelineSnapshot(const vorlane::timeline::TimelineRenderState& state) override
     {
         ++snapshots;
+        shown = state;
+    }
+    void switchTimelineSnapshot(const vorlane::timeline::TimelineRenderState& state, double second, double seconds) override
+    {
+        ++snapshots;
+        shown = state;
         playhead = cursor = entry = seconds > 0.0 ? std::clamp(second, 0.0, seconds) : 0.0;
         duration = seconds > 0.0 ? seconds : -1.0;
     }
     void resetTimeline() override { calls << QStringLiteral("resetTimeline"); }
-    void setWaveformData(std::shared_ptr<const vorlane::waveform::WaveformData>) override
+    void setWaveformData(std::shared_ptr<const vorlane::waveform::WaveformData> data) override
     {
         calls << QStringLiteral("setWaveformData");
+        waveformShown = std::move(data);
     }
+    std::shared_ptr<const vorlane::waveform::WaveformData> waveformData() const override { return waveformShown; }
+    const vorlane::timeline::TimelineRenderState& renderState() const override { return shown; }
     void setSkinDirectory(const QString& directory) override
     {
         calls << QStringLiteral("setSkinDirectory %1").arg(directory);
