@@ -49,7 +49,7 @@ public:
     vorlane::preview_audio::PreviewAudioSubmission seekRetainedPreviewPlayback(bool play, double second) override;
     void resetRetainedPreviewPlayback(double second) override;
     vorlane::preview_audio::PreviewAudioSubmitResult clearRetainedPreviewPlayback() override;
-    void resetCursor(bool includeAtSecond, double second);
+    void resetCursor(bool includeAtSecond, double second) override;
     vorlane::preview_audio::PreviewAudioSubmission pausePreviewPlayback(quint64 transactionId, double second) override;
     void syncChartSecond(double chartSecond) override;
     void drainSchedulerEvents(double chartSecond) override;

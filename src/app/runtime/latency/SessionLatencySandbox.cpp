@@ -1,9 +1,14 @@
 #include "app/runtime/latency/SessionLatencySandbox.h"
 
 #include "app/runtime/playback/PlaybackStateAuthority.h"
+#include "app/runtime/playback/ports/AudioRuntimePort.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
+#include "app/runtime/playback/ports/TimelineBridgePort.h"
+#include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/services/ApplicationServices.h"
 #include "core/chart/analysis/TimelineNotes.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "timeline/TimelineRenderState.h"
 
 namespace vorlane::runtime {
 
@@ -92,22 +97,29 @@ double SessionLatencySandboxHost::chartLengthSeconds() const
     return m_runtime.trackDurationSeconds;
 }
 
-// The sound-effect runtime is not part of this build (the runtime's pointer
-// stays null), so there is nothing to prepare, silence, configure or resume.
 void SessionLatencySandboxHost::preparePreviewSfxOnDemand()
 {
+    m_session.preparePreviewSfxOnDemand();
 }
 
 void SessionLatencySandboxHost::silencePreviewSfx()
 {
+    if (AudioRuntimePort* sfx = m_runtime.sfxRuntime) {
+        sfx->stopAll();
+        sfx->clearRetainedPreviewPlayback();
+    }
 }
 
-void SessionLatencySandboxHost::configureSfxTimeline(const QList<TimelineNoteMarker>&)
+void SessionLatencySandboxHost::configureSfxTimeline(const QList<TimelineNoteMarker>& notes)
 {
+    if (AudioRuntimePort* sfx = m_runtime.sfxRuntime)
+        sfx->configureTimeline(notes, m_runtime.timingOffsets, m_runtime.clock.rate > 0.0 ? m_runtime.clock.rate : 1.0);
 }
 
-void SessionLatencySandboxHost::resumeSfxAt(double)
+void SessionLatencySandboxHost::resumeSfxAt(double second)
 {
+    if (AudioRuntimePort* sfx = m_runtime.sfxRuntime)
+        sfx->resetCursor(false, second);
 }
 
 void SessionLatencySandboxHost::applyPreviewAudioLevels()
@@ -143,23 +155,38 @@ QList<TimelineNoteMarker> SessionLatencySandboxHost::buildMetronomeNotes(
     return std::move(notes.notes);
 }
 
-// No preview runtime, timeline chart index or timeline state bridge exists in
-// this build: the metronome lives in the runtime's note list only.
-void SessionLatencySandboxHost::setPreviewTimelineNotes(const QList<TimelineNoteMarker>&)
+void SessionLatencySandboxHost::setPreviewTimelineNotes(const QList<TimelineNoteMarker>& notes)
 {
+    PreviewCanvasPort* canvas = m_runtime.previewRuntime;
+    if (canvas == nullptr)
+        return;
+    canvas->setTimelineNotes(notes);
+    // The notes on show are the runtime's: a later paused refresh need not send them again.
+    m_runtime.previewNoteSignature = m_runtime.timeline.contentHash;
 }
 
-void SessionLatencySandboxHost::rebuildTimelineIndex(const QString&, double)
+void SessionLatencySandboxHost::rebuildTimelineIndex(const QString& chartText, double offsetSeconds)
 {
+    TimelineChartIndexPort* index = m_runtime.timeline.chartIndex;
+    if (index == nullptr)
+        return;
+    index->update(chartText, simai::SimaiTimingMetadata {}, offsetSeconds);
+    if (TimelineBridgePort* bridge = m_runtime.timeline.bridge)
+        bridge->setTimelineSnapshot(index->snapshot());
 }
 
 QVariant SessionLatencySandboxHost::timelineRenderState() const
 {
-    return QVariant();
+    const TimelineBridgePort* bridge = m_runtime.timeline.bridge;
+    return bridge ? QVariant::fromValue(bridge->renderState()) : QVariant();
 }
 
-void SessionLatencySandboxHost::setTimelineRenderState(const QVariant&)
+void SessionLatencySandboxHost::setTimelineRenderState(const QVariant& state)
 {
+    if (TimelineBridgePort* bridge = m_runtime.timeline.bridge)
+        bridge->setTimelineSnapshot(
+            state.canConvert<timeline::TimelineRenderState>() ? state.value<timeline::TimelineRenderState>()
+                                                              : timeline::TimelineRenderState {});
 }
 
 void SessionLatencySandboxHost::setSandboxActive(bool active)
@@ -208,12 +235,16 @@ void SessionLatencySandboxHost::movePausedSecond(const QString& reason, double s
         m_services.playbackStateAuthority->movePausedSecond(reason, second);
 }
 
-void SessionLatencySandboxHost::setTimelinePlayhead(double)
+void SessionLatencySandboxHost::setTimelinePlayhead(double second)
 {
+    if (TimelineBridgePort* bridge = m_runtime.timeline.bridge)
+        bridge->setPlayheadSecond(second, false);
 }
 
-void SessionLatencySandboxHost::setPreviewPlayhead(double)
+void SessionLatencySandboxHost::setPreviewPlayhead(double second)
 {
+    if (PreviewCanvasPort* canvas = m_runtime.previewRuntime)
+        canvas->setPlayheadSeconds(second, true);
 }
 
 void SessionLatencySandboxHost::notifyPreviewPlayheadChanged()

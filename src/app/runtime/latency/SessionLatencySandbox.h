@@ -11,9 +11,9 @@ class ApplicationServices;
 namespace vorlane::runtime {
 
 // The latency sandbox's view of the session: the coordinator's document
-// values and transport, the runtime's note list and flags. Runtime parts this
-// build does not have (sound-effect runtime, preview runtime, timeline state
-// bridge and chart index) are skipped.
+// values and transport, the runtime's note list and flags, and the runtime
+// objects the metronome plays on (sound-effect runtime, preview runtime,
+// timeline state bridge and chart index); an object the runtime lacks is skipped.
 class SessionLatencySandboxHost final : public latency::LatencySandboxHost {
 public:
     SessionLatencySandboxHost(Session& session, ApplicationServices& services);

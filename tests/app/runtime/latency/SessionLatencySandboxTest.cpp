@@ -5,10 +5,25 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "audio/bass/BassPreviewAudioBackend.h"
+#include "audio/bass/QtPreviewSfxRuntime.h"
+#include "common/Logging.h"
+#include "platform/audio/AudioEngine.h"
+#include "preview/runtime/PreviewRuntime.h"
+#include "support/AudioFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+#include "timeline/TimelineQuickStateBridge.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +187,184 @@ TEST_F(SessionLatencySandboxTest, TheLatencyPageEntersTheSandboxAndAChartPageLea
     EXPECT_FALSE(sandbox->isActive());
     EXPECT_FALSE(runtime.latencySandboxActive);
     EXPECT_EQ(runtime.currentDifficulty, 4);
+}
+
+// The editor's session over a chart folder with a track, playing through its
+// own preview audio on the real backend and the no-sound device, which keeps
+// time like a sound card: the hit sounds the engine starts are its log lines.
+class LatencyAudioSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+        bass::setOutputDeviceLister([] { return QList<bass::OutputDeviceDescription>(); });
+        logging::LogSwitches::audioDebugOutput = true;
+        preview_audio::installPreviewAudioBackendProvider(preview_audio::bassPreviewAudioBackendProvider());
+        const QByteArray click = test::pcm16WaveBytes(test::impulseSamples(2400, 0, 0.5f), 1, 48000);
+        for (const char* name : { "answer.wav", "tap_perfect.wav" })
+            test::writeFileBytes(dir.filePath(u"sfx/"_s + QLatin1StringView(name)), click);
+        sfx.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(u"sfx"_s).toUtf8());
+        chart = dir.filePath(u"song/maidata.txt"_s);
+        // Ten taps on buttons 2 to 7, one every half second from 1 s on.
+        test::writeFileBytes(chart, kTaps.toUtf8());
+        test::writeFileBytes(dir.filePath(u"song/track.wav"_s),
+            test::pcm16WaveBytes(test::sineSamples(440.0, 12.0, 48000, 0.2f), 1, 48000));
+        session = makeEditorSession(services);
+        services.workspace.loadDocument(kTaps, chart, 5, ChartDocumentOrigin::LocalFile);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().timeline.appliedValid && runtime().trackDurationSeconds > 0; },
+            10000));
+        chartNotes = runtime().timeline.appliedNotes;
+        ASSERT_EQ(chartNotes.size(), 10);
+        sandbox = session->latencySandbox();
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        QCoreApplication::processEvents();
+        preview_audio::installPreviewAudioBackendProvider(preview_audio::PreviewAudioBackendProvider {});
+        bass::setOutputDeviceLister(nullptr);
+        logging::LogSwitches::audioDebugOutput = false;
+    }
+
+    RuntimeContext& runtime() { return session->runtimeContext(); }
+    PlaybackCoordinator& coordinator() { return *session->playbackCoordinator(); }
+    QtPreviewSfxRuntime& audio() { return *dynamic_cast<QtPreviewSfxRuntime*>(runtime().sfxRuntime); }
+    // What the preview stage draws and the timeline shows now.
+    QList<TimelineNoteMarker> previewNotes()
+    {
+        auto* preview = dynamic_cast<PreviewRuntime*>(runtime().previewRuntime);
+        preview->publishFrameState(false);
+        return preview->frameState()->notes;
+    }
+    QList<timeline::TimelineRenderNote> timelineNotes()
+    {
+        QList<timeline::TimelineRenderNote> notes;
+        for (const timeline::TimelineRenderLine& line : runtime().timeline.bridge->renderState().lines)
+            notes += line.notes;
+        return notes;
+    }
+    // The timeline's notes on absolute seconds.
+    QList<double> timelineSeconds()
+    {
+        QList<double> seconds;
+        for (const timeline::TimelineRenderLine& line : runtime().timeline.bridge->renderState().lines) {
+            for (const timeline::TimelineRenderNote& note : line.notes)
+                seconds.append(line.startSecond + note.second);
+        }
+        return seconds;
+    }
+    QString audioLog()
+    {
+        logging::flushAsyncLog(5000);
+        QFile file(logging::channelLogPath(logging::LogChannel::Audio));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The chart seconds of the hit-sound groups the engine started, after `skip` log characters.
+    QList<double> triggeredSeconds(qsizetype skip)
+    {
+        static const QRegularExpression trigger(u"bass_sfx_mixer_trigger group_idx=\\d+ group_second=([0-9.]+)"_s);
+        QList<double> seconds;
+        const QString log = audioLog().mid(skip);
+        for (auto it = trigger.globalMatch(log); it.hasNext();)
+            seconds.append(it.next().captured(1).toDouble());
+        return seconds;
+    }
+    // Waits until the engine started `count` more groups after `skip` log characters.
+    QList<double> waitForTriggers(qsizetype skip, int count)
+    {
+        QList<double> seconds;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                coordinator().frameTick();
+                seconds = triggeredSeconds(skip);
+                return seconds.size() >= count;
+            },
+            15000))
+            << "the engine started " << seconds.size() << " hit-sound groups";
+        return seconds;
+    }
+    // Where a second lies on the half-second metronome grid, in [0, 0.5).
+    static double phase(double second) { return std::fmod(std::fmod(second, 0.5) + 0.5, 0.5); }
+
+    const QString kTaps = u"&title=Clicks\n&wholebpm=120\n&first=0\n&lv_5=7\n&inote_5=(120){4},,2,3,4,5,6,7,2,3,4,5,E\n"_s;
+    QTemporaryDir dir;
+    std::optional<test::ScopedEnv> sfx;
+    ApplicationServices services;
+    std::unique_ptr<Session> session;
+    latency::LatencySandboxController* sandbox = nullptr;
+    QString chart;
+    QList<TimelineNoteMarker> chartNotes;
+};
+
+TEST_F(LatencyAudioSession, ThePagePlaysTheMetronomeOnPreviewTimelineAndHitSoundsAndLeavingGivesTheChartBack)
+{
+    ASSERT_FALSE(runtime().sfxAssetsLoaded);
+    ASSERT_EQ(runtime().sfxReloadRequestId, 0u) << "nothing has prepared the sound effects yet";
+    // The editor's playback ran and was paused: the audio keeps its transport for a resume.
+    coordinator().togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio().snapshot().backgroundTrackPlaying; }, 20000));
+    coordinator().togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio().retainedPlaybackState() == 1; }, 20000));
+    runtime().sfxAssetsLoaded = false; // as before the data warm-up finished
+    const qsizetype logStart = audioLog().size();
+
+    ASSERT_TRUE(services.editorPageRouter->openLatencyPage());
+    EXPECT_NE(runtime().sfxReloadRequestId, 0u) << "the page prepares the sound effects on demand";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audio().retainedPlaybackState() == 0; }, 20000))
+        << "the editor's paused playback is dropped";
+    const QList<TimelineNoteMarker> metronome = runtime().timeline.appliedNotes;
+    ASSERT_EQ(metronome.size(), 24); // 120 BPM, 4 per bar, over the 12 s track
+    EXPECT_EQ(previewNotes(), metronome);
+    const QList<timeline::TimelineRenderNote> shown = timelineNotes();
+    ASSERT_EQ(shown.size(), 24);
+    EXPECT_TRUE(std::all_of(shown.cbegin(), shown.cend(), [](const auto& note) { return note.startButton == 1; }))
+        << "the timeline shows the metronome's button-1 taps, not the chart";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audioLog().mid(logStart).contains(u"bass_timeline_built groups=24 "_s); },
+        10000))
+        << "the hit sounds are the metronome's";
+
+    const qsizetype leftAt = audioLog().size();
+    ASSERT_TRUE(services.editorPageRouter->selectDifficulty(5));
+    EXPECT_FALSE(sandbox->isActive());
+    EXPECT_EQ(runtime().timeline.appliedNotes, chartNotes);
+    EXPECT_EQ(previewNotes(), chartNotes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timelineNotes().size() == 10; }, 10000));
+    EXPECT_EQ(timelineNotes().value(0).startButton, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audioLog().mid(leftAt).contains(u"bass_timeline_built groups=10 "_s); },
+        10000))
+        << "the chart's notes are the hit sounds again";
+}
+
+TEST_F(LatencyAudioSession, AnOffsetChangeMovesTheTicksAtOnceWhilePlayingAndTheShownTapsWhilePaused)
+{
+    ASSERT_TRUE(services.editorPageRouter->openLatencyPage());
+    coordinator().togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 20000));
+    const QList<double> before = waitForTriggers(0, 1);
+    ASSERT_FALSE(before.isEmpty());
+    const double grid = phase(before.last());
+
+    // Moved by 0.2 s while playing: the next ticks lie 0.2 s later on the grid, with no restart.
+    const qsizetype changedAt = audioLog().size();
+    sandbox->setOffsetSeconds(0.2);
+    EXPECT_TRUE(runtime().clock.playing);
+    EXPECT_DOUBLE_EQ(previewNotes().value(0).time, 0.2);
+    EXPECT_DOUBLE_EQ(timelineSeconds().value(0), 0.2);
+    const QList<double> after = waitForTriggers(changedAt, 2);
+    for (const double second : after)
+        EXPECT_NEAR(phase(second - grid - 0.2 + 0.25), 0.25, 0.002) << second << " after the change, grid " << grid;
+    EXPECT_TRUE(runtime().clock.playing);
+
+    // Paused: the preview and the timeline show the taps where they now are.
+    coordinator().togglePlayback();
+    ASSERT_FALSE(runtime().clock.playing);
+    sandbox->setOffsetSeconds(0.35);
+    EXPECT_DOUBLE_EQ(previewNotes().value(0).time, 0.35);
+    EXPECT_DOUBLE_EQ(timelineSeconds().value(0), 0.35);
+    EXPECT_DOUBLE_EQ(runtime().timeline.bridge->playheadSecond(), runtime().clock.position);
 }
 
 } // namespace

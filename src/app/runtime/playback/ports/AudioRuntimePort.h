@@ -54,6 +54,9 @@ public:
         = 0;
     // Drops the worker's note timeline (12).
     virtual preview_audio::PreviewAudioSubmitResult clearTimeline() = 0;
+    // Moves the hit-sound schedule to a chart second of the running transport:
+    // the groups before it (at it too unless includeAtSecond) count as played (22).
+    virtual void resetCursor(bool includeAtSecond, double second) = 0;
     // Drops the kept paused transport (21).
     virtual preview_audio::PreviewAudioSubmitResult clearRetainedPreviewPlayback() = 0;
     // Starts a transaction at a second; the next playback generation (14).

@@ -116,6 +116,10 @@ public:
         result.accepted = true;
         return result;
     }
+    void resetCursor(bool includeAtSecond, double second) override
+    {
+        calls << QStringLiteral("resetCursor %1 %2").arg(includeAtSecond ? 1 : 0).arg(second);
+    }
     SubmitResult clearRetainedPreviewPlayback() override
     {
         calls << QStringLiteral("clearRetainedPreviewPlayback");
