@@ -13,8 +13,8 @@ class ApplicationServices;
 namespace vorlane::runtime {
 
 // The host builders of the editor's session: the document session host, the
-// media jobs host, the validation host and the latency sandbox. Hosts of subsystems that are not
-// part of this build stay empty.
+// media jobs host, the video export host, the validation host, the latency
+// sandbox and the stage media host.
 Session::HostFactories editorSessionHostFactories(ApplicationServices& services);
 
 // The one place the user interface start-up builds its session. The session

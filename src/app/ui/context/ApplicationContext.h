@@ -34,8 +34,11 @@ namespace vorlane::ui {
 class WindowChrome;
 
 // The one object the QML root receives: it builds every workbench view model over
-// the service container and publishes them as read-only properties. A view model
-// whose subsystem is not part of this build reads null. GUI thread only.
+// the service container and publishes them as read-only properties. Every view
+// model is a member and never reads null. Three objects belong to the start-up
+// and read null until it hands them over: windowChrome (set before QML loads),
+// chartDropBridge (announced when made, null again at shutdown) and update (the
+// container's update service). GUI thread only.
 class ApplicationContext : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* document READ document CONSTANT)
