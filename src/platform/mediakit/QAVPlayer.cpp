@@ -1,4 +1,5 @@
 #include "platform/mediakit/QAVPlayer.h"
+#include "platform/mediakit/QAVChartVideoProbe.h"
 
 #include "platform/mediakit/QAVFrameConverter.h"
 #include "platform/mediakit/QAVPreviewDiag.h"
@@ -334,7 +335,7 @@ private:
         const AVInputFormat* mp4 = av_find_input_format("mp4");
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+        av_dict_set(&options, "format_whitelist", qav::kChartVideoFormats, 0);
         const QByteArray target = QByteArrayLiteral("file:") + path.toUtf8();
         int result = avformat_open_input(&m_format, target.constData(), mp4, &options);
         av_dict_free(&options);

@@ -5,6 +5,7 @@
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/FileCopy.h"
 #include "app/services/workspace/WorkspaceLog.h"
+#include "platform/mediakit/QAVChartVideoProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,13 +205,21 @@ bool stageVideoReference(SaveAsResourceTransaction& transaction, const QString& 
         return true;
     const QString named = QDir::isRelativePath(trimmed) ? QDir(sourceFolder).filePath(trimmed) : trimmed;
     const QString onDisk = resolveOnDiskPath(named);
-    if (!QFileInfo(onDisk).isFile())
+    const QFileInfo file(onDisk);
+    if (!file.isFile())
         return true;
-    // The field comes from chart text, possibly downloaded: never carry a file from outside the chart.
-    const QString canonical = canonicalFileInsideFolder(sourceFolder, onDisk);
-    if (canonical.isEmpty())
+    QString relativeName;
+    if (const QString canonical = canonicalFileInsideFolder(sourceFolder, onDisk); !canonical.isEmpty()) {
+        relativeName = QDir(QFileInfo(sourceFolder).canonicalFilePath()).relativeFilePath(canonical);
+    } else if (qav::isChartVideoFile(onDisk)) {
+        // The field comes from chart text, possibly downloaded: a file from
+        // outside the chart is carried only when the stage plays it as a video.
+        relativeName = u"media/"_s + file.fileName();
+    } else {
+        // Left where it is, and named so that it still leads there from the new folder.
+        videoPath = file.canonicalFilePath();
         return true;
-    const QString relativeName = QDir(QFileInfo(sourceFolder).canonicalFilePath()).relativeFilePath(canonical);
+    }
     if (!transaction.stage(onDisk, relativeName))
         return false;
     videoPath = relativeName;

@@ -74,10 +74,12 @@ private:
 bool stageChartFolderResources(
     SaveAsResourceTransaction& transaction, const QString& sourceFolder, const QString& targetFolder);
 
-// Stages the file named by a chart's video field when it is a regular file
-// inside the source folder, and rewrites `videoPath` to its path relative to
-// that folder. An empty path, a missing file or a file outside the chart
-// folder leaves the path as it is and carries nothing.
+// Stages the file named by a chart's video field and rewrites `videoPath` to
+// the name it gets in the target folder: a regular file inside the source
+// folder keeps its path relative to that folder, one outside it that the stage
+// video player takes as a video goes to "media/<file name>". Any other file
+// outside is not carried; the field becomes its canonical absolute path, so it
+// still leads there. An empty path or one naming no regular file stays as it is.
 bool stageVideoReference(SaveAsResourceTransaction& transaction, const QString& sourceFolder, QString& videoPath);
 
 } // namespace vorlane

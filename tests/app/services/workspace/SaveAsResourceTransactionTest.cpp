@@ -2,9 +2,12 @@
 
 #include "FaultyFileOps.h"
 #include "WorkspaceTestFiles.h"
+#include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,7 @@ TEST_F(SaveAsResourceTransactionTest, FilesOfAnExistingFolderThatTheSaveReplaces
         }));
 }
 
-TEST_F(SaveAsResourceTransactionTest, VideoFieldCarriesOnlyFilesInsideTheChartFolder)
+TEST_F(SaveAsResourceTransactionTest, VideoFieldCarriesFilesInsideTheChartFolderAndNamesOthersAbsolutely)
 {
     putFile(source, u"pv.mp4"_s);
     putFile(source, u"clips/Intro.mp4"_s);
@@ -113,9 +116,10 @@ TEST_F(SaveAsResourceTransactionTest, VideoFieldCarriesOnlyFilesInsideTheChartFo
         { u"  PV.MP4 "_s, u"pv.mp4"_s, QString() },
         { source + u"/clips/Intro.mp4"_s, u"clips/Intro.mp4"_s, u"clips/Intro.mp4"_s },
         { u"clips/INTRO.mp4"_s, u"clips/Intro.mp4"_s, u"clips/Intro.mp4"_s },
+        // Outside files that are no video stay where they are, named absolutely.
         { outside, outside, QString() },
-        { u"../elsewhere/secret.mp4"_s, u"../elsewhere/secret.mp4"_s, QString() },
-        { u"linked.mp4"_s, u"linked.mp4"_s, QString() },
+        { u"../elsewhere/secret.mp4"_s, outside, QString() },
+        { u"linked.mp4"_s, outside, QString() },
         { u"missing.mp4"_s, u"missing.mp4"_s, QString() },
         { QString(), QString(), QString() },
     };
@@ -138,6 +142,66 @@ TEST_F(SaveAsResourceTransactionTest, VideoFieldCarriesOnlyFilesInsideTheChartFo
         if (!c.carried.isEmpty())
             expected.insert(c.carried, c.carried.toUtf8());
         EXPECT_EQ(folderSnapshot(caseTarget), expected) << c.field.toStdString();
+    }
+}
+
+// The saved field read from the target folder must lead to the file the
+// original field led to from the source folder (or to its copy), whatever the
+// target's depth relative to the source.
+TEST_F(SaveAsResourceTransactionTest, AVideoFieldStillLeadsToItsVideoFromAFolderAtAnotherDepth)
+{
+    const QByteArray video = readFileBytes(QStringLiteral(VORLANE_TEST_SOURCE_DIR "/data/one-frame.mp4"));
+    ASSERT_FALSE(video.isEmpty());
+    const QString chart = dir.filePath(u"a/b/chart"_s);
+    const QString sharedVideo = putFile(dir.path(), u"a/b/shared/pv.mp4"_s, video);
+    const QString notAVideo = putFile(dir.path(), u"a/b/shared/notes.mp4"_s, "#EXTM3U\nfile:///etc/passwd\n");
+    putFile(chart, u"clips/intro.mp4"_s);
+    QFile::link(sharedVideo, QDir(chart).filePath(u"linked-video.mp4"_s));
+    QFile::link(notAVideo, QDir(chart).filePath(u"linked-notes.mp4"_s));
+    const QString fifo = dir.filePath(u"a/b/shared/pipe.mp4"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const struct {
+        QString field;
+        QString savedField; // empty: the canonical path of what the field named
+        QString carried; // relative name in the target, empty: nothing carried
+    } cases[] = {
+        { u"../shared/pv.mp4"_s, u"media/pv.mp4"_s, u"media/pv.mp4"_s },
+        { sharedVideo, u"media/pv.mp4"_s, u"media/pv.mp4"_s },
+        { u"linked-video.mp4"_s, u"media/linked-video.mp4"_s, u"media/linked-video.mp4"_s },
+        { u"../shared/notes.mp4"_s, QString(), QString() },
+        { u"linked-notes.mp4"_s, QString(), QString() },
+        { u"clips/intro.mp4"_s, u"clips/intro.mp4"_s, u"clips/intro.mp4"_s },
+        // No regular file: never read, and left as written.
+        { u"../shared/pipe.mp4"_s, u"../shared/pipe.mp4"_s, QString() },
+        { u"/dev/zero"_s, u"/dev/zero"_s, QString() },
+    };
+    const QString targets[] = { dir.filePath(u"a/b/same"_s), dir.filePath(u"a/b/c/d/deeper"_s), dir.filePath(u"a/shallower"_s) };
+    int caseIndex = 0;
+    for (const auto& c : cases) {
+        for (const QString& targetRoot : targets) {
+            const QString caseTarget = u"%1-%2"_s.arg(targetRoot).arg(caseIndex);
+            ASSERT_TRUE(QDir().mkpath(caseTarget));
+            SCOPED_TRACE((c.field + u" into "_s + caseTarget).toStdString());
+            const QString ledTo = QFileInfo(QDir(chart).filePath(c.field)).canonicalFilePath();
+            QString saved = c.field;
+            {
+                SaveAsResourceTransaction tx(caseTarget);
+                ASSERT_TRUE(stageVideoReference(tx, chart, saved));
+                ASSERT_TRUE(tx.commit());
+                tx.markCommitted();
+            }
+            EXPECT_EQ(saved, c.savedField.isEmpty() ? ledTo : c.savedField);
+            const Files carried = folderSnapshot(caseTarget);
+            EXPECT_EQ(carried.keys(), c.carried.isEmpty() ? QStringList() : QStringList { c.carried });
+            const QFileInfo reached(QDir(caseTarget).filePath(saved));
+            if (c.carried.isEmpty() && QFileInfo(ledTo).isFile()) {
+                EXPECT_EQ(reached.canonicalFilePath(), ledTo) << "the field leads where it led";
+            } else if (!c.carried.isEmpty()) {
+                EXPECT_EQ(readFileBytes(reached.filePath()), readFileBytes(ledTo)) << "the field leads to the copy";
+            }
+        }
+        ++caseIndex;
     }
 }
 
