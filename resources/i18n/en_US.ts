@@ -1448,92 +1448,92 @@ Failed: %2</translation>
         <translation>Center Display</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
-        <source>Achievement (DX, down from 100%)</source>
-        <translation>Achievement (DX, down from 100%)</translation>
+        <source>ACHIEVEMENT DX (100-)</source>
+        <translation>ACHIEVEMENT DX (100-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
-        <source>Achievement (DX, down from 101%)</source>
-        <translation>Achievement (DX, down from 101%)</translation>
+        <source>ACHIEVEMENT DX (101-)</source>
+        <translation>ACHIEVEMENT DX (101-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
-        <source>Achievement (DX, counting up)</source>
-        <translation>Achievement (DX, counting up)</translation>
+        <source>ACHIEVEMENT DX (+)</source>
+        <translation>ACHIEVEMENT DX (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
-        <source>Achievement (FiNALE, counting up)</source>
-        <translation>Achievement (FiNALE, counting up)</translation>
+        <source>ACHIEVEMENT FINALE (+)</source>
+        <translation>ACHIEVEMENT FINALE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.combo">
         <source>Combo</source>
         <translation>Combo</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
-        <source>DX Score (counting down)</source>
-        <translation>DX Score (counting down)</translation>
+        <source>DX SCORE (-)</source>
+        <translation>DX SCORE (-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
-        <source>DX Score (counting up)</source>
-        <translation>DX Score (counting up)</translation>
+        <source>DX SCORE (+)</source>
+        <translation>DX SCORE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.off">
         <source>Off</source>
         <translation>Off</translation>
     </message>
     <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
-        <source>Show labelled judge area while paused</source>
-        <translation>Show labelled judge area while paused</translation>
+        <source>Show judge area while preview is paused</source>
+        <translation>Show judge area while preview is paused</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect">
-        <source>Judge Effects</source>
-        <translation>Judge Effects</translation>
+        <source>Judge Effect Display</source>
+        <translation>Judge Effect Display</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.break">
-        <source>Break</source>
-        <translation>Break</translation>
+        <source>break</source>
+        <translation>break</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.slide">
-        <source>Slide</source>
-        <translation>Slide</translation>
+        <source>slide</source>
+        <translation>slide</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.tap">
-        <source>Tap</source>
-        <translation>Tap</translation>
+        <source>tap</source>
+        <translation>tap</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.touch">
-        <source>Touch</source>
-        <translation>Touch</translation>
+        <source>touch</source>
+        <translation>touch</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line">
         <source>Judge Line</source>
         <translation>Judge Line</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area">
-        <source>Judge area</source>
-        <translation>Judge area</translation>
+        <source>Judge Area</source>
+        <translation>Judge Area</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
-        <source>Labelled judge area</source>
-        <translation>Labelled judge area</translation>
+        <source>Judge Area (Labeled)</source>
+        <translation>Judge Area (Labeled)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.line">
         <source>Line</source>
         <translation>Line</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.point">
-        <source>Points</source>
-        <translation>Points</translation>
+        <source>Point</source>
+        <translation>Point</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order">
-        <source>Overlapping Slides</source>
-        <translation>Overlapping Slides</translation>
+        <source>Slide Stack Order</source>
+        <translation>Slide Stack Order</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
-        <source>Earlier slide on top (DX)</source>
-        <translation>Earlier slide on top (DX)</translation>
+        <source>DX Style</source>
+        <translation>DX Style</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
-        <source>Later slide on top (FiNALE)</source>
-        <translation>Later slide on top (FiNALE)</translation>
+        <source>FiNALE Style</source>
+        <translation>FiNALE Style</translation>
     </message>
     <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
         <source>Tap Judge Text Distance</source>
@@ -1580,8 +1580,8 @@ Failed: %2</translation>
         <translation>Display Refresh Rate</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
-        <source>Show debug information</source>
-        <translation>Show debug information</translation>
+        <source>Show preview debug info</source>
+        <translation>Show preview debug info</translation>
     </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
@@ -1596,40 +1596,40 @@ Failed: %2</translation>
         <translation>Background/PV Brightness</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
-        <source>Background Brightness (inner)</source>
-        <translation>Background Brightness (inner)</translation>
+        <source>Inner Brightness</source>
+        <translation>Inner Brightness</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_outer">
-        <source>Background Brightness (outer)</source>
-        <translation>Background Brightness (outer)</translation>
+        <source>Outer Brightness</source>
+        <translation>Outer Brightness</translation>
     </message>
     <message id="dialog.render_settings.video.firework_brightness">
-        <source>Firework Brightness</source>
-        <translation>Firework Brightness</translation>
+        <source>Firework brightness</source>
+        <translation>Firework brightness</translation>
     </message>
     <message id="dialog.render_settings.video.layout_square_scale">
-        <source>Stage Size</source>
-        <translation>Stage Size</translation>
+        <source>Stage Display Scale</source>
+        <translation>Stage Display Scale</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fill">
-        <source>Fill</source>
-        <translation>Fill</translation>
+        <source>Fill (crop if needed)</source>
+        <translation>Fill (crop if needed)</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fit">
-        <source>Fit</source>
-        <translation>Fit</translation>
+        <source>Fit (keep full image, may letterbox)</source>
+        <translation>Fit (keep full image, may letterbox)</translation>
     </message>
     <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
-        <source>Fit inner circle, fill outside</source>
-        <translation>Fit inner circle, fill outside</translation>
+        <source>Inner 1:1 Fit + Outer Fill</source>
+        <translation>Inner 1:1 Fit + Outer Fill</translation>
     </message>
     <message id="dialog.render_settings.video.scale.square_fit">
-        <source>Fit square</source>
-        <translation>Fit square</translation>
+        <source>1:1 Fit (center square)</source>
+        <translation>1:1 Fit (center square)</translation>
     </message>
     <message id="dialog.render_settings.video.scale_mode">
-        <source>Background Scale Mode</source>
-        <translation>Background Scale Mode</translation>
+        <source>Background / PV Scale Mode</source>
+        <translation>Background / PV Scale Mode</translation>
     </message>
     <message id="dialog.render_settings.video.skin">
         <source>Skin</source>
@@ -1652,8 +1652,8 @@ Failed: %2</translation>
         <translation>Smooth brightness</translation>
     </message>
     <message id="dialog.render_settings.video.tap_flow_speed">
-        <source>Note Flow Speed</source>
-        <translation>Note Flow Speed</translation>
+        <source>Tap Flow Speed</source>
+        <translation>Tap Flow Speed</translation>
     </message>
     <message id="dialog.render_settings.video.touch_flow_speed">
         <source>Touch Flow Speed</source>
@@ -1708,8 +1708,8 @@ Restore the backup from %1?</translation>
         <translation>DX</translation>
     </message>
     <message id="dialog.skin_settings.firework">
-        <source>Firework Style</source>
-        <translation>Firework Style</translation>
+        <source>Firework effect</source>
+        <translation>Firework effect</translation>
     </message>
     <message id="dialog.skin_settings.firework.modern">
         <source>Modern</source>
@@ -1896,24 +1896,24 @@ Restore the backup from %1?</translation>
         <translation>Area</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.center_display">
-        <source>ACHIEVEMENT DX  100.0000%</source>
-        <translation>ACHIEVEMENT DX  100.0000%</translation>
+        <source>Center display</source>
+        <translation>Center display</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.chart_info">
-        <source>Title / Artist / MASTER 13+ / Designer</source>
-        <translation>Title / Artist / MASTER 13+ / Designer</translation>
+        <source>Top-left export info</source>
+        <translation>Top-left export info</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.debug">
-        <source>Present: 60.0 FPS  max=17ms</source>
-        <translation>Present: 60.0 FPS  max=17ms</translation>
+        <source>Debug info</source>
+        <translation>Debug info</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.object_stats">
-        <source>DELUXE Rate: 101.0000%  TAP: 128/128</source>
-        <translation>DELUXE Rate: 101.0000%  TAP: 128/128</translation>
+        <source>Object stats</source>
+        <translation>Object stats</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
-        <source>12:34:567</source>
-        <translation>12:34:567</translation>
+        <source>Bottom-left timestamp</source>
+        <translation>Bottom-left timestamp</translation>
     </message>
     <message id="dialog.video_export.option.import_hud_font">
         <source>Import Font</source>
@@ -1924,8 +1924,8 @@ Restore the backup from %1?</translation>
         <translation>Show object stats</translation>
     </message>
     <message id="dialog.video_export.option.show_timestamp">
-        <source>Show timestamp</source>
-        <translation>Show timestamp</translation>
+        <source>Show bottom-left timestamp</source>
+        <translation>Show bottom-left timestamp</translation>
     </message>
     <message id="dialog.video_export.output_mode">
         <source>Output Format</source>

@@ -1448,59 +1448,59 @@ Failed: %2</source>
         <translation>中央表示</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
-        <source>Achievement (DX, down from 100%)</source>
-        <translation>達成率（DX・100%から減算）</translation>
+        <source>ACHIEVEMENT DX (100-)</source>
+        <translation>ACHIEVEMENT DX (100-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
-        <source>Achievement (DX, down from 101%)</source>
-        <translation>達成率（DX・101%から減算）</translation>
+        <source>ACHIEVEMENT DX (101-)</source>
+        <translation>ACHIEVEMENT DX (101-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
-        <source>Achievement (DX, counting up)</source>
-        <translation>達成率（DX・加算）</translation>
+        <source>ACHIEVEMENT DX (+)</source>
+        <translation>ACHIEVEMENT DX (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
-        <source>Achievement (FiNALE, counting up)</source>
-        <translation>達成率（FiNALE・加算）</translation>
+        <source>ACHIEVEMENT FINALE (+)</source>
+        <translation>ACHIEVEMENT FINALE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.combo">
         <source>Combo</source>
         <translation>コンボ</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
-        <source>DX Score (counting down)</source>
-        <translation>DXスコア（減算）</translation>
+        <source>DX SCORE (-)</source>
+        <translation>DX SCORE (-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
-        <source>DX Score (counting up)</source>
-        <translation>DXスコア（加算）</translation>
+        <source>DX SCORE (+)</source>
+        <translation>DX SCORE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.off">
         <source>Off</source>
         <translation>オフ</translation>
     </message>
     <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
-        <source>Show labelled judge area while paused</source>
-        <translation>一時停止中はラベル付き判定エリアを表示</translation>
+        <source>Show judge area while preview is paused</source>
+        <translation>プレビューの一時停止中は判定エリアを表示</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect">
-        <source>Judge Effects</source>
-        <translation>判定エフェクト</translation>
+        <source>Judge Effect Display</source>
+        <translation>判定エフェクトの表示</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.break">
-        <source>Break</source>
+        <source>break</source>
         <translation>ブレイク</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.slide">
-        <source>Slide</source>
+        <source>slide</source>
         <translation>スライド</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.tap">
-        <source>Tap</source>
+        <source>tap</source>
         <translation>タップ</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.touch">
-        <source>Touch</source>
+        <source>touch</source>
         <translation>タッチ</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line">
@@ -1508,32 +1508,32 @@ Failed: %2</source>
         <translation>判定ライン</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area">
-        <source>Judge area</source>
+        <source>Judge Area</source>
         <translation>判定エリア</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
-        <source>Labelled judge area</source>
-        <translation>ラベル付き判定エリア</translation>
+        <source>Judge Area (Labeled)</source>
+        <translation>判定エリア（ラベル付き）</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.line">
         <source>Line</source>
         <translation>ライン</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.point">
-        <source>Points</source>
+        <source>Point</source>
         <translation>ポイント</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order">
-        <source>Overlapping Slides</source>
-        <translation>重なったスライドの表示順</translation>
+        <source>Slide Stack Order</source>
+        <translation>スライドの重なり順</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
-        <source>Earlier slide on top (DX)</source>
-        <translation>先のスライドを上に（DX）</translation>
+        <source>DX Style</source>
+        <translation>DX スタイル</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
-        <source>Later slide on top (FiNALE)</source>
-        <translation>後のスライドを上に（FiNALE）</translation>
+        <source>FiNALE Style</source>
+        <translation>FiNALE スタイル</translation>
     </message>
     <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
         <source>Tap Judge Text Distance</source>
@@ -1580,8 +1580,8 @@ Failed: %2</source>
         <translation>ディスプレイのリフレッシュレート</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
-        <source>Show debug information</source>
-        <translation>デバッグ情報を表示</translation>
+        <source>Show preview debug info</source>
+        <translation>プレビューのデバッグ情報を表示</translation>
     </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
@@ -1596,40 +1596,40 @@ Failed: %2</source>
         <translation>背景/PV の明るさ</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
-        <source>Background Brightness (inner)</source>
-        <translation>背景の明るさ（内側）</translation>
+        <source>Inner Brightness</source>
+        <translation>内側の明るさ</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_outer">
-        <source>Background Brightness (outer)</source>
-        <translation>背景の明るさ（外側）</translation>
+        <source>Outer Brightness</source>
+        <translation>外側の明るさ</translation>
     </message>
     <message id="dialog.render_settings.video.firework_brightness">
-        <source>Firework Brightness</source>
+        <source>Firework brightness</source>
         <translation>花火の明るさ</translation>
     </message>
     <message id="dialog.render_settings.video.layout_square_scale">
-        <source>Stage Size</source>
-        <translation>ステージのサイズ</translation>
+        <source>Stage Display Scale</source>
+        <translation>ステージの表示倍率</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fill">
-        <source>Fill</source>
-        <translation>全体に拡大</translation>
+        <source>Fill (crop if needed)</source>
+        <translation>全体に拡大（必要なら切り抜き）</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fit">
-        <source>Fit</source>
-        <translation>全体を収める</translation>
+        <source>Fit (keep full image, may letterbox)</source>
+        <translation>全体を収める（余白が出ることあり）</translation>
     </message>
     <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
-        <source>Fit inner circle, fill outside</source>
-        <translation>内円に合わせ外側を埋める</translation>
+        <source>Inner 1:1 Fit + Outer Fill</source>
+        <translation>内側を 1:1 に収め + 外側を埋める</translation>
     </message>
     <message id="dialog.render_settings.video.scale.square_fit">
-        <source>Fit square</source>
-        <translation>正方形に収める</translation>
+        <source>1:1 Fit (center square)</source>
+        <translation>1:1 に収める（中央の正方形）</translation>
     </message>
     <message id="dialog.render_settings.video.scale_mode">
-        <source>Background Scale Mode</source>
-        <translation>背景の拡大方法</translation>
+        <source>Background / PV Scale Mode</source>
+        <translation>背景 / PV の拡大方法</translation>
     </message>
     <message id="dialog.render_settings.video.skin">
         <source>Skin</source>
@@ -1652,8 +1652,8 @@ Failed: %2</source>
         <translation>明るさを滑らかに変化</translation>
     </message>
     <message id="dialog.render_settings.video.tap_flow_speed">
-        <source>Note Flow Speed</source>
-        <translation>ノーツの流れる速さ</translation>
+        <source>Tap Flow Speed</source>
+        <translation>タップの流れる速さ</translation>
     </message>
     <message id="dialog.render_settings.video.touch_flow_speed">
         <source>Touch Flow Speed</source>
@@ -1708,8 +1708,8 @@ Restore the backup from %1?</source>
         <translation>DX</translation>
     </message>
     <message id="dialog.skin_settings.firework">
-        <source>Firework Style</source>
-        <translation>花火のスタイル</translation>
+        <source>Firework effect</source>
+        <translation>花火エフェクト</translation>
     </message>
     <message id="dialog.skin_settings.firework.modern">
         <source>Modern</source>
@@ -1896,24 +1896,24 @@ Restore the backup from %1?</source>
         <translation>領域</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.center_display">
-        <source>ACHIEVEMENT DX  100.0000%</source>
-        <translation>ACHIEVEMENT DX  100.0000%</translation>
+        <source>Center display</source>
+        <translation>中央表示</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.chart_info">
-        <source>Title / Artist / MASTER 13+ / Designer</source>
-        <translation>Title / Artist / MASTER 13+ / Designer</translation>
+        <source>Top-left export info</source>
+        <translation>左上の書き出し情報</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.debug">
-        <source>Present: 60.0 FPS  max=17ms</source>
-        <translation>Present: 60.0 FPS  max=17ms</translation>
+        <source>Debug info</source>
+        <translation>デバッグ情報</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.object_stats">
-        <source>DELUXE Rate: 101.0000%  TAP: 128/128</source>
-        <translation>DELUXE Rate: 101.0000%  TAP: 128/128</translation>
+        <source>Object stats</source>
+        <translation>オブジェクト統計</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
-        <source>12:34:567</source>
-        <translation>12:34:567</translation>
+        <source>Bottom-left timestamp</source>
+        <translation>左下のタイムスタンプ</translation>
     </message>
     <message id="dialog.video_export.option.import_hud_font">
         <source>Import Font</source>
@@ -1924,8 +1924,8 @@ Restore the backup from %1?</source>
         <translation>オブジェクト統計を表示</translation>
     </message>
     <message id="dialog.video_export.option.show_timestamp">
-        <source>Show timestamp</source>
-        <translation>タイムスタンプを表示</translation>
+        <source>Show bottom-left timestamp</source>
+        <translation>左下にタイムスタンプを表示</translation>
     </message>
     <message id="dialog.video_export.output_mode">
         <source>Output Format</source>

@@ -1448,59 +1448,59 @@ Failed: %2</source>
         <translation>中央显示</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_100">
-        <source>Achievement (DX, down from 100%)</source>
-        <translation>达成率（DX，从 100% 递减）</translation>
+        <source>ACHIEVEMENT DX (100-)</source>
+        <translation>ACHIEVEMENT DX (100-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_minus_101">
-        <source>Achievement (DX, down from 101%)</source>
-        <translation>达成率（DX，从 101% 递减）</translation>
+        <source>ACHIEVEMENT DX (101-)</source>
+        <translation>ACHIEVEMENT DX (101-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_dx_plus">
-        <source>Achievement (DX, counting up)</source>
-        <translation>达成率（DX，递增）</translation>
+        <source>ACHIEVEMENT DX (+)</source>
+        <translation>ACHIEVEMENT DX (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.achievement_finale_plus">
-        <source>Achievement (FiNALE, counting up)</source>
-        <translation>达成率（FiNALE，递增）</translation>
+        <source>ACHIEVEMENT FINALE (+)</source>
+        <translation>ACHIEVEMENT FINALE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.combo">
         <source>Combo</source>
         <translation>连击</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_minus">
-        <source>DX Score (counting down)</source>
-        <translation>DX 分数（递减）</translation>
+        <source>DX SCORE (-)</source>
+        <translation>DX SCORE (-)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.dx_score_plus">
-        <source>DX Score (counting up)</source>
-        <translation>DX 分数（递增）</translation>
+        <source>DX SCORE (+)</source>
+        <translation>DX SCORE (+)</translation>
     </message>
     <message id="dialog.render_settings.gameplay.center_display.off">
         <source>Off</source>
         <translation>关闭</translation>
     </message>
     <message id="dialog.render_settings.gameplay.force_labeled_judge_line_when_paused">
-        <source>Show labelled judge area while paused</source>
-        <translation>暂停时显示带标签的判定区域</translation>
+        <source>Show judge area while preview is paused</source>
+        <translation>预览暂停时显示判定区域</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect">
-        <source>Judge Effects</source>
-        <translation>判定特效</translation>
+        <source>Judge Effect Display</source>
+        <translation>判定特效显示</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.break">
-        <source>Break</source>
+        <source>break</source>
         <translation>绝赞</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.slide">
-        <source>Slide</source>
+        <source>slide</source>
         <translation>星星</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.tap">
-        <source>Tap</source>
+        <source>tap</source>
         <translation>TAP</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_effect.touch">
-        <source>Touch</source>
+        <source>touch</source>
         <translation>TOUCH</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line">
@@ -1508,32 +1508,32 @@ Failed: %2</source>
         <translation>判定线</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area">
-        <source>Judge area</source>
+        <source>Judge Area</source>
         <translation>判定区域</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.area_labeled">
-        <source>Labelled judge area</source>
-        <translation>带标签的判定区域</translation>
+        <source>Judge Area (Labeled)</source>
+        <translation>判定区域（带标签）</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.line">
         <source>Line</source>
         <translation>线</translation>
     </message>
     <message id="dialog.render_settings.gameplay.judge_line.point">
-        <source>Points</source>
+        <source>Point</source>
         <translation>点</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order">
-        <source>Overlapping Slides</source>
-        <translation>重叠星星的显示顺序</translation>
+        <source>Slide Stack Order</source>
+        <translation>星星叠放顺序</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.dx_style">
-        <source>Earlier slide on top (DX)</source>
-        <translation>较早的星星在上（DX）</translation>
+        <source>DX Style</source>
+        <translation>DX 风格</translation>
     </message>
     <message id="dialog.render_settings.gameplay.slide_stack_order.finale_style">
-        <source>Later slide on top (FiNALE)</source>
-        <translation>较晚的星星在上（FiNALE）</translation>
+        <source>FiNALE Style</source>
+        <translation>FiNALE 风格</translation>
     </message>
     <message id="dialog.render_settings.gameplay.tap_judge_text_distance">
         <source>Tap Judge Text Distance</source>
@@ -1580,8 +1580,8 @@ Failed: %2</source>
         <translation>显示器刷新率</translation>
     </message>
     <message id="dialog.render_settings.preview.debug">
-        <source>Show debug information</source>
-        <translation>显示调试信息</translation>
+        <source>Show preview debug info</source>
+        <translation>显示预览调试信息</translation>
     </message>
     <message id="dialog.render_settings.preview_group">
         <source>Preview</source>
@@ -1596,40 +1596,40 @@ Failed: %2</source>
         <translation>背景/PV 亮度</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_inner">
-        <source>Background Brightness (inner)</source>
-        <translation>背景亮度（内侧）</translation>
+        <source>Inner Brightness</source>
+        <translation>内侧亮度</translation>
     </message>
     <message id="dialog.render_settings.video.brightness_outer">
-        <source>Background Brightness (outer)</source>
-        <translation>背景亮度（外侧）</translation>
+        <source>Outer Brightness</source>
+        <translation>外侧亮度</translation>
     </message>
     <message id="dialog.render_settings.video.firework_brightness">
-        <source>Firework Brightness</source>
+        <source>Firework brightness</source>
         <translation>烟花亮度</translation>
     </message>
     <message id="dialog.render_settings.video.layout_square_scale">
-        <source>Stage Size</source>
-        <translation>舞台大小</translation>
+        <source>Stage Display Scale</source>
+        <translation>舞台显示比例</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fill">
-        <source>Fill</source>
-        <translation>填充</translation>
+        <source>Fill (crop if needed)</source>
+        <translation>填充（必要时裁切）</translation>
     </message>
     <message id="dialog.render_settings.video.scale.fit">
-        <source>Fit</source>
-        <translation>适应</translation>
+        <source>Fit (keep full image, may letterbox)</source>
+        <translation>适应（保留完整画面，可能留边）</translation>
     </message>
     <message id="dialog.render_settings.video.scale.inner_circle_fit_outer_fill">
-        <source>Fit inner circle, fill outside</source>
-        <translation>内圆适应，外部填充</translation>
+        <source>Inner 1:1 Fit + Outer Fill</source>
+        <translation>内侧 1:1 适应 + 外侧填充</translation>
     </message>
     <message id="dialog.render_settings.video.scale.square_fit">
-        <source>Fit square</source>
-        <translation>适应正方形</translation>
+        <source>1:1 Fit (center square)</source>
+        <translation>1:1 适应（中央正方形）</translation>
     </message>
     <message id="dialog.render_settings.video.scale_mode">
-        <source>Background Scale Mode</source>
-        <translation>背景缩放方式</translation>
+        <source>Background / PV Scale Mode</source>
+        <translation>背景 / PV 缩放方式</translation>
     </message>
     <message id="dialog.render_settings.video.skin">
         <source>Skin</source>
@@ -1652,8 +1652,8 @@ Failed: %2</source>
         <translation>平滑亮度</translation>
     </message>
     <message id="dialog.render_settings.video.tap_flow_speed">
-        <source>Note Flow Speed</source>
-        <translation>音符流速</translation>
+        <source>Tap Flow Speed</source>
+        <translation>TAP 流速</translation>
     </message>
     <message id="dialog.render_settings.video.touch_flow_speed">
         <source>Touch Flow Speed</source>
@@ -1708,8 +1708,8 @@ Restore the backup from %1?</source>
         <translation>DX</translation>
     </message>
     <message id="dialog.skin_settings.firework">
-        <source>Firework Style</source>
-        <translation>烟花样式</translation>
+        <source>Firework effect</source>
+        <translation>烟花效果</translation>
     </message>
     <message id="dialog.skin_settings.firework.modern">
         <source>Modern</source>
@@ -1896,24 +1896,24 @@ Restore the backup from %1?</source>
         <translation>区域</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.center_display">
-        <source>ACHIEVEMENT DX  100.0000%</source>
-        <translation>ACHIEVEMENT DX  100.0000%</translation>
+        <source>Center display</source>
+        <translation>中央显示</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.chart_info">
-        <source>Title / Artist / MASTER 13+ / Designer</source>
-        <translation>Title / Artist / MASTER 13+ / Designer</translation>
+        <source>Top-left export info</source>
+        <translation>左上角导出信息</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.debug">
-        <source>Present: 60.0 FPS  max=17ms</source>
-        <translation>Present: 60.0 FPS  max=17ms</translation>
+        <source>Debug info</source>
+        <translation>调试信息</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.object_stats">
-        <source>DELUXE Rate: 101.0000%  TAP: 128/128</source>
-        <translation>DELUXE Rate: 101.0000%  TAP: 128/128</translation>
+        <source>Object stats</source>
+        <translation>物件统计</translation>
     </message>
     <message id="dialog.video_export.option.hud_font_area.timestamp">
-        <source>12:34:567</source>
-        <translation>12:34:567</translation>
+        <source>Bottom-left timestamp</source>
+        <translation>左下角时间戳</translation>
     </message>
     <message id="dialog.video_export.option.import_hud_font">
         <source>Import Font</source>
@@ -1924,8 +1924,8 @@ Restore the backup from %1?</source>
         <translation>显示物件统计</translation>
     </message>
     <message id="dialog.video_export.option.show_timestamp">
-        <source>Show timestamp</source>
-        <translation>显示时间戳</translation>
+        <source>Show bottom-left timestamp</source>
+        <translation>在左下角显示时间戳</translation>
     </message>
     <message id="dialog.video_export.output_mode">
         <source>Output Format</source>

@@ -184,6 +184,72 @@ TEST_F(PreviewSettingsModelTest, FolderOpenersCreateTheFolderAndOpenIt)
             QUrl::fromLocalFile(QDir::cleanPath(assets.filePath(u"skin"_s))) }));
 }
 
+// The English the appearance pages show: every row label and every option text.
+TEST_F(PreviewSettingsModelTest, TheAppearancePagesShowTheirEnglishTexts)
+{
+    const QVariantMap labels = model->labels();
+    const QMap<QString, QString> expectedLabels {
+        { u"brightnessOuter"_s, u"Outer Brightness"_s },
+        { u"brightnessInner"_s, u"Inner Brightness"_s },
+        { u"layoutSquareScale"_s, u"Stage Display Scale"_s },
+        { u"scaleMode"_s, u"Background / PV Scale Mode"_s },
+        { u"smoothBrightness"_s, u"Smooth brightness"_s },
+        { u"showTimestamp"_s, u"Show bottom-left timestamp"_s },
+        { u"forceLabeledJudgeLineWhenPaused"_s, u"Show judge area while preview is paused"_s },
+        { u"showDebugInfo"_s, u"Show preview debug info"_s },
+        { u"touchPadAuthoringShortcut"_s, u"Enable touch click input"_s },
+        { u"tapFlowSpeed"_s, u"Tap Flow Speed"_s },
+        { u"touchFlowSpeed"_s, u"Touch Flow Speed"_s },
+        { u"slideEarlierOnTop"_s, u"Slide Stack Order"_s },
+        { u"centerDisplay"_s, u"Center Display"_s },
+        { u"tapJudgeTextDistance"_s, u"Tap Judge Text Distance"_s },
+        { u"judgeEffect"_s, u"Judge Effect Display"_s },
+        { u"fireworkStyle"_s, u"Firework effect"_s },
+        { u"fireworkBrightness"_s, u"Firework brightness"_s },
+    };
+    ASSERT_EQ(labels.size(), expectedLabels.size());
+    for (auto it = expectedLabels.cbegin(); it != expectedLabels.cend(); ++it)
+        EXPECT_EQ(labels.value(it.key()).toString(), it.value()) << it.key().toStdString();
+
+    const auto texts = [](const QVariantList& options, const QString& role) {
+        QStringList out;
+        for (const QVariant& option : options)
+            out << (role.isEmpty() ? option.toString() : option.toMap().value(role).toString());
+        return out;
+    };
+    const struct {
+        const char* list;
+        QStringList shown;
+        QStringList expected;
+    } lists[] = {
+        { "scaleModeOptions", texts(model->scaleModeOptions(), u"label"_s),
+            { u"Fill (crop if needed)"_s, u"Fit (keep full image, may letterbox)"_s, u"1:1 Fit (center square)"_s,
+                u"Inner 1:1 Fit + Outer Fill"_s } },
+        { "slideStackOrderOptions", texts(model->slideStackOrderOptions(), u"label"_s),
+            { u"DX Style"_s, u"FiNALE Style"_s } },
+        { "centerDisplayOptions", texts(model->centerDisplayOptions(), u"label"_s),
+            { u"Off"_s, u"Combo"_s, u"ACHIEVEMENT DX (+)"_s, u"ACHIEVEMENT DX (100-)"_s, u"ACHIEVEMENT DX (101-)"_s,
+                u"DX SCORE (+)"_s, u"DX SCORE (-)"_s, u"ACHIEVEMENT FINALE (+)"_s } },
+        { "tapJudgeTextDistanceOptions", texts(model->tapJudgeTextDistanceOptions(), u"label"_s),
+            { u"Inner"_s, u"Middle"_s, u"Outer"_s } },
+        { "judgeEffectOptions", texts(model->judgeEffectOptions(), u"label"_s),
+            { u"slide"_s, u"tap"_s, u"break"_s, u"touch"_s } },
+        { "fireworkStyleOptions", texts(model->fireworkStyleOptions(), u"label"_s), { u"Standard"_s, u"Modern"_s } },
+        { "skinJudgeEffectOptions", texts(model->skinJudgeEffectOptions(), QString()), { u"SD"_s, u"DX"_s } },
+        { "outlineOptions", texts(model->outlineOptions(), u"label"_s).mid(0, 4),
+            { u"Point"_s, u"Line"_s, u"Judge Area"_s, u"Judge Area (Labeled)"_s } },
+        { "hudFontAreaOptions", texts(model->hudFontAreaOptions(), u"label"_s),
+            { u"Top-left export info"_s, u"Bottom-left timestamp"_s, u"Center display"_s, u"Object stats"_s,
+                u"Debug info"_s } },
+        { "page titles", { model->videoGroupLabel(), model->gameplayGroupLabel(), model->skinGroupLabel() },
+            { u"Visual Settings"_s, u"Gameplay Settings"_s, u"Skin Settings"_s } },
+    };
+    for (const auto& list : lists)
+        EXPECT_EQ(list.shown, list.expected) << list.list;
+    // The HUD areas' samples are not their labels.
+    EXPECT_EQ(texts(model->hudFontAreaOptions(), u"sample"_s).value(1), u"12:34:567"_s);
+}
+
 TEST_F(PreviewSettingsModelTest, WithoutASurfaceEveryPropertyGivesItsFallback)
 {
     PreviewSurface* none = nullptr;
@@ -318,7 +384,7 @@ QtObject {
 
     LocaleService::instance()->setLanguage(u"ja"_s);
     EXPECT_EQ(probe->property("group").toString(), u"表示設定"_s);
-    EXPECT_EQ(probe->property("tapLabel").toString(), u"ノーツの流れる速さ"_s);
+    EXPECT_EQ(probe->property("tapLabel").toString(), u"タップの流れる速さ"_s);
     LocaleService::instance()->setLanguage(u"en"_s);
     EXPECT_EQ(probe->property("group").toString(), u"Visual Settings"_s);
 }
