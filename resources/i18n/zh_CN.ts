@@ -2941,6 +2941,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
         <translation>未找到 ffmpeg。请将 ffmpeg 放在应用旁边，或设置 VORLANE_FFMPEG_PATH。</translation>
     </message>
+    <message id="media_tools.geometry_probe_timeout">
+        <source>Timed out while probing video dimensions.</source>
+        <translation>读取视频尺寸超时。</translation>
+    </message>
     <message id="media_tools.lock_diagnosis">
         <source>
 
@@ -2968,6 +2972,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.lock_session_failed">
         <source>(RmStartSession failed)</source>
         <translation>(RmStartSession 失败)</translation>
+    </message>
+    <message id="media_tools.media_path_not_absolute">
+        <source>The media path is not absolute.</source>
+        <translation>媒体路径不是绝对路径。</translation>
     </message>
     <message id="media_tools.no_background_mp4_video_was">
         <source>No background .mp4 video was found next to the current chart.</source>

@@ -291,6 +291,33 @@ TEST(TranslationCatalogueTest, EveryUsedTextIdIsTranslatedInEveryLanguage)
     }
 }
 
+// A user text made from a literal with words in it is English in every
+// language: such texts go through a text id instead.
+TEST(TranslationCatalogueTest, NoUserTextIsMadeFromAnEnglishLiteral)
+{
+    static const QRegularExpression literal(u"LocalizedText\\((?:QStringLiteral\\(|u)\"((?:[^\"\\\\]|\\\\.)*)\""_s);
+    // Escapes and placeholders are no words.
+    static const QRegularExpression noWords(u"\\\\.|%\\d+"_s);
+    static const QRegularExpression letter(u"[A-Za-z]"_s);
+    QStringList found;
+    QDirIterator it(kProjectDir + u"/src"_s, { u"*.cpp"_s, u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = literal.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            if (!m.captured(1).remove(noWords).contains(letter))
+                continue;
+            const int line = int(QStringView(text).left(m.capturedStart()).count(u'\n')) + 1;
+            found.append(u"%1:%2 \"%3\""_s.arg(path.mid(kProjectDir.size() + 1)).arg(line).arg(m.captured(1)));
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << "untranslated user texts:\n  " << found.join(u"\n  "_s).toStdString();
+}
+
 // One field, one term per language: the labels that name the same field on
 // different pages read the same.
 TEST(TranslationCatalogueTest, OneFieldHasOneTermPerLanguage)

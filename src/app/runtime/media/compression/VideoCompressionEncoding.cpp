@@ -96,7 +96,7 @@ bool runFfmpegPass(const VideoCompressionRequest& request, const QStringList& ar
     const int base = pass == 1 ? 0 : 50;
     control.reportStage(VideoCompressionStage::Encode, base);
     if (arguments.isEmpty()) {
-        error = LocalizedText(QStringLiteral("The media path is not absolute."));
+        error = LocalizedText::translated("media_tools.media_path_not_absolute");
         return false;
     }
     QStringList childArguments { QStringLiteral("-progress"), QStringLiteral("pipe:1"), QStringLiteral("-nostats") };

@@ -130,7 +130,7 @@ bool probeVideoGeometry(const QString& ffmpegPath, const QString& inputPath, QSi
     arguments << input;
     QString report;
     if (!runProbe(ffmpegPath, arguments, inputPath,
-            LocalizedText(QStringLiteral("Timed out while probing video dimensions.")), &report, error))
+            LocalizedText::translated("media_tools.geometry_probe_timeout"), &report, error))
         return false;
     const QSize geometry = parseFfmpegVideoGeometry(report);
     if (geometry.isEmpty()) {

@@ -128,7 +128,7 @@ bool prependBlackScreenToVideo(const QString& ffmpegPath, const QString& inputPa
     // The pass logs are ours alone; QTemporaryDir removes them without following links.
     QTemporaryDir passLogs;
     if (!passLogs.isValid()) {
-        setError(error, LocalizedText(QStringLiteral("Could not create the two-pass log directory.")));
+        setError(error, LocalizedText::translated("media_tools.pass_log_directory_failed"));
         return false;
     }
 
