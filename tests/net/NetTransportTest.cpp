@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace vorlane;
 using namespace vorlane::net;
 using namespace Qt::StringLiterals;
@@ -231,6 +233,38 @@ TEST_F(NetTransportTest, DownloadsStreamIntoTheFileWithinTheirLimit)
     ASSERT_FALSE(stored.progress.isEmpty());
     EXPECT_EQ(stored.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
     EXPECT_FALSE(stored.progressAfterFinish);
+}
+
+// A GET reports after every read of at most 64 KiB, however much arrived at
+// once: a deflated body is inflated by the network layer in one piece.
+TEST_F(NetTransportTest, DownloadProgressFollowsEveryRead)
+{
+    QByteArray body(300000, 'a');
+    for (int i = 0; i < body.size(); i += 7)
+        body[i] = char('a' + i % 26);
+    LocalHttpServer::Response deflated = reply(200, qCompress(body).mid(4), "application/octet-stream");
+    deflated.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    server.setResponse("/deflated", deflated);
+    server.setResponse("/plain", reply(200, body, "application/octet-stream"));
+
+    for (const char* path : { "/deflated", "/plain" }) {
+        SCOPED_TRACE(path);
+        const test::Outcome outcome = send(transport, get(QString::fromLatin1(path)));
+        ASSERT_TRUE(outcome.response);
+        ASSERT_TRUE(outcome.response->error.isEmpty()) << qPrintable(test::code(outcome));
+        EXPECT_EQ(outcome.response->body, body);
+        const qint64 total = std::strcmp(path, "/plain") == 0 ? body.size() : -1; // an encoded body has no total
+        ASSERT_GE(outcome.progress.size(), (body.size() + 65535) / 65536);
+        qint64 received = 0;
+        for (const auto& [done, reported] : outcome.progress) {
+            EXPECT_GT(done, received);
+            EXPECT_LE(done - received, 65536);
+            EXPECT_EQ(reported, total);
+            received = done;
+        }
+        EXPECT_EQ(received, body.size());
+        EXPECT_FALSE(outcome.progressAfterFinish);
+    }
 }
 
 TEST_F(NetTransportTest, DeadlinesRearmForStreamedDownloadsOnly)

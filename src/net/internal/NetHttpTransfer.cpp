@@ -203,7 +203,14 @@ void NetHttpTransfer::readAvailable()
         m_reply->readAll();
         return;
     }
-    const qint64 before = m_bytesReceived;
+    // The total a GET reports with each read: the declared length unless the body arrives encoded.
+    qint64 total = -1;
+    const bool reportsProgress = m_request.method == "GET" && m_onProgress;
+    if (reportsProgress) {
+        const std::optional<qint64> length = contentLength(m_reply);
+        if (length && !m_reply->hasRawHeader("Content-Encoding"))
+            total = *length;
+    }
     while (m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(readChunkBytes);
         if (chunk.isEmpty())
@@ -223,13 +230,12 @@ void NetHttpTransfer::readAvailable()
             m_body += chunk;
         }
         m_bytesReceived += chunk.size();
-    }
-    // One report per batch of reads: at loopback speed a report per 64 KiB block
-    // costs the GUI thread more than the reading does.
-    if (m_reply && m_bytesReceived > before && m_request.method == "GET" && m_onProgress) {
-        const std::optional<qint64> length = contentLength(m_reply);
-        const bool encoded = m_reply->hasRawHeader("Content-Encoding");
-        m_onProgress(m_bytesReceived, length && !encoded ? *length : -1);
+        if (reportsProgress) {
+            m_onProgress(m_bytesReceived, total);
+            // The report may have cancelled the transfer.
+            if (m_cancelled || !m_error.isEmpty())
+                return;
+        }
     }
 }
 
