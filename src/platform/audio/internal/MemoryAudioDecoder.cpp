@@ -1,5 +1,7 @@
 #include "platform/audio/internal/MemoryAudioDecoder.h"
 
+#include "platform/ffmpeg_loader/CallbackDemuxer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,7 +21,6 @@ namespace vorlane::bass::detail {
 namespace {
 
 constexpr int kMaxChannels = 8;
-constexpr int kIoBufferBytes = 32768;
 // Containers a chart folder's audio may come in. A name matches when it is one
 // of the demuxer's names ("m4a" is one of the mp4 demuxer's).
 constexpr const char* kFormatWhitelist = "mp3,wav,flac,ogg,aac,m4a";
@@ -67,12 +68,6 @@ std::int64_t seekMemory(void* opaque, std::int64_t offset, int whence)
     return target;
 }
 
-// Playlists and concatenations open further files through this; none are allowed.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
-
 struct CodecFreer {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
@@ -95,44 +90,15 @@ public:
         m_cursor.size = std::int64_t(size);
     }
 
-    ~MemoryInput()
-    {
-        if (m_format != nullptr)
-            avformat_close_input(&m_format);
-        if (m_io != nullptr) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
-        }
-    }
-
     MemoryInput(const MemoryInput&) = delete;
     MemoryInput& operator=(const MemoryInput&) = delete;
 
     bool open()
     {
-        if (m_cursor.data == nullptr || m_cursor.size <= 0)
+        if (m_cursor.data == nullptr || m_cursor.size <= 0
+            || !m_demuxer.open(&m_cursor, readMemory, seekMemory, kFormatWhitelist))
             return false;
-        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
-        if (buffer == nullptr)
-            return false;
-        m_io = avio_alloc_context(buffer, kIoBufferBytes, 0, &m_cursor, readMemory, nullptr, seekMemory);
-        if (m_io == nullptr) {
-            av_free(buffer);
-            return false;
-        }
-        AVFormatContext* format = avformat_alloc_context();
-        if (format == nullptr)
-            return false;
-        format->pb = m_io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->io_open = refuseNestedOpen;
-        format->format_whitelist = av_strdup(kFormatWhitelist);
-        // On failure avformat_open_input frees the context and nulls the pointer.
-        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0)
-            return false;
-        m_format = format;
-        if (avformat_find_stream_info(m_format, nullptr) < 0)
-            return false;
+        m_format = m_demuxer.format();
         m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &m_codec, 0);
         return m_stream >= 0 && m_codec != nullptr;
     }
@@ -159,8 +125,8 @@ public:
 
 private:
     MemoryCursor m_cursor;
-    AVIOContext* m_io = nullptr;
-    AVFormatContext* m_format = nullptr;
+    platform::CallbackDemuxer m_demuxer;
+    AVFormatContext* m_format = nullptr; // the demuxer's once open
     const AVCodec* m_codec = nullptr;
     int m_stream = -1;
 };

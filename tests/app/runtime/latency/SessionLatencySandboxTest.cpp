@@ -5,17 +5,13 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
-#include "audio/bass/BassPreviewAudioBackend.h"
 #include "audio/bass/QtPreviewSfxRuntime.h"
-#include "common/Logging.h"
-#include "platform/audio/AudioEngine.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "support/AudioFixtures.h"
-#include "support/ScopedEnv.h"
+#include "support/NoSoundPreviewAudio.h"
 #include "support/TestSupport.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -198,13 +194,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
-        bass::setOutputDeviceLister([] { return QList<bass::OutputDeviceDescription>(); });
-        logging::LogSwitches::audioDebugOutput = true;
-        preview_audio::installPreviewAudioBackendProvider(preview_audio::bassPreviewAudioBackendProvider());
-        const QByteArray click = test::pcm16WaveBytes(test::impulseSamples(2400, 0, 0.5f), 1, 48000);
-        for (const char* name : { "answer.wav", "tap_perfect.wav" })
-            test::writeFileBytes(dir.filePath(u"sfx/"_s + QLatin1StringView(name)), click);
-        sfx.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(u"sfx"_s).toUtf8());
+        audioDevice.emplace(dir.filePath(u"sfx"_s));
         chart = dir.filePath(u"song/maidata.txt"_s);
         // Ten taps on buttons 2 to 7, one every half second from 1 s on.
         test::writeFileBytes(chart, kTaps.toUtf8());
@@ -223,9 +213,7 @@ protected:
     {
         session.reset();
         QCoreApplication::processEvents();
-        preview_audio::installPreviewAudioBackendProvider(preview_audio::PreviewAudioBackendProvider {});
-        bass::setOutputDeviceLister(nullptr);
-        logging::LogSwitches::audioDebugOutput = false;
+        audioDevice.reset();
     }
 
     RuntimeContext& runtime() { return session->runtimeContext(); }
@@ -255,12 +243,7 @@ protected:
         }
         return seconds;
     }
-    QString audioLog()
-    {
-        logging::flushAsyncLog(5000);
-        QFile file(logging::channelLogPath(logging::LogChannel::Audio));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    static QString audioLog() { return test::NoSoundPreviewAudio::audioLog(); }
     // The chart seconds of the hit-sound groups the engine started, after `skip` log characters.
     QList<double> triggeredSeconds(qsizetype skip)
     {
@@ -290,7 +273,7 @@ protected:
 
     const QString kTaps = u"&title=Clicks\n&wholebpm=120\n&first=0\n&lv_5=7\n&inote_5=(120){4},,2,3,4,5,6,7,2,3,4,5,E\n"_s;
     QTemporaryDir dir;
-    std::optional<test::ScopedEnv> sfx;
+    std::optional<test::NoSoundPreviewAudio> audioDevice;
     ApplicationServices services;
     std::unique_ptr<Session> session;
     latency::LatencySandboxController* sandbox = nullptr;

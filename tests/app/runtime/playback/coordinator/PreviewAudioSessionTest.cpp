@@ -2,12 +2,9 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
-#include "audio/bass/BassPreviewAudioBackend.h"
 #include "audio/bass/QtPreviewSfxRuntime.h"
-#include "common/Logging.h"
-#include "platform/audio/AudioEngine.h"
 #include "support/AudioFixtures.h"
-#include "support/ScopedEnv.h"
+#include "support/NoSoundPreviewAudio.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -29,7 +26,7 @@ namespace {
 // device that keeps time like a sound card: what a headless editor runs.
 struct PreviewAudioSession : ::testing::Test {
     QTemporaryDir dir;
-    std::optional<test::ScopedEnv> sfx;
+    std::optional<test::NoSoundPreviewAudio> audioDevice;
     ApplicationServices services;
     std::unique_ptr<Session> session;
     PlaybackCoordinator* coordinator = nullptr;
@@ -39,14 +36,7 @@ struct PreviewAudioSession : ::testing::Test {
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
-        bass::setOutputDeviceLister([] { return QList<bass::OutputDeviceDescription>(); });
-        logging::LogSwitches::audioDebugOutput = true;
-        preview_audio::installPreviewAudioBackendProvider(preview_audio::bassPreviewAudioBackendProvider());
-        QDir(dir.path()).mkpath(u"sfx"_s);
-        const QByteArray click = test::pcm16WaveBytes(test::impulseSamples(2400, 0, 0.5f), 1, 48000);
-        for (const char* name : { "answer.wav", "tap_perfect.wav" })
-            test::writeFileBytes(dir.filePath(u"sfx/"_s + QLatin1StringView(name)), click);
-        sfx.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(u"sfx"_s).toUtf8());
+        audioDevice.emplace(dir.filePath(u"sfx"_s));
         chart = dir.filePath(u"maidata.txt"_s);
         // Taps every half second from 1 s on.
         test::writeFileBytes(chart, QByteArray("&title=Clicks\n&wholebpm=120\n&first=0\n"
@@ -67,9 +57,7 @@ struct PreviewAudioSession : ::testing::Test {
     {
         session.reset();
         QCoreApplication::processEvents();
-        preview_audio::installPreviewAudioBackendProvider(preview_audio::PreviewAudioBackendProvider {});
-        bass::setOutputDeviceLister(nullptr);
-        logging::LogSwitches::audioDebugOutput = false;
+        audioDevice.reset();
     }
 
     QtPreviewSfxRuntime* audio()
@@ -77,12 +65,7 @@ struct PreviewAudioSession : ::testing::Test {
         return dynamic_cast<QtPreviewSfxRuntime*>(session->runtimeContext().sfxRuntime);
     }
 
-    QString audioLog()
-    {
-        logging::flushAsyncLog(5000);
-        QFile file(logging::channelLogPath(logging::LogChannel::Audio));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString audioLog() { return test::NoSoundPreviewAudio::audioLog(); }
 };
 
 TEST_F(PreviewAudioSession, PlayStartsTheTrackAndItsHitSoundsAndPauseKeepsTheHeardSecond)
