@@ -1,6 +1,7 @@
 // Chart list replies of 1 MiB and 16 MiB (about 84,000 charts): parsing next to
 // the bare JSON parse, the local filter, the sorts, and the longest stall of the
-// GUI thread during a whole search of the large list through the provider.
+// GUI thread during a whole search of the large list through the provider. Also
+// hostile replies of one row whose tags fill the whole reply.
 #include "net/NetHttpTransport.h"
 #include "net/NetProvider.h"
 #include "net/chartlist/ChartListParser.h"
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 using namespace vorlane::net;
 using namespace Qt::StringLiterals;
@@ -74,6 +77,51 @@ void BM_ParseNetChartList(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_ParseNetChartList)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// One row whose "tags" fill about `mib` MiB: all distinct (kind 0), or 200
+// words over and over in ever other letter cases (kind 1).
+const QByteArray& tagFlood(qsizetype mib, qint64 kind)
+{
+    static std::map<std::pair<qsizetype, qint64>, QByteArray> made;
+    QByteArray& body = made[{ mib, kind }];
+    if (!body.isEmpty())
+        return body;
+    QJsonArray tags;
+    qsizetype size = 0;
+    for (int i = 0; size < (mib << 20); ++i) {
+        QString tag = kind == 0 ? u"tag%1"_s.arg(i) : u"word%1tag"_s.arg(i % 200);
+        for (qsizetype k = 0; kind != 0 && k < tag.size(); ++k) {
+            if ((i / 200) >> (k % 20) & 1)
+                tag[k] = tag[k].toUpper();
+        }
+        size += tag.size() + 3;
+        tags.append(tag);
+    }
+    const QJsonObject row { { u"id"_s, u"flood"_s }, { u"timestamp"_s, u"2024-05-01T10:20:30Z"_s },
+        { u"tags"_s, tags } };
+    body = QJsonDocument(QJsonArray { row }).toJson(QJsonDocument::Compact);
+    return body;
+}
+
+void BM_BareFromJsonTagFlood(benchmark::State& state)
+{
+    const QByteArray& body = tagFlood(state.range(0), state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_BareFromJsonTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+
+void BM_ParseNetChartListTagFlood(benchmark::State& state)
+{
+    const QByteArray& body = tagFlood(state.range(0), state.range(1));
+    qsizetype records = 0;
+    for (auto _ : state)
+        records = parseNetChartList(body).size();
+    state.counters["records"] = double(records);
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_ParseNetChartListTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 
 void BM_FilterByTitle(benchmark::State& state)
 {

@@ -1,10 +1,11 @@
 #include "net/chartlist/ChartListParser.h"
 
-#include "net/download/ChartDownloadHelpers.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include <array>
+#include <cstddef>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,95 @@ qsizetype codePointLength(QStringView text)
     }
     return count;
 }
+
+// A row's tags as the merge of "tags", "contestTag" and "tag" leaves them:
+// each trimmed entry is appended unless an equal one, ignoring case, is
+// there. The entries are found through a hash of their case-folded
+// characters, so each costs one comparison instead of one per tag held. A
+// row with more tags than a summary holds is dropped, so merging stops there.
+class TagMerge {
+public:
+    explicit TagMerge(QStringList& tags)
+        : m_tags(tags)
+    {
+        if (full())
+            return;
+        for (qsizetype i = 0; i < m_tags.size(); ++i)
+            m_slots[freeSlot(foldedHash(m_tags.at(i)))] = qint16(i + 1);
+    }
+
+    bool full() const { return m_tags.size() > kMaxTags; }
+
+    void add(const QString& text)
+    {
+        if (full())
+            return;
+        const QStringView tag = QStringView(text).trimmed();
+        if (tag.isEmpty())
+            return;
+        const std::size_t hash = foldedHash(tag);
+        for (std::size_t slot = hash & kMask; m_slots[slot] != 0; slot = (slot + 1) & kMask) {
+            const QString& held = m_tags.at(m_slots[slot] - 1);
+            // Equal ignoring case, as QStringList::contains compares.
+            if (held.size() == tag.size() && QStringView(held).compare(tag, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        m_slots[freeSlot(hash)] = qint16(m_tags.size() + 1);
+        m_tags.append(tag.size() == text.size() ? text : tag.toString());
+    }
+
+    // The string elements of an array, in order; other elements read as
+    // empty and are skipped.
+    void addAll(const QJsonValue& value)
+    {
+        if (!value.isArray())
+            return;
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue& element : array) {
+            if (full())
+                return;
+            if (element.isString())
+                add(element.toString());
+        }
+    }
+
+private:
+    // Room for every tag a kept row holds and the one past the limit, at
+    // most half full.
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::size_t kMask = kSlots - 1;
+    static_assert(kSlots >= 2 * (kMaxTags + 1));
+
+    // Texts equal ignoring case fold to the same characters, so hash alike.
+    static std::size_t foldedHash(QStringView text)
+    {
+        std::size_t hash = 14695981039346656037ull;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (c < 0x80) {
+                if (c >= u'A' && c <= u'Z')
+                    c += 0x20;
+            } else {
+                if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                c = QChar::toCaseFolded(c);
+            }
+            hash = (hash ^ c) * 1099511628211ull;
+        }
+        return hash ^ (hash >> 29);
+    }
+
+    std::size_t freeSlot(std::size_t hash) const
+    {
+        std::size_t slot = hash & kMask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & kMask;
+        return slot;
+    }
+
+    QStringList& m_tags;
+    std::array<qint16, kSlots> m_slots {}; // a tag's index + 1; 0 for a free slot
+};
 
 bool fitsLength(QStringView text, qsizetype limit)
 {
@@ -128,10 +218,12 @@ NetChartList parseNetChartList(const QByteArray& body, QString* errorMessage, qs
         item.hash = stringValue(object, "hash"_L1);
         item.levels = jsonStringList(object, levelsKey);
         item.tags = jsonStringList(object, publicTagsKey);
-        for (const QString& tag : jsonStringList(object, tagsKey))
-            appendUniqueTag(item.tags, tag);
-        appendUniqueTag(item.tags, stringValue(object, "contestTag"_L1));
-        appendUniqueTag(item.tags, stringValue(object, "tag"_L1));
+        TagMerge tags(item.tags);
+        tags.addAll(object.value(tagsKey));
+        tags.add(stringValue(object, "contestTag"_L1));
+        tags.add(stringValue(object, "tag"_L1));
+        if (tags.full())
+            continue;
         const QString stamp = stringValue(object, "timestamp"_L1);
         QDateTime timestamp = QDateTime::fromString(stamp, Qt::ISODateWithMs);
         if (!timestamp.isValid())

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using namespace vorlane::net;
 using namespace Qt::StringLiterals;
 
@@ -146,4 +149,110 @@ TEST(ChartListParser, DropsMalformedAndHostileRows)
         const NetChartList records = parseNetChartList(listOf({ c.element }));
         EXPECT_EQ(records.size(), c.kept ? 1 : 0) << c.name;
     }
+}
+
+namespace {
+
+// How the tags were merged before they were told apart by a set: a linear
+// search of the list with the case-insensitive comparison, for each entry.
+QStringList mergedByLinearSearch(const QStringList& publicTags, const QStringList& tags)
+{
+    QStringList merged = publicTags;
+    for (const QString& entry : tags) {
+        const QString tag = entry.trimmed();
+        if (!tag.isEmpty() && !merged.contains(tag, Qt::CaseInsensitive))
+            merged.append(tag);
+    }
+    return merged;
+}
+
+QJsonObject chartWithTags(const QString& id, const QStringList& publicTags, const QStringList& tags)
+{
+    QJsonObject object = chart(id);
+    object.insert(u"publicTags"_s, QJsonArray::fromStringList(publicTags));
+    object.insert(u"tags"_s, QJsonArray::fromStringList(tags));
+    return object;
+}
+
+} // namespace
+
+// Every character with another case, next to its upper, lower and folded
+// forms, and words that case and fold apart: the merge keeps exactly what the
+// case-insensitive comparison keeps.
+TEST(ChartListParser, MergesTagsAsTheCaseInsensitiveComparisonDoes)
+{
+    QStringList cased;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        if (one.toUpper() != one || one.toLower() != one || one.toCaseFolded() != one)
+            cased.append(one);
+    }
+    ASSERT_GT(cased.size(), 2000);
+    QList<std::pair<QStringList, QStringList>> rows; // public tags, tags
+    for (qsizetype first = 0; first < cased.size(); first += 60) {
+        QStringList tags;
+        for (const QString& one : cased.mid(first, 60))
+            tags << one.toCaseFolded() << one.toUpper() << u" %1 "_s.arg(one) << one.toLower();
+        rows.append({ first % 120 == 0 ? QStringList { cased[first].toUpper() } : QStringList(), tags });
+    }
+    rows.append({ { u"Straße"_s, u"straße"_s },
+        { u"STRASSE"_s, u"strasse"_s, u"STRAẞE"_s, u"ǅemal"_s, u"ǆemal"_s, u"Ǆemal"_s, u"\u212Aelvin"_s, u"kelvin"_s,
+            u"\u2126m"_s, u"ωm"_s, u"ſun"_s, u"Sun"_s, u"İstanbul"_s, u"istanbul"_s, u"ıstanbul"_s, u"𐐀𐐁"_s, u"𐐨𐐩"_s,
+            u"Σίσυφος"_s, u"σίσυφοσ"_s, u"ΣΊΣΥΦΟΣ"_s } });
+    QJsonArray elements;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        elements.append(chartWithTags(u"c%1"_s.arg(i), rows[i].first, rows[i].second));
+    const NetChartList records = parseNetChartList(listOf(elements));
+    ASSERT_EQ(records.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList expected = mergedByLinearSearch(rows[i].first, rows[i].second);
+        ASSERT_LE(expected.size(), 256);
+        EXPECT_EQ(records[i].tags, expected) << "row " << i << ": " << rows[i].second.join(u' ').toStdString();
+    }
+}
+
+// A row past the tag limit is dropped, so its other tags are not merged: a
+// reply of one row of 100,000 distinct tags once took most of a minute on the
+// interface thread.
+TEST(ChartListParser, StopsMergingTheTagsOfARowPastTheLimit)
+{
+    QStringList distinct;
+    QStringList cases;
+    for (int i = 0; i < 100000; ++i) {
+        distinct.append(u"tag%1"_s.arg(i));
+        cases.append(i % 2 ? u"tag%1"_s.arg(i % 200) : u"TAG%1"_s.arg(i % 200));
+    }
+    const QStringList first256 = distinct.mid(0, 256);
+    const struct {
+        const char* name;
+        QJsonObject row;
+        bool kept;
+    } rows[] = {
+        { "100,000 distinct tags", chartWithTags(u"flood"_s, {}, distinct), false },
+        { "256 public tags and 100,000 more", chartWithTags(u"public"_s, first256, distinct.mid(256)), false },
+        { "256 public tags and their case variants",
+            chartWithTags(u"variants"_s, first256, first256.join(u'\n').toUpper().split(u'\n')), true },
+        { "200 tags in 100,000 case variants", chartWithTags(u"cases"_s, {}, cases), true },
+    };
+    QJsonArray elements;
+    for (const auto& row : rows)
+        elements.append(row.row);
+    const QByteArray body = listOf(elements);
+    auto parsing = std::async(std::launch::async, [body] { return parseNetChartList(body); });
+    ASSERT_EQ(parsing.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "parsing took 10 s or more";
+    const NetChartList records = parsing.get();
+    QStringList kept;
+    for (const NetChartListItem& record : records)
+        kept.append(record.id);
+    QStringList expected;
+    for (const auto& row : rows) {
+        if (row.kept)
+            expected.append(row.row.value("id"_L1).toString());
+    }
+    EXPECT_EQ(kept, expected);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].tags, first256);
+    EXPECT_EQ(records[1].tags, cases.mid(0, 200));
 }
