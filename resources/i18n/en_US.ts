@@ -2177,6 +2177,10 @@ Restore the backup from %1?</translation>
         <source>The file cannot be read: %1.</source>
         <translation>The file cannot be read: %1.</translation>
     </message>
+    <message id="document.open_failed.not_regular">
+        <source>The path names a folder, a pipe or a device, not a regular file.</source>
+        <translation>The path names a folder, a pipe or a device, not a regular file.</translation>
+    </message>
     <message id="document.open_failed.path">
         <source>File: %1</source>
         <translation>File: %1</translation>

@@ -2177,6 +2177,10 @@ Restore the backup from %1?</source>
         <source>The file cannot be read: %1.</source>
         <translation>ファイルを読み込めません：%1。</translation>
     </message>
+    <message id="document.open_failed.not_regular">
+        <source>The path names a folder, a pipe or a device, not a regular file.</source>
+        <translation>このパスは通常のファイルではなく、フォルダー、パイプ、デバイスのいずれかです。</translation>
+    </message>
     <message id="document.open_failed.path">
         <source>File: %1</source>
         <translation>ファイル：%1</translation>

@@ -2177,6 +2177,10 @@ Restore the backup from %1?</source>
         <source>The file cannot be read: %1.</source>
         <translation>无法读取文件：%1。</translation>
     </message>
+    <message id="document.open_failed.not_regular">
+        <source>The path names a folder, a pipe or a device, not a regular file.</source>
+        <translation>该路径不是普通文件，而是文件夹、管道或设备。</translation>
+    </message>
     <message id="document.open_failed.path">
         <source>File: %1</source>
         <translation>文件：%1</translation>

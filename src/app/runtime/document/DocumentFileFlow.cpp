@@ -13,6 +13,7 @@
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/SessionMarkers.h"
+#include "platform/RegularFile.h"
 #include "task/LocalizedText.h"
 
 #include <QDateTime>
@@ -37,10 +38,12 @@ QString cleanPath(const QString& path)
     return path.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
 
+// A backup or the chart's own text; nothing but a regular file is read, so a
+// FIFO in its place cannot hold the open.
 std::optional<QString> readTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!platform::openRegularFile(file, path, QIODevice::Text))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -539,13 +542,7 @@ void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title
         if (const std::optional<QString> onDisk = readTextFile(m_state->currentFilePath))
             reference = *onDisk;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_requests->showNotice(UiRequestService::Error, title,
-            LocalizedText::translated("dialog.restore_backup.read_failed").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    const std::optional<QString> text = decodeBackupText(file.readAll());
+    const std::optional<QString> text = readTextFile(path);
     if (!text) {
         // Never replace the document with a lossy reading.
         m_requests->showNotice(UiRequestService::Error, title,

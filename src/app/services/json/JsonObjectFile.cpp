@@ -1,5 +1,7 @@
 #include "app/services/json/JsonObjectFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,9 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +33,17 @@ void logPreferencesFileEvent(const QString& path, const QString& event, logging:
 JsonObjectFileRead readJsonObjectFile(const QString& path)
 {
     JsonObjectFileRead result;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
         return result;
-    const qint64 size = QFileInfo(path).size();
+    // A FIFO would hold the open until something writes to it; nothing but a
+    // regular file is read, nor replaced by the writer.
+    if (!info.isFile()) {
+        logPreferencesFileEvent(path, u"read-open-failed error=not a regular file"_s, logging::LogLevel::Error);
+        result.status = JsonObjectFileStatus::ReadFailed;
+        return result;
+    }
+    const qint64 size = info.size();
     if (size > kJsonObjectFileSizeLimit) {
         logPreferencesFileEvent(
             path, u"too-large size=%1 limit=%2"_s.arg(size).arg(kJsonObjectFileSizeLimit), logging::LogLevel::Warn);
@@ -38,9 +51,10 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
         return result;
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
+    QFile file;
+    if (!platform::openRegularFile(file, path)) {
+        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))),
+            logging::LogLevel::Error);
         result.status = JsonObjectFileStatus::ReadFailed;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "app/services/workspace/ChartTextDecoding.h"
 #include "app/services/workspace/WorkspaceLog.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,8 @@ const char* failureToken(ChartReadFailure failure)
         return "not_found";
     case ChartReadFailure::NotReadable:
         return "not_readable";
+    case ChartReadFailure::NotRegular:
+        return "not_regular";
     case ChartReadFailure::TooLarge:
         return "too_large";
     case ChartReadFailure::Binary:
@@ -103,14 +106,20 @@ ChartFileRead readChartFile(const QString& path)
         read.systemError = ENOENT;
         return failed(path, read, ChartReadFailure::NotFound);
     }
+    // A FIFO would hold the open until something writes to it, a device
+    // might never end, and a folder holds no text.
+    if (!info.isFile())
+        return failed(path, read, ChartReadFailure::NotRegular);
     read.size = info.size();
     if (read.size > kChartFileSizeLimit)
         return failed(path, read, ChartReadFailure::TooLarge);
-    QFile file(path);
+    QFile file;
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!platform::openRegularFile(file, path, QIODevice::Text)) {
         read.systemError = errno != 0 ? errno : EIO;
-        return failed(path, read, ChartReadFailure::NotReadable);
+        // EINVAL: no longer a regular file once opened.
+        return failed(
+            path, read, read.systemError == EINVAL ? ChartReadFailure::NotRegular : ChartReadFailure::NotReadable);
     }
     errno = 0;
     // A file that grew past the limit since the size was taken is cut there and refused.

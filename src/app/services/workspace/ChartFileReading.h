@@ -14,6 +14,7 @@ enum class ChartReadFailure {
     None,
     NotFound,
     NotReadable, // open or read failed; systemError tells why
+    NotRegular, // a folder, a FIFO, a device or a socket
     TooLarge, // size above kChartFileSizeLimit
     Binary, // holds NUL bytes
     InvalidText, // not UTF-8 (from invalidByteOffset on) and no fallback decoding took it
@@ -30,8 +31,9 @@ struct ChartFileRead {
 };
 
 // Reads and decodes a chart file (decodeChartText), refusing missing,
-// unreadable, oversized and binary files first. A failure leaves one error line
-// in the runtime log with the path and the system's error text.
+// unreadable, oversized and binary files and anything but a regular file
+// first, without blocking on a FIFO. A failure leaves one error line in the
+// runtime log with the path and the system's error text.
 ChartFileRead readChartFile(const QString& path);
 
 // Offset of the first byte that does not belong to a well-formed UTF-8

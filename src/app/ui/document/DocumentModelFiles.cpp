@@ -44,6 +44,8 @@ LocalizedText openFailureReason(const WorkspaceSaveResult& result)
     case ChartReadFailure::NotReadable:
         return LocalizedText::translated("document.open_failed.not_readable")
             .arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
+    case ChartReadFailure::NotRegular:
+        return LocalizedText::translated("document.open_failed.not_regular");
     case ChartReadFailure::TooLarge:
         return LocalizedText::translated("document.open_failed.too_large")
             .arg(double(result.fileSize) / 1048576.0, 0, 'f', 1)

@@ -4,6 +4,7 @@
 #include "DocumentTestFixture.h"
 #include "common/CrashRecovery.h"
 #include "platform/SystemCodePage.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -305,6 +306,35 @@ TEST_F(DocumentFileFlowTest, BackupsDecodeStrictlyOrNotAtAll)
 
     rig.host->restoreBackup(dir.filePath(QStringLiteral("gone.bak")));
     EXPECT_EQ(rig.notices.last().second.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
+}
+
+// A FIFO in the chart's place, or named as a backup, would hold the read
+// until something writes to it: neither the crash check of an open nor a
+// restore waits on one.
+TEST_F(DocumentFileFlowTest, NeitherTheCrashCheckNorARestoreWaitsOnAFifo)
+{
+    const QString swapped = dir.filePath(QStringLiteral("swapped/maidata.txt"));
+    const vorlane::test::TestFifo chartFifo(swapped);
+    ASSERT_TRUE(chartFifo.made());
+    const QString recovery = crash_recovery::recoveryFilePathForChart(swapped);
+    writeText(recovery, kChartText.toUtf8());
+    DocumentRig rig;
+    rig.host->fileFlow().applyOpenedDocumentState(
+        swapped, TextEncoding::Utf8, simai::SimaiDocument::parse(kChartText), -1);
+    EXPECT_EQ(rig.state.pendingRestore.backupPath, recovery) << "a chart that cannot be read keeps its offer";
+    EXPECT_FALSE(chartFifo.readerWasStuck()) << "the crash check waited on the FIFO";
+
+    const QString backup = autosaveHistoryDirectory(autosaveDirectoryFor(chart)) + QStringLiteral("/fifo.bak");
+    const vorlane::test::TestFifo backupFifo(backup);
+    ASSERT_TRUE(backupFifo.made());
+    DocumentRig restoring;
+    reopen(restoring);
+    const QString openedText = restoring.workspace.state().renderedText;
+    restoring.host->fileFlow().applyBackupFile(backup, QStringLiteral("Restore Backup"));
+    EXPECT_EQ(restoring.workspace.state().renderedText, openedText);
+    ASSERT_FALSE(restoring.notices.isEmpty());
+    EXPECT_EQ(restoring.notices.last().second.value(QStringLiteral("severity")).toString(), QStringLiteral("error"));
+    EXPECT_FALSE(backupFifo.readerWasStuck()) << "the restore waited on the FIFO";
 }
 
 TEST(DocumentOpenPayload, ReadsChartFilesAndFindsTheTrackInAnyCase)

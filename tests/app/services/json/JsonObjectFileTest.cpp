@@ -1,6 +1,7 @@
 #include "app/services/json/JsonObjectFile.h"
 
 #include "RuntimeLogProbe.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -130,6 +131,24 @@ TEST_F(JsonObjectFileTest, CopyNamesAreDatedAndUniqueWithinOneMillisecond)
     EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
     EXPECT_TRUE(form.match(second).hasMatch()) << second.toStdString();
     EXPECT_NE(first, second);
+}
+
+// A FIFO would hold the read until something writes to it: it is taken as
+// unreadable at once, so it is not replaced either.
+TEST_F(JsonObjectFileTest, AFifoIsNeitherReadNorReplaced)
+{
+    const QString file = path(u".vorlane/preferences.json"_s);
+    const vorlane::test::TestFifo fifo(file);
+    ASSERT_TRUE(fifo.made());
+    {
+        const vorlane::test::RuntimeLogProbe log;
+        EXPECT_EQ(vorlane::readJsonObjectFile(file).status, JsonObjectFileStatus::ReadFailed);
+        EXPECT_EQ(
+            log.preferenceEvents(), QStringList { u"path=%1 read-open-failed error=not a regular file"_s.arg(file) });
+    }
+    EXPECT_FALSE(vorlane::writeJsonObjectFile(file, QJsonObject { { "a"_L1, 1 } }));
+    EXPECT_FALSE(QFileInfo(file).isFile()) << "the FIFO was replaced";
+    EXPECT_FALSE(fifo.readerWasStuck()) << "a read waited on the FIFO";
 }
 
 TEST_F(JsonObjectFileTest, WriteRefusalsLeaveExistingDataAlone)

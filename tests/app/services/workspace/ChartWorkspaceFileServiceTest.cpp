@@ -3,6 +3,7 @@
 #include "FaultyFileOps.h"
 #include "WorkspaceTestFiles.h"
 #include "platform/SystemCodePage.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -167,6 +168,36 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenTellsWhyAFileCannotBeRead)
     }
     EXPECT_EQ(service.openChart(oversized, ChartDocumentOrigin::LocalFile, 0).fileSize, kChartFileSizeLimit + 1);
     EXPECT_EQ(QFileInfo(oversized).size(), kChartFileSizeLimit + 1) << "the refused file is untouched";
+}
+
+// A FIFO would hold the open until something writes to it, and a device may
+// never end: only regular files are read, at once, whether the open was
+// prepared ahead or not.
+TEST_F(ChartWorkspaceFileServiceTest, OpenRefusesAnythingButARegularFileAtOnce)
+{
+    const TestFifo fifo(path(u"fifo/maidata.txt"_s));
+    ASSERT_TRUE(fifo.made());
+    QDir().mkpath(path(u"links"_s));
+    ASSERT_TRUE(QFile::link(path(u"fifo/maidata.txt"_s), path(u"links/fifo.txt"_s)));
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path(u"links/zero.txt"_s)));
+    QDir().mkpath(path(u"folder.txt"_s));
+    const QString cases[]
+        = { path(u"fifo/maidata.txt"_s), path(u"fifo"_s), path(u"links/fifo.txt"_s), path(u"links/zero.txt"_s) };
+    for (const bool prepared : { false, true }) {
+        for (const QString& file : cases) {
+            SCOPED_TRACE(file.toStdString() + (prepared ? " prepared" : ""));
+            ChartWorkspaceFileService service(workspace);
+            if (prepared)
+                service.prepareOpen(file);
+            const WorkspaceSaveResult result = service.openChart(file, ChartDocumentOrigin::LocalFile, 0);
+            EXPECT_EQ(result.code, u"open_failed"_s);
+            EXPECT_EQ(result.readFailure, ChartReadFailure::NotRegular);
+            EXPECT_FALSE(workspace.state().hasDocument);
+        }
+    }
+    EXPECT_EQ(readChartFile(path(u"folder.txt"_s)).failure, ChartReadFailure::NotRegular);
+    EXPECT_FALSE(fifo.readerWasStuck()) << "an open waited on the FIFO";
+    EXPECT_TRUE(ChartWorkspaceFileService(workspace).openChart(chartFile, ChartDocumentOrigin::LocalFile, 0).ok);
 }
 
 TEST(ChartFileReading, FirstInvalidUtf8Offset)

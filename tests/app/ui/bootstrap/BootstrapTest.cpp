@@ -9,6 +9,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "../../../net/NetTestSupport.h"
 #include "support/LocalChartService.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 #include "task/LocalizedText.h"
 
@@ -190,19 +191,35 @@ TEST_F(BootstrapTest, StartupChartIsTrimmedAndOpenedAfterTheWindow)
 }
 
 // The chart named at start opens before the workbench's request host exists:
-// what the open tells the user waits for the host and is shown by it.
+// what the open tells the user waits for the host and is shown by it. A FIFO
+// in the chart's place is refused at once instead of holding the start.
 TEST_F(BootstrapTest, AChartThatFailsToOpenAtStartIsToldInTheWorkbench)
 {
-    const QString chart = m_charts.filePath(u"broken/maidata.txt"_s);
-    QDir().mkpath(QFileInfo(chart).absolutePath());
-    test::writeFileBytes(chart, QByteArray("&title=Broken\n\xff\xfe\x00\x01", 18));
-    Bootstrap bootstrap(QIcon {});
-    ASSERT_TRUE(startFully(bootstrap, chart));
-    EXPECT_FALSE(bootstrap.context()->documentModel().hasDocument());
-    QObject* notice = bootstrap.rootWindow()->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
-    ASSERT_NE(notice, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 5000));
-    EXPECT_EQ(notice->property("title").toString(), LocalizedText::translated("document.open_failed").toString());
+    const QString broken = m_charts.filePath(u"broken/maidata.txt"_s);
+    QDir().mkpath(QFileInfo(broken).absolutePath());
+    test::writeFileBytes(broken, QByteArray("&title=Broken\n\xff\xfe\x00\x01", 18));
+    const test::TestFifo fifo(m_charts.filePath(u"fifo/maidata.txt"_s));
+    ASSERT_TRUE(fifo.made());
+    const struct {
+        QString chart;
+        const char* reason;
+    } cases[] = {
+        { broken, "document.open_failed.binary" },
+        { m_charts.filePath(u"fifo/maidata.txt"_s), "document.open_failed.not_regular" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Bootstrap bootstrap(QIcon {});
+        ASSERT_TRUE(startFully(bootstrap, c.chart));
+        EXPECT_FALSE(bootstrap.context()->documentModel().hasDocument());
+        QObject* notice = bootstrap.rootWindow()->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 5000));
+        EXPECT_EQ(notice->property("title").toString(), LocalizedText::translated("document.open_failed").toString());
+        EXPECT_TRUE(notice->property("message").toString().contains(LocalizedText::translated(c.reason).toString()))
+            << notice->property("message").toString().toStdString();
+    }
+    EXPECT_FALSE(fifo.readerWasStuck()) << "the start waited on the FIFO";
 }
 
 TEST_F(BootstrapTest, MissingModuleFailsWithoutAWindow)

@@ -1,6 +1,6 @@
 #include "app/runtime/media/files/ChunkedCopy.h"
 
-#include "app/runtime/media/files/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ ChunkedCopyOutcome copyFileInChunks(const QString& source, const QString& destin
 {
     // A regular file only: a FIFO named like the video must not block the job.
     QFile in;
-    const int fd = openRegularFileForReading(source);
+    const int fd = platform::openRegularFileForReading(source);
     if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);

@@ -1,8 +1,8 @@
 #include "app/runtime/media/files/MediaFileReplacement.h"
 
 #include "app/runtime/media/files/MediaFileFaults.h"
-#include "app/runtime/media/files/RegularFile.h"
 #include "common/Logging.h"
+#include "platform/RegularFile.h"
 #include "platform/filelock/FileLockHolders.h"
 
 #include <QCoreApplication>
@@ -101,7 +101,7 @@ CopyAttempt copyOnce(const QString& source, const QString& destination)
     if (injectedMediaFileFault(MediaFileOp::Copy, source, destination) != 0)
         return CopyAttempt::Failed;
     struct stat info {};
-    const int in = openRegularFileForReading(source, &info);
+    const int in = platform::openRegularFileForReading(source, &info);
     if (in < 0)
         return errno == EINVAL ? CopyAttempt::NotRegular : CopyAttempt::Failed;
     QByteArray pattern = native(QFileInfo(destination).absolutePath() + QStringLiteral("/.vorlane-copy-XXXXXX"));

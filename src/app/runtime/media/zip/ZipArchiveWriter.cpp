@@ -1,8 +1,8 @@
 #include "app/runtime/media/zip/ZipArchiveWriter.h"
 
-#include "app/runtime/media/files/RegularFile.h"
 #include "app/runtime/media/zip/internal/ZipEntrySources.h"
 #include "app/runtime/media/zip/internal/ZipOutputFile.h"
+#include "platform/RegularFile.h"
 
 #include <zip.h>
 
@@ -115,7 +115,7 @@ bool ZipArchiveWriter::addFile(const QString& name, const QString& path, int lev
     if (!d->archive || name.isEmpty())
         return false;
     // libzip reads at commit; a file that does not open now is refused at once.
-    const int probe = openRegularFileForReading(path);
+    const int probe = platform::openRegularFileForReading(path);
     if (probe < 0)
         return false;
     ::close(probe);

@@ -10,6 +10,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
 #include "app/ui/settings/host/SettingTokens.h"
+#include "platform/RegularFile.h"
 #include "timeline/waveform/WaveformPaths.h"
 
 #include <QDir>
@@ -562,8 +563,9 @@ void SettingsPersistence::loadChartSettings()
     const QString path = chartSettingsPath();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file is read: a FIFO in its place would hold the open.
+    QFile file;
+    if (!platform::openRegularFile(file, path, QIODevice::Text))
         return;
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);

@@ -3,6 +3,7 @@
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
 
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -70,6 +71,17 @@ TEST_F(ChartSettingsFixture, ReadingAcceptsOnlyAWholeDifficultyIndex)
         persistence.loadChartSettings();
         EXPECT_EQ(context.lastOpenedDifficulty, expected) << content;
     }
+}
+
+// A FIFO in the document's place would hold the open of the chart.
+TEST_F(ChartSettingsFixture, AFifoInTheDocumentsPlaceIsNotRead)
+{
+    const vorlane::test::TestFifo fifo(settingsFile());
+    ASSERT_TRUE(fifo.made());
+    context.lastOpenedDifficulty = 4;
+    persistence.loadChartSettings();
+    EXPECT_EQ(context.lastOpenedDifficulty, 0);
+    EXPECT_FALSE(fifo.readerWasStuck()) << "the read waited on the FIFO";
 }
 
 TEST_F(ChartSettingsFixture, WithoutAChartFileNothingIsReadOrWritten)

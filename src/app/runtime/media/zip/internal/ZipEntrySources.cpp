@@ -1,7 +1,7 @@
 #include "app/runtime/media/zip/internal/ZipEntrySources.h"
 
-#include "app/runtime/media/files/RegularFile.h"
 #include "app/runtime/media/zip/internal/ReadAhead.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -108,7 +108,7 @@ zip_int64_t fileCommand(EntrySource* source, void* data, zip_uint64_t length, zi
         if (!begin(source))
             return -1;
         closeFile(source);
-        source->fd = openRegularFileForReading(source->path, &source->opened);
+        source->fd = platform::openRegularFileForReading(source->path, &source->opened);
         if (source->fd < 0)
             return fail(source, ZIP_ER_OPEN, errno);
         source->bytesRead = 0;

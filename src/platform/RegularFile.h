@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 #include <sys/stat.h>
 
-namespace vorlane::media {
+class QFile;
+
+namespace vorlane::platform {
 
 // Opens the file read-only without blocking and without becoming its
 // controlling terminal, and keeps the descriptor only when it is a regular
@@ -13,4 +16,9 @@ namespace vorlane::media {
 // `info` receives the file's status when given.
 int openRegularFileForReading(const QString& path, struct stat* info = nullptr);
 
-} // namespace vorlane::media
+// Opens `file` for reading `path` through openRegularFileForReading, with
+// `mode` added to ReadOnly (Text, say); the file owns the descriptor. False
+// with errno set when the path was refused or could not be opened.
+bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = {});
+
+} // namespace vorlane::platform

@@ -1,4 +1,4 @@
-#include "app/runtime/media/files/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace vorlane::media {
+namespace vorlane::platform {
 
 int openRegularFileForReading(const QString& path, struct stat* info)
 {
@@ -27,4 +27,17 @@ int openRegularFileForReading(const QString& path, struct stat* info)
     return fd;
 }
 
-} // namespace vorlane::media
+bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    const int fd = openRegularFileForReading(path);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+} // namespace vorlane::platform
