@@ -199,6 +199,57 @@ void judgeSimulation(benchmark::State& state)
 }
 BENCHMARK(judgeSimulation)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
+// A slide of `seconds` from button 8 to 4 and three taps, `repeats` times at
+// 155 BPM: slides of thousands of seconds next to the same chart with
+// one-minute ones.
+QString longSlideChart(int repeats, int seconds)
+{
+    return u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(repeats) + u"E"_s;
+}
+
+// The whole analysis, whose judge simulation looks for multi-touch over every
+// slide that overlaps another.
+void longSlides(benchmark::State& state)
+{
+    const QList<TimelineNoteMarker> notes
+        = SimaiParser::parseForTimeline(longSlideChart(int(state.range(0)), int(state.range(1)))).notes;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const vorlane::muri::MuriAnalysisResult result = vorlane::muri::analyzeChart(notes, {}, &pairs, 0.2);
+        found = result.markers.size();
+        benchmark::DoNotOptimize(result.markers.constData());
+    }
+    state.counters["notes"] = double(notes.size());
+    state.counters["markers"] = double(found);
+}
+BENCHMARK(longSlides)
+    ->ArgsProduct({ { 100, 400, 800 }, { 60, 4083 } })
+    ->Unit(benchmark::kMillisecond);
+
+// The multi-touch search of the same charts alone.
+void longSlidesMultiTouch(benchmark::State& state)
+{
+    const QList<TimelineNoteMarker> notes = vorlane::muri::prepareNoteStates(
+        SimaiParser::parseForTimeline(longSlideChart(int(state.range(0)), int(state.range(1)))).notes);
+    const QList<QString> noteKeys = vorlane::muri::noteIdentityKeys(notes);
+    const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys);
+    const auto byKey = vorlane::muri::buildNotesByKey(notes, &noteKeys);
+    const auto heads = vorlane::muri::buildHeadStarNoteKeyMap(notes, &noteKeys);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<vorlane::runtime::ValidationMarker> markers;
+        vorlane::muri::detectMultiTouch(notes, set.actions, set.touchGroups, set.groupByAction, byKey, heads, {},
+            &markers, nullptr, &noteKeys);
+        found = markers.size();
+        benchmark::DoNotOptimize(markers.constData());
+    }
+    state.counters["markers"] = double(found);
+}
+BENCHMARK(longSlidesMultiTouch)
+    ->ArgsProduct({ { 100, 400, 800 }, { 60, 4083 } })
+    ->Unit(benchmark::kMillisecond);
+
 // The community difficulty with the most notes.
 void largestCommunityDifficulty(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "core/chart/analysis/JudgeTargets.h"
 
+#include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
@@ -303,6 +304,18 @@ QList<MuriNoteTarget> buildNoteTargets(const QList<TimelineNoteMarker>& notes,
 
 namespace {
 
+// The unit direction of a path on segment m (the last point's for m at the
+// end), or (0, 0) where it stands still.
+inline QPointF segmentDirection(const MuriTargetPoints& shape, qsizetype m)
+{
+    const QList<QPointF>& points = shape.points;
+    const qsizetype a = points.size() - 1;
+    const QPointF u = shape.directions.size() == points.size()
+        ? shape.directions.at(m)
+        : unitDirection(points.at(std::min(m + 1, a)) - points.at(m));
+    return std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12 ? u : QPointF();
+}
+
 // targetStateAt into `state`; false when the target is not active.
 inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoint& state)
 {
@@ -323,11 +336,8 @@ inline bool sampleTarget(const MuriNoteTarget& target, double time, MuriTouchPoi
     const QPointF q = points.at(std::min(m + 1, a));
     state.position = p + (q - p) * (double(a) * f - double(m));
     state.segment = qint32(m);
-    const QPointF u = shape.directions.size() == points.size() ? shape.directions.at(m) : unitDirection(q - p);
-    if (std::abs(u.x()) > 1e-12 || std::abs(u.y()) > 1e-12) {
-        state.direction = u;
-        state.moving = true;
-    }
+    state.direction = segmentDirection(shape, m);
+    state.moving = !state.direction.isNull();
     return true;
 }
 
@@ -383,6 +393,13 @@ void addPair(MuriMergedPairs& pairs, quint64 pair)
         pairs.push_back(pair);
 }
 
+// Two samples that would run together if near enough: both moving, and
+// alike in direction.
+inline bool alike(const MuriTouchPoint& a, const MuriTouchPoint& b)
+{
+    return a.moving && b.moving && distanceBelow(a.direction, b.direction, mergeChord);
+}
+
 template <typename Active, typename Pairs, typename Points>
 void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active,
     const Pairs* previousPairs, Pairs* currentPairs, double time, Points& points)
@@ -408,9 +425,7 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
                 if (!samePathKind(f, b))
                     continue;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
-                const bool together = s.moving && sample.moving
-                    && distanceBelow(s.position, sample.position, mergeDistance)
-                    && distanceBelow(s.direction, sample.direction, mergeChord);
+                const bool together = alike(s, sample) && distanceBelow(s.position, sample.position, mergeDistance);
                 const bool heldTogether = previousPairs && f.pathTarget == 1 && b.pathTarget == 1
                     && (inTail(f) || inTail(b)) && holdsPair(*previousPairs, pair);
                 if (together || heldTogether) {
@@ -426,7 +441,156 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
     }
 }
 
+// Directions and velocities (relative to the speed) closer than these keep a
+// run of segments together: path points are stored to a millionth, so the
+// steps of a straight path differ that much.
+constexpr double runDirectionTolerance = 1e-5;
+constexpr double runSpeedTolerance = 1e-5;
+
+// How fast a path moves on segment m, in stage units a second.
+QPointF segmentVelocity(const MuriNoteTarget& target, qsizetype m)
+{
+    const QList<QPointF>& points = target.points();
+    const qsizetype a = points.size() - 1;
+    if (a < 1 || target.duration <= 1e-6 || m >= a)
+        return {};
+    return (points.at(m + 1) - points.at(m)) * (double(a) / target.duration);
+}
+
+// The first tick after `n` at which a path sampled then is past segment
+// `last` or no longer sampled. Both only ever move on, so the tick is
+// searched by halving, with the sampling's own arithmetic.
+qint64 firstTickPastSegment(const MuriNoteTarget& target, qint32 last, qint64 n)
+{
+    const qsizetype a = target.points().size() - 1;
+    const auto moved = [&](qint64 tick) {
+        MuriTouchPoint state;
+        return !sampleTarget(target, tickToSeconds(tick), state) || state.segment > last;
+    };
+    const double lastEnds = a < 1 || target.duration <= 1e-6
+        ? target.end
+        : target.start + double(last + 1) * target.duration / double(a);
+    const qint64 unsampled = firstTickUnsampled(target.end, n);
+    qint64 low = n; // not moved
+    qint64 high = std::max(n + 1, std::min(tickAtOrAfter(std::min(lastEnds, target.end)) + 1, unsampled));
+    for (qint64 step = high - n; !moved(high); step *= 2) {
+        low = high;
+        high = std::min(high + step, unsampled);
+    }
+    while (high - low > 1) {
+        const qint64 middle = low + (high - low) / 2;
+        (moved(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
 } // namespace
+
+PathRuns::Run& PathRuns::of(qint32 index, qint32 segment)
+{
+    Run& run = m_runs[std::size_t(index)];
+    if (run.end > segment && run.first <= segment)
+        return run;
+    const MuriNoteTarget& target = m_targets->at(index);
+    const qsizetype a = target.points().size() - 1;
+    run = Run();
+    run.first = segment;
+    run.end = segment + 1;
+    if (a < 1 || segment >= a || !target.shape)
+        return run;
+    run.direction = segmentDirection(*target.shape, segment);
+    run.velocity = segmentVelocity(target, segment);
+    const double speed = std::hypot(run.velocity.x(), run.velocity.y());
+    for (; run.end < a; ++run.end) {
+        const QPointF direction = segmentDirection(*target.shape, run.end);
+        const QPointF velocity = segmentVelocity(target, run.end);
+        const double deviation = pointDistance(velocity, run.velocity);
+        if (direction.isNull() != run.direction.isNull()
+            || pointDistance(direction, run.direction) > runDirectionTolerance
+            || deviation > runSpeedTolerance * (1.0 + speed))
+            break;
+        run.velocityDeviation = std::max(run.velocityDeviation, deviation);
+    }
+    return run;
+}
+
+qint64 firstTickMergingCanChange(
+    const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active, qint64 n, PathRuns& runs)
+{
+    struct Path {
+        qint32 index;
+        MuriTouchPoint state;
+        const PathRuns::Run* run;
+    };
+    const double time = tickToSeconds(n);
+    qint64 first = std::numeric_limits<qint64>::max();
+    std::vector<Path> paths;
+    for (qint32 index : active) {
+        task::pollCancellation();
+        const MuriNoteTarget& target = targets.at(index);
+        if (target.pathKindCode == 0)
+            continue;
+        Path path { index, {}, nullptr };
+        // Before its start a path stands at its first point; in its tail a
+        // merged pair is held together.
+        if (!sampleTarget(target, time, path.state) || time < target.start)
+            return n + 1;
+        if (target.end > target.start + target.duration) {
+            const qint64 tail = firstTickReaching(target.start + target.duration, n);
+            if (tail <= n)
+                return n + 1;
+            first = std::min(first, tail);
+        }
+        // A slide leaving a star head is told on the tick it starts.
+        if (const qint64 starts = tickAtOrAfter(target.start); starts > n)
+            first = std::min(first, starts);
+        PathRuns::Run& run = runs.of(index, path.state.segment);
+        if (run.leaves <= n)
+            run.leaves = firstTickPastSegment(target, run.end - 1, n);
+        first = std::min(first, run.leaves);
+        path.run = &run;
+        paths.push_back(path);
+    }
+    // The pairs collectTouchPoints compares, in its order: each path with the
+    // unmerged ones before it, up to the one it merges into. Along their runs
+    // the direction test keeps its answer, and the distance changes no faster
+    // than the paths' velocities differ.
+    std::vector<std::size_t> unmerged;
+    for (std::size_t b = 0; b < paths.size(); ++b) {
+        task::pollCancellation();
+        bool merged = false;
+        for (std::size_t s : unmerged) {
+            const MuriTouchPoint& x = paths[s].state;
+            const MuriTouchPoint& y = paths[b].state;
+            if (!samePathKind(targets.at(paths[s].index), targets.at(paths[b].index)) || !x.moving || !y.moving)
+                continue;
+            const double turn = 4.0 * runDirectionTolerance + 1e-12;
+            const double chord = pointDistance(x.direction, y.direction);
+            if (!(std::abs(chord - mergeChord) > turn))
+                return n + 1;
+            if (chord >= mergeChord)
+                continue;
+            const double d = pointDistance(x.position, y.position);
+            const double gap = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
+            if (!(gap > 0.0))
+                return n + 1;
+            const double closing = pointDistance(paths[s].run->velocity, paths[b].run->velocity)
+                + paths[s].run->velocityDeviation + paths[b].run->velocityDeviation;
+            const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
+            if (ticks < 1e15)
+                first = std::min(first, n + qint64(std::floor(ticks)) + 1);
+            if (first <= n + 1)
+                return n + 1;
+            if (d < mergeDistance) {
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            unmerged.push_back(b);
+    }
+    return first;
+}
 
 void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
     const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)

@@ -143,4 +143,38 @@ void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::v
     const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
     std::vector<MuriTouchPoint>& points);
 
+// Per path, the run of segments around the one it is on along which it
+// keeps its direction and its velocity within a hair; found once a run.
+class PathRuns {
+public:
+    struct Run {
+        qint32 first = 0;
+        qint32 end = 0; // one past the run's last segment
+        QPointF direction; // the first segment's
+        QPointF velocity; // the first segment's, stage units a second
+        double velocityDeviation = 0.0; // the farthest any segment's is from it
+        qint64 leaves = -1; // the first tick past the run, once asked
+    };
+    // Forgets the earlier targets; `targets` must outlive the use.
+    void reset(const QList<MuriNoteTarget>& targets)
+    {
+        m_targets = &targets;
+        m_runs.assign(std::size_t(targets.size()), Run());
+    }
+    Run& of(qint32 index, qint32 segment);
+
+private:
+    const QList<MuriNoteTarget>* m_targets = nullptr;
+    std::vector<Run> m_runs;
+};
+
+// The first tick after `n` at which the merging of the active paths could
+// come out otherwise than at tick n, when all of them were sampled then:
+// none starts, enters its tail or leaves its run of segments before it, so
+// each keeps its direction and its velocity, and no two paths the merging
+// compared at n close in on or draw away from the merge distance before it
+// at their velocity relative to each other. n + 1 when that cannot be told.
+qint64 firstTickMergingCanChange(
+    const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active, qint64 n, PathRuns& runs);
+
 } // namespace vorlane::muri

@@ -444,6 +444,7 @@ struct WalkScratch {
     std::vector<MuriTouchPoint> points;
     std::vector<MuriContactGroup> groups;
     PathSpeedBounds pathSpeeds;
+    PathRuns pathRuns;
     std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
     std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
@@ -732,6 +733,8 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     std::vector<MuriContactGroup>& groups = walk->scratch->groups;
     PathSpeedBounds& pathSpeeds = walk->scratch->pathSpeeds;
     pathSpeeds.reset(targets);
+    PathRuns& pathRuns = walk->scratch->pathRuns;
+    pathRuns.reset(targets);
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
@@ -940,12 +943,20 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         // With mergeable paths, the same holds up to the first tick at which
         // two of them could come within the merge distance, when no pair is
         // merged now.
+        // With pairs merged now, the same holds while every path keeps its
+        // direction and velocity and no pair nears or leaves the merge
+        // distance; the ticks skipped then merge this tick's pairs.
         qint64 next = n + 1;
         qint64 calmUntil = n + 1;
+        bool pairsHold = false;
         if (active.size() <= 1 || (retiredSampled == 0 && !hasMergeablePair(targets, active)))
             calmUntil = std::numeric_limits<qint64>::max();
         else if (retiredSampled == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
             calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
+        else if (retiredSampled == 0) {
+            calmUntil = firstTickMergingCanChange(targets, active, n, pathRuns);
+            pairsHold = true;
+        }
         if (calmUntil > next) {
             qint64 event
                 = cursor < targets.size() ? std::min(calmUntil, reachingTicks[std::size_t(cursor)]) : calmUntil;
@@ -955,8 +966,9 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
             }
             if (event > next) {
                 next = event;
-                // Skipped ticks merge nothing.
-                previousPairs.clear();
+                // Skipped ticks merge nothing, or what this one merged.
+                if (!pairsHold)
+                    previousPairs.clear();
             }
         }
         while (range != visit.cend() && next >= range->end)

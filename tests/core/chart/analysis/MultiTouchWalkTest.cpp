@@ -1,0 +1,310 @@
+// The multi-touch walk skips the ticks whose result it can tell from the one
+// before. These tests hold it to a walk that samples every target at every
+// tick, on the community charts and on generated ones with long, slow,
+// curved and chained slides running together and apart.
+#include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeClock.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/MultiTouch.h"
+#include "core/chart/analysis/NoteLabels.h"
+#include "core/chart/analysis/PreparedNotes.h"
+
+#include "core/chart/parser/SimaiParser.h"
+#include "support/CommunityDifficulties.h"
+#include "support/QStringPrinting.h"
+#include "support/TestSupport.h"
+#include "task/CancellationScope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+using vorlane::runtime::ValidationMarker;
+
+namespace {
+
+struct Walked {
+    QList<ValidationMarker> markers;
+    QSet<QString> keys;
+};
+
+struct Chart {
+    QList<TimelineNoteMarker> notes;
+    muri::MuriHandActionSet set;
+    muri::MuriNotesByKey byKey;
+    muri::MuriHeadStarKeys heads;
+
+    explicit Chart(const QList<TimelineNoteMarker>& parsed)
+        : notes(muri::prepareNoteStates(parsed))
+        , set(muri::groupHandActions(notes))
+        , byKey(muri::buildNotesByKey(notes))
+        , heads(muri::buildHeadStarNoteKeyMap(notes))
+    {
+    }
+};
+
+Walked skippingWalk(const Chart& c, const muri::MuriAnalysisOptions& options)
+{
+    Walked walked;
+    muri::findMultiTouch(
+        c.notes, c.set.actions, c.set.touchGroups, c.set.groupByAction, c.byKey, c.heads, options, &walked.keys)
+        .appendMarkersTo(walked.markers);
+    return walked;
+}
+
+// Every tick from 0 to the last, each admitting, sampling, counting hands
+// and retiring, as the search is laid down step by step.
+Walked everyTickWalk(const Chart& c, const muri::MuriAnalysisOptions& options)
+{
+    Walked walked;
+    QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(
+        c.notes, c.set.actions, c.set.touchGroups, c.set.groupByAction, true, muri::handRadiusFromOptions(options));
+    std::vector<char> excluded(std::size_t(targets.size()));
+    std::vector<bool> touchTargets(std::size_t(targets.size()));
+    qint64 lastTick = -1;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        muri::MuriNoteTarget& target = targets[i];
+        touchTargets[std::size_t(i)] = muri::isTouchKind(target.kind());
+        excluded[std::size_t(i)] = (options.excludeTouchTargets && touchTargets[std::size_t(i)])
+            || !muri::tickFits(target.start) || std::isnan(target.end);
+        if (excluded[std::size_t(i)])
+            continue;
+        target.end = std::min(target.end, muri::latestJudgeSeconds);
+        lastTick = std::max(lastTick, std::max<qint64>(0, muri::lastTickBefore(target.end)));
+    }
+    qsizetype cursor = 0;
+    std::vector<qint32> active;
+    muri::MuriMergedPairs previous;
+    muri::MuriMergedPairs current;
+    std::vector<muri::MuriTouchPoint> points;
+    QSet<std::pair<QString, QString>> sameHead;
+    QHash<QString, qsizetype> findingAt;
+    const auto record = [&](qint64 n, std::vector<qint32> involved, int severity) {
+        std::sort(involved.begin(), involved.end(), [&](qint32 a, qint32 b) {
+            const muri::MuriNoteTarget& x = targets.at(a);
+            const muri::MuriNoteTarget& y = targets.at(b);
+            return std::tie(x.seq, x.line, x.column) < std::tie(y.seq, y.line, y.column);
+        });
+        QStringList keys;
+        QStringList labels;
+        qint32 anchor = -1;
+        for (qint32 index : involved) {
+            const muri::MuriNoteTarget& target = targets.at(index);
+            if (keys.contains(target.key()))
+                continue;
+            keys.append(target.key());
+            walked.keys.insert(target.key());
+            labels.append(muri::targetLabel(target, c.byKey, c.heads));
+            if (anchor < 0
+                || muri::isEarlierSource(muri::targetSourceKey(target), muri::targetSourceKey(targets.at(anchor))))
+                anchor = index;
+        }
+        const QString findingKey = keys.join(u'|');
+        const auto known = findingAt.constFind(findingKey);
+        if (known != findingAt.cend()
+            && !(walked.markers.at(*known).severity == muri::Warning && severity == muri::Muri))
+            return;
+        ValidationMarker marker;
+        const muri::MuriNoteTarget& a = targets.at(anchor);
+        marker.kind = muri::MultiTouch;
+        marker.severity = qint8(severity);
+        marker.time = muri::tickToSeconds(n);
+        marker.anchorTime = a.start;
+        marker.line = a.line;
+        marker.column = a.column;
+        marker.noteKey = a.key();
+        marker.textCode = muri::MultiTouchFormed;
+        marker.text.setNoteList(labels.join(u", "_s));
+        marker.text.likelihood = severity;
+        if (known != findingAt.cend()) {
+            walked.markers[*known] = marker;
+        } else {
+            findingAt.insert(findingKey, walked.markers.size());
+            walked.markers.append(marker);
+        }
+    };
+    for (qint64 n = 0; n <= lastTick; ++n) {
+        const double t = muri::tickToSeconds(n);
+        const double tt = t + 0.000001;
+        for (; cursor < targets.size() && (excluded[std::size_t(cursor)] || targets.at(cursor).start <= tt); ++cursor) {
+            if (!excluded[std::size_t(cursor)])
+                active.push_back(qint32(cursor));
+        }
+        current.clear();
+        muri::collectMergedTouchPoints(targets, active, &previous, &current, t, points);
+        for (quint64 pair : current) {
+            const muri::MuriNoteTarget& ti = targets.at(qint32(pair >> 32));
+            const muri::MuriNoteTarget& tj = targets.at(qint32(pair & 0xffffffffu));
+            const TimelineNoteMarker* a = ti.kind() == u"slide"_s ? c.byKey.value(ti.key()) : nullptr;
+            const TimelineNoteMarker* b = tj.kind() == u"slide"_s ? c.byKey.value(tj.key()) : nullptr;
+            if (a && b && b->startPosition == a->startPosition && std::abs(a->time - b->time) <= 0.000001
+                && std::abs(ti.start - tj.start) <= 0.000001 && std::abs(ti.start - a->slideStartTime) <= 0.000001
+                && std::abs(tj.start - b->slideStartTime) <= 0.000001 && muri::tickAtOrAfter(ti.start) == n)
+                sameHead.insert({ ti.key(), tj.key() });
+        }
+        QList<muri::MuriTouchPoint> sampled(points.cbegin(), points.cend());
+        QList<muri::MuriContactGroup> groups;
+        muri::groupContacts(sampled, targets, touchTargets, groups);
+        std::vector<qint32> involved;
+        bool touchInvolved = false;
+        bool anyPoint = false;
+        int nonTouchHands = 0;
+        for (const muri::MuriContactGroup& group : std::as_const(groups)) {
+            involved.push_back(group.first);
+            anyPoint = anyPoint || targets.at(group.first).pathTarget == 0;
+            touchInvolved = touchInvolved || group.touch;
+            nonTouchHands += group.nonTouch ? 1 : 0;
+        }
+        const int severity = touchInvolved && nonTouchHands <= 2 ? muri::Warning : muri::Muri;
+        if (groups.size() > 2) {
+            record(n, involved, severity);
+        } else if (groups.size() == 2 && anyPoint) {
+            bool pairFlag = false;
+            for (quint64 pair : current) {
+                const qint32 i = qint32(pair >> 32);
+                const qint32 j = qint32(pair & 0xffffffffu);
+                if (!sameHead.contains({ targets.at(i).key(), targets.at(j).key() }))
+                    continue;
+                for (qint32 index : { i, j }) {
+                    if (std::find(involved.cbegin(), involved.cend(), index) == involved.cend())
+                        involved.push_back(index);
+                }
+                pairFlag = true;
+            }
+            if (pairFlag)
+                record(n, involved, muri::Warning);
+        }
+        std::erase_if(active, [&](qint32 index) { return targets.at(index).end <= tt; });
+        previous.swap(current);
+    }
+    return walked;
+}
+
+// The markers both walks found; they must be the same.
+qsizetype expectSameWalks(const QList<TimelineNoteMarker>& parsed, const std::string& where)
+{
+    qsizetype found = 0;
+    const Chart chart(parsed);
+    for (const bool touches : { false, true }) {
+        muri::MuriAnalysisOptions options;
+        options.excludeTouchTargets = !touches;
+        const Walked skipping = skippingWalk(chart, options);
+        const Walked stepped = everyTickWalk(chart, options);
+        found += stepped.markers.size();
+        EXPECT_EQ(skipping.markers.size(), stepped.markers.size()) << where << (touches ? " with touches" : "");
+        if (skipping.markers.size() != stepped.markers.size())
+            continue;
+        for (qsizetype i = 0; i < stepped.markers.size(); ++i) {
+            const ValidationMarker& a = skipping.markers.at(i);
+            const ValidationMarker& b = stepped.markers.at(i);
+            EXPECT_EQ(a, b) << where << " marker " << i << ": " << a.text.noteList().toStdString() << " at " << a.time
+                            << " / " << b.text.noteList().toStdString() << " at " << b.time;
+        }
+        EXPECT_EQ(skipping.keys, stepped.keys) << where;
+    }
+    return found;
+}
+
+// Slides of many shapes and lengths, some long and slow, some sharing heads
+// and paths, between taps, holds and touches; the same seed, the same chart.
+QString generatedChart(unsigned seed, int notes)
+{
+    static const QStringList shapes = { u"1-5"_s, u"8-4"_s, u"1-4"_s, u"1>5"_s, u"1<5"_s, u"1^4"_s, u"1v5"_s, u"1p5"_s,
+        u"1q5"_s, u"1pp5"_s, u"1qq5"_s, u"1s5"_s, u"1z5"_s, u"1V35"_s, u"1w5"_s, u"1-5-1"_s, u"1>5<1"_s };
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QString text = u"(150){8}"_s;
+    for (int i = 0; i < notes; ++i) {
+        QStringList each;
+        const int parts = 1 + pick(3);
+        for (int p = 0; p < parts; ++p) {
+            switch (pick(6)) {
+            case 0:
+            case 1: {
+                const int rotate = pick(8);
+                QString shape = shapes.at(pick(int(shapes.size())));
+                for (QChar& ch : shape) {
+                    if (ch.isDigit() && ch != u'0')
+                        ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
+                }
+                const QString length = pick(4) == 0 ? u"[31#%1]"_s.arg(20 + pick(120)) : u"[%1:1]"_s.arg(1 + pick(8));
+                if (pick(4) == 0)
+                    shape += length + u"*"_s + shape.mid(1);
+                each.append(shape + length);
+                break;
+            }
+            case 2:
+                each.append(u"%1h[%2:1]"_s.arg(1 + pick(8)).arg(1 + pick(4)));
+                break;
+            case 3:
+                each.append(u"%1%2"_s.arg(QChar(u"ABDE"[pick(4)])).arg(1 + pick(8)));
+                break;
+            default:
+                each.append(QString::number(1 + pick(8)));
+            }
+        }
+        text += each.join(u'/') + (pick(3) == 0 ? u","_s : u",,"_s);
+    }
+    return text + u"E"_s;
+}
+
+} // namespace
+
+TEST(MultiTouchWalk, FindsOnCommunityChartsWhatEveryTickFinds)
+{
+    VORLANE_REQUIRE_CHARTS();
+    int difficulties = 0;
+    for (const vorlane::test::CommunityDifficulty& d : vorlane::test::communityDifficulties()) {
+        ++difficulties;
+        expectSameWalks(SimaiParser::parseForTimeline(d.chart, d.timing).notes, d.where);
+    }
+    EXPECT_GE(difficulties, 30);
+}
+
+TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
+{
+    const struct {
+        const char* name;
+        QString chart;
+    } cases[] = {
+        { "long slides", u"(155){4}"_s + u"8-4[31#600],1,2,3,"_s.repeated(12) + u"E"_s },
+        { "slides along one line", u"(120){4}1-5[31#200],1-5[31#190],1-5[31#210],3,1-5[4:1]/7,,1-5[8:1]/2,E"_s },
+        { "slides sharing heads", u"(120){4}1-5[31#100]*-4[31#100],2/3,1>5[31#80]*<5[31#80],6,7,E"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
+    qsizetype found = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        const QString chart = generatedChart(seed, 50);
+        found += expectSameWalks(SimaiParser::parseForTimeline(chart).notes, "seed " + std::to_string(seed));
+    }
+    EXPECT_GT(found, 100);
+}
+
+// Slides lasting an hour that run together all along cost the walk no more
+// than the same chart with slides of a minute: counted by the cancellation
+// polls, which every stepped tick makes.
+TEST(MultiTouchWalk, SlidesRunningTogetherForAnHourCostNoMoreThanShortOnes)
+{
+    const auto polls = [](int seconds, qsizetype* found) {
+        const Chart chart(SimaiParser::parseForTimeline(
+            u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(100) + u"E"_s)
+                              .notes);
+        vorlane::task::CancellationScope scope(vorlane::task::makeCancelFlag());
+        *found = skippingWalk(chart, {}).markers.size();
+        return scope.pollCounter;
+    };
+    qsizetype shortFound = 0;
+    qsizetype longFound = 0;
+    const std::uint32_t shortPolls = polls(60, &shortFound);
+    const std::uint32_t longPolls = polls(4083, &longFound);
+    ASSERT_GT(shortFound, 0);
+    ASSERT_GT(longFound, 0);
+    EXPECT_LT(longPolls, 10 * std::uint64_t(shortPolls)) << "short " << shortPolls << ", long " << longPolls;
+}
