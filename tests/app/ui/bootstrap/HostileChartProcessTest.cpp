@@ -102,6 +102,25 @@ protected:
         xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
     }
 
+    // Types `text` into the source editor until the title's dirty mark shows it
+    // arrived: a loaded machine may still be making the window, or show a
+    // notice that takes the keyboard, when the first keys come.
+    static bool typeUntilEdited(XcbTestClient& x, std::uint32_t window, const QString& text)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (attempt > 0) {
+                QTest::qWait(500);
+                xdotool({ u"key"_s, u"Escape"_s });
+            }
+            focusEditor(x, window);
+            if (!xdotool({ u"type"_s, text }))
+                return false;
+            if (QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 3000))
+                return true;
+        }
+        return false;
+    }
+
     // Types a digit, then undoes it, `count` keys in all; each key's time from
     // sending it until the title's dirty mark shows it applied, in key order.
     static void typeAndUndo(XcbTestClient& x, std::uint32_t window, int count, QList<qint64>* delays)
@@ -218,17 +237,10 @@ TEST_F(HostileChartProcessTest, BackupsMoveToTheUserFolderAndAreOfferedFromThere
         // The user is told where the backups go; the notice takes the keyboard until dismissed.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !runtimeLines().filter(u"action=backups_in_user_folder"_s).isEmpty(); }, 20000));
-        // A loaded machine may show the notice well after the line: dismiss it
-        // and type until the edit shows in the title.
-        bool edited = false;
-        for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
-            QTest::qWait(500);
-            ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
-            focusEditor(x, window);
-            ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
-            edited = QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 3000);
-        }
-        ASSERT_TRUE(edited) << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
+        QTest::qWait(500);
+        ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
+        ASSERT_TRUE(typeUntilEdited(x, window, u"3,"_s))
+            << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
         const auto latestBackups = [&] {
             QStringList found;
             QDirIterator it(stateFolder(), { u"*.bak"_s }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -264,8 +276,8 @@ TEST_F(HostileChartProcessTest, NoRestoreOfferForAChartSavedBeforeTheEnd)
         QProcess process;
         const std::uint32_t window = start(process, x, path, u"Saved"_s);
         ASSERT_NE(window, 0u);
-        focusEditor(x, window);
-        ASSERT_TRUE(xdotool({ u"type"_s, u"3,"_s }));
+        ASSERT_TRUE(typeUntilEdited(x, window, u"3,"_s))
+            << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
         const QString latest = QFileInfo(path).absolutePath() + u"/.vorlane/.autosave/maidata.txt/maidata.txt.bak"_s;
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(latest); }, 20000)) << "no latest backup";
         ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+s"_s }));

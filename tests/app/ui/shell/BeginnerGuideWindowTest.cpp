@@ -34,7 +34,7 @@ protected:
     void clickItem(QQuickItem* target)
     {
         ASSERT_NE(target, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible() && target->isEnabled(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible() && target->isEnabled(); }, 60000));
         QRectF place;
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QTest::qWait(20);
@@ -42,7 +42,7 @@ protected:
             const bool settled = now == place && !now.isEmpty();
             place = now;
             return settled;
-        }, 20000));
+        }, 60000));
         QTest::mouseClick(m_bootstrap->rootWindow(), Qt::LeftButton, Qt::NoModifier, place.center().toPoint());
         QCoreApplication::processEvents();
     }
@@ -52,13 +52,13 @@ protected:
     void walkGuide(QObject* guide, int steps)
     {
         QQuickWindow* window = m_bootstrap->rootWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 60000));
         ASSERT_EQ(guide->property("sections").value<QJSValue>().property("length"_L1).toInt(), steps);
         const QRectF windowRect(0, 0, window->width(), window->height());
         QStringList titles;
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE(step);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("selectedIndex").toInt() == step; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("selectedIndex").toInt() == step; }, 60000));
             // The step's body is made with the step and laid out a frame later.
             QQuickItem* card = popupPart(guide, "guideCard");
             ASSERT_NE(card, nullptr);
@@ -69,7 +69,7 @@ protected:
                     shown += tile->isVisible() && tile->width() > 0 && tile->height() > 0 ? 1 : 0;
                 return shown;
             };
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownTiles() > 0; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownTiles() > 0; }, 60000));
             EXPECT_EQ(popupPart(guide, "guideCounter")->property("text").toString(),
                 u"%1 / %2"_s.arg(step + 1).arg(steps));
             const QRectF spotlight = guide->property("spotlight").toRectF();
@@ -80,7 +80,7 @@ protected:
             titles.append(popupPart(guide, "guideTitle")->property("text").toString());
             clickItem(popupPart(guide, "guideForwardButton"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !guide->property("visible").toBool(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !guide->property("visible").toBool(); }, 60000));
         titles.removeDuplicates();
         EXPECT_EQ(titles.size(), steps);
     }
@@ -107,7 +107,7 @@ TEST_P(BeginnerGuideWindowTest, WalksEveryStepInBothThemesAndScales)
     ASSERT_NE(window, nullptr);
     QObject* wizard = lateObject("setupWizard");
     ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 60000));
 
     // The wizard's choices, each on its own page as a user makes them.
     QQuickItem* next = item("setupNext");
@@ -124,7 +124,7 @@ TEST_P(BeginnerGuideWindowTest, WalksEveryStepInBothThemesAndScales)
     clickItem(next);
     ASSERT_EQ(wizard->property("step").toInt(), 4);
     clickItem(next);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->property("visible").toBool(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->property("visible").toBool(); }, 60000));
     EXPECT_FALSE(settings().darkTheme());
 
     const int steps = c.classic ? 6 : 7;

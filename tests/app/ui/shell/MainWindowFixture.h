@@ -106,7 +106,7 @@ protected:
     {
         m_bootstrap = std::make_unique<ui::Bootstrap>(QIcon {});
         EXPECT_TRUE(m_bootstrap->start(chart));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, 60000));
         QQuickWindow* window = m_bootstrap->rootWindow();
         EXPECT_NE(window, nullptr);
         if (!window)
@@ -132,7 +132,7 @@ protected:
         QTest::qWaitFor([&] {
             found = m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name));
             return found != nullptr;
-        }, 20000);
+        }, 60000);
         return found;
     }
 

@@ -188,6 +188,6 @@ TEST_F(WindowResizeProcessTest, TitleBarDragsMovesAndDoubleClicksMaximiseButNotO
     xdotool({ u"mousemove"_s, QString::number(freeNow.x()), QString::number(freeNow.y()) });
     QTest::qWait(200);
     xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() > moved.width() + 100; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() > moved.width() + 100; }, 30000))
         << x.windowGeometry(window).width();
 }

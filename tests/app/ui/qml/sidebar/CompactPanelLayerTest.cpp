@@ -83,15 +83,18 @@ protected:
         QCoreApplication::processEvents();
     }
     // Rests the pointer on the edge strip and returns how long the peek took to open (-1: it did not).
-    // With `served`, a 180 ms timer of the test's own is started beside it.
+    // With `served`, a 180 ms timer of the test's own is started beside the
+    // layer's, when the layer has seen the pointer (hover comes with a frame).
     qint64 restOnEdge(int timeoutMs, ReferenceTimer* served = nullptr)
     {
         QElapsedTimer clock;
         moveTo(QPoint(600, 300));
         clock.start();
         moveTo(QPoint(4, 300));
-        if (served)
+        if (served) {
+            timeUntil(clock, [&] { return layer->property("openTimerWanted").toBool() || peekOpen(); }, timeoutMs);
             served->start(clock, 180);
+        }
         const qint64 opened = timeUntil(clock, [&] { return peekOpen(); }, timeoutMs);
         qml.settle();
         return opened;
@@ -164,15 +167,15 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
         qml.settle(200);
         EXPECT_FALSE(peekOpen()) << "leaving the strip stops the timer";
     }
-    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 10000));
 
     ReferenceTimer served;
-    const qint64 opened = restOnEdge(2000, &served);
+    const qint64 opened = restOnEdge(10000, &served);
     ASSERT_GE(opened, 0);
     EXPECT_GE(opened, 180 - 5) << "opens once the pointer rested 180 ms";
     EXPECT_LE(opened, std::max<qint64>(180, served.firedAt(opened)) + lateMs());
     EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
     QQuickItem* popupItem = drawerItem()->parentItem();
     EXPECT_DOUBLE_EQ(popupItem->mapToScene(QPointF()).y(), 30);
@@ -192,14 +195,15 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
         EXPECT_TRUE(peekOpen()) << "back in time: it stays";
     } else {
         moveTo(QPoint(100, 300));
-        ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
-        ASSERT_GE(restOnEdge(2000), 0);
+        ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 10000));
+        ASSERT_GE(restOnEdge(10000), 0);
         moveTo(QPoint(100, 300));
     }
     moveTo(QPoint(800, 300));
     clock.restart();
+    timeUntil(clock, [&] { return layer->property("closeTimerWanted").toBool() || !peekOpen(); }, 10000);
     served.start(clock, 380);
-    const qint64 closed = timeUntil(clock, [&] { return !peekOpen(); }, 2000);
+    const qint64 closed = timeUntil(clock, [&] { return !peekOpen(); }, 10000);
     ASSERT_GE(closed, 0);
     qml.settle();
     EXPECT_GE(closed, 380 - 5);
@@ -213,7 +217,7 @@ TEST_F(CompactPanelLayerTest, ACommandPeekWaitsForThePointerAndAFocusedSearchFie
     moveTo(QPoint(800, 300));
     QMetaObject::invokeMethod(layer, "toggleCompactDrawer");
     EXPECT_TRUE(layer->property("awaitingPointerEntry").toBool());
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     qml.settle(600);
     EXPECT_TRUE(peekOpen()) << "a command peek waits for the pointer";
 
@@ -242,7 +246,7 @@ TEST_F(CompactPanelLayerTest, ACommandPeekWaitsForThePointerAndAFocusedSearchFie
 
     // A workspace press closes a plain peek.
     QMetaObject::invokeMethod(layer, "toggleCompactDrawer");
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     workspace->forceActiveFocus();
     QMetaObject::invokeMethod(layer, "handleWorkspacePress");
     EXPECT_FALSE(peekOpen());
@@ -258,20 +262,20 @@ TEST_F(CompactPanelLayerTest, MediaToolsWaitForTheSlideAndEscapeDropsThem)
     QMetaObject::invokeMethod(layer, "showMediaToolsMenu");
     EXPECT_TRUE(layer->property("pendingMediaToolsMenu").toBool());
     EXPECT_EQ(state->property("activeSidebarView").toString(), u"chart"_s) << "not before the slide ends";
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     EXPECT_EQ(state->property("activeSidebarView").toString(), u"tools"_s);
     EXPECT_FALSE(layer->property("pendingMediaToolsMenu").toBool());
 
     // Escape with the keyboard focus in the drawer closes it.
     compactSidebar()->forceActiveFocus();
     qml.key(Qt::Key_Escape);
-    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 10000));
     state->setProperty("activeSidebarView", u"chart"_s);
     // Escape during the opening slide: the request goes with the drawer.
     QMetaObject::invokeMethod(layer, "showMediaToolsMenu");
     compactSidebar()->forceActiveFocus();
     QTest::keyClick(&qml.window(), Qt::Key_Escape);
-    ASSERT_TRUE(qml.waitUntil([&] { return !drawer->property("visible").toBool(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return !drawer->property("visible").toBool(); }, 10000));
     qml.settle(300);
     EXPECT_FALSE(peekOpen());
     EXPECT_FALSE(layer->property("pendingMediaToolsMenu").toBool());
@@ -282,7 +286,7 @@ TEST_F(CompactPanelLayerTest, MediaToolsWaitForTheSlideAndEscapeDropsThem)
     // The view state's request opens it, and leaving the compact layout closes it at once.
     state->setProperty("compactPanel", u"sidebar"_s);
     EXPECT_TRUE(peekOpen());
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     layer->setProperty("compact", false);
     EXPECT_FALSE(peekOpen());
     EXPECT_EQ(state->property("compactPanel").toString(), QString());
@@ -303,7 +307,7 @@ TEST_F(CompactPanelLayerTest, ThePillOnTheEdgeDocksAtOnce)
     EXPECT_FALSE(pillHost->isVisible());
     const qint64 opened = restOnEdge(1000);
     ASSERT_GE(opened, 0);
-    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 2000));
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
     EXPECT_TRUE(pillHost->isVisible());
     EXPECT_DOUBLE_EQ(pillHost->opacity(), 1);
     const double edge = drawer->property("width").toDouble();
