@@ -23,9 +23,15 @@ struct SimaiBeatMark {
 
 // The parse of one difficulty's note text.
 struct SimaiParseResult {
+    // Diagnostics of each kind a result keeps: a text of millions of broken
+    // tokens would otherwise hold a record for each. Those past it are counted.
+    static constexpr qsizetype kKeptDiagnostics = 1000;
+
     bool ok = true; // false once any error was recorded
-    QList<SimaiParseDiagnostic> errors;
-    QList<SimaiParseDiagnostic> warnings;
+    QList<SimaiParseDiagnostic> errors; // the first kKeptDiagnostics, in the order raised
+    QList<SimaiParseDiagnostic> warnings; // the same for warnings
+    qint32 omittedErrors = 0; // raised past the kept ones
+    qint32 omittedWarnings = 0;
     QList<double> barTimes; // ascending, no two within 1e-6
     QList<SimaiBeatMark> beatMarks;
     QList<TimelineNoteMarker> notes; // sorted by time, button, line

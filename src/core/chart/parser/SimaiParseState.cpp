@@ -59,13 +59,19 @@ void SimaiParseState::commitNote(TimelineNoteMarker& note, QList<qint32>* groupI
 
 void SimaiParseState::addError(qint32 line, qint32 column, const QString& message, qint32 endColumn)
 {
-    result.errors.append(makeDiagnostic(line, column, message, endColumn));
     result.ok = false;
+    if (result.errors.size() < SimaiParseResult::kKeptDiagnostics)
+        result.errors.append(makeDiagnostic(line, column, message, endColumn));
+    else
+        ++result.omittedErrors;
 }
 
 void SimaiParseState::addWarning(qint32 line, qint32 column, const QString& message, qint32 endColumn)
 {
-    result.warnings.append(makeDiagnostic(line, column, message, endColumn));
+    if (result.warnings.size() < SimaiParseResult::kKeptDiagnostics)
+        result.warnings.append(makeDiagnostic(line, column, message, endColumn));
+    else
+        ++result.omittedWarnings;
 }
 
 void SimaiParseState::appendBarTime(double t)

@@ -62,18 +62,19 @@ SimaiValidationReport SimaiParser::buildValidationReport(
     }
     const SimaiParseResult parsed = validateSyntax(text, timing);
     report.noteCount = qint32(parsed.notes.size());
-    report.parserErrorCount = qint32(parsed.errors.size());
     report.issues.reserve(parsed.errors.size() + parsed.warnings.size());
     for (const SimaiParseDiagnostic& error : parsed.errors) {
         pollCancellation();
-        ++report.errorCount;
         report.issues.append(issueFrom(error, 0));
     }
     for (const SimaiParseDiagnostic& warning : parsed.warnings) {
         pollCancellation();
-        ++report.warningCount;
         report.issues.append(issueFrom(warning, 1));
     }
+    // The counts take in what the parse counted but did not keep.
+    report.errorCount = qint32(parsed.errors.size()) + parsed.omittedErrors;
+    report.warningCount = qint32(parsed.warnings.size()) + parsed.omittedWarnings;
+    report.parserErrorCount = report.errorCount;
     report.ok = report.errorCount == 0;
     localizeValidationReport(report, locale);
     return report;

@@ -21,6 +21,8 @@ struct SimaiValidationIssue {
 };
 
 // The strict check of one difficulty text: counts and findings, errors first.
+// The counts take in every finding; `issues` holds the ones the parse kept
+// (at most SimaiParseResult::kKeptDiagnostics of each severity).
 struct SimaiValidationReport {
     bool ok = true; // no errors
     qint32 errorCount = 0;

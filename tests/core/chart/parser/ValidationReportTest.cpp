@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -109,6 +111,57 @@ TEST(ValidationReport, LocalisingAgainReplacesOnlyDisplayTexts)
     EXPECT_EQ(report.issues.at(0).message, u"Invalid hold modifier sequence: 1bb"_s);
     // A copy taken before is not touched.
     EXPECT_EQ(shared.issues.at(0).displayText, u"[错误] Hold 修饰符顺序无效：1bb"_s);
+}
+
+// One line of a token repeated past the findings a report keeps: the counts
+// take in every finding, the list holds the first ones of each severity in
+// the parser's order, errors first.
+TEST(ValidationReport, ALongInvalidLineKeepsItsFirstFindingsAndCountsThemAll)
+{
+    constexpr qint32 kept = qint32(SimaiParseResult::kKeptDiagnostics);
+    const struct {
+        const char16_t* token;
+        int repeats;
+        qint32 errors;
+        qint32 warnings;
+        const char16_t* first; // the first issue's position and text
+    } cases[] = {
+        // The first opener drops the rest of the line; every opener stays unclosed.
+        { u"{", 3000, 3001, 0, u"1:1-1 [ERROR] Unterminated beat block" },
+        { u"(", 3000, 3001, 0, u"1:1-1 [ERROR] Unterminated BPM block" },
+        // A note token of openers is one invalid note, quoted in short.
+        { u"[", 3000, 3001, 0, u"1:1-1 [ERROR] Invalid note: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[…" },
+        { u"h[", 1500, 1501, 0, u"1:1-1 [ERROR] Invalid note: h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[h[…" },
+        // Each "//" is one repeated separator.
+        { u"/", 3000, 1500, 0, u"1:1-2 [ERROR] Repeated separator '//' is not allowed" },
+        // Every tempo but the last waits in vain for its subdivision.
+        { u"(120)", 3000, 0, 3000, u"1:1-5 [WARNING] Note subdivision is unspecified" },
+        { u"{7}1,", 3000, 0, 3000,
+            u"1:1-1 [WARNING] Invalid beat value for strict mode: 7 (must be a positive divisor of 384)" },
+        { u"[(", 2000, 4002, 0, u"1:1-1 [ERROR] Invalid note: [" }, // and the unterminated tempo
+    };
+    for (const auto& c : cases) {
+        const QString token = QString::fromUtf16(c.token);
+        const SimaiValidationReport report
+            = SimaiParser::buildValidationReport(token.repeated(c.repeats), SimaiValidationLocale::English);
+        SCOPED_TRACE(token.toStdString());
+        EXPECT_EQ(report.errorCount, c.errors);
+        EXPECT_EQ(report.parserErrorCount, c.errors);
+        EXPECT_EQ(report.warningCount, c.warnings);
+        EXPECT_EQ(report.ok, c.errors == 0);
+        EXPECT_EQ(report.issues.size(), std::min(c.errors, kept) + std::min(c.warnings, kept));
+        ASSERT_FALSE(report.issues.isEmpty());
+        const SimaiValidationIssue& first = report.issues.constFirst();
+        EXPECT_EQ(QString::number(first.line) + u':' + QString::number(first.column) + u'-'
+                + QString::number(first.endColumn) + u' ' + first.displayText,
+            QString::fromUtf16(c.first));
+        const auto errors = std::count_if(report.issues.cbegin(), report.issues.cend(),
+            [](const SimaiValidationIssue& issue) { return issue.severity == 0; });
+        EXPECT_EQ(errors, std::min(c.errors, kept));
+        EXPECT_TRUE(std::is_partitioned(report.issues.cbegin(), report.issues.cend(),
+            [](const SimaiValidationIssue& issue) { return issue.severity == 0; }))
+            << "errors first";
+    }
 }
 
 TEST(ValidationReport, CancellationThrows)
