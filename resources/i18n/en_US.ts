@@ -4881,6 +4881,10 @@ Error: %1</translation>
         <source>Missing difficulty level</source>
         <translation>Missing difficulty level</translation>
     </message>
+    <message id="validation.findings_not_listed">
+        <source>Findings not listed: %1</source>
+        <translation>Findings not listed: %1</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>Muri</translation>

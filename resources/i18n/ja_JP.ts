@@ -4881,6 +4881,10 @@ Error: %1</source>
         <source>Missing difficulty level</source>
         <translation>難易度レベルがありません</translation>
     </message>
+    <message id="validation.findings_not_listed">
+        <source>Findings not listed: %1</source>
+        <translation>一覧にない指摘：%1 件</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>無理</translation>

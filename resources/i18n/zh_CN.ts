@@ -4881,6 +4881,10 @@ Error: %1</source>
         <source>Missing difficulty level</source>
         <translation>缺少难度等级</translation>
     </message>
+    <message id="validation.findings_not_listed">
+        <source>Findings not listed: %1</source>
+        <translation>未列出的问题：%1 条</translation>
+    </message>
     <message id="validation.muri.alert.muri">
         <source>Muri</source>
         <translation>无理</translation>

@@ -83,19 +83,30 @@ AnalysisViewState buildAnalysisViewState(const AnalysisSnapshot& snapshot, qint3
     view.pending = snapshot.pending;
     view.validationPending = false;
     view.notes = snapshot.timelineNotes;
-    for (const SimaiValidationIssue& issue : snapshot.report.issues) {
+    const SimaiValidationReport& report = snapshot.report;
+    const QString warningTitle = qtTrId("validation.severity.warning");
+    const QString errorTitle = qtTrId("validation.severity.error");
+    qint32 keptErrors = 0;
+    view.validationRows.reserve(report.issues.size() + 1);
+    for (const SimaiValidationIssue& issue : report.issues) {
+        const bool warning = isWarning(issue.severity);
+        keptErrors += warning ? 0 : 1;
         AnalysisRow row;
         row.line = issue.line;
         row.column = issue.column;
         row.endColumn = issue.endColumn;
-        row.severity = isWarning(issue.severity) ? u"warning"_s : u"error"_s;
-        row.title = row.severity == u"warning"_s ? qtTrId("validation.severity.warning")
-                                                 : qtTrId("validation.severity.error");
+        row.severity = warning ? u"warning"_s : u"error"_s;
+        row.title = warning ? warningTitle : errorTitle;
         row.detail = stripSeverityPrefix(issue.displayText);
         row.difficultyId = difficultyId;
         row.revision = revision;
         view.validationRows.append(row);
     }
+    // A report counts at least what it lists.
+    const qint32 kept = qint32(view.validationRows.size());
+    view.errorCount = std::max(report.errorCount, keptErrors);
+    view.warningCount = std::max(report.warningCount, kept - keptErrors);
+    view.omittedCount = view.errorCount + view.warningCount - kept;
     return view;
 }
 
@@ -245,6 +256,7 @@ void AnalysisModel::rebuild()
             row.difficultyId = difficulty;
             row.revision = revision;
             m_view.validationRows.append(row);
+            ++m_view.warningCount;
         }
     }
     if (m_pendingActivation && !rowMatchesCurrent(*m_pendingActivation, m_activeRowIndex))

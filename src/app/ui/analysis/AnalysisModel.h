@@ -47,6 +47,11 @@ struct AnalysisViewState {
     qint32 difficultyId = 0;
     quint64 revision = 0;
     QList<AnalysisRow> validationRows;
+    // Every syntax finding, the metadata row included, also those the report
+    // counts without keeping; `omittedCount` is how many have no row.
+    qint32 errorCount = 0;
+    qint32 warningCount = 0;
+    qint32 omittedCount = 0;
     QList<TimelineNoteMarker> notes;
 };
 
@@ -99,6 +104,9 @@ private:
 class AnalysisModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList validationRows READ validationRows NOTIFY changed)
+    Q_PROPERTY(int validationErrorCount READ validationErrorCount NOTIFY changed)
+    Q_PROPERTY(int validationWarningCount READ validationWarningCount NOTIFY changed)
+    Q_PROPERTY(int validationOmittedCount READ validationOmittedCount NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel* muriRows READ muriRows CONSTANT)
     Q_PROPERTY(int muriRowCount READ muriRowCount NOTIFY changed)
     Q_PROPERTY(int muriWarningCount READ muriWarningCount NOTIFY changed)
@@ -114,6 +122,9 @@ public:
     AnalysisModel(ChartWorkspace* workspace, AnalysisService* analysis, QObject* parent = nullptr);
 
     QVariantList validationRows() const;
+    int validationErrorCount() const { return m_view.errorCount; }
+    int validationWarningCount() const { return m_view.warningCount; }
+    int validationOmittedCount() const { return m_view.omittedCount; }
     QAbstractItemModel* muriRows() { return &m_rows; }
     MuriRowsModel& rowsModel() { return m_rows; }
     int muriRowCount() const { return m_rows.rowCount(); }

@@ -1,6 +1,7 @@
 #include "app/ui/analysis/AnalysisModel.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/LocaleService.h"
+#include "core/chart/parser/SimaiParseResult.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +107,10 @@ TEST(AnalysisViewStateRules, WhatASnapshotShowsForTheWorkspace)
     EXPECT_EQ(early.validationRows.at(1).severity, u"error"_s);
     EXPECT_EQ(early.validationRows.at(1).title, u"Error"_s);
     EXPECT_TRUE(early.validationRows.at(1).alert.isEmpty());
+    // A report counts at least what it lists.
+    EXPECT_EQ(early.errorCount, 1);
+    EXPECT_EQ(early.warningCount, 1);
+    EXPECT_EQ(early.omittedCount, 0);
 }
 
 TEST_F(AnalysisModelTest, NoSelectedDifficultyShowsNothing)
@@ -155,6 +160,23 @@ TEST_F(AnalysisModelTest, TheServicesResultBecomesRowsAndTheBlankLevelRow)
         EXPECT_EQ(row.value(u"difficultyId"_s).toInt(), 4);
     }
     EXPECT_EQ(model.muriIssueCount(), model.muriRowCount() - model.muriWarningCount());
+}
+
+// One line of thousands of unclosed brackets: the rows are the findings the
+// report keeps and the blank-level row; the counts take in every finding.
+TEST_F(AnalysisModelTest, ALineOfThousandsOfFindingsGivesBoundedRowsAndExactCounts)
+{
+    AnalysisModel model(&services.workspace, &services.analysis);
+    open(u"&title=Song\n&lv_5=\n&inote_5="_s + QString(5000, u'[') + u"\n"_s, 5);
+    settle(model);
+    const qsizetype kept = SimaiParseResult::kKeptDiagnostics;
+    const QVariantList rows = model.validationRows();
+    ASSERT_EQ(rows.size(), kept + 1);
+    EXPECT_EQ(rows.last().toMap().value(u"code"_s).toString(), u"missing_difficulty_level"_s);
+    // An invalid note, then every opener unclosed.
+    EXPECT_EQ(model.validationErrorCount(), 5001);
+    EXPECT_EQ(model.validationWarningCount(), 1) << "the blank level";
+    EXPECT_EQ(model.validationOmittedCount(), 5001 - kept);
 }
 
 TEST_F(AnalysisModelTest, RowActivationHandshake)

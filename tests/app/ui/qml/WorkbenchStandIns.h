@@ -75,6 +75,9 @@ inline constexpr char kWorkbenchStandIns[] = R"(
     QtObject {
         id: standInAnalysis
         property var validationRows: []
+        property int validationErrorCount: 0
+        property int validationWarningCount: 0
+        property int validationOmittedCount: 0
         property var muriRows: []
         property int muriRowCount: 0
         property int muriWarningCount: 0

@@ -322,6 +322,30 @@ Item {
                 model: validationPage.rows
                 ScrollBar.vertical: AppScrollBar {}
 
+                // The list holds the findings the report keeps; the rest are only counted.
+                footer: Item {
+                    readonly property int count: panel.analysisSession.validationOmittedCount
+                    width: ListView.view ? ListView.view.width : 0
+                    height: count > 0 ? omittedLabel.implicitHeight : 0
+                    visible: count > 0
+
+                    Label {
+                        id: omittedLabel
+                        objectName: "validationOmitted"
+                        width: parent.width
+                        leftPadding: Theme.rowPaddingX
+                        rightPadding: Theme.rowPaddingX
+                        topPadding: Theme.chromePadding + Theme.chromeInsetY
+                        bottomPadding: Theme.chromePadding + Theme.chromeInsetY
+                        text: qsTrId("validation.findings_not_listed").arg(parent.count)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.colors.text.secondary
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.uiFontSize
+                    }
+                }
+
                 delegate: AnalysisIssueRow {
                     readonly property bool difficultyHeader: modelData.code === "missing_difficulty_level"
                     leadingText: difficultyHeader ? qsTrId("validation.difficulty_header")

@@ -20,20 +20,6 @@ Item {
     readonly property real minimumWidth: tabLayout.implicitWidth + tabLayout.anchors.leftMargin
                                          + tabLayout.anchors.rightMargin
 
-    function countIssues(rows) {
-        const counts = { errors: 0, warnings: 0 }
-        if (!rows)
-            return counts
-        for (let i = 0; i < rows.length; ++i) {
-            const severity = rows[i] ? rows[i].severity : undefined
-            if (severity === "error")
-                counts.errors += 1
-            else if (severity === "warning")
-                counts.warnings += 1
-        }
-        return counts
-    }
-
     implicitHeight: Theme.controlMinHeight + 2 * rowVerticalMargin
 
     component BottomTab: AppTabButton {
@@ -109,7 +95,8 @@ Item {
             objectName: "validationTab"
             visible: bar.timelineSession.validationTabVisible
             text: bar.timelineSession.validationTabLabel
-            issueCounts: bar.countIssues(bar.analysisSession.validationRows)
+            issueCounts: ({ errors: bar.analysisSession.validationErrorCount,
+                            warnings: bar.analysisSession.validationWarningCount })
             checked: bar.timelineSession.currentTabId === "validation"
             onClicked: {
                 bar.timelineSession.setCurrentTabId("validation")

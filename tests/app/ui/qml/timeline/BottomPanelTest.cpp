@@ -45,6 +45,9 @@ constexpr char kModels[] = R"(
     QtObject {
         id: analysis
         property var validationRows: []
+        property int validationErrorCount: 0
+        property int validationWarningCount: 0
+        property int validationOmittedCount: 0
         property var muriRows: []
         property int muriRowCount: 0
         property int muriWarningCount: 0
@@ -133,24 +136,27 @@ protected:
 
 TEST_F(BottomPanelTest, BadgesCountErrorsElseWarnings)
 {
+    // The syntax counts come from the model, which counts the findings its
+    // rows leave out too: the badge does not count the rows.
+    analysis->setProperty("validationRows", QVariantList { row("warning") });
     const struct {
-        QVariantList rows;
+        int errors;
+        int warnings;
         int count; // 0: no badge
         bool danger;
     } cases[] = {
-        { { row("warning"), row("warning"), row("warning") }, 3, false },
-        { { row("error"), row("warning"), row("error"), row("warning"), row("warning"), row("warning"),
-              row("warning") },
-            2, true },
-        { { row("info"), row("hint") }, 0, false }, // neither error nor warning
-        { {}, 0, false },
+        { 0, 3, 3, false },
+        { 2, 5, 2, true },
+        { 2'000'000, 1, 2'000'000, true },
+        { 0, 0, 0, false },
     };
     for (const auto& c : cases) {
-        analysis->setProperty("validationRows", c.rows);
+        analysis->setProperty("validationErrorCount", c.errors);
+        analysis->setProperty("validationWarningCount", c.warnings);
         qml.settle();
         QQuickItem* badge = badgeOf("validationTab");
         if (c.count == 0) {
-            EXPECT_EQ(badge, nullptr) << c.rows.size();
+            EXPECT_EQ(badge, nullptr) << c.errors << ' ' << c.warnings;
             EXPECT_EQ(childItem(tabs, "validationTab")->property("Accessible.description"), QVariant());
             continue;
         }
@@ -378,6 +384,32 @@ TEST_F(BottomPanelTest, FindingsElideToOneLine)
     EXPECT_EQ(childProperty(first, "issueBody", "lineCount").toInt(), 1);
     EXPECT_TRUE(childProperty(first, "issueBody", "truncated").toBool());
     EXPECT_EQ(first->height(), second->height()) << "a long finding takes the height of a short one";
+}
+
+// The syntax list holds the findings the report keeps; a line under its last
+// row counts the ones it leaves out.
+TEST_F(BottomPanelTest, FindingsLeftOutOfTheListAreCountedUnderIt)
+{
+    timeline->setProperty("currentTabId", QStringLiteral("validation"));
+    analysis->setProperty("validationRows", QVariantList { row("error"), row("error") });
+    analysis->setProperty("validationOmittedCount", 1999998);
+    qml.settle();
+    QQuickItem* list = childItem(panel, "validationList");
+    QQuickItem* footer = list->property("footerItem").value<QQuickItem*>();
+    ASSERT_TRUE(footer);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(childProperty(footer, "validationOmitted", "text").toString(),
+        QStringLiteral("Findings not listed: 1999998"));
+    QQuickItem* last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, 1));
+    ASSERT_TRUE(last);
+    EXPECT_GE(footer->y(), last->y() + last->height()) << "under the last row";
+    EXPECT_GT(footer->height(), 0.0);
+
+    analysis->setProperty("validationOmittedCount", 0);
+    qml.settle();
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_DOUBLE_EQ(footer->height(), 0.0);
 }
 
 TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
