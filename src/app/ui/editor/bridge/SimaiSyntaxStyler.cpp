@@ -96,6 +96,14 @@ constexpr std::array<ByteClass, 256> byteClasses()
 
 constexpr std::array<ByteClass, 256> kByteClasses = byteClasses();
 
+// Pushes the closer an opener waits for; a full stack forgets its outermost one.
+void openBracket(QByteArray& closers, char closer)
+{
+    if (closers.size() >= SimaiSyntaxStyler::keptOpenBrackets)
+        closers.remove(0, 1);
+    closers.append(closer);
+}
+
 char bracketStyle(char closer)
 {
     switch (closer) {
@@ -232,15 +240,15 @@ int SimaiSyntaxStyler::tokenizeFrom(const QByteArray& b, int from, bool& inComme
         }
         switch (c) {
         case '(':
-            closers.append(')');
+            openBracket(closers, ')');
             styles[j] = Keyword;
             break;
         case '{':
-            closers.append('}');
+            openBracket(closers, '}');
             styles[j] = Beat;
             break;
         case '[':
-            closers.append(']');
+            openBracket(closers, ']');
             styles[j] = Duration;
             break;
         case ')':

@@ -57,6 +57,11 @@ public:
     // edit inside it is styled from the state before it to where the state
     // meets the one kept for the unchanged rest.
     static constexpr int checkpointBytes = 4096;
+    // The deepest nesting the pending-closer stack keeps: past it the
+    // outermost openers are forgotten, so that the state kept at each of those
+    // points, and at each line's end, stays small on a text of millions of
+    // openers. Real charts nest two or three deep.
+    static constexpr int keptOpenBrackets = 256;
 
 private:
     // The tokenizer's state before the byte at offset.

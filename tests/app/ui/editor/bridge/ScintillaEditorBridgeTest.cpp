@@ -62,6 +62,33 @@ TEST(SimaiSyntaxStyler, TokeniserTable)
     }
 }
 
+// A line of a hundred thousand openers: the stack of closers it carries, and
+// so every state kept along the line, holds only the innermost ones, which
+// still style what they enclose.
+TEST(SimaiSyntaxStyler, DeepNestingKeepsOnlyTheInnermostClosers)
+{
+    constexpr int kept = SimaiSyntaxStyler::keptOpenBrackets;
+    const struct {
+        QByteArray line;
+        QByteArray closersIn;
+        char lastStyle; // of the line's last byte
+        QByteArray closersOut;
+    } cases[] = {
+        { "(" + QByteArray(100000, '[') + "1", "", SimaiSyntaxStyler::Duration, QByteArray(kept, ']') },
+        { QByteArray(100000, '[') + "(1", "", SimaiSyntaxStyler::Keyword, QByteArray(kept - 1, ']') + ")" },
+        { QByteArray(100000, '[') + QByteArray(kept - 1, ']') + "1", "", SimaiSyntaxStyler::Duration, "]" },
+        // Carried in from the lines before, full already.
+        { "{1", QByteArray(kept, ')'), SimaiSyntaxStyler::Beat, QByteArray(kept - 1, ')') + "}" },
+        { "(1)1", "", SimaiSyntaxStyler::Note, "" },
+    };
+    for (const auto& c : cases) {
+        QByteArray closers = c.closersIn;
+        const QByteArray styles = SimaiSyntaxStyler::tokenizeLine(c.line, closers);
+        EXPECT_EQ(int(styles.back()), int(c.lastStyle)) << c.line.right(8).constData();
+        EXPECT_EQ(closers, c.closersOut) << c.line.right(8).constData();
+    }
+}
+
 TEST(ScintillaEditorBridge, ShowsTheDifficultyColouredAndWritesEachKeystrokeBack)
 {
     BridgeFixture f;
