@@ -549,14 +549,18 @@ QByteArray identity_of(std::initializer_list<double> values, std::initializer_li
     return bytes;
 }
 
+// `visible` is the item's own rectangle: an indicator over a line of millions
+// of characters that is not wrapped reaches far past it, and only the part
+// inside is painted.
 void sync_indicator_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
-    const std::vector<const Indicator_primitive*>& indicators)
+    const std::vector<const Indicator_primitive*>& indicators, const QRectF& visible)
 {
     resize_nodes(layer, nodes, indicators.size());
     const double ratio = device_ratio(window);
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const Indicator_primitive& p = *indicators[i];
-        const QRectF bounds = device_pixel_bounds(p.rect.united(p.line_rect).united(p.character_rect), window);
+        const QRectF bounds
+            = device_pixel_bounds(p.rect.united(p.line_rect).united(p.character_rect).intersected(visible), window);
         const QByteArray identity
             = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), p.line_rect.y(),
                               p.line_rect.height(), p.character_rect.x(), p.character_rect.width(), p.stroke_width,
@@ -770,8 +774,9 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     for (const Caret_primitive& caret : frame.carets)
         carets.push_back({ caret.rect, caret.colour });
     sync_rectangle_nodes(window, root->top_rect_layer, root->top_rect_nodes, carets);
-    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under);
-    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over);
+    const QRectF visible(QPointF(0, 0), state.size);
+    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under, visible);
+    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over, visible);
 
     std::vector<quint64> margin_keys;
     margin_keys.reserve(frame.margin_texts.size());

@@ -8,10 +8,15 @@
 
 #include <QImage>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -57,7 +62,56 @@ Text_run run_of(const QString& text, double x, double baseline, const QColor& co
     return run;
 }
 
+// A hand-made frame whose item keeps the widest texture its nodes hold after
+// each update.
+class Texture_measuring_item : public Frame_item {
+public:
+    using Frame_item::Frame_item;
+    std::atomic<int> widest_texture { 0 };
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override
+    {
+        QSGNode* node = Frame_item::updatePaintNode(old, data);
+        int widest = 0;
+        const std::function<void(QSGNode*)> walk = [&](QSGNode* n) {
+            if (const auto* image = dynamic_cast<QSGImageNode*>(n); image && image->texture())
+                widest = std::max(widest, image->texture()->textureSize().width());
+            for (QSGNode* child = n->firstChild(); child; child = child->nextSibling())
+                walk(child);
+        };
+        if (node)
+            walk(node);
+        widest_texture = widest;
+        return node;
+    }
+};
+
 } // namespace
+
+// A squiggle under a line of millions of characters that is not wrapped
+// reaches far past the item on both sides: only what shows is painted, in
+// the pattern it has where it starts.
+TEST(SceneGraphWindow, AnIndicatorFarWiderThanTheItemPaintsOnlyWhatShows)
+{
+    Window_with<Texture_measuring_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    Indicator_primitive squiggle;
+    squiggle.rect = QRectF(-5000, 100, 12000, 4);
+    squiggle.line_rect = QRectF(-5000, 84, 12000, 20);
+    squiggle.character_rect = QRectF(-5000, 84, 8, 20);
+    squiggle.colour = QColor(255, 0, 0);
+    squiggle.style = INDIC_SQUIGGLE;
+    s.frame.indicators.push_back(squiggle);
+    const QImage image = w.grab();
+    const double d = w.ratio();
+    EXPECT_LE(w.item->widest_texture.load(), int(std::ceil(320 * d)));
+    EXPECT_GT(count_pixels(image, QRect(0, int(98 * d), int(320 * d), int(8 * d)), reddish), int(200 * d))
+        << "the squiggle runs across the whole item";
+}
 
 TEST(SceneGraphWindow, ATwoColourLineKeepsEachRunsColour)
 {
