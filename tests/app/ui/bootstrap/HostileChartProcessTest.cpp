@@ -71,6 +71,20 @@ protected:
         return path;
     }
 
+    // The environment of a profile of its own below the home, named `name`,
+    // past the setup wizard, that shares the home's cache.
+    QProcessEnvironment shapeEnvironment(const QString& name) const
+    {
+        const QString home = m_home.filePath(u"profiles/"_s + name);
+        const QString preferences = home + u"/xdg_config_home/Vorlane/preferences_v2.json"_s;
+        QDir().mkpath(QFileInfo(preferences).absolutePath());
+        vorlane::test::writeFileBytes(preferences, R"({"ui": {"setup_completed": true}})");
+        QProcessEnvironment env
+            = vorlane::test::isolatedEditorEnvironment(home, display(), logDirectory() + u'/' + name);
+        env.insert(u"XDG_CACHE_HOME"_s, m_home.filePath(u"xdg_cache_home"_s));
+        return env;
+    }
+
     std::uint32_t start(QProcess& process, XcbTestClient& x, const QString& chart, const QString& title)
     {
         return vorlane::test::startEditorWindow(process, x,
@@ -78,11 +92,11 @@ protected:
             QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, chart }, title);
     }
 
-    // The runtime log lines of this home, across runs.
-    QStringList runtimeLines() const
+    // The runtime log lines of this home (or of the log folder given), across runs.
+    QStringList runtimeLines(const QString& folder = QString()) const
     {
         QStringList lines;
-        const QDir logs(logDirectory());
+        const QDir logs(folder.isEmpty() ? logDirectory() : folder);
         for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name))
             lines += QString::fromUtf8(vorlane::test::readFileBytes(logs.filePath(file))).split(u'\n');
         return lines;
@@ -149,10 +163,37 @@ protected:
 
 } // namespace
 
-// One difficulty is a single invalid token of two million letters: the syntax
-// list quotes a short excerpt of it, and the editor lays out, styles and
-// checks the line without holding up the keys typed into it.
-TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
+namespace {
+
+// One difficulty of one line of a token repeated: each shape once froze the
+// editor or filled its memory, through a finding, a squiggle or a kept state
+// per token.
+struct HostileLine {
+    const char* name;
+    QByteArray token;
+    int repeats;
+};
+
+const HostileLine kHostileLines[] = {
+    { "letters", "x", 2'000'000 }, // one invalid token, quoted in short
+    { "beat_openers", "{", 2'000'000 }, // an unclosed bracket per character
+    { "duration_openers", "[", 2'000'000 },
+    { "tempo_openers", "(", 2'000'000 },
+    { "hold_openers", "h[", 1'000'000 },
+    { "slide_steps", "-5", 1'000'000 },
+    { "separators", "/", 2'000'000 }, // a repeated separator per pair
+    { "branches", "*", 2'000'000 },
+    { "star_marks", "$", 2'000'000 },
+    { "backquotes", "`", 2'000'000 },
+    { "mixed", "{[(-5/*h[$`,", 170'000 },
+};
+
+} // namespace
+
+// The syntax list quotes and counts what it does not list, and the editor
+// lays out, styles and checks the line without holding up the keys typed into
+// it, from the first frame on.
+TEST_F(HostileChartProcessTest, AHugeInvalidLineLeavesTheWindowResponsive)
 {
     XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
@@ -175,51 +216,66 @@ TEST_F(HostileChartProcessTest, AHugeInvalidTokenLeavesTheWindowResponsive)
         if (!process.waitForFinished(30000))
             kill(process);
     }
-    const QByteArray chart = "&title=Hostile\n&inote_4=" + QByteArray(2'000'000, 'x') + "\n";
-    const QString path = putChart(u"long"_s, u"maidata.txt"_s, chart);
-    QProcess process;
-    process.setProcessEnvironment(vorlane::test::isolatedEditorEnvironment(m_home.path(), display(), logDirectory()));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, path });
-    // The shell's first frame, titled with the program's name, or already the
-    // workbench on a fast machine.
-    std::uint32_t window = 0;
-    ASSERT_TRUE(pollFor(
-        [&] {
-            window = x.findWindowByTitle(u"Vorlane"_s);
-            if (window == 0)
-                window = x.findWindowByTitle(u"Hostile"_s);
-            return window != 0 && x.hasDrawn(window);
-        },
-        60000))
-        << "the window never drew";
-    // A digit typed at once, while the workbench is still being made, waits for
-    // its editor, which has the keyboard when it comes, and is typed into it.
-    QElapsedTimer sinceFirstFrame;
-    sinceFirstFrame.start();
-    ASSERT_TRUE(xdotool({ u"type"_s, u"1"_s }));
-    ASSERT_TRUE(pollFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
-        << "the key typed at the first frame was lost; title " << x.windowTitle(window).toStdString();
-    const qint64 firstKey = sinceFirstFrame.elapsed();
-    std::printf("key typed at the first frame applied after %lld ms\n", static_cast<long long>(firstKey));
-    ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+z"_s }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 60000));
-    focusEditor(x, window);
-    // Each key's time includes starting xdotool (tens of milliseconds with a
-    // three-line chart).
-    QList<qint64> delays;
-    typeAndUndo(x, window, 8, &delays);
-    ASSERT_FALSE(HasFatalFailure());
-    for (int i = 0; i < delays.size(); ++i)
-        std::printf("key %d applied after %lld ms\n", i, static_cast<long long>(delays.at(i)));
-    QList<qint64> sorted = delays;
-    std::sort(sorted.begin(), sorted.end());
-    // Typed at a pace the user does not feel, the first of them included.
-    const double factor = machineLoadFactor();
-    EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
-    EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
-    EXPECT_LT(double(firstKey), 1000.0 * factor) << "the key typed at the first frame";
-    kill(process);
+    for (const HostileLine& shape : kHostileLines) {
+        SCOPED_TRACE(shape.name);
+        const QString name = QString::fromLatin1(shape.name);
+        const QByteArray chart = "&title=Hostile\n&inote_4=" + shape.token.repeated(shape.repeats) + "\n";
+        const QString path = putChart(name, u"maidata.txt"_s, chart);
+        QProcess process;
+        // A profile of its own but the warm cache: the run before was killed,
+        // and its end is no business of this one.
+        process.setProcessEnvironment(shapeEnvironment(name));
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, path });
+        // The shell's first frame, titled with the program's name, or already the
+        // workbench on a fast machine.
+        std::uint32_t window = 0;
+        ASSERT_TRUE(pollFor(
+            [&] {
+                window = x.findWindowByTitle(u"Vorlane"_s);
+                if (window == 0)
+                    window = x.findWindowByTitle(u"Hostile"_s);
+                return window != 0 && x.hasDrawn(window);
+            },
+            60000))
+            << "the window never drew";
+        // A digit typed at once, while the workbench is still being made, waits for
+        // its editor, which has the keyboard when it comes, and is typed into it.
+        QElapsedTimer sinceFirstFrame;
+        sinceFirstFrame.start();
+        ASSERT_TRUE(xdotool({ u"type"_s, u"1"_s }));
+        ASSERT_TRUE(pollFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 60000))
+            << "the key typed at the first frame was lost; title " << x.windowTitle(window).toStdString();
+        const qint64 firstKey = sinceFirstFrame.elapsed();
+        const QString logs = logDirectory() + u'/' + name;
+        const auto applied = [&] { return runtimeLines(logs).filter(u"phase=analysis_apply"_s).size(); };
+        const qsizetype appliedBefore = applied();
+        ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+z"_s }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x.windowTitle(window).startsWith(u"* "_s); }, 60000));
+        // The keys below come once the findings of the chart as it is now
+        // have reached the lists and the editor's marks.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > appliedBefore; }, 120000))
+            << "the findings were never applied";
+        focusEditor(x, window);
+        // Each key's time includes starting xdotool (tens of milliseconds with a
+        // three-line chart).
+        QList<qint64> delays;
+        typeAndUndo(x, window, 8, &delays);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList shown;
+        for (const qint64 delay : delays)
+            shown.append(QString::number(delay));
+        std::printf("%s: key typed at the first frame applied after %lld ms, then %s ms\n", shape.name,
+            static_cast<long long>(firstKey), qPrintable(shown.join(u' ')));
+        QList<qint64> sorted = delays;
+        std::sort(sorted.begin(), sorted.end());
+        // Typed at a pace the user does not feel, the first of them included.
+        const double factor = machineLoadFactor();
+        EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
+        EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
+        EXPECT_LT(double(firstKey), 1000.0 * factor) << "the key typed at the first frame";
+        kill(process);
+    }
 }
 
 // A chart whose name leaves no room for the backup names beside it keeps its
