@@ -85,7 +85,8 @@ TEST(SimaiSyntaxStyler, DeepNestingKeepsOnlyTheInnermostClosers)
         QByteArray closers = c.closersIn;
         const QByteArray styles = SimaiSyntaxStyler::tokenizeLine(c.line, closers);
         EXPECT_EQ(int(styles.back()), int(c.lastStyle)) << c.line.right(8).constData();
-        EXPECT_EQ(closers, c.closersOut) << c.line.right(8).constData();
+        EXPECT_EQ(closers.size(), c.closersOut.size()) << c.line.right(8).constData();
+        EXPECT_TRUE(closers == c.closersOut) << c.line.right(8).constData() << " leaves " << closers.right(8).constData();
     }
 }
 
