@@ -3,7 +3,9 @@
 // generated charts of 0.1, 1 and 3 MB (or the sizes given, in MB). Each size
 // and shape runs in a forked child, so that every peak starts from the same
 // fresh process; the figure is the child's VmHWM from /proc less the parent's
-// resident size before the fork.
+// resident size before the fork. Besides the shapes of notes it runs one line
+// of an invalid token repeated ("braces", "brackets", "dashes"), whose
+// findings the syntax report counts.
 //
 //   vorlane_chart_memory_bench [--stages] [--once [--shape NAME]] [size MB ...]
 //
@@ -33,8 +35,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using vorlane::bench::generatedFile;
-using vorlane::bench::memoryShapes;
 using vorlane::bench::MemoryShape;
+
+// Every shape the bench runs: the notes, then the invalid lines.
+QList<MemoryShape> allShapes()
+{
+    return vorlane::bench::memoryShapes() + vorlane::bench::invalidLineShapes();
+}
 
 // Kilobytes of a "VmRSS" or "VmHWM" line of /proc/self/status.
 long statusKilobytes(const char* field)
@@ -76,8 +83,10 @@ void openAndAnalyse(const QString& file, long before)
     stage("timeline", before);
     const vorlane::DifficultyAnalysisRecord record = vorlane::muri::runChartAnalysis(request, {});
     stage("analysis", before);
-    std::printf(" notes=%lld findings=%lld", static_cast<long long>(request.notes.size()),
-        static_cast<long long>(record.muriResult.markers.size()));
+    const SimaiValidationReport& report = record.validationReport;
+    std::printf(" notes=%lld findings=%lld syntax=%d listed=%lld", static_cast<long long>(request.notes.size()),
+        static_cast<long long>(record.muriResult.markers.size()), report.errorCount + report.warningCount,
+        static_cast<long long>(report.issues.size()));
 }
 
 } // namespace
@@ -86,11 +95,12 @@ int main(int argc, char** argv)
 {
     vorlane::keepFreedHeapForReuse();
     QList<double> sizes;
-    const MemoryShape* onceShape = &memoryShapes().constFirst();
+    const QList<MemoryShape> shapes = allShapes();
+    const MemoryShape* onceShape = &shapes.constFirst();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shape") == 0 && i + 1 < argc) {
             ++i;
-            for (const MemoryShape& shape : memoryShapes()) {
+            for (const MemoryShape& shape : shapes) {
                 if (std::strcmp(shape.name, argv[i]) == 0)
                     onceShape = &shape;
             }
@@ -109,7 +119,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::printf("%-7s %8s %10s %10s %10s %8s\n", "shape", "MB", "peak MB", "B/B", "s", "");
-    for (const MemoryShape& shape : memoryShapes()) {
+    for (const MemoryShape& shape : shapes) {
         for (double megabytes : sizes) {
             const QString file = generatedFile(shape, qint64(megabytes * 1024 * 1024));
             const qint64 fileBytes = file.toUtf8().size();

@@ -12,6 +12,7 @@ namespace vorlane::bench {
 struct MemoryShape {
     const char* name;
     QStringList tokens; // one note group each, written one to a beat
+    bool oneLine = false; // the first token repeated on one line, without separators
 };
 
 inline const QList<MemoryShape>& memoryShapes()
@@ -27,10 +28,28 @@ inline const QList<MemoryShape>& memoryShapes()
     return list;
 }
 
+// One line of an invalid token repeated: the shapes that once kept a finding,
+// a squiggle or a copied state for each token.
+inline const QList<MemoryShape>& invalidLineShapes()
+{
+    using namespace Qt::StringLiterals;
+    static const QList<MemoryShape> list = {
+        { "braces", { u"{"_s }, true },
+        { "brackets", { u"["_s }, true },
+        { "dashes", { u"-5"_s }, true },
+    };
+    return list;
+}
+
 // A chart file of about `bytes` bytes: one difficulty of the shape's notes.
 inline QString generatedFile(const MemoryShape& shape, qint64 bytes)
 {
     using namespace Qt::StringLiterals;
+    if (shape.oneLine) {
+        const QString& token = shape.tokens.constFirst();
+        return u"&title=Memory\n&lv_5=13\n&inote_5="_s + token.repeated(qMax<qint64>(1, bytes / token.size()))
+            + u"\n"_s;
+    }
     QString notes = u"(180){8}\n"_s;
     notes.reserve(bytes + 64);
     qsizetype index = 0;

@@ -5,9 +5,12 @@
 # "phase=analysis_apply" line) and reads VmHWM from /proc. A 1 KB chart gives
 # the fixed cost; the last column is what each chart byte adds above it.
 #
-#   bench/editor_memory/editor_memory.sh [--shape taps|mixed|slides] [--heaptrack DIR] [--timeline] [MB ...]
+#   bench/editor_memory/editor_memory.sh [--shape taps|mixed|slides|braces|brackets|dashes] [--heaptrack DIR]
+#                                        [--timeline] [MB ...]
 #
-# The charts are the ones of bench/chart_memory (same notes, one to a beat).
+# The charts are the ones of bench/chart_memory (same notes, one to a beat);
+# braces, brackets and dashes are one line of "{", "[" or "-5" repeated, a
+# syntax finding or a nesting level per token.
 # VORLANE_EDITOR names the program (default build/bin/vorlane of this tree);
 # --heaptrack runs each size under heaptrack and keeps the profiles in DIR.
 # --timeline samples VmRSS and VmHWM every 20 ms from the program's start and
@@ -36,12 +39,26 @@ case "$shape" in
   taps) tokens="1 2 3 4 5 6 7 8" ;;
   mixed) tokens="1 2/7 3h[4:1] C 4b B2/E6 1-5[8:1] 6h[8:3] A3f 3>7[4:1] 8\$ 5w1[4:1] D4 2-6-8[4:1]" ;;
   slides) tokens="1-5[8:1] 3>7[4:1] 4q8[8:3] 6V82[4:1] 8^2[8:1]*-4[8:1]" ;;
+  braces) line_token="{" ;;
+  brackets) line_token="[" ;;
+  dashes) line_token="-5" ;;
   *) echo "unknown shape $shape" >&2; exit 1 ;;
 esac
 
 # Writes a chart of about `bytes` bytes of notes: eight groups a line, as the
-# memory bench writes them.
+# memory bench writes them, or one line of the shape's token.
 write_chart() { # file bytes
+  if [ -n "${line_token:-}" ]; then
+    awk -v bytes="$2" -v token="$line_token" 'BEGIN {
+      printf "&title=Memory\n&lv_5=13\n&inote_5="
+      n = int(bytes / length(token)); chunk = ""
+      for (i = 0; i < 4096; ++i) chunk = chunk token
+      for (; n >= 4096; n -= 4096) printf "%s", chunk
+      for (; n > 0; --n) printf "%s", token
+      printf "\n"
+    }' >"$1"
+    return
+  fi
   awk -v bytes="$2" -v tokens="$tokens" 'BEGIN {
     n = split(tokens, token, " ")
     notes = "(180){8}\n"; size = length(notes); index_ = 0

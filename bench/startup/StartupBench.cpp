@@ -8,6 +8,11 @@
 //       to the analysis result of the largest community difficulty being
 //       applied (the runtime log's "phase=analysis_apply" line with the new
 //       syntax and finding counts), debounce included
+//   vorlane_startup_bench hostile [runs] [token]   the editor on one line of
+//       two million characters of `token` repeated (default "["): time to
+//       the first drawn window, for a digit typed at that frame to be
+//       applied (the title's dirty mark), to the findings being applied, and
+//       for each of eight keys typed after them (digit, undo, in turn)
 //
 // Each prints min / median / max in milliseconds (20 runs unless given).
 // VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead.
@@ -271,6 +276,81 @@ int edit(XcbTestClient& x, const QString& display, int runs)
     return 0;
 }
 
+int hostile(XcbTestClient& x, const QString& display, int runs, const QString& token)
+{
+    // One cache for every run, warmed by a first start, as at every start but a profile's first.
+    QTemporaryDir cache;
+    qputenv("VORLANE_STARTUP_BENCH_CACHE", cache.path().toLocal8Bit());
+    {
+        QTemporaryDir warm;
+        timesToDrawn(x, editorProgram(), { QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo") },
+            profile(warm.path(), display), { u"Vorlane Demo Beat"_s });
+    }
+    const QByteArray line = token.toUtf8().repeated(std::max<qsizetype>(1, 2'000'000 / token.toUtf8().size()));
+    QList<qint64> firstFrame;
+    QList<qint64> firstKey;
+    QList<qint64> findings;
+    QList<qint64> keys;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir home;
+        const QString chart = home.filePath(u"chart/maidata.txt"_s);
+        QDir().mkpath(home.filePath(u"chart"_s));
+        QFile file(chart);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write("&title=Hostile\n&inote_4=" + line + "\n");
+        file.close();
+        const QString logs = home.filePath(u"logs"_s);
+        QProcess process;
+        process.setProcessEnvironment(profile(home.path(), display));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(editorProgram(), { u"--debug"_s, chart });
+        std::uint32_t window = 0;
+        const auto titled = [&](bool dirty) { return x.windowTitle(window).startsWith(u"* "_s) == dirty; };
+        if (!waitFor(
+                [&] {
+                    window = window ? window : x.findWindowByTitle(u"Vorlane"_s);
+                    window = window ? window : x.findWindowByTitle(u"Hostile"_s);
+                    return window && x.hasDrawn(window);
+                },
+                60000, 1)) {
+            std::printf("run %d: no window\n", i + 1);
+            stop(process);
+            continue;
+        }
+        firstFrame.append(timer.elapsed());
+        timer.restart();
+        xdotool({ u"type"_s, u"1"_s });
+        firstKey.append(waitFor([&] { return titled(true); }, 60000, 1) ? timer.elapsed() : -1);
+        xdotool({ u"key"_s, u"ctrl+z"_s });
+        waitFor([&] { return titled(false); }, 60000, 1);
+        const qsizetype before = applyLines(logs).size();
+        findings.append(waitFor([&] { return applyLines(logs).size() > before; }, 120000, 10) ? timer.elapsed() : -1);
+        const QPoint at = x.windowGeometry(window).topLeft() + QPoint(740, 400);
+        xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
+        QStringList shown;
+        for (int k = 0; k < 8; ++k) {
+            timer.restart();
+            xdotool(k % 2 == 0 ? QStringList { u"type"_s, u"1"_s } : QStringList { u"key"_s, u"ctrl+z"_s });
+            keys.append(waitFor([&] { return titled(k % 2 == 0); }, 60000, 1) ? timer.elapsed() : -1);
+            shown.append(QString::number(keys.last()));
+        }
+        std::printf("run %d: first frame %lld ms, key at it %lld ms, findings %lld ms after, keys %s ms\n", i + 1,
+            static_cast<long long>(firstFrame.last()), static_cast<long long>(firstKey.last()),
+            static_cast<long long>(findings.last()), qPrintable(shown.join(u' ')));
+        std::fflush(stdout);
+        stop(process);
+    }
+    printFigures("first frame", firstFrame);
+    printFigures("key typed at the first frame", firstKey);
+    printFigures("findings applied", findings);
+    printFigures("keys after the findings", keys);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,5 +370,7 @@ int main(int argc, char** argv)
     qputenv("DISPLAY", server.display().toLocal8Bit());
     if (mode == u"edit"_s)
         return edit(x, server.display(), runs);
+    if (mode == u"hostile"_s)
+        return hostile(x, server.display(), runs, argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"["_s);
     return startup(x, server.display(), runs);
 }
