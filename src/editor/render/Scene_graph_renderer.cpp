@@ -774,9 +774,9 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     for (const Caret_primitive& caret : frame.carets)
         carets.push_back({ caret.rect, caret.colour });
     sync_rectangle_nodes(window, root->top_rect_layer, root->top_rect_nodes, carets);
-    const QRectF visible(QPointF(0, 0), state.size);
-    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under, visible);
-    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over, visible);
+    const QRectF item_rect(QPointF(0, 0), state.size);
+    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under, item_rect);
+    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over, item_rect);
 
     std::vector<quint64> margin_keys;
     margin_keys.reserve(frame.margin_texts.size());
@@ -826,7 +826,6 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     for (std::size_t i = 0; i < run_texts.size(); ++i)
         root->run_text_nodes[i]->show(owner, run_texts[i].first, run_texts[i].second);
 
-    const QRectF item_rect(QPointF(0, 0), state.size);
     if (window && item_rect.isValid() && !item_rect.isEmpty() && drawable(state.background)) {
         if (!root->background_rect) {
             root->background_rect = window->createRectangleNode();

@@ -90,8 +90,7 @@ protected:
 } // namespace
 
 // A squiggle under a line of millions of characters that is not wrapped
-// reaches far past the item on both sides: only what shows is painted, in
-// the pattern it has where it starts.
+// reaches far past the item on both sides: only what shows is painted.
 TEST(SceneGraphWindow, AnIndicatorFarWiderThanTheItemPaintsOnlyWhatShows)
 {
     Window_with<Texture_measuring_item> w;
