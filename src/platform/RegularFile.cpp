@@ -29,6 +29,14 @@ int openRegularFileForReading(const QString& path, struct stat* info)
 
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
 {
+    // The program's own resources are compiled in and never a FIFO or a device.
+    if (path.startsWith(u':') || path.startsWith(QLatin1String("qrc:"))) {
+        file.setFileName(path);
+        if (file.open(QIODevice::ReadOnly | mode))
+            return true;
+        errno = ENOENT;
+        return false;
+    }
     const int fd = openRegularFileForReading(path);
     if (fd < 0)
         return false;

@@ -17,8 +17,9 @@ namespace vorlane::platform {
 int openRegularFileForReading(const QString& path, struct stat* info = nullptr);
 
 // Opens `file` for reading `path` through openRegularFileForReading, with
-// `mode` added to ReadOnly (Text, say); the file owns the descriptor. False
-// with errno set when the path was refused or could not be opened.
+// `mode` added to ReadOnly (Text, say); the file owns the descriptor. A Qt
+// resource path (":/…", "qrc:…") is opened as the resource. False with errno
+// set when the path was refused or could not be opened.
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = {});
 
 } // namespace vorlane::platform
