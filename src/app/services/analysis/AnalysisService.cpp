@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 namespace vorlane {
@@ -18,7 +19,8 @@ namespace vorlane {
 // The only path from a pool run back to the service. Posting happens under the
 // lock, and the service detaches under the same lock before it is destroyed;
 // events posted earlier die with the service's QObject, so a delivery runs only
-// on a live service.
+// on a live service. It also counts the runs in flight, so that the service's
+// end can wait for them.
 class AnalysisService::ResultRelay {
 public:
     explicit ResultRelay(AnalysisService* service)
@@ -36,15 +38,34 @@ public:
             service, [service, delivery = std::move(delivery)] { delivery(*service); }, Qt::QueuedConnection);
     }
 
-    void detach()
+    // On the GUI thread, before a run is handed to the pool.
+    void runStarted()
     {
         std::lock_guard lock(m_mutex);
+        ++m_running;
+    }
+
+    // The run's last step: it touches nothing of its own afterwards.
+    void runEnded()
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_running == 0)
+            m_idle.notify_all();
+    }
+
+    // Forgets the service, then waits until every run in flight has ended.
+    void detachAndWait()
+    {
+        std::unique_lock lock(m_mutex);
         m_service = nullptr;
+        m_idle.wait(lock, [this] { return m_running == 0; });
     }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_idle;
     AnalysisService* m_service;
+    int m_running = 0;
 };
 
 namespace {
@@ -136,7 +157,9 @@ AnalysisService::AnalysisService(ChartWorkspace& workspace, SimaiValidationLocal
 AnalysisService::~AnalysisService()
 {
     shutdown();
-    m_relay->detach();
+    // The cancelled runs end within milliseconds; none outlives the service,
+    // so nothing a run holds or calls is torn down under it.
+    m_relay->detachAndWait();
 }
 
 void AnalysisService::setWork(Work work)
@@ -249,6 +272,7 @@ void AnalysisService::dispatchParse()
     const bool opening = request.generation != m_heapReleasedAfterParse;
     m_heapReleasedAfterParse = request.generation;
 
+    m_relay->runStarted();
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_parseCancelFlag, request = std::move(request), parse = m_work.parse,
             opening]() mutable {
@@ -275,6 +299,8 @@ void AnalysisService::dispatchParse()
             }
             relay->post([flag, result = std::move(result)](
                             AnalysisService& service) mutable { service.applyParseResult(flag, std::move(result)); });
+            parse = nullptr;
+            relay->runEnded();
         },
         0);
 }
@@ -336,6 +362,7 @@ void AnalysisService::dispatchDiagnostics()
     const bool opening = m_current.generation != m_heapReleasedBeforeAnalysis;
     m_heapReleasedBeforeAnalysis = m_current.generation;
 
+    m_relay->runStarted();
     QThreadPool::globalInstance()->start(
         [relay = m_relay, flag = m_diagnosticsCancelFlag, generation = m_generation, input = std::move(input),
             analyze = m_work.analyze, opening]() mutable {
@@ -382,6 +409,8 @@ void AnalysisService::dispatchDiagnostics()
             relay->post([flag, generation, result = std::move(result)](AnalysisService& service) mutable {
                 service.applyDiagnosticsResult(flag, std::move(result), generation);
             });
+            analyze = nullptr;
+            relay->runEnded();
         },
         0);
 }

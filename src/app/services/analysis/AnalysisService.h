@@ -23,6 +23,7 @@ class ChartWorkspace;
 // or option change, never while suspended. Both run on the global thread pool
 // and report back by queued calls; results that no longer describe the
 // workspace's current revision are dropped, cancelled runs leave no result.
+// The destructor cancels the runs in flight and waits for them to end.
 // Members run on the GUI thread only.
 class AnalysisService : public QObject {
     Q_OBJECT
@@ -109,8 +110,9 @@ private:
     quint64 m_heapReleasedBeforeAnalysis = 0;
 
     Work m_work;
-    // Pool runs post their results through this; it forgets the service when
-    // the service goes, so no run ever reaches a destroyed service.
+    // Pool runs post their results through this and tell it when they end; it
+    // forgets the service when the service goes, so no run ever reaches a
+    // destroyed service.
     std::shared_ptr<ResultRelay> m_relay;
 };
 

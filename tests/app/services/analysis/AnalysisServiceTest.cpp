@@ -574,7 +574,7 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
         workspace.loadDocument(chart, QString(), 0, ChartDocumentOrigin::LocalFile);
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe->parseStarted == 1; }, 5000));
     }
-    // The parse run is still waiting; let it finish after the service is gone.
+    // The parse run was cancelled when the service went; opening its gate now changes nothing.
     probe->parseGate->open();
     drainRuns();
     EXPECT_EQ(probe->parseFinished + probe->parseCancelled, 1);
@@ -606,4 +606,55 @@ TEST(AnalysisService, RunsOutliveTheServiceSafely)
     drainRuns();
     EXPECT_EQ(delivered, 0);
     EXPECT_EQ(probe->parseFinished, finishedBefore + 1);
+}
+
+// The service's end cancels its runs in flight and returns only once they have
+// ended, so nothing a run holds or calls is torn down under it: a cancelled
+// run slow to unwind, as one freeing a large chart's state is, has ended when
+// the destructor returns.
+TEST(AnalysisService, ItsEndWaitsForTheRunsItCancelled)
+{
+    struct Case {
+        const char* run;
+        bool holdParse;
+    };
+    for (const Case c : { Case { "parse", true }, Case { "diagnostics", false } }) {
+        SCOPED_TRACE(c.run);
+        auto gate = std::make_shared<Gate>();
+        auto entered = std::make_shared<std::atomic<bool>>(false);
+        auto unwound = std::make_shared<std::atomic<bool>>(false);
+        const auto hold = [gate, entered, unwound] {
+            entered->store(true);
+            try {
+                gate->pass();
+            } catch (const task::Cancelled&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                unwound->store(true);
+                throw;
+            }
+        };
+        AnalysisService::Work work = AnalysisService::defaultWork();
+        if (c.holdParse) {
+            work.parse = [hold, real = work.parse](vorlane::AnalysisRequest& request) {
+                hold();
+                real(request);
+            };
+        } else {
+            work.analyze = [hold, real = work.analyze](const vorlane::DifficultyAnalysisRequest& input,
+                               const muri::ValidationReportCallback& onReport) {
+                hold();
+                return real(input, onReport);
+            };
+        }
+        ChartWorkspace workspace;
+        {
+            AnalysisService service(workspace, SimaiValidationLocale::English, MuriAnalysisOptions {}, nullptr, -1.0);
+            service.setWork(work);
+            workspace.loadDocument(chart, QString(), 0, ChartDocumentOrigin::LocalFile);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load(); }, 5000));
+        }
+        EXPECT_TRUE(unwound->load()) << "the service was gone before its cancelled run had ended";
+        gate->open();
+        drainRuns();
+    }
 }
