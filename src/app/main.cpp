@@ -10,6 +10,7 @@
 #include "app/entry/StartupTexts.h"
 #include "app/entry/UiFont.h"
 #include "app/entry/WindowlessMode.h"
+#include "app/entry/X11GeometryGuard.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/settings/LocaleService.h"
@@ -65,6 +66,7 @@ int runEditor(
     QGuiApplication& application, const QIcon& windowIcon, const QString& startupChartPath, StartupStopwatch& stopwatch)
 {
     vorlane::crash_recovery::setSessionMarkersEnabled(true);
+    prepareX11GeometryGuard();
     vorlane::runtime::installEncoderProbeCache();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
