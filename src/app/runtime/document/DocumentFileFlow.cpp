@@ -296,6 +296,8 @@ void DocumentFileFlow::onWorkspaceChanged()
     m_state->dirty = ws.dirty;
     if (ws.dirty)
         noteDocumentEdited();
+    else if (wasDirty)
+        crash_recovery::invalidateSnapshot(); // undone to the saved text: nothing for a crash to keep
     // An edit or a save changes the title's modified mark and the unsaved-since time.
     if (wasDirty != ws.dirty)
         refreshDirtyState();

@@ -393,4 +393,24 @@ TEST_F(DocumentFileFlowTest, LeavingWritesTheSnapshotThenAsksTheHandler)
     EXPECT_EQ(answer, true);
 }
 
+// An edit undone back to the saved text leaves a crash nothing to write, so
+// the next start offers no restore of text that was never left unsaved.
+TEST_F(DocumentFileFlowTest, AnEditUndoneToTheSavedTextDisarmsTheCrashSnapshot)
+{
+    crash_recovery::install();
+    DocumentRig rig;
+    reopen(rig);
+    const int difficulty = rig.workspace.state().selectedDifficulty;
+    const QString savedChart = rig.workspace.document().difficulty(difficulty)->chart;
+    ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
+    ASSERT_TRUE(rig.state.dirty);
+    EXPECT_GE(crash_recovery::activeSnapshotHalf(), 0);
+
+    ASSERT_TRUE(rig.workspace.setSelectedChartText(savedChart).applied);
+    ASSERT_FALSE(rig.state.dirty);
+    EXPECT_EQ(crash_recovery::activeSnapshotHalf(), -1);
+    crash_recovery::writeActiveSnapshot();
+    EXPECT_FALSE(QFileInfo::exists(crash_recovery::recoveryFilePathForChart(chart)));
+}
+
 } // namespace
