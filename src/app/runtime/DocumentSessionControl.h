@@ -19,6 +19,9 @@ public:
     // Deletes the chart's crash-recovery file unless a pending restore still
     // needs it, and marks the crash handler's snapshot absent.
     virtual void releaseCrashRecoveryFile() = 0;
+    // Leaves the document without asking: writes the autosave snapshot and,
+    // with unsaved changes, the crash-recovery file; true when there were any.
+    virtual bool keepUnsavedWork() = 0;
     // The document's autosave timers, owned by the host: 120000 ms repeating
     // (snapshot with history) and 2000 ms single shot after an edit (without).
     virtual QTimer* autosaveHistoryTimer() = 0;

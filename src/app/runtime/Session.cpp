@@ -791,6 +791,7 @@ void Session::buildWindowHooks()
         else
             answer(true); // no document to keep
     };
+    close.keepUnsavedWork = [this] { return m_documentControl && m_documentControl->keepUnsavedWork(); };
     close.releaseCrashRecoveryFile = [this] {
         if (m_documentControl)
             m_documentControl->releaseCrashRecoveryFile();
@@ -974,6 +975,12 @@ void Session::requestShellClose(std::function<void(bool mayClose)> done)
         m_windowHooks->requestShellClose(std::move(done));
     else if (done)
         done(false);
+}
+
+void Session::closeShellUnasked()
+{
+    if (m_windowHooks)
+        m_windowHooks->closeShellUnasked();
 }
 
 vorlane::latency::LatencySandboxController* Session::latencySandbox() const

@@ -267,6 +267,10 @@ public:
     // crash-recovery file, removes the session marker, saves the settings and
     // clears the export worker; `done` gets whether the shell may close.
     void requestShellClose(std::function<void(bool mayClose)> done);
+    // The close steps without the unsaved-changes question, for a main window
+    // the window system destroyed: unsaved changes stay in the autosave and the
+    // crash-recovery file for the next start, as after a crash.
+    void closeShellUnasked();
 
     // The timeline's wheel-zoom gestures from the shortcut registry, read at construction.
     struct TimelineWheelZoomBindings {

@@ -504,6 +504,20 @@ void DocumentFileFlow::releaseCrashRecoveryFile()
     crash_recovery::invalidateSnapshot();
 }
 
+bool DocumentFileFlow::keepUnsavedWork()
+{
+    if (isPreviewDocument() || m_state->currentFilePath.isEmpty())
+        return false;
+    writeAutosaveSnapshot(false);
+    const QString text = autosaveSnapshotText();
+    if (textSignature(text) == m_state->autosave.savedReferenceSignature())
+        return false;
+    const QString recovery = crash_recovery::recoveryFilePathForChart(m_state->currentFilePath);
+    if (!recovery.isEmpty() && ensureDirectory(QFileInfo(recovery).absolutePath()))
+        writeTextFileAtomically(recovery, text);
+    return true;
+}
+
 QVariantList DocumentFileFlow::backupDocuments() const
 {
     if (m_state->currentFilePath.isEmpty())

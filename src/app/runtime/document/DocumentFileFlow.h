@@ -81,6 +81,10 @@ public:
     void refreshDirtyState();
     void resetSavedReference(const QString& text);
     void releaseCrashRecoveryFile();
+    // For an end nobody could be asked about: writes the autosave snapshot and,
+    // while the chart holds unsaved changes, its crash-recovery file as a crash
+    // would, so that the next start offers them; answers whether it held any.
+    bool keepUnsavedWork();
     QVariantList backupDocuments() const;
 
     // Backup restore.

@@ -200,11 +200,20 @@ void SessionWindowHooks::requestShellClose(std::function<void(bool mayClose)> do
     m_closePorts.requestLeaveDocument(std::move(continuation));
 }
 
-bool SessionWindowHooks::finishShellClose(const QElapsedTimer& timer)
+void SessionWindowHooks::closeShellUnasked()
 {
-    if (m_closePorts.releaseCrashRecoveryFile)
+    QElapsedTimer timer;
+    timer.start();
+    const bool unsaved = m_closePorts.keepUnsavedWork && m_closePorts.keepUnsavedWork();
+    logCloseStep(u"keep_unsaved_work"_s, timer.elapsed(), unsaved ? u"unsaved=1"_s : u"unsaved=0"_s);
+    finishShellClose(timer, unsaved);
+}
+
+bool SessionWindowHooks::finishShellClose(const QElapsedTimer& timer, bool keepRecovery)
+{
+    if (!keepRecovery && m_closePorts.releaseCrashRecoveryFile)
         m_closePorts.releaseCrashRecoveryFile();
-    if (m_closePorts.removeSessionMarker)
+    if (!keepRecovery && m_closePorts.removeSessionMarker)
         m_closePorts.removeSessionMarker();
 
     QElapsedTimer step;

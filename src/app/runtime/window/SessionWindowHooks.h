@@ -49,6 +49,9 @@ public:
     struct ClosePorts {
         // Writes the autosave snapshot and answers whether the document may be left.
         std::function<void(std::function<void(bool mayLeave)>)> requestLeaveDocument;
+        // Instead of the above when nobody can be asked: keeps unsaved changes
+        // for the next start and answers whether there were any.
+        std::function<bool()> keepUnsavedWork;
         std::function<void()> releaseCrashRecoveryFile;
         std::function<void()> removeSessionMarker;
         std::function<void()> persistSettings;
@@ -77,13 +80,18 @@ public:
     // Leaves the document and runs the closing steps; `done` gets whether the
     // shell may close (false when the user kept the document open).
     void requestShellClose(std::function<void(bool mayClose)> done);
+    // The same end without the question, for a main window the window system
+    // took away: unsaved changes are kept as a crash would keep them (autosave,
+    // crash-recovery file and session marker), and only a chart with nothing
+    // unsaved leaves no recovery behind.
+    void closeShellUnasked();
 
 private:
     QQuickWindow* quickMainWindow() const;
     bool focusCheck() const;
     bool commandsAllowed() const;
     void handleKey(QKeyEvent* event, bool press);
-    bool finishShellClose(const QElapsedTimer& timer);
+    bool finishShellClose(const QElapsedTimer& timer, bool keepRecovery = false);
     void runDeferredStageMediaLoad();
 
     Ports m_ports;

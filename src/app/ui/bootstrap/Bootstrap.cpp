@@ -10,6 +10,7 @@
 #include "app/services/net/NetService.h"
 #include "app/services/requests/NativeRequestPickers.h"
 #include "app/ui/bootstrap/HeldKeyInput.h"
+#include "app/ui/bootstrap/NativeWindowLossWatch.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportWindow.h"
@@ -406,6 +407,8 @@ bool Bootstrap::hookRootWindow(QQuickWindow* window)
         m_rootWindow = nullptr;
         releaseRootWindow();
     });
+    connect(new NativeWindowLossWatch(window, this), &NativeWindowLossWatch::nativeWindowLost, this,
+        &Bootstrap::onRootWindowLost);
     if (!m_appIcon.isNull())
         window->setIcon(m_appIcon);
     app::entry::applyGpuPolicyToWindow(window, u"qml_ui_root_window"_s, false);
@@ -529,6 +532,20 @@ void Bootstrap::teardownContextAndNet()
     destroyOwned(m_netProvider);
     destroyOwned(m_netTransport);
     destroyOwned(m_jobRegistry);
+}
+
+// The window system took the main window away (the desktop session ends, or
+// another program destroyed it): nobody can answer a question in it any more,
+// so the program ends as a close does, with unsaved changes kept for the next
+// start as a crash would keep them.
+void Bootstrap::onRootWindowLost()
+{
+    if (m_shutdownBegun)
+        return;
+    logUiAction(u"root_window_lost"_s);
+    if (m_session)
+        m_session->closeShellUnasked();
+    beginShutdown(u"native_window_destroyed"_s);
 }
 
 void Bootstrap::beginShutdown(const QString& source)

@@ -46,7 +46,8 @@ class WindowChrome;
 // workbench is created while that first frame is drawn (keys typed meanwhile
 // wait for it), and once it is there the preview window gets its chrome and the start-up
 // chart opens (workbenchReady). It runs the two-step shutdown once the QML shell
-// has approved closing. GUI thread only.
+// has approved closing, or at once when the window system destroys the main
+// window. GUI thread only.
 class Bootstrap : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +93,7 @@ private:
     void bringRootWindowForward();
     void openCoverWindow(int difficultyId);
     void followDocumentInCoverWindow();
+    void onRootWindowLost();
     void beginShutdown(const QString& source);
     void finishShutdown(const QString& source);
     void releaseRootWindow();

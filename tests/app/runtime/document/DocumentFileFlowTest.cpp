@@ -393,6 +393,36 @@ TEST_F(DocumentFileFlowTest, LeavingWritesTheSnapshotThenAsksTheHandler)
     EXPECT_EQ(answer, true);
 }
 
+// Leaving without the question keeps unsaved changes as a crash would, in the
+// latest autosave and the crash-recovery file, which the next start offers;
+// a chart with nothing unsaved writes neither.
+TEST_F(DocumentFileFlowTest, LeavingUnaskedKeepsUnsavedChangesForTheNextStart)
+{
+    const QString recovery = crash_recovery::recoveryFilePathForChart(chart);
+    QString editedText;
+    {
+        DocumentRig rig;
+        reopen(rig);
+        int asked = 0;
+        rig.host->setLeavePromptHandler([&](std::function<void(bool)>) { ++asked; });
+        EXPECT_FALSE(rig.host->fileFlow().keepUnsavedWork());
+        EXPECT_FALSE(QFileInfo::exists(latestFile()));
+        EXPECT_FALSE(QFileInfo::exists(recovery));
+
+        ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
+        editedText = rig.workspace.state().renderedText;
+        EXPECT_TRUE(rig.host->fileFlow().keepUnsavedWork());
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(QString::fromUtf8(readBytes(latestFile())), editedText);
+        EXPECT_EQ(QString::fromUtf8(readBytes(recovery)), editedText);
+    }
+    EXPECT_EQ(readBytes(chart), diskBytes);
+
+    DocumentRig next;
+    reopen(next);
+    EXPECT_FALSE(next.state.pendingRestore.backupPath.isEmpty()) << "the next start offers the kept changes";
+}
+
 // An edit undone back to the saved text leaves a crash nothing to write, so
 // the next start offers no restore of text that was never left unsaved.
 TEST_F(DocumentFileFlowTest, AnEditUndoneToTheSavedTextDisarmsTheCrashSnapshot)

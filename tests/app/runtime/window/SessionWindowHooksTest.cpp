@@ -54,6 +54,10 @@ protected:
             else
                 pendingAnswer = std::move(answer);
         };
+        close.keepUnsavedWork = [this] {
+            steps << u"keep"_s;
+            return unsavedWork;
+        };
         close.releaseCrashRecoveryFile = [this] { steps << u"release_recovery"_s; };
         close.removeSessionMarker = [this] { steps << u"remove_marker"_s; };
         close.persistSettings = [this] { steps << u"persist"_s; };
@@ -79,6 +83,7 @@ protected:
     bool editorReady = true;
     bool mayLeave = true;
     bool answerNow = true;
+    bool unsavedWork = false;
     std::function<void(bool)> pendingAnswer;
     int stageMediaLoads = 0;
     vorlane::EditorFollowState follow { 5, 9, 1, 2, 3, true, true, false };
@@ -302,6 +307,28 @@ TEST_F(SessionWindowHooksTest, RefusedLeaveKeepsTheShellOpen)
     EXPECT_FALSE(*result);
     EXPECT_EQ(steps, QStringList { u"leave"_s });
     EXPECT_EQ(closeStepLines().size(), before);
+}
+
+// A window the window system took away closes without the question: the
+// document keeps what is unsaved, and only a chart with nothing unsaved
+// gives up its crash-recovery file and session marker.
+TEST_F(SessionWindowHooksTest, UnaskedCloseKeepsTheRecoveryOfUnsavedWorkOnly)
+{
+    struct Case {
+        bool unsaved;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        { false, { u"keep"_s, u"release_recovery"_s, u"remove_marker"_s, u"persist"_s, u"clear_export"_s } },
+        { true, { u"keep"_s, u"persist"_s, u"clear_export"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unsaved ? "unsaved" : "saved");
+        steps.clear();
+        unsavedWork = c.unsaved;
+        hooks->closeShellUnasked();
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,18 @@ protected:
     static QString display() { return qEnvironmentVariable("DISPLAY"); }
     QString logDirectory() const { return m_home.filePath(u"logs"_s); }
     QString stateFolder() const { return m_home.filePath(u"xdg_state_home"_s); }
+
+    // The files below the folder whose names match `pattern`.
+    static QStringList filesBelow(const QString& folder, const QString& pattern)
+    {
+        QStringList found;
+        QDirIterator it(folder, { pattern }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        return found;
+    }
+    // Below the home: the charts and every profile folder.
+    QStringList filesBelowHome(const QString& pattern) const { return filesBelow(m_home.path(), pattern); }
 
     // A chart file in a folder of its own below the home.
     QString putChart(const QString& folder, const QString& name, const QByteArray& bytes) const
@@ -297,13 +310,7 @@ TEST_F(HostileChartProcessTest, BackupsMoveToTheUserFolderAndAreOfferedFromThere
         ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
         ASSERT_TRUE(typeUntilEdited(x, window, u"3,"_s))
             << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
-        const auto latestBackups = [&] {
-            QStringList found;
-            QDirIterator it(stateFolder(), { u"*.bak"_s }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found.append(it.next());
-            return found;
-        };
+        const auto latestBackups = [&] { return filesBelow(stateFolder(), u"*.bak"_s); };
         ASSERT_TRUE(QTest::qWaitFor([&] { return !latestBackups().isEmpty(); }, 20000))
             << "no backup in the user's state folder; title " << x.windowTitle(window).toStdString() << "\n"
             << runtimeLines().filter(u"crash_recovery"_s).join(u'\n').toStdString();
@@ -415,4 +422,103 @@ TEST_F(HostileChartProcessTest, AMegabyteChartStaysWithinItsMemoryBound)
     // Runs differ by a few percent in where the allocator's pools stand at the peak.
     EXPECT_LT(perByte, 450.0) << "peak " << peak / (1 << 20) << " MB, fixed " << fixed / (1 << 20) << " MB";
     std::cout << "bytes per chart byte above the fixed cost: " << perByte << std::endl;
+}
+
+namespace {
+
+// About `lines` lines of sixteen notes each (taps, breaks, EX notes, holds,
+// slides and pairs), some 62 bytes a line.
+QByteArray sixteenNoteChart(const QString& title, int lines)
+{
+    static const char* const notes[16] = { "1", "2b", "3/7", "4h[4:1]", "5", "6x", "7-3[8:1]", "8", "1/5", "2", "3b",
+        "4", "5h[2:1]", "6/2", "7", "8x" };
+    QByteArray chart = "&title=" + title.toUtf8() + "\n&lv_5=13\n&inote_5=(180){16}\n";
+    chart.reserve(qsizetype(lines) * 64 + 64);
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < 16; ++i) {
+            chart.append(notes[(line + i) % 16]);
+            chart.append(',');
+        }
+        chart.append('\n');
+    }
+    chart.append("E\n");
+    return chart;
+}
+
+} // namespace
+
+// The window system destroys the main window (a desktop session ending, or
+// another program) while the analysis of a three-megabyte chart runs after an
+// edit and its undo: the program ends at once as a close does, without a
+// crash, and with nothing unsaved it leaves no recovery for the next start.
+TEST_F(HostileChartProcessTest, ADestroyedWindowEndsTheProgramCleanlyUnderARunningAnalysis)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QString path = putChart(u"destroyed"_s, u"maidata.txt"_s, sixteenNoteChart(u"Destroyed"_s, 51000));
+    QProcess process;
+    const std::uint32_t window = start(process, x, path, u"Destroyed"_s);
+    ASSERT_NE(window, 0u);
+    focusEditor(x, window);
+    const auto analysesBegun = [&] { return runtimeLines().filter(u"stage=analysis_begin"_s).size(); };
+    const qsizetype before = analysesBegun();
+    QList<qint64> delays;
+    typeAndUndo(x, window, 2, &delays);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return analysesBegun() > before; }, 120000)) << "no analysis of the undone text";
+
+    QElapsedTimer sinceDestroyed;
+    sinceDestroyed.start();
+    ASSERT_TRUE(xdotool({ u"windowclose"_s, QString::number(window) }));
+    const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+    if (!ended)
+        kill(process);
+    ASSERT_TRUE(ended) << "the program went on without its window";
+    std::printf("ended %lld ms after its window was destroyed\n", static_cast<long long>(sinceDestroyed.elapsed()));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a crash";
+    EXPECT_EQ(process.exitCode(), 0);
+
+    const QStringList lines = runtimeLines();
+    const qsizetype lost = lines.indexOf(QRegularExpression(u".*action=root_window_lost.*"_s));
+    ASSERT_GE(lost, 0);
+    EXPECT_FALSE(lines.mid(lost).filter(u"stage=analysis_cancelled"_s).isEmpty()) << "the analysis was under way";
+    EXPECT_FALSE(lines.mid(lost).filter(u"action=shutdown_destroy native_window_destroyed"_s).isEmpty());
+    EXPECT_FALSE(lines.mid(lost).filter(u"step=event_loop_exit"_s).isEmpty());
+    EXPECT_TRUE(filesBelowHome(u"*.crash_recovery"_s).isEmpty()) << "a recovery file of a chart with nothing unsaved";
+    EXPECT_TRUE(filesBelowHome(u"session-*.marker"_s).isEmpty()) << "the session counts as abandoned";
+}
+
+// Unsaved changes when the window is destroyed: nobody can be asked, so they
+// are kept as a crash keeps them, and the next start offers them.
+TEST_F(HostileChartProcessTest, ADestroyedWindowKeepsUnsavedChangesForTheNextStart)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QByteArray saved = "&title=Kept\n&inote_5=(120){4}1,2,3,4,\nE\n";
+    const QString path = putChart(u"kept"_s, u"maidata.txt"_s, saved);
+    {
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Kept"_s);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(typeUntilEdited(x, window, u"7"_s))
+            << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
+        ASSERT_TRUE(xdotool({ u"windowclose"_s, QString::number(window) }));
+        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+        if (!ended)
+            kill(process);
+        ASSERT_TRUE(ended) << "the program went on without its window";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a crash";
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
+    const QStringList recovery = filesBelowHome(u"*.crash_recovery"_s);
+    ASSERT_EQ(recovery.size(), 1);
+    EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
+
+    QProcess process;
+    ASSERT_NE(start(process, x, path, u"Kept"_s), 0u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000))
+        << "the kept changes were not offered";
+    kill(process);
 }

@@ -246,6 +246,11 @@ void SessionDocumentHost::releaseCrashRecoveryFile()
     synced([this] { m_host->fileFlow().releaseCrashRecoveryFile(); });
 }
 
+bool SessionDocumentHost::keepUnsavedWork()
+{
+    return synced([this] { return m_host->fileFlow().keepUnsavedWork(); });
+}
+
 QString SessionDocumentHost::currentChartText() const
 {
     return synced([this] { return m_host->documentText(); });

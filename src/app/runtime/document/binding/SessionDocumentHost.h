@@ -35,6 +35,7 @@ public:
     // DocumentSessionControl
     bool restoreLastSessionFile() override;
     void releaseCrashRecoveryFile() override;
+    bool keepUnsavedWork() override;
     QTimer* autosaveHistoryTimer() override { return m_host->fileFlow().autosaveHistoryTimer(); }
     QTimer* autosaveDebounceTimer() override { return m_host->fileFlow().autosaveDebounceTimer(); }
     QString defaultDialogFolder() const override { return m_host->dialogStartDirectory(); }
