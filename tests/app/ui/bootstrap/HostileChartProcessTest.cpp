@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 using namespace Qt::StringLiterals;
@@ -375,22 +376,29 @@ qint64 peakResidentBytes(qint64 pid)
     return -1;
 }
 
-// A chart of about `bytes` bytes of taps, eight to a line.
-QByteArray tapsChart(qsizetype bytes)
+// `header`, then lines of `perLine` notes named by `note` (the how-manyth
+// note of the chart) until the chart holds `bytes` bytes, then the end mark.
+QByteArray notesChart(QByteArray header, int perLine, qsizetype bytes, const std::function<QByteArray(int)>& note)
 {
-    QByteArray chart = "&title=Memory\n&lv_5=13\n&inote_5=(180){8}\n";
+    QByteArray chart = std::move(header);
     chart.reserve(bytes + 64);
-    int pad = 0;
+    int count = 0;
     while (chart.size() < bytes) {
-        for (int beat = 0; beat < 8; ++beat) {
-            chart.append(char('1' + pad % 8));
+        for (int i = 0; i < perLine; ++i) {
+            chart.append(note(count++));
             chart.append(',');
-            ++pad;
         }
         chart.append('\n');
     }
     chart.append("E\n");
     return chart;
+}
+
+// A chart of about `bytes` bytes of taps, eight to a line.
+QByteArray tapsChart(qsizetype bytes)
+{
+    return notesChart("&title=Memory\n&lv_5=13\n&inote_5=(180){8}\n", 8, bytes,
+        [](int count) { return QByteArray(1, char('1' + count % 8)); });
 }
 
 } // namespace
@@ -426,23 +434,14 @@ TEST_F(HostileChartProcessTest, AMegabyteChartStaysWithinItsMemoryBound)
 
 namespace {
 
-// About `lines` lines of sixteen notes each (taps, breaks, EX notes, holds,
-// slides and pairs), some 62 bytes a line.
-QByteArray sixteenNoteChart(const QString& title, int lines)
+// About `bytes` bytes of notes, sixteen to a line: taps, breaks, EX notes,
+// holds, slides and pairs, each line the one before shifted by a note.
+QByteArray sixteenNoteChart(const QString& title, qsizetype bytes)
 {
     static const char* const notes[16] = { "1", "2b", "3/7", "4h[4:1]", "5", "6x", "7-3[8:1]", "8", "1/5", "2", "3b",
         "4", "5h[2:1]", "6/2", "7", "8x" };
-    QByteArray chart = "&title=" + title.toUtf8() + "\n&lv_5=13\n&inote_5=(180){16}\n";
-    chart.reserve(qsizetype(lines) * 64 + 64);
-    for (int line = 0; line < lines; ++line) {
-        for (int i = 0; i < 16; ++i) {
-            chart.append(notes[(line + i) % 16]);
-            chart.append(',');
-        }
-        chart.append('\n');
-    }
-    chart.append("E\n");
-    return chart;
+    return notesChart("&title=" + title.toUtf8() + "\n&lv_5=13\n&inote_5=(180){16}\n", 16, bytes,
+        [](int count) { return QByteArray(notes[(count / 16 + count % 16) % 16]); });
 }
 
 } // namespace
@@ -455,7 +454,7 @@ TEST_F(HostileChartProcessTest, ADestroyedWindowEndsTheProgramCleanlyUnderARunni
 {
     XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
-    const QString path = putChart(u"destroyed"_s, u"maidata.txt"_s, sixteenNoteChart(u"Destroyed"_s, 51000));
+    const QString path = putChart(u"destroyed"_s, u"maidata.txt"_s, sixteenNoteChart(u"Destroyed"_s, 3 << 20));
     QProcess process;
     const std::uint32_t window = start(process, x, path, u"Destroyed"_s);
     ASSERT_NE(window, 0u);
