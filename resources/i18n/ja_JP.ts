@@ -2862,8 +2862,8 @@ File: </source>
         <translation>キャンセルしました。</translation>
     </message>
     <message id="media_tools.compress_1_under_20_mib">
-        <source>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</source>
-        <translation>%1 を 20 MB 未満に圧縮して音声トラックを取り除き、バックアップ %2 を作成または置き換えますか？</translation>
+        <source>Compress %1 under 20 MB, remove its audio track, and back up the current file as %2?</source>
+        <translation>%1 を 20 MB 未満に圧縮して音声トラックを取り除き、現在のファイルを %2 にバックアップしますか？</translation>
     </message>
     <message id="media_tools.compress_video">
         <source>Compress Video</source>
@@ -2894,12 +2894,12 @@ The original file was left unchanged. Close whatever is using it and replace it 
         <translation>動画を圧縮しています...</translation>
     </message>
     <message id="media_tools.convert_track_mp3_to_44100">
-        <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
-        <translation>track.mp3 を 44100 Hz に変換し、バックアップ track_bak.mp3 を作成または置き換えますか？</translation>
+        <source>Convert track.mp3 to 44100 Hz and back up the current file as %1?</source>
+        <translation>track.mp3 を 44100 Hz に変換し、現在のファイルを %1 にバックアップしますか？</translation>
     </message>
     <message id="media_tools.converted_track_mp3_to_44100_2">
-        <source>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</source>
-        <translation>track.mp3 を 44100 Hz に変換しました（元のファイルは track_bak.mp3 にバックアップしました）。</translation>
+        <source>Converted track.mp3 to 44100 Hz (original backed up as %1).</source>
+        <translation>track.mp3 を 44100 Hz に変換しました（元のファイルは %1 にバックアップしました）。</translation>
     </message>
     <message id="media_tools.duration_invalid">
         <source>Invalid media duration.</source>
@@ -4260,12 +4260,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>イントロの難易度カードにフォントを取り込む</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
-        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
-        <translation>%1 の先頭に %2 拍分の黒画面（BPM %3、約 %4 秒）を挿入します。元のファイルはバックアップされます。</translation>
+        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The current file is backed up as %5.</source>
+        <translation>%1 の先頭に %2 拍分の黒画面（BPM %3、約 %4 秒）を挿入します。現在のファイルは %5 にバックアップされます。</translation>
     </message>
     <message id="qml.insert_2_beats_of_silence_bpm_3_about_4_seconds_at_the_beginning">
-        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
-        <translation>%1 の先頭に %2 拍分の無音（BPM %3、約 %4 秒）を挿入します。元のファイルはバックアップされます。</translation>
+        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The current file is backed up as %5.</source>
+        <translation>%1 の先頭に %2 拍分の無音（BPM %3、約 %4 秒）を挿入します。現在のファイルは %5 にバックアップされます。</translation>
     </message>
     <message id="qml.interface">
         <source>Interface</source>

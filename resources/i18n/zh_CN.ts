@@ -2862,8 +2862,8 @@ File: </source>
         <translation>已取消。</translation>
     </message>
     <message id="media_tools.compress_1_under_20_mib">
-        <source>Compress %1 under 20 MB, remove its audio track, and create/replace backup %2?</source>
-        <translation>将 %1 压缩到 20 MB 以下并移除其音轨，同时创建或替换备份 %2？</translation>
+        <source>Compress %1 under 20 MB, remove its audio track, and back up the current file as %2?</source>
+        <translation>将 %1 压缩到 20 MB 以下并移除其音轨，同时把当前文件备份为 %2？</translation>
     </message>
     <message id="media_tools.compress_video">
         <source>Compress Video</source>
@@ -2894,12 +2894,12 @@ The original file was left unchanged. Close whatever is using it and replace it 
         <translation>正在压缩视频...</translation>
     </message>
     <message id="media_tools.convert_track_mp3_to_44100">
-        <source>Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?</source>
-        <translation>将 track.mp3 转换为 44100 Hz，并创建或替换备份 track_bak.mp3？</translation>
+        <source>Convert track.mp3 to 44100 Hz and back up the current file as %1?</source>
+        <translation>将 track.mp3 转换为 44100 Hz，并把当前文件备份为 %1？</translation>
     </message>
     <message id="media_tools.converted_track_mp3_to_44100_2">
-        <source>Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3).</source>
-        <translation>已将 track.mp3 转换为 44100 Hz（原文件已备份为 track_bak.mp3）。</translation>
+        <source>Converted track.mp3 to 44100 Hz (original backed up as %1).</source>
+        <translation>已将 track.mp3 转换为 44100 Hz（原文件已备份为 %1）。</translation>
     </message>
     <message id="media_tools.duration_invalid">
         <source>Invalid media duration.</source>
@@ -4260,12 +4260,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>导入开场难度卡片字体</translation>
     </message>
     <message id="qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi">
-        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
-        <translation>在 %1 的开头插入 %2 拍的黑屏（BPM %3，约 %4 秒）。原文件会被备份。</translation>
+        <source>Insert %2 beats of black screen (BPM %3, about %4 seconds) at the beginning of %1. The current file is backed up as %5.</source>
+        <translation>在 %1 的开头插入 %2 拍的黑屏（BPM %3，约 %4 秒）。当前文件会备份为 %5。</translation>
     </message>
     <message id="qml.insert_2_beats_of_silence_bpm_3_about_4_seconds_at_the_beginning">
-        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The original file is backed up.</source>
-        <translation>在 %1 的开头插入 %2 拍的静音（BPM %3，约 %4 秒）。原文件会被备份。</translation>
+        <source>Insert %2 beats of silence (BPM %3, about %4 seconds) at the beginning of %1. The current file is backed up as %5.</source>
+        <translation>在 %1 的开头插入 %2 拍的静音（BPM %3，约 %4 秒）。当前文件会备份为 %5。</translation>
     </message>
     <message id="qml.interface">
         <source>Interface</source>

@@ -40,8 +40,8 @@ public:
     struct MediaBlankFiles {
         QString inputPath; // empty without a chart file path or such a file
         QString inputName;
-        QString backupName; // "%1_bak.%2"
-        QString backupPath; // empty when inputPath is
+        QString backupName; // of backupPath
+        QString backupPath; // the newest backup, else "%1_bak.%2"; empty when inputPath is
         LocalizedText title;
         bool isTrack = false;
     };
@@ -202,10 +202,10 @@ protected:
 
 private:
     void runConvertTrackTo44100Hz(const LocalizedText& title, const QString& trackPath);
-    void runCompressBackgroundVideo(const LocalizedText& title, const QString& videoPath, const QString& backupName);
+    void runCompressBackgroundVideo(const LocalizedText& title, const QString& videoPath);
     void showCompressionProgress(const JobReport& report);
     void finishCompression(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
-        const QString& backupName, const ChartSnapshot& snapshot);
+        const ChartSnapshot& snapshot);
     void showAlignmentProgress(const JobReport& report);
     void finishAlignment(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
         const ChartSnapshot& snapshot);

@@ -4,7 +4,6 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/document/ChartFolderFiles.h"
-#include "app/runtime/media/compression/VideoCompressionStaging.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/services/requests/UiRequestService.h"
@@ -97,11 +96,10 @@ void MediaJobsHost::finishAlignment(
         return;
     const media::VideoAudioAlignmentResult result = job->watcher.future().result();
     job->disconnectAll();
-    const QString backup = media::videoSiblingPath(videoPath, QStringLiteral("_bak"));
     if (result.status == media::VideoAudioAlignmentStatus::Failed
         && result.stage == media::VideoAudioAlignmentStage::Finalize) {
         media::logFileLockDiagnosis(QStringLiteral("audio_alignment_finalize_failed"), videoPath, true);
-        media::logFileLockDiagnosis(QStringLiteral("audio_alignment_backup_failed"), backup, true);
+        media::logFileLockDiagnosis(QStringLiteral("audio_alignment_backup_failed"), result.backupPath, true);
     }
     const bool ours = closeJobRun(*job, token, snapshot, result.status == media::VideoAudioAlignmentStatus::Aligned,
         LocalizedText::translated("media_tools.processing_pv_mp4"));
@@ -115,7 +113,7 @@ void MediaJobsHost::finishAlignment(
             LocalizedText::translated("media_tools.video_aligned_to_track_1_2")
                 .arg(QFileInfo(videoPath).fileName())
                 .arg(result.offsetSeconds, 0, 'f', 3)
-                .arg(QFileInfo(backup).fileName()),
+                .arg(QFileInfo(result.backupPath).fileName()),
             videoPath);
         break;
     case media::VideoAudioAlignmentStatus::AlreadyAligned:

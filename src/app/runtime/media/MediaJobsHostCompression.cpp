@@ -4,6 +4,7 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/services/requests/UiRequestService.h"
@@ -43,19 +44,18 @@ void MediaJobsHost::onCompressBackgroundVideo()
                 .arg(QLocale().formattedDataSize(size, 2, QLocale::DataSizeIecFormat)));
         return;
     }
-    const QString backupName = media::mediaBackupName(info.fileName());
+    const QString backupName = QFileInfo(media::mediaBackupPathForRewrite(video)).fileName();
     const ChartSnapshot snapshot = captureSnapshot();
     requests->requestConfirmation(title,
         LocalizedText::translated("media_tools.compress_1_under_20_mib").arg(info.fileName(), backupName),
         LocalizedText::translated("media_tools.compress_video"),
-        [this, alive = lifetime(), title, video, backupName, snapshot](bool accepted) {
+        [this, alive = lifetime(), title, video, snapshot](bool accepted) {
             if (accepted && !alive.expired() && snapshot.isCurrent())
-                runCompressBackgroundVideo(title, video, backupName);
+                runCompressBackgroundVideo(title, video);
         });
 }
 
-void MediaJobsHost::runCompressBackgroundVideo(
-    const LocalizedText& title, const QString& videoPath, const QString& backupName)
+void MediaJobsHost::runCompressBackgroundVideo(const LocalizedText& title, const QString& videoPath)
 {
     logging::OperationScope scope("vorlane::runtime::MediaJobsHost::runCompressBackgroundVideo");
     if (rejectIfBusy() || threadPoolJobBlocked())
@@ -69,8 +69,8 @@ void MediaJobsHost::runCompressBackgroundVideo(
     const quint64 generation = job.generation;
     const quint64 token = job.progressToken;
     job.finishedConnection = QObject::connect(&job.watcher, &QFutureWatcherBase::finished, &job.context,
-        [this, generation, token, title, videoPath, backupName, snapshot] {
-            finishCompression(generation, token, title, videoPath, backupName, snapshot);
+        [this, generation, token, title, videoPath, snapshot] {
+            finishCompression(generation, token, title, videoPath, snapshot);
         });
     JobProgressService* progress = job.progress;
     progress->setIndeterminate(label);
@@ -99,7 +99,7 @@ void MediaJobsHost::showCompressionProgress(const JobReport& report)
 }
 
 void MediaJobsHost::finishCompression(quint64 generation, quint64 token, const LocalizedText& title,
-    const QString& videoPath, const QString& backupName, const ChartSnapshot& snapshot)
+    const QString& videoPath, const ChartSnapshot& snapshot)
 {
     CompressionJob* job = m_compressionJob.get();
     if (m_shuttingDown || !job || generation != job->generation)
@@ -119,7 +119,7 @@ void MediaJobsHost::finishCompression(quint64 generation, quint64 token, const L
     case media::VideoCompressionStatus::Compressed:
         showMediaOperationCompleteDialog(title,
             LocalizedText::translated("media_tools.compressed_1_under_20_mib_2")
-                .arg(QFileInfo(videoPath).fileName(), backupName),
+                .arg(QFileInfo(videoPath).fileName(), QFileInfo(result.backupPath).fileName()),
             videoPath);
         break;
     case media::VideoCompressionStatus::Cancelled:

@@ -3,6 +3,7 @@
 #include "app/runtime/media/MediaJobsHost.h"
 
 #include "app/runtime/Session.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/tools/TrackResample.h"
 #include "app/services/requests/UiRequestService.h"
 #include "common/OperationScope.h"
@@ -34,7 +35,9 @@ void MediaJobsHost::onConvertTrackTo44100Hz()
             UiRequestService::Warning, title, LocalizedText::translated("media_tools.track_mp3_was_not_found"));
         return;
     }
-    requests->requestConfirmation(title, LocalizedText::translated("media_tools.convert_track_mp3_to_44100"),
+    const QString backupName = QFileInfo(media::mediaBackupPathForRewrite(track)).fileName();
+    requests->requestConfirmation(title,
+        LocalizedText::translated("media_tools.convert_track_mp3_to_44100").arg(backupName),
         LocalizedText::translated("media_tools.sample_rate"), [this, alive = lifetime(), title, track](bool accepted) {
             if (accepted && !alive.expired())
                 runConvertTrackTo44100Hz(title, track);
@@ -55,12 +58,14 @@ void MediaJobsHost::runConvertTrackTo44100Hz(const LocalizedText& title, const Q
     prepareMediaFileReplacement();
     LocalizedText error;
     bool cancelled = false;
-    const bool converted
-        = media::resampleTrackTo44100Hz(ffmpeg, trackPath, session().jobProgressService(), &error, &cancelled);
+    QString backup;
+    const bool converted = media::resampleTrackTo44100Hz(
+        ffmpeg, trackPath, session().jobProgressService(), &error, &cancelled, &backup);
     if (converted) {
         reloadAfterMediaChange(true);
-        showMediaOperationCompleteDialog(
-            title, LocalizedText::translated("media_tools.converted_track_mp3_to_44100_2"), trackPath);
+        showMediaOperationCompleteDialog(title,
+            LocalizedText::translated("media_tools.converted_track_mp3_to_44100_2").arg(QFileInfo(backup).fileName()),
+            trackPath);
         return;
     }
     if (cancelled)

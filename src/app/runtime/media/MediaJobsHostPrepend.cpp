@@ -6,6 +6,7 @@
 #include "app/runtime/Session.h"
 #include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/media/ChartBpmMarker.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/tools/MediaBlank.h"
 #include "app/runtime/playback/RuntimeContext.h"
@@ -54,8 +55,11 @@ MediaJobsHost::MediaBlankFiles MediaJobsHost::mediaBlankFiles(MediaBlankTarget t
         return files;
     const QFileInfo input(files.inputPath);
     files.inputName = input.fileName();
-    files.backupName = media::mediaBackupName(files.inputName);
-    files.backupPath = QDir(input.absolutePath()).filePath(files.backupName);
+    // What a restore brings back: the newest backup, else the name the first one gets.
+    files.backupPath = media::latestMediaBackupPath(files.inputPath);
+    if (files.backupPath.isEmpty())
+        files.backupPath = media::mediaBackupPath(files.inputPath);
+    files.backupName = QFileInfo(files.backupPath).fileName();
     return files;
 }
 
@@ -107,6 +111,8 @@ QVariantMap MediaJobsHost::prependMediaBlankContext(MediaBlankTarget target)
     context.insert(QStringLiteral("inputName"), files.inputName);
     context.insert(QStringLiteral("backupName"), files.backupName);
     context.insert(QStringLiteral("hasBackup"), QFileInfo(files.backupPath).isFile());
+    context.insert(
+        QStringLiteral("newBackupName"), QFileInfo(media::mediaBackupPathForRewrite(files.inputPath)).fileName());
     context.insert(QStringLiteral("beats"), clockCount >= 1 ? clockCount : 4);
     context.insert(QStringLiteral("bpm"), wholeBpm > 0.0 ? wholeBpm : chartBpm > 0.0 ? chartBpm : 120.0);
     return context;
@@ -164,10 +170,11 @@ void MediaJobsHost::applyMediaBlank(MediaBlankTarget target, double beats, doubl
     prepareMediaFileReplacement();
     LocalizedText error;
     bool cancelled = false;
+    QString backup;
     JobProgressService* progress = session().jobProgressService();
     const bool done = files.isTrack
-        ? media::prependSilenceToTrack(ffmpeg, files.inputPath, progress, &error, &cancelled, seconds)
-        : media::prependBlackScreenToVideo(ffmpeg, files.inputPath, progress, &error, &cancelled, seconds);
+        ? media::prependSilenceToTrack(ffmpeg, files.inputPath, progress, &error, &cancelled, seconds, &backup)
+        : media::prependBlackScreenToVideo(ffmpeg, files.inputPath, progress, &error, &cancelled, seconds, &backup);
     if (done) {
         reloadAfterMediaChange(files.isTrack);
         const LocalizedText blank
@@ -177,7 +184,7 @@ void MediaJobsHost::applyMediaBlank(MediaBlankTarget target, double beats, doubl
                 .arg(files.inputName)
                 .arg(seconds, 0, 'f', 3)
                 .arg(blank)
-                .arg(files.backupName),
+                .arg(QFileInfo(backup).fileName()),
             files.inputPath);
         return;
     }

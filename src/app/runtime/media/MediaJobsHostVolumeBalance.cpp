@@ -3,6 +3,7 @@
 #include "app/runtime/media/MediaJobsHost.h"
 
 #include "app/runtime/Session.h"
+#include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/services/requests/UiRequestService.h"
 
 #include <QFileInfo>
@@ -38,7 +39,7 @@ void MediaJobsHost::balanceAudioVolume()
         LocalizedText::translated("media_tools.volume_balance_confirm").arg(track.inputName),
         LocalizedText::translated("action.ok"),
         [this, alive = lifetime(), requested, ffmpeg, trackPath = track.inputPath,
-            backupPath = track.backupPath](bool accepted) {
+            backupPath = media::mediaBackupPath(track.inputPath)](bool accepted) {
             if (!accepted || alive.expired() || m_shuttingDown || rejectIfBusy())
                 return;
             // Another chart opened meanwhile: the answer is dropped.

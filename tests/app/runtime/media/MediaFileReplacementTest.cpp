@@ -1,5 +1,6 @@
 // Backups, replacement, moves in staging folders and lock diagnosis.
 
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileFaults.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/files/StagingMoves.h"
@@ -49,6 +50,63 @@ TEST(MediaBackupName, CompleteBaseNameAndSuffix)
     EXPECT_EQ(vorlane::media::mediaBackupName(u"my.song.ogg"_s), u"my.song_bak.ogg"_s);
     EXPECT_EQ(vorlane::media::mediaBackupPath(u"/c/s/bg.mp4"_s), u"/c/s/bg_bak.mp4"_s);
     EXPECT_TRUE(vorlane::media::mediaBackupPath(QString()).isEmpty());
+}
+
+// Which backup a tool writes before it rewrites track.mp3 ("current"), and
+// which one a restore takes, for the backups already beside it.
+TEST_F(MediaFiles, BackupThatHoldsAnotherFileIsNeverTheOneRewritten)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> present; // an empty content makes a folder
+        QString rewrite;
+        QString latest;
+    };
+    const QList<Case> cases = {
+        { "no backup yet", {}, u"track_bak.mp3"_s, QString() },
+        { "the backup holds these very bytes", { { u"track_bak.mp3"_s, "current" } }, u"track_bak.mp3"_s,
+            u"track_bak.mp3"_s },
+        { "the backup holds the first original", { { u"track_bak.mp3"_s, "original" } }, u"track_bak_2.mp3"_s,
+            u"track_bak.mp3"_s },
+        { "same size, other bytes", { { u"track_bak.mp3"_s, "CURRENT" } }, u"track_bak_2.mp3"_s, u"track_bak.mp3"_s },
+        { "the newest numbered backup decides",
+            { { u"track_bak.mp3"_s, "current" }, { u"track_bak_2.mp3"_s, "converted" } }, u"track_bak_3.mp3"_s,
+            u"track_bak_2.mp3"_s },
+        { "numbers sort as numbers", { { u"track_bak_9.mp3"_s, "nine" }, { u"track_bak_10.mp3"_s, "current" } },
+            u"track_bak_10.mp3"_s, u"track_bak_10.mp3"_s },
+        { "letter case does not start another series", { { u"Track_BAK.MP3"_s, "original" } },
+            u"track_bak_2.mp3"_s, u"Track_BAK.MP3"_s },
+        { "other names are no backups", { { u"track_bak_1.mp3"_s, "x" }, { u"track_bak_x.mp3"_s, "x" },
+            { u"track_bak.ogg"_s, "x" } }, u"track_bak.mp3"_s, QString() },
+        // The tool then refuses it, as it refuses any backup it cannot write.
+        { "a folder at the newest name", { { u"track_bak.mp3"_s, QByteArray() } }, u"track_bak.mp3"_s, QString() },
+        { "a folder after a backup", { { u"track_bak.mp3"_s, "original" }, { u"track_bak_2.mp3"_s, QByteArray() } },
+            u"track_bak_2.mp3"_s, u"track_bak.mp3"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString track = folder.filePath(u"track.mp3"_s);
+        writeFile(track, "current");
+        for (const auto& [name, bytes] : c.present) {
+            if (bytes.isEmpty())
+                ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+            else
+                writeFile(folder.filePath(name), bytes);
+        }
+        EXPECT_EQ(vorlane::media::mediaBackupPathForRewrite(track), folder.filePath(c.rewrite));
+        EXPECT_EQ(vorlane::media::latestMediaBackupPath(track), c.latest.isEmpty() ? QString() : folder.filePath(c.latest));
+    }
+    EXPECT_TRUE(vorlane::media::mediaBackupPathForRewrite(QString()).isEmpty());
+}
+
+TEST(MediaBackupName, BackupStems)
+{
+    for (const char* stem : { "track_bak", "pv_BAK", "my.song_bak", "track_bak_2", "track_Bak_12" })
+        EXPECT_TRUE(vorlane::media::isMediaBackupStem(QString::fromLatin1(stem))) << stem;
+    for (const char* stem : { "track", "bak", "track_bak_", "track_bak_x", "track_bak2", "track_baked" })
+        EXPECT_FALSE(vorlane::media::isMediaBackupStem(QString::fromLatin1(stem))) << stem;
 }
 
 TEST_F(MediaFiles, ReplacementKeepsNoStagedCopyAndDebugLinesStayOff)

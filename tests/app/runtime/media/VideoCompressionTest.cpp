@@ -188,9 +188,29 @@ TEST_F(VideoCompressionWorker, BackupPathThatIsAFolderChangesNothing)
     EXPECT_FALSE(QFileInfo::exists(log)) << "nothing ran";
 }
 
+// A backup that holds another video (the one a tool before kept) is never
+// replaced: the video as it was goes to the next numbered backup.
+TEST_F(VideoCompressionWorker, AnEarlierBackupOfAnotherVideoIsKept)
+{
+    writeFile(dir.filePath(u"bg_bak.mp4"_s), "the first original");
+    const QByteArray before = sha256(video);
+    ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
+    const VideoCompressionResult result = compress();
+    EXPECT_EQ(result.status, VideoCompressionStatus::Compressed) << result.message.toString().toStdString();
+    EXPECT_EQ(result.backupPath, dir.filePath(u"bg_bak_2.mp4"_s));
+    EXPECT_EQ(readFile(dir.filePath(u"bg_bak.mp4"_s)), "the first original");
+    EXPECT_EQ(sha256(dir.filePath(u"bg_bak_2.mp4"_s)), before);
+    for (const QStringList& run : fakeFfmpegRuns(log)) {
+        if (run.contains(u"-pass"_s))
+            EXPECT_EQ(run.value(run.indexOf(u"-i"_s) + 1), dir.filePath(u"bg_bak_2.mp4"_s)) << "passes read the new backup";
+    }
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
 TEST_F(VideoCompressionWorker, EarlierBackupThatCannotBeMovedBackStaysInTheKeptFolder)
 {
-    writeFile(dir.filePath(u"bg_bak.mp4"_s), "the earlier backup");
+    // A backup of these very bytes is the one rewritten (moved aside first).
+    ASSERT_TRUE(QFile::copy(video, dir.filePath(u"bg_bak.mp4"_s)));
     vorlane::media::setMediaFileFaultHook([](MediaFileOp op, const QString& from, const QString& to) {
         const QString target = QFileInfo(to).fileName();
         return op == MediaFileOp::Rename && target == u"bg_bak.mp4"_s ? EBUSY : 0;
@@ -202,7 +222,7 @@ TEST_F(VideoCompressionWorker, EarlierBackupThatCannotBeMovedBackStaysInTheKeptF
     const QStringList staging = stagingFolders();
     ASSERT_EQ(staging.size(), 1);
     EXPECT_EQ(folderNames(dir.filePath(staging.first())), (QStringList { u"backup.mp4"_s, u"previous_backup.mp4"_s }));
-    EXPECT_EQ(readFile(dir.filePath(staging.first() + u"/previous_backup.mp4"_s)), "the earlier backup");
+    EXPECT_EQ(sha256(dir.filePath(staging.first() + u"/previous_backup.mp4"_s)), sha256(video));
     EXPECT_TRUE(result.message.toString().contains(u"Files preserved for recovery: "_s));
 }
 

@@ -3,6 +3,7 @@
 #include "app/runtime/media/alignment/AudioAlignmentSignal.h"
 #include "app/runtime/media/compression/VideoCompressionStaging.h"
 #include "app/runtime/media/files/ChunkedCopy.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/StagingMoves.h"
 
 #include <QDir>
@@ -155,9 +156,11 @@ VideoAudioAlignmentResult alignVideoToTrack(const AlignmentRequest& request,
     }
     const QString aligned = staging.filePath(QStringLiteral("aligned.mp4"));
     const QString backupCopy = staging.filePath(QStringLiteral("backup.mp4"));
-    const QString backup = videoSiblingPath(request.videoPath, QStringLiteral("_bak"));
-    if (!encodeAlignedVideo(request, probe, aligned, control, result.message, result.offsetSeconds)
-        || !copyAlignmentBackup(request.videoPath, backupCopy, control, result.message))
+    if (!encodeAlignedVideo(request, probe, aligned, control, result.message, result.offsetSeconds))
+        return stop();
+    const QString backup = mediaBackupPathForRewrite(request.videoPath);
+    result.backupPath = backup;
+    if (!copyAlignmentBackup(request.videoPath, backupCopy, control, result.message))
         return stop();
     result.status
         = finalizeAlignedVideo(request.videoPath, backup, aligned, backupCopy, staging, control, result.message);

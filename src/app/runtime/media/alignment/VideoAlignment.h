@@ -12,7 +12,8 @@ namespace vorlane::media {
 
 // Measures how far the background video's own sound is ahead of or behind the
 // track and re-encodes the video shifted by that much (nothing below 0.02 s).
-// The video as it was stays as "%1_bak.%2"; every move goes through a staging
+// The video as it was stays as its backup (backupPath, see
+// mediaBackupPathForRewrite); every move goes through a staging
 // folder ".vorlane_pv_align_XXXXXX" beside the video and is rolled back when a
 // later one fails; files that cannot be put back stay there, named in the
 // message. Pool thread; a cancel after the swap began does not interrupt it.

@@ -29,6 +29,7 @@ struct VideoAudioAlignmentResult {
     // Positive: the track's sound comes that much later in the video (its start is cut).
     double offsetSeconds = 0.0;
     LocalizedText message;
+    QString backupPath; // where the video as it was is kept once the encode is done
 };
 
 struct AlignmentRequest {

@@ -5,6 +5,7 @@
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegLocation.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/files/StagingMoves.h"
 #include "app/runtime/media/files/TemporaryMediaFiles.h"
@@ -123,7 +124,7 @@ bool PvBatchCompressionWorker::compressRow(
         status = LocalizedText::translated("media_tools.batch_pv_already_small");
         return true;
     }
-    const QString backup = videoSiblingPath(video, QStringLiteral("_bak"));
+    const QString backup = mediaBackupPathForRewrite(video);
     const QString output = QDir(info.absolutePath()).filePath(QStringLiteral(".vorlane_video_batch_compress_tmp.mp4"));
     // A dangling link at the fixed name would make ffmpeg write outside the folder.
     if (!clearTemporaryMediaName(output, &status))

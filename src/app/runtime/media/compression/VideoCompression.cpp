@@ -1,6 +1,7 @@
 #include "app/runtime/media/compression/VideoCompression.h"
 
 #include "app/runtime/media/compression/VideoCompressionStaging.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "common/Logging.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ VideoCompressionResult compressVideoToTargetSize(const VideoCompressionRequest& 
     if (!staging.isValid())
         return fail("media_tools.pass_log_directory_failed");
     const QString stagedBackup = staging.filePath(QStringLiteral("backup.mp4"));
-    const QString backupPath = videoSiblingPath(request.videoPath, QStringLiteral("_bak"));
+    const QString backupPath = mediaBackupPathForRewrite(request.videoPath);
+    result.backupPath = backupPath;
     if (!copyFileWithProgress(request.videoPath, stagedBackup, control, result.message)
         || !installVideoBackup(stagedBackup, backupPath, staging, control, result.message))
         return fail();

@@ -14,11 +14,12 @@ struct VideoCompressionResult {
     VideoCompressionStatus status = VideoCompressionStatus::Failed;
     VideoCompressionStage stage = VideoCompressionStage::Backup; // the last stage reported
     LocalizedText message; // why it failed, or what happened after CompressedButReplaceFailed
+    QString backupPath; // where the video as it was is kept (see mediaBackupPathForRewrite)
 };
 
 // Re-encodes the background video below 20,000,000 bytes (first video stream
 // only, no audio, no metadata, at most 1280 pixels wide) and swaps it in, with
-// the video as it was kept as "%1_bak.%2". All work happens in a staging
+// the video as it was kept as its backup (backupPath). All work happens in a staging
 // folder ".vorlane_video_compress_XXXXXX" beside the video, removed at the end
 // unless a file that could not be put back is kept there. Pool thread.
 VideoCompressionResult compressVideoToTargetSize(const VideoCompressionRequest& request,

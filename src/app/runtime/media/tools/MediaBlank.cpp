@@ -3,6 +3,7 @@
 #include "app/runtime/media/compression/VideoCompressionEncoding.h"
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/files/TemporaryMediaFiles.h"
 #include "app/runtime/media/probes/MediaProbes.h"
@@ -89,10 +90,12 @@ bool isPrependedSizeAcceptable(const BitrateBudget& budget, qint64 producedBytes
 }
 
 bool prependSilenceToTrack(const QString& ffmpegPath, const QString& inputPath, JobProgressService* progress,
-    LocalizedText* error, bool* cancelled, double seconds)
+    LocalizedText* error, bool* cancelled, double seconds, QString* backupPath)
 {
     const QFileInfo input(inputPath);
-    const QString backup = mediaBackupPath(inputPath);
+    const QString backup = mediaBackupPathForRewrite(inputPath);
+    if (backupPath)
+        *backupPath = backup;
     const QString temporary
         = QDir(input.absolutePath()).filePath(QStringLiteral(".vorlane_track_prepend_tmp.%1").arg(input.suffix()));
     if (!clearTemporaryMediaName(temporary, error))
@@ -111,10 +114,12 @@ bool prependSilenceToTrack(const QString& ffmpegPath, const QString& inputPath, 
 }
 
 bool prependBlackScreenToVideo(const QString& ffmpegPath, const QString& inputPath, JobProgressService* progress,
-    LocalizedText* error, bool* cancelled, double seconds)
+    LocalizedText* error, bool* cancelled, double seconds, QString* backupPath)
 {
     const QFileInfo input(inputPath);
-    const QString backup = mediaBackupPath(inputPath);
+    const QString backup = mediaBackupPathForRewrite(inputPath);
+    if (backupPath)
+        *backupPath = backup;
     const QString temporary = QDir(input.absolutePath()).filePath(QStringLiteral(".vorlane_pv_prepend_tmp.mp4"));
     if (!clearTemporaryMediaName(temporary, error))
         return false;

@@ -14,19 +14,21 @@ class JobProgressService;
 namespace vorlane::media {
 
 // Blank time in front of a chart's media. Both flows copy the input to its
-// "%1_bak.%2" backup first and let ffmpeg read only that copy; the input is
-// written only by the final replacement. GUI thread (ffmpeg runs behind
-// `progress`); on failure `error` and `cancelled` say why.
+// backup first ("%1_bak.%2", or a numbered one after a backup of another file,
+// see mediaBackupPathForRewrite; its path in `backupPath`) and let ffmpeg read
+// only that copy; the input is written only by the final replacement. GUI
+// thread (ffmpeg runs behind `progress`); on failure `error` and `cancelled`
+// say why.
 
 // Silence in front of the track, encoded for the track's own format.
 bool prependSilenceToTrack(const QString& ffmpegPath, const QString& inputPath, JobProgressService* progress,
-    LocalizedText* error, bool* cancelled, double seconds);
+    LocalizedText* error, bool* cancelled, double seconds, QString* backupPath = nullptr);
 
 // Black frames in front of the background video, two x264 passes near the
 // source's size (a second attempt at a lower bitrate when the first overshoots),
 // checked for the source's frame size and the expected length.
 bool prependBlackScreenToVideo(const QString& ffmpegPath, const QString& inputPath, JobProgressService* progress,
-    LocalizedText* error, bool* cancelled, double seconds);
+    LocalizedText* error, bool* cancelled, double seconds, QString* backupPath = nullptr);
 
 // The silence flow's ffmpeg arguments (the input is the backup).
 QStringList prependSilenceArguments(

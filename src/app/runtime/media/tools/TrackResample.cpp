@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/files/TemporaryMediaFiles.h"
 #include "app/runtime/media/probes/MediaProbes.h"
@@ -12,10 +13,12 @@
 namespace vorlane::media {
 
 bool resampleTrackTo44100Hz(const QString& ffmpegPath, const QString& trackPath, JobProgressService* progress,
-    LocalizedText* error, bool* cancelled)
+    LocalizedText* error, bool* cancelled, QString* backupPath)
 {
     const QDir folder(QFileInfo(trackPath).absolutePath());
-    const QString backup = folder.filePath(QStringLiteral("track_bak.mp3"));
+    const QString backup = mediaBackupPathForRewrite(trackPath);
+    if (backupPath)
+        *backupPath = backup;
     const QString temporary = folder.filePath(QStringLiteral(".vorlane_track_44100_tmp.mp3"));
     if (!clearTemporaryMediaName(temporary, error))
         return false;

@@ -1,6 +1,7 @@
 #include "app/runtime/media/zip/ChartZipWriter.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/zip/SanitizeFileName.h"
 #include "app/runtime/media/zip/ZipArchiveWriter.h"
 #include "app/services/workspace/ChartFileLookup.h"
@@ -73,7 +74,7 @@ void addChartZipResource(QList<ChartZipEntry>& entries, const QString& path)
         return;
     const QFileInfo info(path);
     const QString name = info.fileName();
-    if (info.completeBaseName().endsWith(QLatin1String("_bak"), Qt::CaseInsensitive))
+    if (isMediaBackupStem(info.completeBaseName()))
         return;
     // A Linux name may hold "\" or ":", which extractors elsewhere read as folders.
     if (name == QLatin1String(".") || name == QLatin1String("..") || sanitizeFileName(name) != name)

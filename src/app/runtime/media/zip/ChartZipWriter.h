@@ -46,8 +46,9 @@ using ChartZipProgress = std::function<bool(int index, int total, const QString&
 ChartZipResult writeChartZip(const ChartZipRequest& request, const ChartZipProgress& progress);
 
 // Appends an entry for the file under its bare file name, unless the path is
-// empty, its complete base name ends with "_bak" (any case), or the name is not
-// safe to extract anywhere ("." or "..", or one sanitizeFileName would change).
+// empty, it is a backup (its complete base name ends with "_bak" or "_bak_<n>",
+// any case), or the name is not safe to extract anywhere ("." or "..", or one
+// sanitizeFileName would change).
 void addChartZipResource(QList<ChartZipEntry>& entries, const QString& path);
 
 } // namespace vorlane::media

@@ -14,6 +14,8 @@ AppDialog {
     property string inputName: ""
     property string backupName: ""
     property bool hasBackup: false
+    // The backup this insertion writes.
+    property string newBackupName: ""
     readonly property real beats: beatsField.value
     readonly property real bpm: bpmField.value
     readonly property real blankSeconds: bpm > 0 ? beats * 60 / bpm : 0
@@ -25,6 +27,7 @@ AppDialog {
         inputName = value.inputName !== undefined ? String(value.inputName) : ""
         backupName = value.backupName !== undefined ? String(value.backupName) : ""
         hasBackup = !!value.hasBackup
+        newBackupName = value.newBackupName !== undefined ? String(value.newBackupName) : ""
         beatsField.value = Number(value.beats)
         bpmField.value = Number(value.bpm)
     }
@@ -42,9 +45,9 @@ AppDialog {
         return parseFloat(String(text))
     }
 
-    // Fills %1 … %4 in one pass, so a file name holding "%2" stays as it is.
+    // Fills %1 … %5 in one pass, so a file name holding "%2" stays as it is.
     function fillIn(template, values) {
-        return template.replace(/%([1-4])/g, function(marker, n) { return values[Number(n) - 1] })
+        return template.replace(/%([1-5])/g, function(marker, n) { return values[Number(n) - 1] })
     }
 
     function commitPendingEdits() {
@@ -134,7 +137,7 @@ AppDialog {
                     ? qsTrId("qml.insert_2_beats_of_silence_bpm_3_about_4_seconds_at_the_beginning")
                     : qsTrId("qml.insert_2_beats_of_black_screen_bpm_3_about_4_seconds_at_the_begi"),
                 [root.inputName, root.formatNumber(root.beats), root.formatNumber(root.bpm),
-                    root.formatNumber(root.blankSeconds)])
+                    root.formatNumber(root.blankSeconds), root.newBackupName])
         }
 
         Rectangle {

@@ -22,10 +22,14 @@ TEST_F(MediaBlankHost, ContextOfTheTrack)
     openChart(chartText(u"&clock_count=4\n"_s, u"(150){4}1,2,3,4,"_s));
     const QVariantMap expected { { u"available"_s, true }, { u"title"_s, u"Prepend Track Silence"_s },
         { u"isTrack"_s, true }, { u"inputName"_s, u"track.mp3"_s }, { u"backupName"_s, u"track_bak.mp3"_s },
-        { u"hasBackup"_s, false }, { u"beats"_s, 4 }, { u"bpm"_s, 150.0 } };
+        { u"hasBackup"_s, false }, { u"newBackupName"_s, u"track_bak.mp3"_s }, { u"beats"_s, 4 },
+        { u"bpm"_s, 150.0 } };
     EXPECT_EQ(host().prependContext(true), expected);
     writeFile(file(u"track_bak.mp3"_s), "older");
-    EXPECT_TRUE(host().prependContext(true).value(u"hasBackup"_s).toBool());
+    const QVariantMap withBackup = host().prependContext(true);
+    EXPECT_TRUE(withBackup.value(u"hasBackup"_s).toBool());
+    EXPECT_EQ(withBackup.value(u"backupName"_s).toString(), u"track_bak.mp3"_s);
+    EXPECT_EQ(withBackup.value(u"newBackupName"_s).toString(), u"track_bak_2.mp3"_s) << "the older backup is kept";
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -79,6 +83,44 @@ TEST_F(MediaBlankHost, SilenceThenRestore)
     EXPECT_EQ(outcomeNotices().last().text, u"Backup restored."_s);
     EXPECT_EQ(sha256(file(u"track.mp3"_s)), original);
     EXPECT_EQ(sha256(file(u"track_bak.mp3"_s)), original) << "the backup stays";
+}
+
+// Two tools in a row on the track: the first backup (the 48 kHz original) is
+// never replaced by the second tool's, each notice names the file it wrote,
+// and the restore brings back the track as it was before the prepend.
+TEST_F(MediaBlankHost, AfterAConversionThePrependKeepsTheFirstOriginalAndRestoresWhatItChanged)
+{
+    generateTone(file(u"track.mp3"_s), 3.0, 48000);
+    const QByteArray original = sha256(file(u"track.mp3"_s));
+    openChart(chartText());
+    host().convertTrackTo44100Hz();
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().last().text,
+        u"Converted track.mp3 to 44100 Hz (original backed up as track_bak.mp3)."_s);
+    const QByteArray converted = sha256(file(u"track.mp3"_s));
+    ASSERT_NE(converted, original);
+
+    EXPECT_EQ(host().prependContext(true).value(u"newBackupName"_s).toString(), u"track_bak_2.mp3"_s);
+    host().applyPrepend(true, 4, 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomeNotices().size() == 2; }, 60000));
+    EXPECT_EQ(outcomeNotices().last().severity, u"information"_s);
+    EXPECT_EQ(outcomeNotices().last().text,
+        u"Prepended 2.000 s of silence to track.mp3 (original backed up as track_bak_2.mp3)."_s);
+    EXPECT_EQ(sha256(file(u"track_bak.mp3"_s)), original) << "the first original survives";
+    EXPECT_EQ(sha256(file(u"track_bak_2.mp3"_s)), converted);
+    EXPECT_EQ(chartFiles(), (QStringList { u"maidata.txt"_s, u"track.mp3"_s, u"track_bak.mp3"_s, u"track_bak_2.mp3"_s }));
+
+    const QVariantMap context = host().prependContext(true);
+    EXPECT_EQ(context.value(u"backupName"_s).toString(), u"track_bak_2.mp3"_s);
+    host().restorePrependBackup(true);
+    ASSERT_EQ(outcomeNotices().size(), 3);
+    EXPECT_EQ(outcomeNotices().last().text, u"Backup restored."_s);
+    EXPECT_EQ(sha256(file(u"track.mp3"_s)), converted) << "the track as it was before the prepend";
+    EXPECT_EQ(sha256(file(u"track_bak.mp3"_s)), original);
+
+    // The restored track is the newest backup byte for byte: another prepend rewrites no new one.
+    EXPECT_EQ(host().prependContext(true).value(u"newBackupName"_s).toString(), u"track_bak_2.mp3"_s);
 }
 
 TEST_F(MediaBlankHost, RestoreWithoutBackupOrWhoseCopyFails)

@@ -19,7 +19,7 @@ TEST_F(TrackConversion, ConvertsWithBackupAndNoticeWhoseActionOpensTheFolder)
     ASSERT_EQ(confirmations().size(), 1);
     EXPECT_EQ(confirmations().first().title, u"Sample Rate"_s);
     EXPECT_EQ(confirmations().first().text,
-        u"Convert track.mp3 to 44100 Hz and create/replace backup track_bak.mp3?"_s);
+        u"Convert track.mp3 to 44100 Hz and back up the current file as track_bak.mp3?"_s);
     EXPECT_EQ(confirmations().first().actionLabel, u"Sample Rate"_s);
     ASSERT_TRUE(waitForOutcome());
 

@@ -117,6 +117,23 @@ TEST_F(VideoAlignmentHost, LateVideoIsCutByTheMeasuredOffset)
     EXPECT_TRUE(std::any_of(matchPercents.begin(), matchPercents.end(), [](int p) { return p > 0 && p < 100; }));
 }
 
+TEST_F(VideoAlignmentHost, AnEarlierBackupOfAnotherVideoIsKept)
+{
+    makeFixtures(1.5);
+    writeFile(file(u"bg_bak.mp4"_s), "the first original");
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    host().alignBackgroundVideoToTrack();
+    waitForIdle();
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    const RecordedNotice done = outcomeNotices().first();
+    EXPECT_EQ(done.severity, u"information"_s) << done.text.toStdString();
+    EXPECT_TRUE(done.text.endsWith(u"s (original backed up as bg_bak_2.mp4)."_s)) << done.text.toStdString();
+    EXPECT_EQ(readFile(file(u"bg_bak.mp4"_s)), "the first original");
+    EXPECT_EQ(sha256(file(u"bg_bak_2.mp4"_s)), original);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
 TEST_F(VideoAlignmentHost, AlmostAlignedVideoIsLeftAlone)
 {
     makeFixtures(0.01);

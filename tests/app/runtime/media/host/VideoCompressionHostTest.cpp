@@ -39,7 +39,7 @@ TEST_F(VideoCompressionHost, TwentyMegabyteClipIsCompressedWithoutSoundOrMetadat
     ASSERT_EQ(confirmations().size(), 1);
     EXPECT_EQ(confirmations().first().title, u"Compress Video"_s);
     EXPECT_EQ(confirmations().first().text,
-        u"Compress bg.mp4 under 20 MB, remove its audio track, and create/replace backup bg_bak.mp4?"_s);
+        u"Compress bg.mp4 under 20 MB, remove its audio track, and back up the current file as bg_bak.mp4?"_s);
     waitForIdle();
     ASSERT_EQ(outcomeNotices().size(), 1);
     EXPECT_EQ(outcomeNotices().first().severity, u"information"_s);

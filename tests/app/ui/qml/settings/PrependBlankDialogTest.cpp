@@ -67,8 +67,8 @@ protected:
     QVariantMap trackContext(double beatsValue = 4, double bpmValue = 120)
     {
         return { { u"available"_s, true }, { u"isTrack"_s, true }, { u"inputName"_s, u"track.mp3"_s },
-            { u"backupName"_s, u"track_bak.mp3"_s }, { u"hasBackup"_s, false }, { u"beats"_s, beatsValue },
-            { u"bpm"_s, bpmValue } };
+            { u"backupName"_s, u"track_bak.mp3"_s }, { u"hasBackup"_s, false },
+            { u"newBackupName"_s, u"track_bak.mp3"_s }, { u"beats"_s, beatsValue }, { u"bpm"_s, bpmValue } };
     }
 
     QQuickItem* holder = nullptr;
@@ -126,13 +126,15 @@ TEST_F(PrependBlankDialogTest, SummaryFollowsTheValuesAndNamesTheFile)
     QVariantMap video = trackContext(2.5, 150);
     video.insert(u"isTrack"_s, false);
     video.insert(u"inputName"_s, u"pv%2 [1].mp4"_s);
+    // A backup of another file is there already: this one is numbered.
+    video.insert(u"newBackupName"_s, u"pv%2 [1]_bak_2.mp4"_s);
     const QList<Case> cases = {
         { trackContext(4, 120), u"Prepend Track Silence"_s,
-            u"Insert 4 beats of silence (BPM 120, about 2 seconds) at the beginning of track.mp3. The original file is backed up."_s },
+            u"Insert 4 beats of silence (BPM 120, about 2 seconds) at the beginning of track.mp3. The current file is backed up as track_bak.mp3."_s },
         { trackContext(4, 128), u"Prepend Track Silence"_s,
-            u"Insert 4 beats of silence (BPM 128, about 1.875 seconds) at the beginning of track.mp3. The original file is backed up."_s },
+            u"Insert 4 beats of silence (BPM 128, about 1.875 seconds) at the beginning of track.mp3. The current file is backed up as track_bak.mp3."_s },
         { video, u"Add Intro Black Screen"_s,
-            u"Insert 2.5 beats of black screen (BPM 150, about 1 seconds) at the beginning of pv%2 [1].mp4. The original file is backed up."_s },
+            u"Insert 2.5 beats of black screen (BPM 150, about 1 seconds) at the beginning of pv%2 [1].mp4. The current file is backed up as pv%2 [1]_bak_2.mp4."_s },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.summary.toStdString());
@@ -142,7 +144,7 @@ TEST_F(PrependBlankDialogTest, SummaryFollowsTheValuesAndNamesTheFile)
     }
     type("prependBlankBpmRow", u"90"_s);
     EXPECT_EQ(summary(),
-        u"Insert 2.5 beats of black screen (BPM 90, about 1.667 seconds) at the beginning of pv%2 [1].mp4. The original file is backed up."_s)
+        u"Insert 2.5 beats of black screen (BPM 90, about 1.667 seconds) at the beginning of pv%2 [1].mp4. The current file is backed up as pv%2 [1]_bak_2.mp4."_s)
         << "follows a typed value at once";
     EXPECT_EQ(dialog->property("preferredWidth").toDouble(), 440);
     const qreal ratio = qml.window().effectiveDevicePixelRatio();
