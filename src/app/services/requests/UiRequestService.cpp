@@ -70,16 +70,18 @@ QString UiRequestService::nextRequestId(const char* pattern)
 }
 
 QString UiRequestService::postNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
-    const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, bool confirmation)
+    const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, NoticeStyle style)
 {
-    const QVariantMap notice {
-        { u"confirmation"_s, confirmation },
+    QVariantMap notice {
+        { u"confirmation"_s, style == NoticeStyle::Confirmation },
         { u"severity"_s, severityName(severity) },
         { u"title"_s, QVariant::fromValue(title) },
         { u"text"_s, QVariant::fromValue(text) },
         { u"details"_s, QVariant::fromValue(details) },
         { u"actionLabel"_s, QVariant::fromValue(actionLabel) },
     };
+    if (style == NoticeStyle::Passive)
+        notice.insert(u"passive"_s, true);
     notices.insert(requestId, notice);
     announce([this, requestId, rendered = renderRequestMap(notice)] { emit noticeRequested(requestId, rendered); });
     return requestId;
@@ -88,7 +90,13 @@ QString UiRequestService::postNotice(Severity severity, const LocalizedText& tit
 void UiRequestService::showNotice(
     Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details)
 {
-    postNotice(severity, title, text, details, {}, QString(), false);
+    postNotice(severity, title, text, details, {}, QString(), NoticeStyle::Plain);
+}
+
+void UiRequestService::showPassiveNotice(
+    Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details)
+{
+    postNotice(severity, title, text, details, {}, QString(), NoticeStyle::Passive);
 }
 
 QString UiRequestService::requestNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
@@ -96,7 +104,7 @@ QString UiRequestService::requestNotice(Severity severity, const LocalizedText& 
 {
     const QString id = nextRequestId("notice-%1");
     noticeCallbacks.insert(id, std::move(callback));
-    return postNotice(severity, title, text, details, actionLabel, id, false);
+    return postNotice(severity, title, text, details, actionLabel, id, NoticeStyle::Plain);
 }
 
 QString UiRequestService::requestConfirmation(
@@ -104,7 +112,7 @@ QString UiRequestService::requestConfirmation(
 {
     const QString id = nextRequestId("confirm-%1");
     noticeCallbacks.insert(id, std::move(callback));
-    return postNotice(Information, title, text, {}, actionLabel, id, true);
+    return postNotice(Information, title, text, {}, actionLabel, id, NoticeStyle::Confirmation);
 }
 
 QString UiRequestService::requestChoice(const LocalizedText& title, const LocalizedText& text,

@@ -298,18 +298,20 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(fired.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
-    // A machine without a sound device tells so in a notice; it takes the focus until answered.
+    // A machine without a sound device tells so in a notice, which leaves the
+    // focus and the keys where they were: Space pauses while it is still shown.
     QObject* notice = lateObject("uiRequestNoticeDialog");
     ASSERT_NE(notice, nullptr);
-    if (QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000)) {
-        QTest::keyClick(window, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
-    }
-    item("workspacePreviewPane")->forceActiveFocus();
+    const bool told = QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000));
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(fired.count(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->property("playing").toBool(); }, 10000)) << "Space pauses";
+    if (told) {
+        EXPECT_TRUE(notice->property("visible").toBool()) << "Space went to the preview, not to the notice";
+        QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    }
 
     // Space types into the source editor and leaves playback alone there.
     area->forceActiveFocus();
@@ -318,6 +320,50 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     QTest::qWait(100);
     EXPECT_FALSE(preview->property("playing").toBool()) << "Space in the source editor";
     EXPECT_NE(area->property("text").toString(), text) << "Space typed a blank";
+}
+
+// The no-sound notice is passive: it neither dims the window nor takes the
+// focus, so the play and pause keys reach the preview while it is shown; an
+// ordinary notice still takes the keyboard until it is answered.
+TEST_F(MainWindowTest, APassiveNoticeLeavesThePlayAndPauseKeysToThePreview)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("playbackCommandsEnabled"); }, 5000));
+    auto* preview = m_bootstrap->context()->preview();
+    QObject* input = window->property("inputContext").value<QObject*>();
+    QObject* notice = lateObject("uiRequestNoticeDialog");
+    ASSERT_NE(notice, nullptr);
+    UiRequestService& requests = m_bootstrap->services()->uiRequests;
+    const auto focusPreview = [&] {
+        item("workspacePreviewPane")->forceActiveFocus();
+        return QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000);
+    };
+    ASSERT_TRUE(focusPreview());
+    requests.showPassiveNotice(UiRequestService::Warning, LocalizedText(u"Can't Play Sound"_s),
+        LocalizedText(u"The preview is playing silently."_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000));
+    EXPECT_FALSE(notice->property("modal").toBool());
+    EXPECT_FALSE(notice->property("activeFocus").toBool());
+    EXPECT_TRUE(input->property("nonTextCommandsAllowed").toBool()) << "the preview keeps the keys";
+    for (const bool playing : { true, false }) {
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool() == playing; }, 10000))
+            << (playing ? "Space plays" : "Space pauses");
+        EXPECT_TRUE(notice->property("visible").toBool());
+    }
+    QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+
+    ASSERT_TRUE(focusPreview());
+    requests.showNotice(UiRequestService::Warning, LocalizedText(u"Something else"_s), LocalizedText(u"Read me."_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000));
+    EXPECT_TRUE(notice->property("modal").toBool());
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::qWait(200);
+    EXPECT_FALSE(preview->property("playing").toBool()) << "an ordinary notice holds the keys";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
 }
 
 TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)
