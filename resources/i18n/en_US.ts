@@ -199,6 +199,22 @@
         <source>Enable debug mode and debug-only log output.</source>
         <translation>Enable debug mode and debug-only log output.</translation>
     </message>
+    <message id="cli.editor.chart">
+        <source>Chart file (maidata.txt) to open.</source>
+        <translation>Chart file (maidata.txt) to open.</translation>
+    </message>
+    <message id="cli.editor.description">
+        <source>Vorlane edits simai charts. Without a mode option it opens the editor window; --export-video --help lists the options of the command-line export.</source>
+        <translation>Vorlane edits simai charts. Without a mode option it opens the editor window; --export-video --help lists the options of the command-line export.</translation>
+    </message>
+    <message id="cli.editor.export_video">
+        <source>Export one difficulty of a chart to video without a window, then exit.</source>
+        <translation>Export one difficulty of a chart to video without a window, then exit.</translation>
+    </message>
+    <message id="cli.editor.rhi">
+        <source>Graphics API of the window for this run: opengl, vulkan or software (auto uses the saved choice).</source>
+        <translation>Graphics API of the window for this run: opengl, vulkan or software (auto uses the saved choice).</translation>
+    </message>
     <message id="cli.exception_unknown">
         <source>unknown non-std exception</source>
         <translation>unknown non-std exception</translation>
@@ -271,6 +287,14 @@
         <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
         <translation>Internal GPU device policy (auto_high_performance|platform_default|software).</translation>
     </message>
+    <message id="cli.help">
+        <source>Show this help and exit.</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message id="cli.version">
+        <source>Show the version and exit.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
     <message id="cli.video_export.background_scale">
         <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
         <translation>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</translation>
@@ -290,6 +314,10 @@
     <message id="cli.video_export.chart_required">
         <source>--chart is required in --export-video mode</source>
         <translation>--chart is required in --export-video mode</translation>
+    </message>
+    <message id="cli.video_export.description">
+        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
+        <translation>Exports one difficulty of a chart to an MP4 video without a window.</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -430,6 +458,10 @@
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
         <translation>unsupported export worker command</translation>
+    </message>
+    <message id="cli.worker.description">
+        <source>The export worker that the editor starts for a video export; it reads one job as JSON from standard input.</source>
+        <translation>The export worker that the editor starts for a video export; it reads one job as JSON from standard input.</translation>
     </message>
     <message id="cli.worker.dispatch_error">
         <source>internal CLI dispatch error: --export-video-worker not set</source>

@@ -199,6 +199,22 @@
         <source>Enable debug mode and debug-only log output.</source>
         <translation>デバッグモードとデバッグ専用のログ出力を有効にします。</translation>
     </message>
+    <message id="cli.editor.chart">
+        <source>Chart file (maidata.txt) to open.</source>
+        <translation>開く譜面ファイル（maidata.txt）。</translation>
+    </message>
+    <message id="cli.editor.description">
+        <source>Vorlane edits simai charts. Without a mode option it opens the editor window; --export-video --help lists the options of the command-line export.</source>
+        <translation>Vorlane は simai 譜面を編集します。モードのオプションがなければエディターのウィンドウを開きます。コマンドラインでの書き出しのオプションは --export-video --help で表示されます。</translation>
+    </message>
+    <message id="cli.editor.export_video">
+        <source>Export one difficulty of a chart to video without a window, then exit.</source>
+        <translation>ウィンドウを開かずに譜面の 1 つの難易度を動画に書き出して終了します。</translation>
+    </message>
+    <message id="cli.editor.rhi">
+        <source>Graphics API of the window for this run: opengl, vulkan or software (auto uses the saved choice).</source>
+        <translation>今回の起動でウィンドウが使うグラフィックス API：opengl、vulkan または software（auto で保存済みの設定）。</translation>
+    </message>
     <message id="cli.exception_unknown">
         <source>unknown non-std exception</source>
         <translation>不明な非標準の例外</translation>
@@ -271,6 +287,14 @@
         <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
         <translation>内部用の GPU デバイス方針 (auto_high_performance|platform_default|software)。</translation>
     </message>
+    <message id="cli.help">
+        <source>Show this help and exit.</source>
+        <translation>このヘルプを表示して終了します。</translation>
+    </message>
+    <message id="cli.version">
+        <source>Show the version and exit.</source>
+        <translation>バージョンを表示して終了します。</translation>
+    </message>
     <message id="cli.video_export.background_scale">
         <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
         <translation>背景の拡大方法: fill、fit、square_fit、inner_circle_fit_outer_fill のいずれか。</translation>
@@ -290,6 +314,10 @@
     <message id="cli.video_export.chart_required">
         <source>--chart is required in --export-video mode</source>
         <translation>--export-video モードでは --chart が必要です</translation>
+    </message>
+    <message id="cli.video_export.description">
+        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
+        <translation>ウィンドウを開かずに譜面の 1 つの難易度を MP4 動画に書き出します。</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -430,6 +458,10 @@
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
         <translation>書き出しワーカーが対応していないコマンドです</translation>
+    </message>
+    <message id="cli.worker.description">
+        <source>The export worker that the editor starts for a video export; it reads one job as JSON from standard input.</source>
+        <translation>エディターが動画の書き出しのために起動する書き出しワーカーです。標準入力から JSON で 1 件のジョブを読み取ります。</translation>
     </message>
     <message id="cli.worker.dispatch_error">
         <source>internal CLI dispatch error: --export-video-worker not set</source>

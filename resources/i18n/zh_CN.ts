@@ -199,6 +199,22 @@
         <source>Enable debug mode and debug-only log output.</source>
         <translation>启用调试模式和仅调试时的日志输出。</translation>
     </message>
+    <message id="cli.editor.chart">
+        <source>Chart file (maidata.txt) to open.</source>
+        <translation>要打开的谱面文件（maidata.txt）。</translation>
+    </message>
+    <message id="cli.editor.description">
+        <source>Vorlane edits simai charts. Without a mode option it opens the editor window; --export-video --help lists the options of the command-line export.</source>
+        <translation>Vorlane 用于编辑 simai 谱面。不带模式选项时打开编辑器窗口；命令行导出的选项请用 --export-video --help 查看。</translation>
+    </message>
+    <message id="cli.editor.export_video">
+        <source>Export one difficulty of a chart to video without a window, then exit.</source>
+        <translation>不打开窗口，将谱面的一个难度导出为视频后退出。</translation>
+    </message>
+    <message id="cli.editor.rhi">
+        <source>Graphics API of the window for this run: opengl, vulkan or software (auto uses the saved choice).</source>
+        <translation>本次运行窗口使用的图形 API：opengl、vulkan 或 software（auto 表示使用已保存的选择）。</translation>
+    </message>
     <message id="cli.exception_unknown">
         <source>unknown non-std exception</source>
         <translation>未知的非标准异常</translation>
@@ -271,6 +287,14 @@
         <source>Internal GPU device policy (auto_high_performance|platform_default|software).</source>
         <translation>内部使用的 GPU 设备策略（auto_high_performance|platform_default|software）。</translation>
     </message>
+    <message id="cli.help">
+        <source>Show this help and exit.</source>
+        <translation>显示此帮助后退出。</translation>
+    </message>
+    <message id="cli.version">
+        <source>Show the version and exit.</source>
+        <translation>显示版本后退出。</translation>
+    </message>
     <message id="cli.video_export.background_scale">
         <source>Background scale mode: fill, fit, square_fit, or inner_circle_fit_outer_fill.</source>
         <translation>背景缩放方式：fill、fit、square_fit 或 inner_circle_fit_outer_fill。</translation>
@@ -290,6 +314,10 @@
     <message id="cli.video_export.chart_required">
         <source>--chart is required in --export-video mode</source>
         <translation>--export-video 模式需要 --chart</translation>
+    </message>
+    <message id="cli.video_export.description">
+        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
+        <translation>不打开窗口，将谱面的一个难度导出为 MP4 视频。</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -430,6 +458,10 @@
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
         <translation>导出工作进程不支持该命令</translation>
+    </message>
+    <message id="cli.worker.description">
+        <source>The export worker that the editor starts for a video export; it reads one job as JSON from standard input.</source>
+        <translation>编辑器为视频导出启动的导出工作进程；它从标准输入读取一个 JSON 任务。</translation>
     </message>
     <message id="cli.worker.dispatch_error">
         <source>internal CLI dispatch error: --export-video-worker not set</source>

@@ -6,6 +6,7 @@
 #include "app/entry/SceneGraphEnvironment.h"
 #include "app/entry/ShutdownDiagnostics.h"
 #include "app/entry/StartupArguments.h"
+#include "app/entry/StartupInfo.h"
 #include "app/entry/StartupStopwatch.h"
 #include "app/entry/StartupTexts.h"
 #include "app/entry/UiFont.h"
@@ -157,6 +158,11 @@ int main(int argc, char** argv)
 
     const QStringList arguments = processArguments(argc, argv);
     const StartupModes modes = startupModesFromArguments(arguments);
+    // Answered before any display is needed or a mode starts.
+    if (const StartupInfoRequest info = startupInfoRequest(arguments); info != StartupInfoRequest::None) {
+        appendStartupBeaconLine(info == StartupInfoRequest::Help ? "phase=help_requested" : "phase=version_requested");
+        return answerStartupInfoRequest(argc, argv, modes, info, QString::fromLatin1(kApplicationVersion));
+    }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
     if (modes.headless()) {

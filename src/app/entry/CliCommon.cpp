@@ -17,6 +17,12 @@ void addCommonCliOptions(QCommandLineParser& parser)
         QCommandLineOption(QStringLiteral("gpu-adapter-luid"), qtTrId("cli.gpu_adapter"), QStringLiteral("luid")));
 }
 
+void addInfoCliOptions(QCommandLineParser& parser)
+{
+    parser.addOption(QCommandLineOption({ QStringLiteral("h"), QStringLiteral("help") }, qtTrId("cli.help")));
+    parser.addOption(QCommandLineOption({ QStringLiteral("v"), QStringLiteral("version") }, qtTrId("cli.version")));
+}
+
 QString describeCaughtException()
 {
     try {

@@ -66,8 +66,11 @@ struct ExportOptions {
     QCommandLineOption skinWait { u"skin-wait-ms"_s, qtTrId("cli.video_export.skin_wait"), u"milliseconds"_s,
         u"2000"_s };
 
-    void addTo(QCommandLineParser& parser) const
+    // The help and version options, the shared ones, then the mode's own.
+    void prepare(QCommandLineParser& parser) const
     {
+        addInfoCliOptions(parser);
+        addCommonCliOptions(parser);
         for (const QCommandLineOption* option :
             { &run, &chart, &difficulty, &resolution, &fps, &output, &start, &duration, &hideTimestamp, &objectStats,
                 &chartInfo, &intro, &introCardShadow, &introPvStart, &previewSeconds, &smoothBrightness,
@@ -130,6 +133,14 @@ void writeLine(FILE* stream, const QString& text)
 
 } // namespace
 
+QString cliVideoExportHelpText()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(qtTrId("cli.video_export.description"));
+    ExportOptions().prepare(parser);
+    return parser.helpText();
+}
+
 bool parseOutputSize(const QString& text, int* width, int* height)
 {
     if (!width || !height)
@@ -169,11 +180,8 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
         return 2;
     };
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    addCommonCliOptions(parser);
     const ExportOptions o;
-    o.addTo(parser);
+    o.prepare(parser);
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (!parser.isSet(o.run))

@@ -21,6 +21,10 @@ int runCliVideoExport(QGuiApplication& application, QString& errorText);
 // `errorText` (when not null) and `options` untouched.
 int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOptions* options, QString* errorText);
 
+// The mode's help: every option it takes with its description, in the
+// interface language.
+QString cliVideoExportHelpText();
+
 // "N" (square) or "WxH" with positive integers; false when a pointer is null or
 // the text is no such size.
 bool parseOutputSize(const QString& text, int* width, int* height);

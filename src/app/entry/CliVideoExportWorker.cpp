@@ -67,6 +67,28 @@ bool writeWorkerProgressEvent(const video_export::VideoExportSnapshot& snapshot,
     return false;
 }
 
+namespace {
+
+// The help and version options, the shared ones and the worker's own, which it returns.
+QCommandLineOption prepareWorkerParser(QCommandLineParser& parser)
+{
+    addInfoCliOptions(parser);
+    addCommonCliOptions(parser);
+    const QCommandLineOption workerOption(u"export-video-worker"_s, qtTrId("cli.worker.run"));
+    parser.addOption(workerOption);
+    return workerOption;
+}
+
+} // namespace
+
+QString cliVideoExportWorkerHelpText()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(qtTrId("cli.worker.description"));
+    prepareWorkerParser(parser);
+    return parser.helpText();
+}
+
 int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
 {
     logging::OperationScope scope("runCliVideoExportWorker");
@@ -76,11 +98,7 @@ int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
         runtime::installEncoderProbeCache();
 
         QCommandLineParser parser;
-        parser.addHelpOption();
-        parser.addVersionOption();
-        addCommonCliOptions(parser);
-        const QCommandLineOption workerOption(u"export-video-worker"_s, qtTrId("cli.worker.run"));
-        parser.addOption(workerOption);
+        const QCommandLineOption workerOption = prepareWorkerParser(parser);
         if (!parser.parse(QCoreApplication::arguments())) {
             errorText = parser.errorText();
             return 2;

@@ -20,6 +20,9 @@ namespace vorlane::app::entry {
 // exception text.
 int runCliVideoExportWorker(QGuiApplication& application, QString& errorText);
 
+// The worker's help: its option and the shared ones, in the interface language.
+QString cliVideoExportWorkerHelpText();
+
 // One event as a compact JSON line on standard output, flushed at once.
 void writeWorkerEvent(const QJsonObject& event);
 

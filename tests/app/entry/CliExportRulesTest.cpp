@@ -5,6 +5,7 @@
 #include "app/entry/CliVideoExport.h"
 #include "app/entry/CliVideoExportWorker.h"
 #include "app/entry/ExportProjectLogDir.h"
+#include "app/entry/StartupInfo.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
@@ -251,5 +252,59 @@ TEST(CliExportRules, FrameRatesAndSizesStopAtWhatTheExportTakes)
             = QStringList { u"vorlane"_s, u"--export-video"_s, u"--chart"_s, u"song"_s } + c.arguments;
         EXPECT_EQ(parseCliVideoExportArguments(arguments, nullptr, &error), c.code) << name;
         EXPECT_EQ(error, c.error) << name;
+    }
+}
+
+// Which arguments ask for the help or the version instead of a run.
+TEST(StartupInfo, HelpOrVersionRequests)
+{
+    struct Case {
+        QStringList arguments; // after the program
+        StartupInfoRequest expected;
+    };
+    const QList<Case> cases = {
+        { {}, StartupInfoRequest::None },
+        { { u"--help"_s }, StartupInfoRequest::Help },
+        { { u"-h"_s }, StartupInfoRequest::Help },
+        { { u"--version"_s }, StartupInfoRequest::Version },
+        { { u"-v"_s }, StartupInfoRequest::Version },
+        { { u"--export-video"_s, u"--chart"_s, u"a.txt"_s, u"--help"_s }, StartupInfoRequest::Help },
+        { { u"chart.txt"_s, u"--version"_s, u"--help"_s }, StartupInfoRequest::Version },
+        { { u"--"_s, u"--help"_s }, StartupInfoRequest::None }, // a chart named "--help"
+        { { u"--rhi"_s, u"-h"_s }, StartupInfoRequest::None }, // the value of --rhi
+        { { u"--helper"_s, u"-H"_s, u"--Version"_s }, StartupInfoRequest::None },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startupInfoRequest(QStringList { u"vorlane"_s } + c.arguments), c.expected) << c.arguments.join(u' ').toStdString();
+}
+
+// Each mode's help lists every option its parser takes, with a description.
+TEST(StartupInfo, EachModesHelpListsItsOptions)
+{
+    const vorlane::test::ScopedCatalogue english;
+    StartupModes editor;
+    StartupModes exporting;
+    exporting.exportMode = true;
+    StartupModes worker;
+    worker.workerMode = true;
+    const struct {
+        StartupModes modes;
+        QStringList options;
+    } cases[] = {
+        { editor, { u"--help"_s, u"--version"_s, u"--debug"_s, u"--rhi <api>"_s, u"--gpu-policy <policy>"_s,
+                      u"--export-video "_s, u"--export-video-worker"_s, u"chart  "_s } },
+        { exporting, { u"--chart, --chart-path <path>"_s, u"-d, --difficulty <difficulty>"_s, u"-r, --resolution"_s,
+                         u"-f, --fps"_s, u"-o, --output <path>"_s, u"--start <seconds>"_s, u"--duration"_s,
+                         u"--hide-timestamp"_s, u"--intro-pv-start"_s, u"--flow-speed"_s, u"--skin-wait-ms"_s } },
+        { worker, { u"--export-video-worker"_s, u"--gpu-adapter-luid <luid>"_s } },
+    };
+    for (const auto& c : cases) {
+        const QString help = startupHelpText(c.modes);
+        for (const QString& option : c.options)
+            EXPECT_TRUE(help.contains(option)) << option.toStdString() << " in\n" << help.toStdString();
+        for (const QString& line : help.split(u'\n')) {
+            if (line.startsWith(u"  -"_s))
+                EXPECT_GT(line.simplified().count(u' '), 1) << "no description: " << line.toStdString();
+        }
     }
 }

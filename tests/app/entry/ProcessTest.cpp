@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -24,6 +25,7 @@ struct RunResult {
     int exitCode = -1;
     bool crashed = false;
     QString standardError;
+    QString standardOutput;
 };
 
 // A private copy of the executable, so that its ".vorlane_graphics.json" is
@@ -105,6 +107,7 @@ public:
         result.crashed = process.exitStatus() != QProcess::NormalExit;
         result.exitCode = process.exitCode();
         result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+        result.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
         return result;
     }
 
@@ -179,6 +182,62 @@ TEST(VorlaneProcess, WindowlessModesRunWithoutADisplay)
         EXPECT_EQ(result.exitCode, exitCode) << mode;
         EXPECT_TRUE(result.standardError.split(QLatin1Char('\n')).contains(expected))
             << mode << ": " << result.standardError.toStdString();
+    }
+}
+
+// "--help" and "--version" answer on standard output and exit 0, without a
+// display and without starting the mode: the help of the mode the other
+// arguments choose, every option with its description in the interface language.
+TEST(VorlaneProcess, HelpAndVersionAnswerWithoutADisplay)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* language;
+        QStringList lines; // each must be a line of the output, or start one
+    };
+    const QList<Case> cases = {
+        { "editor help", { QStringLiteral("--help") }, "en",
+            { QStringLiteral("  -h, --help                 Show this help and exit."),
+                QStringLiteral("  --rhi <api>                Graphics API of the window for this run: opengl,"),
+                QStringLiteral("  --export-video             Export one difficulty of a chart to video without"),
+                QStringLiteral("  chart                      Chart file (maidata.txt) to open.") } },
+        { "editor help after a chart", { QStringLiteral("song/maidata.txt"), QStringLiteral("-h") }, "en",
+            { QStringLiteral("  -v, --version              Show the version and exit.") } },
+        { "export help", { QStringLiteral("--export-video"), QStringLiteral("--help") }, "en",
+            { QStringLiteral("Exports one difficulty of a chart to an MP4 video without a window."),
+                QStringLiteral("  --chart, --chart-path <path>   Chart file path or chart directory path."),
+                QStringLiteral("  -d, --difficulty <difficulty>  Difficulty short name or id"),
+                QStringLiteral("  --skin-wait-ms <milliseconds>  Max wait milliseconds for async skin loading") } },
+        { "worker help", { QStringLiteral("--export-video-worker"), QStringLiteral("--help") }, "en",
+            { QStringLiteral("  --export-video-worker      Run background export worker and exit.") } },
+        { "export help in Japanese", { QStringLiteral("--export-video"), QStringLiteral("-h") }, "ja",
+            { QStringLiteral("  -h, --help                     このヘルプを表示して終了します。"),
+                QStringLiteral("  --chart, --chart-path <path>   譜面ファイルのパス、または譜面フォルダーのパス。") } },
+        { "editor help in Chinese", { QStringLiteral("--help") }, "zh",
+            { QStringLiteral("  chart                      要打开的谱面文件（maidata.txt）。") } },
+        { "version", { QStringLiteral("--version") }, "en", { QStringLiteral("Vorlane 2.1.0") } },
+        { "export version", { QStringLiteral("--export-video"), QStringLiteral("-v") }, "ja",
+            { QStringLiteral("Vorlane 2.1.0") } },
+    };
+    const VorlaneInstall install;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = install.environment(std::nullopt);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("VORLANE_LANG"), QString::fromUtf8(c.language));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const RunResult result = install.run(c.arguments, env);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_FALSE(result.standardError.contains(QStringLiteral("No display found")));
+        EXPECT_FALSE(result.standardError.contains(kExportWithoutChart));
+        const QStringList lines = result.standardOutput.split(QLatin1Char('\n'));
+        for (const QString& expected : c.lines) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(expected); }))
+                << expected.toStdString() << "\nin:\n" << result.standardOutput.toStdString();
+        }
     }
 }
 
