@@ -973,6 +973,10 @@
         <source>Difficulty</source>
         <translation>Difficulty</translation>
     </message>
+    <message id="dialog.batch_export.drop_folders">
+        <source>Drop chart folders here to add them</source>
+        <translation>Drop chart folders here to add them</translation>
+    </message>
     <message id="dialog.batch_export.error.invalid_duration">
         <source>Failed to determine export duration for this chart.</source>
         <translation>Failed to determine export duration for this chart.</translation>
@@ -2393,6 +2397,10 @@ File: </translation>
         <source>The chart is empty; there is nothing to package.</source>
         <translation>The chart is empty; there is nothing to package.</translation>
     </message>
+    <message id="export_page.batch_export_video">
+        <source>Batch Export Video</source>
+        <translation>Batch Export Video</translation>
+    </message>
     <message id="export_page.export_cover">
         <source>Export Cover</source>
         <translation>Export Cover</translation>
@@ -2421,9 +2429,21 @@ File: </translation>
         <source>File type</source>
         <translation>File type</translation>
     </message>
+    <message id="file_dialog.folder_hint">
+        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
+        <translation>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</translation>
+    </message>
+    <message id="file_dialog.folder_name">
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>The new folder could not be made here.</translation>
+    </message>
+    <message id="file_dialog.folders_hint">
+        <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>
+        <translation>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</translation>
     </message>
     <message id="file_dialog.missing_file">
         <source>%1 was not found.</source>
@@ -2448,6 +2468,10 @@ File: </translation>
     <message id="file_dialog.replace_title">
         <source>Replace File?</source>
         <translation>Replace File?</translation>
+    </message>
+    <message id="file_dialog.select">
+        <source>Select</source>
+        <translation>Select</translation>
     </message>
     <message id="file_dialog.up">
         <source>Up one folder</source>

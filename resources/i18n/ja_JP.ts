@@ -973,6 +973,10 @@
         <source>Difficulty</source>
         <translation>難易度</translation>
     </message>
+    <message id="dialog.batch_export.drop_folders">
+        <source>Drop chart folders here to add them</source>
+        <translation>譜面フォルダーをここにドロップして追加</translation>
+    </message>
     <message id="dialog.batch_export.error.invalid_duration">
         <source>Failed to determine export duration for this chart.</source>
         <translation>この譜面の書き出し時間を決められませんでした。</translation>
@@ -2393,6 +2397,10 @@ File: </source>
         <source>The chart is empty; there is nothing to package.</source>
         <translation>譜面が空のため、まとめるものがありません。</translation>
     </message>
+    <message id="export_page.batch_export_video">
+        <source>Batch Export Video</source>
+        <translation>動画を一括エクスポート</translation>
+    </message>
     <message id="export_page.export_cover">
         <source>Export Cover</source>
         <translation>カバーをエクスポート</translation>
@@ -2421,9 +2429,21 @@ File: </source>
         <source>File type</source>
         <translation>ファイルの種類</translation>
     </message>
+    <message id="file_dialog.folder_hint">
+        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
+        <translation>クリックでフォルダーを選び、ダブルクリックで開きます。何も選ばなければ表示中のフォルダーを使います。</translation>
+    </message>
+    <message id="file_dialog.folder_name">
+        <source>Folder</source>
+        <translation>フォルダー</translation>
+    </message>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>ここに新しいフォルダーを作れませんでした。</translation>
+    </message>
+    <message id="file_dialog.folders_hint">
+        <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>
+        <translation>クリックで複数のフォルダーを選び、ダブルクリックで開きます。何も選ばなければ表示中のフォルダーを使います。</translation>
     </message>
     <message id="file_dialog.missing_file">
         <source>%1 was not found.</source>
@@ -2448,6 +2468,10 @@ File: </source>
     <message id="file_dialog.replace_title">
         <source>Replace File?</source>
         <translation>ファイルを置き換えますか？</translation>
+    </message>
+    <message id="file_dialog.select">
+        <source>Select</source>
+        <translation>選択</translation>
     </message>
     <message id="file_dialog.up">
         <source>Up one folder</source>

@@ -973,6 +973,10 @@
         <source>Difficulty</source>
         <translation>难度</translation>
     </message>
+    <message id="dialog.batch_export.drop_folders">
+        <source>Drop chart folders here to add them</source>
+        <translation>将谱面文件夹拖放到此处以添加</translation>
+    </message>
     <message id="dialog.batch_export.error.invalid_duration">
         <source>Failed to determine export duration for this chart.</source>
         <translation>无法确定此谱面的导出时长。</translation>
@@ -2393,6 +2397,10 @@ File: </source>
         <source>The chart is empty; there is nothing to package.</source>
         <translation>谱面为空，没有可打包的内容。</translation>
     </message>
+    <message id="export_page.batch_export_video">
+        <source>Batch Export Video</source>
+        <translation>批量导出视频</translation>
+    </message>
     <message id="export_page.export_cover">
         <source>Export Cover</source>
         <translation>导出封面</translation>
@@ -2421,9 +2429,21 @@ File: </source>
         <source>File type</source>
         <translation>文件类型</translation>
     </message>
+    <message id="file_dialog.folder_hint">
+        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
+        <translation>单击选择文件夹，双击打开。未选择时使用当前显示的文件夹。</translation>
+    </message>
+    <message id="file_dialog.folder_name">
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>无法在此处新建文件夹。</translation>
+    </message>
+    <message id="file_dialog.folders_hint">
+        <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>
+        <translation>单击可选择多个文件夹，双击打开。未选择时使用当前显示的文件夹。</translation>
     </message>
     <message id="file_dialog.missing_file">
         <source>%1 was not found.</source>
@@ -2448,6 +2468,10 @@ File: </source>
     <message id="file_dialog.replace_title">
         <source>Replace File?</source>
         <translation>替换文件？</translation>
+    </message>
+    <message id="file_dialog.select">
+        <source>Select</source>
+        <translation>选择</translation>
     </message>
     <message id="file_dialog.up">
         <source>Up one folder</source>

@@ -1,4 +1,5 @@
-// File and folder requests of UiRequestService, with the native several-folder pick.
+// File and folder requests of UiRequestService, with the desktop's own choosers
+// where there are any and the program's own dialogs otherwise.
 #include "app/services/requests/UiRequestService.h"
 
 #include <QDir>
@@ -157,7 +158,7 @@ void UiRequestService::runNativeFolderPicker(
     QObject* context, QPointer<QObject> parentWindow, const QString& requestId, const QVariantMap& rendered)
 {
     if (!nativeFolderPicker) {
-        finishNativeFolderPick(requestId, {}, u"Native folder picker is unavailable"_s);
+        offerOwnDialog(requestId);
         return;
     }
     const QPointer<UiRequestService> self(this);
@@ -176,11 +177,21 @@ void UiRequestService::finishNativeFolderPick(
 {
     if (!fileCallbacks.contains(requestId))
         return; // answered or cancelled meanwhile
-    if (!errorText.isEmpty()) {
-        postNotice(Error, LocalizedText::translated("dialog.batch_export.select_charts"),
-            LocalizedText::translated("file_picker.native_failed"), LocalizedText(errorText), {}, QString(), false);
-    }
-    submitFileResults(requestId, folders);
+    if (errorText.isEmpty())
+        submitFileResults(requestId, folders);
+    else
+        offerOwnDialog(requestId);
+}
+
+void UiRequestService::offerOwnDialog(const QString& requestId)
+{
+    if (!fileCallbacks.contains(requestId))
+        return;
+    if (QObject* context = nativePickerContexts.take(requestId))
+        context->deleteLater();
+    QVariantMap& stored = fileRequests[requestId];
+    stored.insert(u"nativeFailed"_s, true);
+    announce([this, requestId, rendered = renderRequestMap(stored)] { emit fileRequested(requestId, rendered); });
 }
 
 void UiRequestService::openNativeFile(const QString& requestId, QObject* parentWindow)
@@ -208,16 +219,10 @@ void UiRequestService::finishNativeFilePick(const QString& requestId, const QUrl
 {
     if (!fileCallbacks.contains(requestId))
         return; // answered or cancelled meanwhile
-    if (errorText.isEmpty()) {
+    if (errorText.isEmpty())
         submitFileResult(requestId, file);
-        return;
-    }
-    // The desktop's chooser failed: the program's own dialog takes the request.
-    if (QObject* context = nativePickerContexts.take(requestId))
-        context->deleteLater();
-    QVariantMap& stored = fileRequests[requestId];
-    stored.insert(u"nativeFailed"_s, true);
-    announce([this, requestId, rendered = renderRequestMap(stored)] { emit fileRequested(requestId, rendered); });
+    else
+        offerOwnDialog(requestId);
 }
 
 } // namespace vorlane

@@ -87,7 +87,11 @@ public:
     Q_INVOKABLE void submitFileResult(const QString& requestId, const QUrl& fileUrl);
     Q_INVOKABLE void submitFileResults(const QString& requestId, const QList<QUrl>& fileUrls);
     Q_INVOKABLE void cancelFileRequest(const QString& requestId);
+    // Opens the desktop's several-folder chooser for a pending request of
+    // several folders. Without one, or when it fails, the request comes again,
+    // marked "nativeFailed", for the program's own dialog.
     Q_INVOKABLE void openNativeFolders(const QString& requestId, QObject* parentWindow);
+    Q_INVOKABLE bool nativeFolderPickerAvailable() const { return bool(nativeFolderPicker); }
     // Whether one file is picked in the desktop's chooser rather than in the
     // program's own dialog.
     Q_INVOKABLE bool nativeFilePickerAvailable() const { return bool(nativeFilePicker); }
@@ -128,6 +132,9 @@ private:
         QObject* context, QPointer<QObject> parentWindow, const QString& requestId, const QVariantMap& rendered);
     void finishNativeFolderPick(const QString& requestId, const QList<QUrl>& folders, const QString& errorText);
     void finishNativeFilePick(const QString& requestId, const QUrl& file, const QString& errorText);
+    // Announces the pending request again, marked "nativeFailed".
+    void offerOwnDialog(const QString& requestId);
+
 
     QHash<QString, QVariantMap> fileRequests;
     QHash<QString, QVariantMap> notices;

@@ -209,18 +209,36 @@ void ExportSession::addChartDirectories()
     m_uiRequests->requestFiles(request, [self](const QStringList& paths) {
         if (!self || paths.isEmpty())
             return;
-        for (const QString& path : paths) {
-            const QFileInfo info(path);
-            if (path.isEmpty() || !info.isDir())
-                continue;
-            const QString canonical = info.canonicalFilePath();
-            if (canonical.isEmpty() || self->m_chartDirectories.contains(canonical))
-                continue;
-            self->m_chartDirectories.append(canonical);
-            emit self->batchChanged();
-        }
+        self->appendChartDirectories(paths);
         storeVideoExportKey(u"last_batch_chart_directory"_s, QFileInfo(paths.last()).absolutePath());
     });
+}
+
+int ExportSession::addDroppedChartDirectories(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return appendChartDirectories(paths);
+}
+
+int ExportSession::appendChartDirectories(const QStringList& paths)
+{
+    int added = 0;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isDir())
+            continue;
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || m_chartDirectories.contains(canonical))
+            continue;
+        m_chartDirectories.append(canonical);
+        ++added;
+        emit batchChanged();
+    }
+    return added;
 }
 
 void ExportSession::removeChartDirectory(int index)

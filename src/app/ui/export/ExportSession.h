@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 #include <cstdint>
@@ -285,6 +286,9 @@ public:
     QString batchOutputDirectory() const { return m_batchOutputDirectory; }
     void setBatchOutputDirectory(const QString& directory);
     Q_INVOKABLE void addChartDirectories();
+    // The dropped local folders, as the picked ones are (canonical, each once);
+    // anything else is passed over. The number of folders added.
+    Q_INVOKABLE int addDroppedChartDirectories(const QList<QUrl>& urls);
     Q_INVOKABLE void removeChartDirectory(int index);
     Q_INVOKABLE void clearChartDirectories();
     Q_INVOKABLE void setBatchDifficultyChecked(int difficultyId, bool checked);
@@ -321,6 +325,8 @@ private:
     void dropPendingRange() { m_pendingRange = {}; }
     void storeRateGroup(int rateMode, int qualityLevel, int sizeLimitMb, int videoBitrateKbps);
     void runBatchExport();
+    // Appends the folders among `paths` not listed yet; the number appended.
+    int appendChartDirectories(const QStringList& paths);
     // Emits introChanged, saves the page settings when asked, and lets the engine re-read the intro.
     void introEdited(bool save);
     // Forgets the font list and announces it.

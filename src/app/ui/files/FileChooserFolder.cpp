@@ -69,6 +69,15 @@ void FileChooserFolder::setNameFilter(const QString& filter)
     refresh();
 }
 
+void FileChooserFolder::setFoldersOnly(bool foldersOnly)
+{
+    if (foldersOnly == m_foldersOnly)
+        return;
+    m_foldersOnly = foldersOnly;
+    emit nameFilterChanged();
+    refresh();
+}
+
 QStringList FileChooserFolder::filterPatterns(const QString& filter)
 {
     const QStringList patterns = nameFilterLabelPatterns(filter);
@@ -99,9 +108,11 @@ void FileChooserFolder::refresh()
     };
     for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, order))
         add(info, true);
-    const QStringList patterns = filterPatterns(m_nameFilter);
-    for (const QFileInfo& info : dir.entryInfoList(patterns, QDir::Files, order))
-        add(info, false);
+    if (!m_foldersOnly) {
+        const QStringList patterns = filterPatterns(m_nameFilter);
+        for (const QFileInfo& info : dir.entryInfoList(patterns, QDir::Files, order))
+            add(info, false);
+    }
     m_entries = entries;
     emit entriesChanged();
 }

@@ -20,6 +20,7 @@ class FileChooserFolder : public QObject {
     Q_PROPERTY(QString folderPath READ folderPath NOTIFY folderChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
     Q_PROPERTY(QString nameFilter READ nameFilter WRITE setNameFilter NOTIFY nameFilterChanged)
+    Q_PROPERTY(bool foldersOnly READ foldersOnly WRITE setFoldersOnly NOTIFY nameFilterChanged)
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
 
 public:
@@ -34,6 +35,9 @@ public:
     // A filter label such as "Simai files (*.txt *.simai)": the patterns in
     // its parentheses; "*" or "*.*" (or none) shows every file.
     void setNameFilter(const QString& filter);
+    // A folder chooser lists no files.
+    bool foldersOnly() const { return m_foldersOnly; }
+    void setFoldersOnly(bool foldersOnly);
     // Sub-folders first, then files, each by name (case-insensitive); every
     // entry is a map { name, folder (bool), url }. Hidden entries are left out.
     QVariantList entries() const { return m_entries; }
@@ -62,6 +66,7 @@ signals:
 private:
     QString m_path;
     QString m_nameFilter;
+    bool m_foldersOnly = false;
     QVariantList m_entries;
 };
 

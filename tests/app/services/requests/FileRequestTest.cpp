@@ -172,24 +172,47 @@ TEST(FileRequests, CancelCompletesOnce)
     EXPECT_EQ(updated.count(), 0);
 }
 
-TEST(NativeFolderPick, NoPickerPostsErrorNoticeAndCompletesEmpty)
+// Without a desktop chooser (no portal), or when it fails, the request comes
+// back marked for the program's own dialog, which then answers it; no error
+// notice, and no empty answer that would leave the user with nothing to pick.
+TEST(NativeFolderPick, NoPickerOrAFailingOneHandsTheRequestToTheOwnDialog)
 {
-    UiRequestService service;
-    QSignalSpy notices(&service, &UiRequestService::noticeRequested);
-    QList<QStringList> answers;
-    const QString id = service.requestFiles(folderRequest(), [&](const QStringList& p) { answers.append(p); });
-    service.openNativeFolders(id, nullptr);
-    EXPECT_TRUE(answers.isEmpty()); // scheduled for the next turn
-    turnEventLoop();
-    ASSERT_EQ(answers.size(), 1);
-    EXPECT_TRUE(answers[0].isEmpty());
-    ASSERT_EQ(notices.count(), 1);
-    const QVariantMap notice = notices.at(0).at(1).toMap();
-    EXPECT_EQ(notices.at(0).at(0).toString(), QString());
-    EXPECT_EQ(notice.value(u"severity"_s).toString(), u"error"_s);
-    EXPECT_EQ(notice.value(u"title"_s).toString(), u"dialog.batch_export.select_charts"_s);
-    EXPECT_EQ(notice.value(u"text"_s).toString(), u"file_picker.native_failed"_s);
-    EXPECT_EQ(notice.value(u"details"_s).toString(), u"Native folder picker is unavailable"_s);
+    struct Case {
+        const char* name;
+        bool picker;
+        QString error;
+    };
+    const QList<Case> cases {
+        { "no picker", false, {} },
+        { "a failing picker", true, u"portal: denied"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRequestService service;
+        if (c.picker)
+            service.setNativeFolderPicker([&](QObject*, QObject*, const QString&, const QUrl&,
+                                              UiRequestService::FolderPickCompletion done) { done({}, c.error); });
+        EXPECT_EQ(service.nativeFolderPickerAvailable(), c.picker);
+        QSignalSpy notices(&service, &UiRequestService::noticeRequested);
+        QSignalSpy requested(&service, &UiRequestService::fileRequested);
+        QList<QStringList> answers;
+        const QString id = service.requestFiles(folderRequest(), [&](const QStringList& p) { answers.append(p); });
+        ASSERT_EQ(requested.count(), 1);
+        EXPECT_FALSE(requested.at(0).at(1).toMap().value(u"nativeFailed"_s).toBool());
+        service.openNativeFolders(id, nullptr);
+        turnEventLoop();
+        EXPECT_TRUE(answers.isEmpty()) << "still open for the own dialog";
+        EXPECT_EQ(notices.count(), 0);
+        ASSERT_EQ(requested.count(), 2);
+        EXPECT_EQ(requested.at(1).at(0).toString(), id);
+        const QVariantMap again = requested.at(1).at(1).toMap();
+        EXPECT_TRUE(again.value(u"nativeFailed"_s).toBool());
+        EXPECT_TRUE(again.value(u"selectFolder"_s).toBool());
+        EXPECT_TRUE(again.value(u"selectMultiple"_s).toBool());
+        service.submitFileResults(id, { localUrl(u"/a"_s), localUrl(u"/b"_s) });
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers[0], (QStringList { u"/a"_s, u"/b"_s }));
+    }
 }
 
 TEST(NativeFolderPick, PickerOutcomes)
@@ -197,14 +220,11 @@ TEST(NativeFolderPick, PickerOutcomes)
     struct Case {
         const char* name;
         QList<QUrl> folders;
-        QString error;
         QStringList delivered;
-        int notices;
     };
     const QList<Case> cases {
-        { "success", { localUrl(u"/a"_s), localUrl(u"/b/"_s) }, {}, { u"/a"_s, u"/b"_s }, 0 },
-        { "user cancel", {}, {}, {}, 0 },
-        { "failure", {}, u"portal: denied"_s, {}, 1 },
+        { "success", { localUrl(u"/a"_s), localUrl(u"/b/"_s) }, { u"/a"_s, u"/b"_s } },
+        { "user cancel", {}, {} },
     };
     for (const Case& c : cases) {
         UiRequestService service;
@@ -219,7 +239,7 @@ TEST(NativeFolderPick, PickerOutcomes)
             EXPECT_EQ(window, &service);
             seenTitle = title;
             seenStart = start;
-            done(c.folders, c.error);
+            done(c.folders, QString());
         });
         QList<QStringList> answers;
         FileRequest request = folderRequest();
@@ -233,10 +253,7 @@ TEST(NativeFolderPick, PickerOutcomes)
         EXPECT_EQ(seenStart, localUrl(u"/"_s));
         ASSERT_EQ(answers.size(), 1) << c.name;
         EXPECT_EQ(answers[0], c.delivered) << c.name;
-        ASSERT_EQ(notices.count(), c.notices) << c.name;
-        if (c.notices) {
-            EXPECT_EQ(notices.at(0).at(1).toMap().value(u"details"_s).toString(), c.error);
-        }
+        EXPECT_EQ(notices.count(), 0) << c.name;
     }
 }
 

@@ -590,6 +590,24 @@ protected:
     QStringList toasts;
 };
 
+// Folders dropped on the batch tab join the list as picked ones do: made
+// canonical, each once; files and other URLs are passed over.
+TEST_F(ExportBatchFixture, DroppedFoldersJoinTheListOnce)
+{
+    for (const char* name : { "a", "b" })
+        QDir().mkpath(dir.filePath(QString::fromLatin1(name)));
+    test::writeFileBytes(dir.filePath(u"a/maidata.txt"_s), "&title=A\n");
+    const QList<QUrl> dropped { QUrl::fromLocalFile(dir.filePath(u"a"_s)), QUrl::fromLocalFile(dir.filePath(u"a/maidata.txt"_s)),
+        QUrl::fromLocalFile(dir.filePath(u"b/../a"_s)), QUrl(u"https://example.invalid/c"_s),
+        QUrl::fromLocalFile(dir.filePath(u"missing"_s)), QUrl::fromLocalFile(dir.filePath(u"b"_s)) };
+    EXPECT_EQ(model->addDroppedChartDirectories(dropped), 2);
+    const QStringList expected { QFileInfo(dir.filePath(u"a"_s)).canonicalFilePath(),
+        QFileInfo(dir.filePath(u"b"_s)).canonicalFilePath() };
+    EXPECT_EQ(model->chartDirectories(), expected);
+    EXPECT_EQ(model->addDroppedChartDirectories({ QUrl::fromLocalFile(dir.filePath(u"b"_s)) }), 0);
+    EXPECT_EQ(model->chartDirectories(), expected);
+}
+
 TEST_F(ExportBatchFixture, ACancelDuringTheBatchIsAFlagTheRunSeesAndNeverAWorkerCancel)
 {
     // The user cancels on the page or in the progress dialog while the batch pumps events.

@@ -132,19 +132,54 @@ Column {
             Layout.preferredHeight: tab.directories.length > 0 ? rows.implicitHeight + 2
                                                                : 3 * Theme.controlMinHeight
             radius: Theme.controlRadius
-            border.width: 1
-            border.color: Theme.colors.border.normal
+            border.width: folderDrop.containsDrag ? 2 : 1
+            border.color: folderDrop.containsDrag ? Theme.colors.accent.primary : Theme.colors.border.normal
             color: Theme.overlayColor(Theme.colors.background.surface)
 
-            Text {
-                objectName: "batchChartDirectoryEmpty"
+            // Folders dragged in from a file manager join the list.
+            DropArea {
+                id: folderDrop
+                objectName: "batchChartDirectoryDrop"
+                anchors.fill: parent
+                enabled: !!tab.session
+                onEntered: drag => drag.accepted = drag.hasUrls
+                onDropped: drop => {
+                    if (!drop.hasUrls || !tab.session)
+                        return
+                    tab.session.addDroppedChartDirectories(drop.urls)
+                    drop.acceptProposedAction()
+                }
+            }
+
+            Column {
                 anchors.centerIn: parent
+                width: parent.width - 2 * Theme.rowPaddingX
                 visible: tab.directories.length === 0
-                text: qsTrId("dialog.batch_export.no_chart_folders")
-                textFormat: Text.PlainText
-                color: Theme.colors.text.secondary
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.secondaryFontSize
+                spacing: 2
+
+                Text {
+                    objectName: "batchChartDirectoryEmpty"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTrId("dialog.batch_export.no_chart_folders")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.colors.text.secondary
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.secondaryFontSize
+                }
+
+                Text {
+                    objectName: "batchChartDirectoryDropHint"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTrId("dialog.batch_export.drop_folders")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.colors.text.secondary
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.secondaryFontSize
+                }
             }
 
             Column {

@@ -119,7 +119,8 @@ Rectangle {
             objectName: "exportVideoHeader"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            title: qsTrId("export_page.export_video")
+            title: root.activeTab === "batch" ? qsTrId("export_page.batch_export_video")
+                                              : qsTrId("export_page.export_video")
             sidebarTitle: true
             showMore: false
 

@@ -8,7 +8,10 @@ import Vorlane.UI
 // sub-folders and files, a file name field and the file type. A click on a
 // folder enters it, a click on a file takes its name, a double click (or
 // Return) confirms. A save dialog adds a new folder, gives a name without a
-// suffix `defaultSuffix` and asks before a file is replaced.
+// suffix `defaultSuffix` and asks before a file is replaced. As a folder
+// chooser (`folderMode`) it lists only folders: a click picks one (toggles it
+// with `selectMultiple`), a double click enters it, and with none picked or
+// typed the folder shown is the answer.
 AppDialog {
     id: dialog
 
@@ -16,14 +19,21 @@ AppDialog {
     property var nameFilters: []
     property string defaultSuffix: ""
     property string problem: ""
+    property bool folderMode: false
+    property bool selectMultiple: false
+    // The picked sub-folders of the folder shown, each { name, url }.
+    property var pickedFolders: []
     readonly property alias folderModel: folderModel
 
     // `fileUrl` is the chosen file (in a save dialog maybe one to be replaced).
     signal fileChosen(url fileUrl)
+    // The chosen folders of a folder chooser, at least one.
+    signal foldersChosen(var folderUrls)
 
     // Opens in `folder`, with `fileName` (a save dialog's suggestion) typed.
     function openAt(folder, fileName) {
         problem = ""
+        pickedFolders = []
         folderModel.folder = folder
         folderModel.refresh()
         nameField.text = fileName !== undefined ? String(fileName) : ""
@@ -33,6 +43,10 @@ AppDialog {
     }
 
     function confirm() {
+        if (folderMode) {
+            confirmFolders()
+            return
+        }
         const answer = folderModel.resolveName(nameField.text, saveMode, defaultSuffix)
         problem = ""
         if (answer.kind === "empty")
@@ -64,8 +78,57 @@ AppDialog {
         close()
     }
 
+    // The picked folders, else the typed one, else the folder shown.
+    function confirmFolders() {
+        problem = ""
+        if (pickedFolders.length > 0 && nameField.text === pickedNames()) {
+            foldersChosen(pickedFolders.map(entry => entry.url))
+            close()
+            return
+        }
+        if (nameField.text.trim().length === 0) {
+            foldersChosen([folderModel.folder])
+            close()
+            return
+        }
+        const answer = folderModel.resolveName(nameField.text, false, "")
+        if (answer.kind !== "folder") {
+            problem = qsTrId("file_dialog.missing_folder").arg(answer.path)
+            return
+        }
+        foldersChosen([answer.url])
+        close()
+    }
+
+    function pickedNames() {
+        return pickedFolders.length === 1 ? pickedFolders[0].name
+                                          : pickedFolders.map(entry => "\"" + entry.name + "\"").join(" ")
+    }
+
+    function isPicked(url) {
+        return pickedFolders.some(entry => String(entry.url) === String(url))
+    }
+
+    function enterFolder(url) {
+        pickedFolders = []
+        nameField.text = ""
+        folderModel.folder = url
+    }
+
     function pick(entry, confirmNow) {
         problem = ""
+        if (entry.folder && folderMode) {
+            if (confirmNow) {
+                enterFolder(entry.url)
+                return
+            }
+            const others = pickedFolders.filter(picked => String(picked.url) !== String(entry.url))
+            pickedFolders = !selectMultiple ? [{ name: entry.name, url: entry.url }]
+                          : others.length < pickedFolders.length ? others
+                          : others.concat([{ name: entry.name, url: entry.url }])
+            nameField.text = pickedNames()
+            return
+        }
         if (entry.folder) {
             folderModel.folder = entry.url
             return
@@ -81,6 +144,8 @@ AppDialog {
 
     FileChooserFolder {
         id: folderModel
+        foldersOnly: dialog.folderMode
+        onFolderChanged: dialog.pickedFolders = []
         nameFilter: dialog.nameFilters.length > 0 ? String(dialog.nameFilters[Math.max(0, typeBox.currentIndex)]) : ""
     }
 
@@ -96,7 +161,10 @@ AppDialog {
                 iconSource: "../icons/chevron-up.svg"
                 tooltip: qsTrId("file_dialog.up")
                 enabled: folderModel.canGoUp
-                onClicked: folderModel.goUp()
+                onClicked: {
+                    dialog.pickedFolders = []
+                    folderModel.goUp()
+                }
             }
 
             AppTextField {
@@ -110,7 +178,7 @@ AppDialog {
 
             IconButton {
                 objectName: "fileDialogNewFolder"
-                visible: dialog.saveMode
+                visible: dialog.saveMode || dialog.folderMode
                 iconSource: "../icons/add.svg"
                 tooltip: qsTrId("file_dialog.new_folder")
                 onClicked: {
@@ -118,7 +186,7 @@ AppDialog {
                     if (made.length === 0)
                         dialog.problem = qsTrId("file_dialog.folder_not_made")
                     else
-                        folderModel.folder = folderModel.resolveName(made, false, "").url
+                        dialog.enterFolder(folderModel.resolveName(made, false, "").url)
                 }
             }
         }
@@ -141,7 +209,8 @@ AppDialog {
                 objectName: "fileDialogEntry_" + modelData.name
                 width: ListView.view ? ListView.view.width : implicitWidth
                 text: modelData.folder ? modelData.name + "/" : modelData.name
-                selected: !modelData.folder && nameField.text === modelData.name
+                selected: modelData.folder ? dialog.folderMode && dialog.isPicked(modelData.url)
+                                           : nameField.text === modelData.name
                 onClicked: dialog.pick(modelData, false)
                 onDoubleClicked: dialog.pick(modelData, true)
             }
@@ -164,7 +233,7 @@ AppDialog {
             rowSpacing: 4
 
             Label {
-                text: qsTrId("file_dialog.file_name")
+                text: dialog.folderMode ? qsTrId("file_dialog.folder_name") : qsTrId("file_dialog.file_name")
                 color: Theme.colors.text.primary
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.uiFontSize
@@ -179,6 +248,7 @@ AppDialog {
             }
 
             Label {
+                visible: !dialog.folderMode
                 text: qsTrId("file_dialog.file_type")
                 color: Theme.colors.text.primary
                 font.family: Theme.uiFont
@@ -188,9 +258,22 @@ AppDialog {
             AppComboBox {
                 id: typeBox
                 objectName: "fileDialogType"
+                visible: !dialog.folderMode
                 Layout.fillWidth: true
                 model: dialog.nameFilters
             }
+        }
+
+        Text {
+            objectName: "fileDialogFolderHint"
+            Layout.fillWidth: true
+            visible: dialog.folderMode && dialog.problem.length === 0
+            text: dialog.selectMultiple ? qsTrId("file_dialog.folders_hint") : qsTrId("file_dialog.folder_hint")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.text.secondary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.secondaryFontSize
         }
 
         Text {
@@ -207,9 +290,10 @@ AppDialog {
     }
 
     footer: DialogFooter {
-        acceptText: dialog.saveMode ? qsTrId("action.save") : qsTrId("action.open")
+        acceptText: dialog.folderMode ? qsTrId("file_dialog.select") : dialog.saveMode ? qsTrId("action.save")
+                                                                                       : qsTrId("action.open")
         cancelText: qsTrId("action.cancel")
-        acceptEnabled: nameField.text.trim().length > 0
+        acceptEnabled: dialog.folderMode || nameField.text.trim().length > 0
         onAccepted: dialog.confirm()
         onRejected: dialog.close()
     }

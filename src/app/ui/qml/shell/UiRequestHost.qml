@@ -32,9 +32,15 @@ Item {
 
     function openRequest(requestId, request) {
         if (request.selectFolder) {
+            // Several folders: the desktop's chooser where there is one, else ours.
             if (request.selectMultiple) {
-                if (requests)
+                if (!request.nativeFailed && requests && requests.nativeFolderPickerAvailable()) {
                     requests.openNativeFolders(requestId, host.hostWindow)
+                    return
+                }
+                activeFolderRequestId = requestId
+                folderRequest = request
+                folderChooser.ensure().openAt(request.startFolder !== undefined ? request.startFolder : "", "")
                 return
             }
             activeFolderRequestId = requestId
@@ -195,6 +201,33 @@ Item {
                 const id = host.activeFolderRequestId
                 host.activeFolderRequestId = ""
                 if (host.requests)
+                    host.requests.cancelFileRequest(id)
+            }
+        }
+    }
+
+    DeferredLoader {
+        id: folderChooser
+        sourceComponent: FileChooserDialog {
+            objectName: "uiRequestFolderChooser"
+            title: host.textOf(host.folderRequest, "title")
+            folderMode: true
+            selectMultiple: true
+            property bool chosen: false
+            onAboutToShow: chosen = false
+            onFoldersChosen: function(folderUrls) {
+                chosen = true
+                const id = host.activeFolderRequestId
+                host.activeFolderRequestId = ""
+                if (host.requests)
+                    host.requests.submitFileResults(id, folderUrls)
+            }
+            onClosed: {
+                if (chosen)
+                    return
+                const id = host.activeFolderRequestId
+                host.activeFolderRequestId = ""
+                if (id.length > 0 && host.requests)
                     host.requests.cancelFileRequest(id)
             }
         }

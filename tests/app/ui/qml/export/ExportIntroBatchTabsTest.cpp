@@ -4,7 +4,9 @@
 #include "QmlHarness.h"
 #include "export/FakeExportSession.h"
 
+#include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTest>
 
 using vorlane::test::childItem;
@@ -338,6 +340,40 @@ TEST_F(ExportBatchTabTest, AnEmptyListKeepsItsGroove)
     qml.typeText(QStringLiteral("/out"));
     qml.key(Qt::Key_Return);
     EXPECT_EQ(session->property("batchOutputDirectory").toString(), u"/out"_s);
+}
+
+// Folders dragged from a file manager onto the folder list reach the session;
+// a drag without URLs is refused. The page's title says it is the batch.
+TEST_F(ExportBatchTabTest, DroppedFoldersReachTheSessionAndTheTitleNamesTheBatch)
+{
+    start(1000);
+    EXPECT_EQ(item("exportVideoHeader")->property("title").toString(), u"Batch Export Video"_s);
+    EXPECT_TRUE(shown("batchChartDirectoryDropHint"));
+    QQuickItem* list = item("batchChartDirectoryList");
+    const QPoint at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
+    const auto drag = [&](const QMimeData& mime) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&qml.window(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&qml.window(), &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&qml.window(), &drop);
+        qml.settle();
+        return accepted;
+    };
+    QMimeData text;
+    text.setText(u"not a folder"_s);
+    EXPECT_FALSE(drag(text));
+    EXPECT_TRUE(session->property("droppedUrls").toList().isEmpty());
+    QMimeData folders;
+    folders.setUrls({ QUrl::fromLocalFile(u"/charts/a"_s), QUrl::fromLocalFile(u"/charts/b"_s) });
+    EXPECT_TRUE(drag(folders));
+    EXPECT_EQ(session->property("droppedUrls").toStringList(),
+        QStringList({ u"file:///charts/a"_s, u"file:///charts/b"_s }));
+
+    set("activeTab", u"export"_s);
+    EXPECT_EQ(item("exportVideoHeader")->property("title").toString(), u"Export Video"_s);
 }
 
 // Folders that arrive in the same turn as batch mode: the badge still

@@ -170,6 +170,11 @@ QtObject {
         if (list.length !== chartDirectories.length)
             chartDirectories = list
     }
+    property var droppedUrls: []
+    function addDroppedChartDirectories(urls) {
+        droppedUrls = urls.map(url => String(url))
+        return urls.length
+    }
     function removeChartDirectory(index) {
         if (index < 0 || index >= chartDirectories.length)
             return

@@ -4,6 +4,8 @@
 #include "app/services/progress/JobProgressService.h"
 #include "app/services/requests/UiRequestService.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +22,7 @@ using namespace Qt::StringLiterals;
 using vorlane::JobProgressService;
 using vorlane::UiRequestService;
 using vorlane::test::childItem;
+using vorlane::test::childProperty;
 using vorlane::test::QmlTest;
 
 namespace {
@@ -220,6 +223,87 @@ TEST_F(RequestHostTest, SeveralFoldersGoToTheServicesOwnPicker)
     qml.settle(50);
     EXPECT_TRUE(pickerCalled);
     EXPECT_TRUE(host->property("activeFolderRequestId").toString().isEmpty());
+}
+
+// Without a desktop chooser (no portal) several folders are picked in the
+// program's own dialog: it lists only folders, a click picks or unpicks one, a
+// double click enters one, and with nothing picked the folder shown is the answer.
+TEST_F(RequestHostTest, SeveralFoldersWithoutADesktopChooserArePickedInTheOwnDialog)
+{
+    QTemporaryDir folder;
+    for (const char* name : { "alpha", "beta", "gamma/inner" })
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(name)));
+    QFile file(folder.filePath(u"maidata.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    vorlane::FileRequest request;
+    request.title = u"Select Chart Folders"_s;
+    request.selectFolder = true;
+    request.startPath = folder.path();
+    ASSERT_FALSE(service.nativeFolderPickerAvailable());
+
+    const auto ask = [&](std::optional<QStringList>& answer) {
+        service.requestFiles(request, [&answer](const QStringList& paths) { answer = paths; });
+        qml.settle(50);
+        QObject* chooser = dialog("uiRequestFolderChooser");
+        EXPECT_NE(chooser, nullptr);
+        if (chooser)
+            EXPECT_TRUE(qml.waitUntil([&] { return isOpen(chooser); }));
+        return chooser;
+    };
+    const auto row = [&](QObject* chooser, const char* name) {
+        return childItem(chooser->property("contentItem").value<QQuickItem*>()->parentItem(),
+            (std::string("fileDialogEntry_") + name).c_str());
+    };
+    const auto press = [&](QObject* chooser, const char* label) {
+        QQuickItem* target = nullptr;
+        for (const Button& b : buttons(chooser))
+            if (b.label == QString::fromLatin1(label))
+                target = b.item;
+        ASSERT_NE(target, nullptr) << label << " in " << labels(chooser).join(u' ').toStdString();
+        qml.click(target);
+    };
+
+    std::optional<QStringList> answer;
+    QObject* chooser = ask(answer);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->property("title").toString(), u"Select Chart Folders"_s);
+    EXPECT_EQ(labels(chooser), (QStringList { u"Cancel"_s, u"Select!"_s }));
+    EXPECT_EQ(row(chooser, "maidata.txt"), nullptr) << "no files in a folder chooser";
+    qml.click(row(chooser, "alpha"));
+    qml.click(row(chooser, "beta"));
+    qml.click(row(chooser, "alpha")); // unpicked again
+    qml.settle(50);
+    EXPECT_TRUE(row(chooser, "beta")->property("selected").toBool());
+    EXPECT_FALSE(row(chooser, "alpha")->property("selected").toBool());
+    press(chooser, "Select");
+    ASSERT_TRUE(qml.waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringList { folder.filePath(u"beta"_s) });
+
+    // Nothing picked: the folder shown; a double click went into gamma first.
+    answer.reset();
+    chooser = ask(answer);
+    QQuickItem* gamma = row(chooser, "gamma");
+    ASSERT_NE(gamma, nullptr);
+    QTest::mouseDClick(&qml.window(), Qt::LeftButton, {}, gamma->mapToScene(QPointF(20, gamma->height() / 2)).toPoint());
+    ASSERT_TRUE(qml.waitUntil([&] { return row(chooser, "inner") != nullptr; }));
+    press(chooser, "Select");
+    ASSERT_TRUE(qml.waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringList { folder.filePath(u"gamma"_s) });
+
+    // A typed folder that is not there is refused in the dialog; Cancel answers nothing.
+    answer.reset();
+    chooser = ask(answer);
+    QQuickItem* name = childItem(chooser->property("contentItem").value<QQuickItem*>()->parentItem(), "fileDialogName");
+    ASSERT_NE(name, nullptr);
+    name->setProperty("text", u"missing"_s);
+    press(chooser, "Select");
+    qml.settle(50);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_TRUE(childProperty(chooser, "fileDialogProblem", "text").toString().contains(u"missing"_s));
+    press(chooser, "Cancel");
+    ASSERT_TRUE(qml.waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->isEmpty());
 }
 
 TEST_F(RequestHostTest, ToastsFadeAtTheTopCentreAndNeverTakeClicks)
