@@ -3365,6 +3365,138 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Downloading: %1</source>
         <translation>Downloading: %1</translation>
     </message>
+    <message id="net.error.auth_invalid_token">
+        <source>The request was not authorised. Restart Vorlane, then try again.</source>
+        <translation>The request was not authorised. Restart Vorlane, then try again.</translation>
+    </message>
+    <message id="net.error.capability_unavailable">
+        <source>The chart-sharing service is not available in this session. Restart Vorlane, then try again.</source>
+        <translation>The chart-sharing service is not available in this session. Restart Vorlane, then try again.</translation>
+    </message>
+    <message id="net.error.credential_store_unavailable">
+        <source>Your password could not be stored on this computer; enter it again next time.</source>
+        <translation>Your password could not be stored on this computer; enter it again next time.</translation>
+    </message>
+    <message id="net.error.diagnostic_unavailable">
+        <source>The upload log could not be written, so the upload stopped. Check that the log folder can be written to, then try again.</source>
+        <translation>The upload log could not be written, so the upload stopped. Check that the log folder can be written to, then try again.</translation>
+    </message>
+    <message id="net.error.document_stale">
+        <source>The open chart changed meanwhile. Open the preview again.</source>
+        <translation>The open chart changed meanwhile. Open the preview again.</translation>
+    </message>
+    <message id="net.error.file_changed">
+        <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
+        <translation>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</translation>
+    </message>
+    <message id="net.error.file_conflict">
+        <source>A file of that name is already in the output folder. Choose another output folder, or move the file away.</source>
+        <translation>A file of that name is already in the output folder. Choose another output folder, or move the file away.</translation>
+    </message>
+    <message id="net.error.file_denied">
+        <source>A file could not be opened because access was denied. Check the folder's permissions, then try again.</source>
+        <translation>A file could not be opened because access was denied. Check the folder's permissions, then try again.</translation>
+    </message>
+    <message id="net.error.file_missing">
+        <source>A file the chart folder needs (maidata.txt, track.mp3 or a background image) is missing.</source>
+        <translation>A file the chart folder needs (maidata.txt, track.mp3 or a background image) is missing.</translation>
+    </message>
+    <message id="net.error.file_read_failed">
+        <source>A file could not be read. Check that it is still there, then try again.</source>
+        <translation>A file could not be read. Check that it is still there, then try again.</translation>
+    </message>
+    <message id="net.error.file_unreadable">
+        <source>A file of the chart folder cannot be read. Check its permissions, then try again.</source>
+        <translation>A file of the chart folder cannot be read. Check its permissions, then try again.</translation>
+    </message>
+    <message id="net.error.file_write_failed">
+        <source>A file could not be written. Check that the output folder exists, has free space and can be written to.</source>
+        <translation>A file could not be written. Check that the output folder exists, has free space and can be written to.</translation>
+    </message>
+    <message id="net.error.idempotency_conflict">
+        <source>This request was already sent. Wait for it to finish, then try again.</source>
+        <translation>This request was already sent. Wait for it to finish, then try again.</translation>
+    </message>
+    <message id="net.error.internal_contract_violation">
+        <source>Something went wrong inside Vorlane. Try again; if it keeps happening, restart Vorlane.</source>
+        <translation>Something went wrong inside Vorlane. Try again; if it keeps happening, restart Vorlane.</translation>
+    </message>
+    <message id="net.error.job_cancelled">
+        <source>The task was canceled.</source>
+        <translation>The task was canceled.</translation>
+    </message>
+    <message id="net.error.job_cursor_expired">
+        <source>The progress of this task is no longer available. Start it again.</source>
+        <translation>The progress of this task is no longer available. Start it again.</translation>
+    </message>
+    <message id="net.error.job_invalid_state">
+        <source>This task has already finished or is still running. Wait for it to end, then try again.</source>
+        <translation>This task has already finished or is still running. Wait for it to end, then try again.</translation>
+    </message>
+    <message id="net.error.permission_denied">
+        <source>This was not allowed: the item belongs to another task or lies outside the chosen folder. Start it again from this page.</source>
+        <translation>This was not allowed: the item belongs to another task or lies outside the chosen folder. Start it again from this page.</translation>
+    </message>
+    <message id="net.error.query_expired">
+        <source>These results have expired. Search again.</source>
+        <translation>These results have expired. Search again.</translation>
+    </message>
+    <message id="net.error.request_invalid">
+        <source>The request was incomplete or not valid. Check what you entered, then try again.</source>
+        <translation>The request was incomplete or not valid. Check what you entered, then try again.</translation>
+    </message>
+    <message id="net.error.request_too_large">
+        <source>Too many charts at once. Choose fewer charts or folders, then try again.</source>
+        <translation>Too many charts at once. Choose fewer charts or folders, then try again.</translation>
+    </message>
+    <message id="net.error.resource_incomplete">
+        <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
+        <translation>Some of the chart's files could not be downloaded completely. Download the chart again.</translation>
+    </message>
+    <message id="net.error.unknown_1">
+        <source>The chart-sharing service reported a problem (%1). Try again later.</source>
+        <translation>The chart-sharing service reported a problem (%1). Try again later.</translation>
+    </message>
+    <message id="net.error.upload_outcome_unknown">
+        <source>The upload was sent, but the service did not confirm it. Check on the chart-sharing site whether the chart arrived before you upload it again.</source>
+        <translation>The upload was sent, but the service did not confirm it. Check on the chart-sharing site whether the chart arrived before you upload it again.</translation>
+    </message>
+    <message id="net.error.upstream_auth_required">
+        <source>The chart-sharing service did not accept the sign-in, or it has expired. Check your user name and password, then sign in again.</source>
+        <translation>The chart-sharing service did not accept the sign-in, or it has expired. Check your user name and password, then sign in again.</translation>
+    </message>
+    <message id="net.error.upstream_blocked">
+        <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
+        <translation>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</translation>
+    </message>
+    <message id="net.error.upstream_http_error">
+        <source>The chart-sharing service answered with an error. Try again later.</source>
+        <translation>The chart-sharing service answered with an error. Try again later.</translation>
+    </message>
+    <message id="net.error.upstream_invalid_payload">
+        <source>The chart-sharing service sent an answer this version of Vorlane cannot read. Try again later, or update Vorlane.</source>
+        <translation>The chart-sharing service sent an answer this version of Vorlane cannot read. Try again later, or update Vorlane.</translation>
+    </message>
+    <message id="net.error.upstream_network">
+        <source>Could not reach the chart-sharing service. Check your network connection, then try again.</source>
+        <translation>Could not reach the chart-sharing service. Check your network connection, then try again.</translation>
+    </message>
+    <message id="net.error.upstream_payload_too_large">
+        <source>The chart is too large for the chart-sharing service. Make its files smaller (for example compress the video), then try again.</source>
+        <translation>The chart is too large for the chart-sharing service. Make its files smaller (for example compress the video), then try again.</translation>
+    </message>
+    <message id="net.error.upstream_rate_limited">
+        <source>The chart-sharing service asked to slow down. Wait a minute, then try again.</source>
+        <translation>The chart-sharing service asked to slow down. Wait a minute, then try again.</translation>
+    </message>
+    <message id="net.error.upstream_timeout">
+        <source>The chart-sharing service did not answer in time. Check your network connection, then try again.</source>
+        <translation>The chart-sharing service did not answer in time. Check your network connection, then try again.</translation>
+    </message>
+    <message id="net.error.upstream_validation">
+        <source>The chart-sharing service refused the chart's files. Check maidata.txt, the track and the background image, then try again.</source>
+        <translation>The chart-sharing service refused the chart's files. Check maidata.txt, the track and the background image, then try again.</translation>
+    </message>
     <message id="net.failed_1">
         <source>Failed: %1</source>
         <translation>Failed: %1</translation>
@@ -3493,6 +3625,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>Choose date</translation>
     </message>
+    <message id="net.ui.choose_root">
+        <source>Choose an existing chart root folder first: type its path or use the folder button.</source>
+        <translation>Choose an existing chart root folder first: type its path or use the folder button.</translation>
+    </message>
     <message id="net.ui.clear_queue">
         <source>Clear queue</source>
         <translation>Clear queue</translation>
@@ -3536,6 +3672,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.download_selection_count">
         <source>Download %1 Items</source>
         <translation>Download %1 Items</translation>
+    </message>
+    <message id="net.ui.enter_credentials">
+        <source>Enter your user name and password, then choose Log in.</source>
+        <translation>Enter your user name and password, then choose Log in.</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
@@ -3584,6 +3724,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>Next month</translation>
+    </message>
+    <message id="net.ui.no_match">
+        <source>No charts match this search.</source>
+        <translation>No charts match this search.</translation>
     </message>
     <message id="net.ui.outcome_unknown">
         <source>Server outcome unknown</source>
@@ -3649,9 +3793,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Resume download</source>
         <translation>Resume download</translation>
     </message>
+    <message id="net.ui.retry">
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
     <message id="net.ui.retry_wait">
         <source>Waiting to retry</source>
         <translation>Waiting to retry</translation>
+    </message>
+    <message id="net.ui.scan_added_1_2">
+        <source>Added %1 chart folder(s). %2 charts in queue.</source>
+        <translation>Added %1 chart folder(s). %2 charts in queue.</translation>
+    </message>
+    <message id="net.ui.scan_added_skipped_1_2_3_4">
+        <source>Added %1 chart folder(s) and skipped %2: %3. %4 charts in queue.</source>
+        <translation>Added %1 chart folder(s) and skipped %2: %3. %4 charts in queue.</translation>
     </message>
     <message id="net.ui.scanning">
         <source>Scanning chart folders…</source>
@@ -3665,6 +3821,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart ID</source>
         <translation>Chart ID</translation>
     </message>
+    <message id="net.ui.search_failed">
+        <source>The search could not be made.</source>
+        <translation>The search could not be made.</translation>
+    </message>
     <message id="net.ui.search_placeholder">
         <source>Search songs, artists or chart designers…</source>
         <translation>Search songs, artists or chart designers…</translation>
@@ -3676,6 +3836,42 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.searching">
         <source>Searching…</source>
         <translation>Searching…</translation>
+    </message>
+    <message id="net.ui.sign_in_first">
+        <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
+        <translation>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</translation>
+    </message>
+    <message id="net.ui.skip_changed">
+        <source>a file that changed while it was read</source>
+        <translation>a file that changed while it was read</translation>
+    </message>
+    <message id="net.ui.skip_count_1_2">
+        <source>%1 with %2</source>
+        <translation>%1 with %2</translation>
+    </message>
+    <message id="net.ui.skip_no_chart">
+        <source>no maidata.txt</source>
+        <translation>no maidata.txt</translation>
+    </message>
+    <message id="net.ui.skip_no_image">
+        <source>no background image (bg.jpg, bg.jpeg or bg.png)</source>
+        <translation>no background image (bg.jpg, bg.jpeg or bg.png)</translation>
+    </message>
+    <message id="net.ui.skip_no_track">
+        <source>no track.mp3</source>
+        <translation>no track.mp3</translation>
+    </message>
+    <message id="net.ui.skip_outside">
+        <source>files outside the chart root (links)</source>
+        <translation>files outside the chart root (links)</translation>
+    </message>
+    <message id="net.ui.skip_unreadable">
+        <source>a file that cannot be read</source>
+        <translation>a file that cannot be read</translation>
+    </message>
+    <message id="net.ui.skipped_1">
+        <source>Skipped: %1</source>
+        <translation>Skipped: %1</translation>
     </message>
     <message id="net.ui.song_title">
         <source>Song title</source>

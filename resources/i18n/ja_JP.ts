@@ -3365,6 +3365,138 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Downloading: %1</source>
         <translation>ダウンロード中: %1</translation>
     </message>
+    <message id="net.error.auth_invalid_token">
+        <source>The request was not authorised. Restart Vorlane, then try again.</source>
+        <translation>要求が認可されませんでした。Vorlane を再起動してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.capability_unavailable">
+        <source>The chart-sharing service is not available in this session. Restart Vorlane, then try again.</source>
+        <translation>このセッションでは譜面共有サービスを利用できません。Vorlane を再起動してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.credential_store_unavailable">
+        <source>Your password could not be stored on this computer; enter it again next time.</source>
+        <translation>パスワードをこのコンピューターに保存できませんでした。次回はもう一度入力してください。</translation>
+    </message>
+    <message id="net.error.diagnostic_unavailable">
+        <source>The upload log could not be written, so the upload stopped. Check that the log folder can be written to, then try again.</source>
+        <translation>アップロードログを書き込めなかったため、アップロードを中止しました。ログフォルダーに書き込めるか確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.document_stale">
+        <source>The open chart changed meanwhile. Open the preview again.</source>
+        <translation>その間に開いている譜面が変更されました。もう一度プレビューを開いてください。</translation>
+    </message>
+    <message id="net.error.file_changed">
+        <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
+        <translation>読み込み中に譜面フォルダーのファイルが変更されました。フォルダーをもう一度キューに追加してからアップロードしてください。</translation>
+    </message>
+    <message id="net.error.file_conflict">
+        <source>A file of that name is already in the output folder. Choose another output folder, or move the file away.</source>
+        <translation>出力フォルダーに同じ名前のファイルがすでにあります。別の出力フォルダーを選ぶか、そのファイルを移動してください。</translation>
+    </message>
+    <message id="net.error.file_denied">
+        <source>A file could not be opened because access was denied. Check the folder's permissions, then try again.</source>
+        <translation>アクセスが拒否されたため、ファイルを開けませんでした。フォルダーの権限を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.file_missing">
+        <source>A file the chart folder needs (maidata.txt, track.mp3 or a background image) is missing.</source>
+        <translation>譜面フォルダーに必要なファイル（maidata.txt、track.mp3 または背景画像）がありません。</translation>
+    </message>
+    <message id="net.error.file_read_failed">
+        <source>A file could not be read. Check that it is still there, then try again.</source>
+        <translation>ファイルを読み込めませんでした。ファイルがまだあるか確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.file_unreadable">
+        <source>A file of the chart folder cannot be read. Check its permissions, then try again.</source>
+        <translation>譜面フォルダーのファイルを読み込めません。権限を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.file_write_failed">
+        <source>A file could not be written. Check that the output folder exists, has free space and can be written to.</source>
+        <translation>ファイルを書き込めませんでした。出力フォルダーが存在し、空き容量があり、書き込めるか確認してください。</translation>
+    </message>
+    <message id="net.error.idempotency_conflict">
+        <source>This request was already sent. Wait for it to finish, then try again.</source>
+        <translation>この要求はすでに送信されています。完了するのを待ってから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.internal_contract_violation">
+        <source>Something went wrong inside Vorlane. Try again; if it keeps happening, restart Vorlane.</source>
+        <translation>Vorlane の内部で問題が発生しました。もう一度お試しください。繰り返し起きる場合は Vorlane を再起動してください。</translation>
+    </message>
+    <message id="net.error.job_cancelled">
+        <source>The task was canceled.</source>
+        <translation>処理をキャンセルしました。</translation>
+    </message>
+    <message id="net.error.job_cursor_expired">
+        <source>The progress of this task is no longer available. Start it again.</source>
+        <translation>この処理の進行状況はもう参照できません。もう一度始めてください。</translation>
+    </message>
+    <message id="net.error.job_invalid_state">
+        <source>This task has already finished or is still running. Wait for it to end, then try again.</source>
+        <translation>この処理はすでに終わっているか、まだ実行中です。終わるのを待ってから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.permission_denied">
+        <source>This was not allowed: the item belongs to another task or lies outside the chosen folder. Start it again from this page.</source>
+        <translation>許可されていない操作です。対象が別の処理のものか、選んだフォルダーの外にあります。このページからもう一度始めてください。</translation>
+    </message>
+    <message id="net.error.query_expired">
+        <source>These results have expired. Search again.</source>
+        <translation>この結果は有効期限が切れました。もう一度検索してください。</translation>
+    </message>
+    <message id="net.error.request_invalid">
+        <source>The request was incomplete or not valid. Check what you entered, then try again.</source>
+        <translation>要求の内容が不足しているか正しくありません。入力内容を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.request_too_large">
+        <source>Too many charts at once. Choose fewer charts or folders, then try again.</source>
+        <translation>一度に扱う譜面が多すぎます。譜面やフォルダーを減らしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.resource_incomplete">
+        <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
+        <translation>譜面のファイルの一部を完全にダウンロードできませんでした。もう一度ダウンロードしてください。</translation>
+    </message>
+    <message id="net.error.unknown_1">
+        <source>The chart-sharing service reported a problem (%1). Try again later.</source>
+        <translation>譜面共有サービスで問題が発生しました（%1）。しばらくしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upload_outcome_unknown">
+        <source>The upload was sent, but the service did not confirm it. Check on the chart-sharing site whether the chart arrived before you upload it again.</source>
+        <translation>アップロードは送信されましたが、サービスから確認がありませんでした。もう一度アップロードする前に、譜面共有サイトで届いているか確認してください。</translation>
+    </message>
+    <message id="net.error.upstream_auth_required">
+        <source>The chart-sharing service did not accept the sign-in, or it has expired. Check your user name and password, then sign in again.</source>
+        <translation>譜面共有サービスにログインが受け付けられなかったか、期限が切れました。ユーザー名とパスワードを確認して、もう一度ログインしてください。</translation>
+    </message>
+    <message id="net.error.upstream_blocked">
+        <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
+        <translation>譜面共有サービスが現在この接続からの要求を拒否しています。しばらく待ってから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_http_error">
+        <source>The chart-sharing service answered with an error. Try again later.</source>
+        <translation>譜面共有サービスがエラーを返しました。しばらくしてから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_invalid_payload">
+        <source>The chart-sharing service sent an answer this version of Vorlane cannot read. Try again later, or update Vorlane.</source>
+        <translation>譜面共有サービスの応答をこのバージョンの Vorlane では読み取れませんでした。しばらくしてから再度お試しいただくか、Vorlane を更新してください。</translation>
+    </message>
+    <message id="net.error.upstream_network">
+        <source>Could not reach the chart-sharing service. Check your network connection, then try again.</source>
+        <translation>譜面共有サービスに接続できませんでした。ネットワーク接続を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_payload_too_large">
+        <source>The chart is too large for the chart-sharing service. Make its files smaller (for example compress the video), then try again.</source>
+        <translation>譜面が大きすぎて譜面共有サービスに受け付けられません。ファイルを小さくしてから（たとえば動画を圧縮して）、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_rate_limited">
+        <source>The chart-sharing service asked to slow down. Wait a minute, then try again.</source>
+        <translation>譜面共有サービスから要求を控えるよう求められました。1 分ほど待ってから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_timeout">
+        <source>The chart-sharing service did not answer in time. Check your network connection, then try again.</source>
+        <translation>譜面共有サービスから時間内に応答がありませんでした。ネットワーク接続を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message id="net.error.upstream_validation">
+        <source>The chart-sharing service refused the chart's files. Check maidata.txt, the track and the background image, then try again.</source>
+        <translation>譜面共有サービスが譜面のファイルを受け付けませんでした。maidata.txt、音源、背景画像を確認してから、もう一度お試しください。</translation>
+    </message>
     <message id="net.failed_1">
         <source>Failed: %1</source>
         <translation>失敗: %1</translation>
@@ -3493,6 +3625,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>日付を選択</translation>
     </message>
+    <message id="net.ui.choose_root">
+        <source>Choose an existing chart root folder first: type its path or use the folder button.</source>
+        <translation>先に既存の譜面ルートフォルダーを指定してください。パスを入力するか、フォルダーボタンを使います。</translation>
+    </message>
     <message id="net.ui.clear_queue">
         <source>Clear queue</source>
         <translation>キューを空にする</translation>
@@ -3536,6 +3672,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.download_selection_count">
         <source>Download %1 Items</source>
         <translation>%1 件をダウンロード</translation>
+    </message>
+    <message id="net.ui.enter_credentials">
+        <source>Enter your user name and password, then choose Log in.</source>
+        <translation>ユーザー名とパスワードを入力して、「ログイン」を選んでください。</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
@@ -3584,6 +3724,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>次の月</translation>
+    </message>
+    <message id="net.ui.no_match">
+        <source>No charts match this search.</source>
+        <translation>この検索に一致する譜面はありません。</translation>
     </message>
     <message id="net.ui.outcome_unknown">
         <source>Server outcome unknown</source>
@@ -3649,9 +3793,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Resume download</source>
         <translation>ダウンロードを再開</translation>
     </message>
+    <message id="net.ui.retry">
+        <source>Retry</source>
+        <translation>再試行</translation>
+    </message>
     <message id="net.ui.retry_wait">
         <source>Waiting to retry</source>
         <translation>再試行を待っています</translation>
+    </message>
+    <message id="net.ui.scan_added_1_2">
+        <source>Added %1 chart folder(s). %2 charts in queue.</source>
+        <translation>譜面フォルダーを %1 件追加しました。キューには %2 件の譜面があります。</translation>
+    </message>
+    <message id="net.ui.scan_added_skipped_1_2_3_4">
+        <source>Added %1 chart folder(s) and skipped %2: %3. %4 charts in queue.</source>
+        <translation>譜面フォルダーを %1 件追加し、%2 件をスキップしました：%3。キューには %4 件の譜面があります。</translation>
     </message>
     <message id="net.ui.scanning">
         <source>Scanning chart folders…</source>
@@ -3665,6 +3821,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart ID</source>
         <translation>譜面 ID</translation>
     </message>
+    <message id="net.ui.search_failed">
+        <source>The search could not be made.</source>
+        <translation>検索できませんでした。</translation>
+    </message>
     <message id="net.ui.search_placeholder">
         <source>Search songs, artists or chart designers…</source>
         <translation>曲名・アーティスト・譜面作者で検索…</translation>
@@ -3676,6 +3836,42 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.searching">
         <source>Searching…</source>
         <translation>検索しています…</translation>
+    </message>
+    <message id="net.ui.sign_in_first">
+        <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
+        <translation>先にログインしてください。ユーザー名とパスワードを入力して「ログイン」を選ぶと、ログイン後にキューがアップロードされます。</translation>
+    </message>
+    <message id="net.ui.skip_changed">
+        <source>a file that changed while it was read</source>
+        <translation>読み込み中に変更されたファイルがある</translation>
+    </message>
+    <message id="net.ui.skip_count_1_2">
+        <source>%1 with %2</source>
+        <translation>%2：%1 件</translation>
+    </message>
+    <message id="net.ui.skip_no_chart">
+        <source>no maidata.txt</source>
+        <translation>maidata.txt がない</translation>
+    </message>
+    <message id="net.ui.skip_no_image">
+        <source>no background image (bg.jpg, bg.jpeg or bg.png)</source>
+        <translation>背景画像（bg.jpg、bg.jpeg または bg.png）がない</translation>
+    </message>
+    <message id="net.ui.skip_no_track">
+        <source>no track.mp3</source>
+        <translation>track.mp3 がない</translation>
+    </message>
+    <message id="net.ui.skip_outside">
+        <source>files outside the chart root (links)</source>
+        <translation>譜面ルートの外にあるファイル（リンク）</translation>
+    </message>
+    <message id="net.ui.skip_unreadable">
+        <source>a file that cannot be read</source>
+        <translation>読み込めないファイルがある</translation>
+    </message>
+    <message id="net.ui.skipped_1">
+        <source>Skipped: %1</source>
+        <translation>スキップ：%1</translation>
     </message>
     <message id="net.ui.song_title">
         <source>Song title</source>

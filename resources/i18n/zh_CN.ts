@@ -3365,6 +3365,138 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Downloading: %1</source>
         <translation>正在下载：%1</translation>
     </message>
+    <message id="net.error.auth_invalid_token">
+        <source>The request was not authorised. Restart Vorlane, then try again.</source>
+        <translation>请求未获授权。请重新启动 Vorlane 后重试。</translation>
+    </message>
+    <message id="net.error.capability_unavailable">
+        <source>The chart-sharing service is not available in this session. Restart Vorlane, then try again.</source>
+        <translation>本次会话中无法使用谱面共享服务。请重新启动 Vorlane 后重试。</translation>
+    </message>
+    <message id="net.error.credential_store_unavailable">
+        <source>Your password could not be stored on this computer; enter it again next time.</source>
+        <translation>无法在此电脑上保存密码；下次请重新输入。</translation>
+    </message>
+    <message id="net.error.diagnostic_unavailable">
+        <source>The upload log could not be written, so the upload stopped. Check that the log folder can be written to, then try again.</source>
+        <translation>无法写入上传日志，上传已停止。请检查日志文件夹是否可写后重试。</translation>
+    </message>
+    <message id="net.error.document_stale">
+        <source>The open chart changed meanwhile. Open the preview again.</source>
+        <translation>期间打开的谱面已更改。请重新打开预览。</translation>
+    </message>
+    <message id="net.error.file_changed">
+        <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
+        <translation>读取过程中谱面文件夹中的文件发生了变化。请重新将该文件夹加入队列后上传。</translation>
+    </message>
+    <message id="net.error.file_conflict">
+        <source>A file of that name is already in the output folder. Choose another output folder, or move the file away.</source>
+        <translation>输出文件夹中已有同名文件。请选择其他输出文件夹，或移走该文件。</translation>
+    </message>
+    <message id="net.error.file_denied">
+        <source>A file could not be opened because access was denied. Check the folder's permissions, then try again.</source>
+        <translation>访问被拒绝，无法打开文件。请检查文件夹权限后重试。</translation>
+    </message>
+    <message id="net.error.file_missing">
+        <source>A file the chart folder needs (maidata.txt, track.mp3 or a background image) is missing.</source>
+        <translation>谱面文件夹缺少必需的文件（maidata.txt、track.mp3 或背景图片）。</translation>
+    </message>
+    <message id="net.error.file_read_failed">
+        <source>A file could not be read. Check that it is still there, then try again.</source>
+        <translation>无法读取文件。请确认文件仍然存在后重试。</translation>
+    </message>
+    <message id="net.error.file_unreadable">
+        <source>A file of the chart folder cannot be read. Check its permissions, then try again.</source>
+        <translation>无法读取谱面文件夹中的文件。请检查其权限后重试。</translation>
+    </message>
+    <message id="net.error.file_write_failed">
+        <source>A file could not be written. Check that the output folder exists, has free space and can be written to.</source>
+        <translation>无法写入文件。请检查输出文件夹是否存在、有无可用空间以及是否可写。</translation>
+    </message>
+    <message id="net.error.idempotency_conflict">
+        <source>This request was already sent. Wait for it to finish, then try again.</source>
+        <translation>此请求已发送。请等待其完成后重试。</translation>
+    </message>
+    <message id="net.error.internal_contract_violation">
+        <source>Something went wrong inside Vorlane. Try again; if it keeps happening, restart Vorlane.</source>
+        <translation>Vorlane 内部出现问题。请重试；若问题持续，请重新启动 Vorlane。</translation>
+    </message>
+    <message id="net.error.job_cancelled">
+        <source>The task was canceled.</source>
+        <translation>任务已取消。</translation>
+    </message>
+    <message id="net.error.job_cursor_expired">
+        <source>The progress of this task is no longer available. Start it again.</source>
+        <translation>此任务的进度已不可用。请重新开始。</translation>
+    </message>
+    <message id="net.error.job_invalid_state">
+        <source>This task has already finished or is still running. Wait for it to end, then try again.</source>
+        <translation>此任务已结束或仍在运行。请等待其结束后重试。</translation>
+    </message>
+    <message id="net.error.permission_denied">
+        <source>This was not allowed: the item belongs to another task or lies outside the chosen folder. Start it again from this page.</source>
+        <translation>不允许此操作：该项属于其他任务或位于所选文件夹之外。请在此页面重新开始。</translation>
+    </message>
+    <message id="net.error.query_expired">
+        <source>These results have expired. Search again.</source>
+        <translation>这些结果已过期。请重新搜索。</translation>
+    </message>
+    <message id="net.error.request_invalid">
+        <source>The request was incomplete or not valid. Check what you entered, then try again.</source>
+        <translation>请求不完整或无效。请检查输入内容后重试。</translation>
+    </message>
+    <message id="net.error.request_too_large">
+        <source>Too many charts at once. Choose fewer charts or folders, then try again.</source>
+        <translation>一次处理的谱面过多。请减少谱面或文件夹后重试。</translation>
+    </message>
+    <message id="net.error.resource_incomplete">
+        <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
+        <translation>谱面的部分文件未能完整下载。请重新下载该谱面。</translation>
+    </message>
+    <message id="net.error.unknown_1">
+        <source>The chart-sharing service reported a problem (%1). Try again later.</source>
+        <translation>谱面共享服务报告了一个问题（%1）。请稍后重试。</translation>
+    </message>
+    <message id="net.error.upload_outcome_unknown">
+        <source>The upload was sent, but the service did not confirm it. Check on the chart-sharing site whether the chart arrived before you upload it again.</source>
+        <translation>上传已发送，但服务未确认。再次上传前，请先在谱面共享网站上确认谱面是否已到达。</translation>
+    </message>
+    <message id="net.error.upstream_auth_required">
+        <source>The chart-sharing service did not accept the sign-in, or it has expired. Check your user name and password, then sign in again.</source>
+        <translation>谱面共享服务未接受登录，或登录已过期。请检查用户名和密码后重新登录。</translation>
+    </message>
+    <message id="net.error.upstream_blocked">
+        <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
+        <translation>谱面共享服务目前拒绝来自此连接的请求。请稍候再试。</translation>
+    </message>
+    <message id="net.error.upstream_http_error">
+        <source>The chart-sharing service answered with an error. Try again later.</source>
+        <translation>谱面共享服务返回了错误。请稍后重试。</translation>
+    </message>
+    <message id="net.error.upstream_invalid_payload">
+        <source>The chart-sharing service sent an answer this version of Vorlane cannot read. Try again later, or update Vorlane.</source>
+        <translation>此版本的 Vorlane 无法读取谱面共享服务的响应。请稍后重试，或更新 Vorlane。</translation>
+    </message>
+    <message id="net.error.upstream_network">
+        <source>Could not reach the chart-sharing service. Check your network connection, then try again.</source>
+        <translation>无法连接谱面共享服务。请检查网络连接后重试。</translation>
+    </message>
+    <message id="net.error.upstream_payload_too_large">
+        <source>The chart is too large for the chart-sharing service. Make its files smaller (for example compress the video), then try again.</source>
+        <translation>谱面对谱面共享服务来说过大。请缩小文件（例如压缩视频）后重试。</translation>
+    </message>
+    <message id="net.error.upstream_rate_limited">
+        <source>The chart-sharing service asked to slow down. Wait a minute, then try again.</source>
+        <translation>谱面共享服务要求放慢请求速度。请等待一分钟后重试。</translation>
+    </message>
+    <message id="net.error.upstream_timeout">
+        <source>The chart-sharing service did not answer in time. Check your network connection, then try again.</source>
+        <translation>谱面共享服务未能及时响应。请检查网络连接后重试。</translation>
+    </message>
+    <message id="net.error.upstream_validation">
+        <source>The chart-sharing service refused the chart's files. Check maidata.txt, the track and the background image, then try again.</source>
+        <translation>谱面共享服务拒绝了谱面文件。请检查 maidata.txt、音频和背景图片后重试。</translation>
+    </message>
     <message id="net.failed_1">
         <source>Failed: %1</source>
         <translation>失败：%1</translation>
@@ -3493,6 +3625,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Choose date</source>
         <translation>选择日期</translation>
     </message>
+    <message id="net.ui.choose_root">
+        <source>Choose an existing chart root folder first: type its path or use the folder button.</source>
+        <translation>请先选择一个已存在的谱面根文件夹：输入其路径或使用文件夹按钮。</translation>
+    </message>
     <message id="net.ui.clear_queue">
         <source>Clear queue</source>
         <translation>清空队列</translation>
@@ -3536,6 +3672,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.download_selection_count">
         <source>Download %1 Items</source>
         <translation>下载 %1 项</translation>
+    </message>
+    <message id="net.ui.enter_credentials">
+        <source>Enter your user name and password, then choose Log in.</source>
+        <translation>请输入用户名和密码，然后选择“登录”。</translation>
     </message>
     <message id="net.ui.error">
         <source>Net: %1</source>
@@ -3584,6 +3724,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.next_month">
         <source>Next month</source>
         <translation>下个月</translation>
+    </message>
+    <message id="net.ui.no_match">
+        <source>No charts match this search.</source>
+        <translation>没有与此搜索匹配的谱面。</translation>
     </message>
     <message id="net.ui.outcome_unknown">
         <source>Server outcome unknown</source>
@@ -3649,9 +3793,21 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Resume download</source>
         <translation>继续下载</translation>
     </message>
+    <message id="net.ui.retry">
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
     <message id="net.ui.retry_wait">
         <source>Waiting to retry</source>
         <translation>等待重试</translation>
+    </message>
+    <message id="net.ui.scan_added_1_2">
+        <source>Added %1 chart folder(s). %2 charts in queue.</source>
+        <translation>已添加 %1 个谱面文件夹。队列中共有 %2 个谱面。</translation>
+    </message>
+    <message id="net.ui.scan_added_skipped_1_2_3_4">
+        <source>Added %1 chart folder(s) and skipped %2: %3. %4 charts in queue.</source>
+        <translation>已添加 %1 个谱面文件夹，跳过 %2 个：%3。队列中共有 %4 个谱面。</translation>
     </message>
     <message id="net.ui.scanning">
         <source>Scanning chart folders…</source>
@@ -3665,6 +3821,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Chart ID</source>
         <translation>谱面 ID</translation>
     </message>
+    <message id="net.ui.search_failed">
+        <source>The search could not be made.</source>
+        <translation>无法完成搜索。</translation>
+    </message>
     <message id="net.ui.search_placeholder">
         <source>Search songs, artists or chart designers…</source>
         <translation>搜索曲名、艺术家或谱面作者…</translation>
@@ -3676,6 +3836,42 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.ui.searching">
         <source>Searching…</source>
         <translation>正在搜索…</translation>
+    </message>
+    <message id="net.ui.sign_in_first">
+        <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
+        <translation>请先登录：输入用户名和密码后选择“登录”。登录后将上传队列。</translation>
+    </message>
+    <message id="net.ui.skip_changed">
+        <source>a file that changed while it was read</source>
+        <translation>有在读取时发生变化的文件</translation>
+    </message>
+    <message id="net.ui.skip_count_1_2">
+        <source>%1 with %2</source>
+        <translation>%2：%1 个</translation>
+    </message>
+    <message id="net.ui.skip_no_chart">
+        <source>no maidata.txt</source>
+        <translation>没有 maidata.txt</translation>
+    </message>
+    <message id="net.ui.skip_no_image">
+        <source>no background image (bg.jpg, bg.jpeg or bg.png)</source>
+        <translation>没有背景图片（bg.jpg、bg.jpeg 或 bg.png）</translation>
+    </message>
+    <message id="net.ui.skip_no_track">
+        <source>no track.mp3</source>
+        <translation>没有 track.mp3</translation>
+    </message>
+    <message id="net.ui.skip_outside">
+        <source>files outside the chart root (links)</source>
+        <translation>有位于谱面根目录之外的文件（链接）</translation>
+    </message>
+    <message id="net.ui.skip_unreadable">
+        <source>a file that cannot be read</source>
+        <translation>有无法读取的文件</translation>
+    </message>
+    <message id="net.ui.skipped_1">
+        <source>Skipped: %1</source>
+        <translation>已跳过：%1</translation>
     </message>
     <message id="net.ui.song_title">
         <source>Song title</source>

@@ -84,8 +84,16 @@ void inspectChartFolder(
     entry.videoPath = findFirstFile(entry.folderPath, videoNames());
     const bool anyRequired = !entry.chartPath.isEmpty() || !entry.imagePath.isEmpty() || !entry.trackPath.isEmpty();
     if (entry.chartPath.isEmpty() || entry.imagePath.isEmpty() || entry.trackPath.isEmpty()) {
-        if (issues && (expected || anyRequired))
-            issues->append({ entry.displayName, u"file.missing"_s });
+        if (issues && (expected || anyRequired)) {
+            QStringList missing;
+            if (entry.chartPath.isEmpty())
+                missing.append(u"chart"_s);
+            if (entry.imagePath.isEmpty())
+                missing.append(u"image"_s);
+            if (entry.trackPath.isEmpty())
+                missing.append(u"track"_s);
+            issues->append({ entry.displayName, u"file.missing"_s, missing });
+        }
         return;
     }
     for (const QString* path : { &entry.chartPath, &entry.imagePath, &entry.trackPath, &entry.videoPath }) {

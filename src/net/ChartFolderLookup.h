@@ -17,10 +17,13 @@ struct ChartFolderEntry {
     bool selected = true;
 };
 
-// A folder that was not listed, and why: "file.missing" or "file.unreadable".
+// A folder that was not listed, and why: "file.missing" or "file.unreadable";
+// for a missing file also which required kinds are absent ("chart", "image",
+// "track", in this order).
 struct ChartFolderIssue {
     QString displayName;
     QString reason;
+    QStringList missing;
 };
 
 // The root itself and its direct, not hidden subfolders (in numeric,

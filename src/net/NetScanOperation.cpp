@@ -74,8 +74,12 @@ NetScanOperation::ScanResult NetScanOperation::scanFolder(
         result.tooMany = true;
         return result;
     }
-    for (const ChartFolderIssue& issue : std::as_const(issues))
-        result.rejectedEntries.append(QJsonObject { { u"displayName"_s, issue.displayName }, { u"reason"_s, issue.reason } });
+    for (const ChartFolderIssue& issue : std::as_const(issues)) {
+        QJsonObject rejected { { u"displayName"_s, issue.displayName }, { u"reason"_s, issue.reason } };
+        if (!issue.missing.isEmpty())
+            rejected.insert(u"missingFiles"_s, QJsonArray::fromStringList(issue.missing));
+        result.rejectedEntries.append(rejected);
+    }
     const QDir rootDir(root);
     for (const ChartFolderEntry& entry : entries) {
         if (cancelFlag->load())

@@ -62,6 +62,10 @@ TEST(ChartFolderLookup, RootFirstThenSubfoldersInNaturalOrder)
     EXPECT_EQ(names(entries),
         (QStringList { u"grant"_s, u"9"_s, u"10"_s, u"a"_s, u"Chart 2"_s, u"Chart 10"_s }));
     EXPECT_EQ(issueTexts(issues), (QStringList { u"b:file.missing"_s, u"c:file.missing"_s, u"deep:file.missing"_s }));
+    // Which required files each lacks, so the page can say why it was skipped.
+    ASSERT_EQ(issues.size(), 3);
+    EXPECT_EQ(issues[0].missing, (QStringList { u"chart"_s, u"image"_s, u"track"_s }));
+    EXPECT_EQ(issues[1].missing, QStringList { u"track"_s });
     const ChartFolderEntry& first = entries.first();
     EXPECT_EQ(first.folderPath, QDir(root).absolutePath());
     EXPECT_EQ(first.imagePath, root + u"/bg.png"_s);

@@ -102,6 +102,13 @@ bool LocalHttpServer::listenTls(const TestCertificate& certificate, const QHostA
     return server->listen(address, 0);
 }
 
+void LocalHttpServer::close()
+{
+    // The sockets of its connections are the server's children.
+    delete m_server;
+    m_server = nullptr;
+}
+
 quint16 LocalHttpServer::port() const
 {
     return m_server ? m_server->serverPort() : 0;

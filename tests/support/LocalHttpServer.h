@@ -74,6 +74,9 @@ public:
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
     // TLS with `certificate`; handshakes that fail are counted.
     bool listenTls(const TestCertificate& certificate, const QHostAddress& address = QHostAddress::LocalHost);
+    // Stops taking connections and drops the open ones, as a service that went
+    // away does; listen() on the same port brings it back.
+    void close();
     quint16 port() const;
     QUrl url(const QString& path = QString()) const;
     void setResponse(const QByteArray& path, Response response);

@@ -8,6 +8,7 @@
 #include "app/services/net/NetEnginePort.h"
 #include "app/services/net/NetService.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/net/NetErrorText.h"
 #include "app/ui/document/DocumentModel.h"
 #include "net/chartlist/ChartListQuery.h"
 #include "net/chartlist/NetChartListItem.h"
@@ -39,9 +40,14 @@ QString translatedText(const char* id)
     return LocalizedText::translated(id).toString();
 }
 
+QString errorCode(const QJsonObject& error)
+{
+    return error.value(u"code"_s).toString();
+}
+
 QString errorLine(const QJsonObject& error)
 {
-    return translatedText("net.ui.error").arg(error.value(u"code"_s).toString());
+    return netErrorSentence(errorCode(error));
 }
 
 bool isSortKey(const QString& key)
@@ -187,6 +193,11 @@ QHash<int, QByteArray> NetModel::roleNames() const
         { DesignerRole, "designer" }, { UploaderRole, "uploader" }, { LevelsRole, "levels" }, { TagsRole, "tags" },
         { SelectedRole, "selected" }, { ItemStateRole, "itemState" }, { DownloadedRole, "downloaded" },
         { DownloadInProgressRole, "downloadInProgress" } };
+}
+
+bool NetModel::queryRetryable() const
+{
+    return m_queryFailed && isRetryableNetError(m_errorCode);
 }
 
 bool NetModel::working() const
@@ -343,11 +354,27 @@ void NetModel::query(const QVariantMap& parameters)
     request.insert(u"providerId"_s, kProviderId);
     const auto [result, error] = callApi(u"net.queries.create"_s, request);
     m_errorText.clear();
+    m_queryFailed = false;
     if (error.isEmpty())
         m_queryJobId = result.toObject().value(u"jobId"_s).toString();
     else
-        m_errorText = errorLine(error);
+        failQuery(error);
     emit changed();
+}
+
+void NetModel::failQuery(const QJsonObject& error)
+{
+    // The rows of an earlier search would read as the answer to this one.
+    beginResetModel();
+    m_rows = QJsonArray();
+    m_selection.clear();
+    m_itemStateText.clear();
+    m_itemStatus.clear();
+    endResetModel();
+    m_searched = true;
+    m_queryFailed = true;
+    m_errorCode = errorCode(error);
+    m_errorText = errorLine(error);
 }
 
 void NetModel::cancelQuery()
@@ -384,7 +411,7 @@ void NetModel::loadQueryResults(const QString& queryRef)
         const auto [result, error] = callApi(u"net.queries.results"_s,
             QJsonObject { { u"queryRef"_s, queryRef }, { u"limit"_s, 200 }, { u"cursor"_s, cursor } });
         if (!error.isEmpty()) {
-            m_errorText = errorLine(error);
+            failQuery(error);
             return;
         }
         const QJsonObject page = result.toObject();
@@ -401,6 +428,8 @@ void NetModel::loadQueryResults(const QString& queryRef)
     refreshLocalDownloads();
     m_statusText.clear();
     endResetModel();
+    m_searched = true;
+    m_queryFailed = false;
     applySort();
 }
 
@@ -638,7 +667,7 @@ void NetModel::handleQueryOrProbeChange(const QString& jobId)
         if (state == u"succeeded")
             loadQueryResults(job.value(u"result"_s).toObject().value(u"queryRef"_s).toString());
         else if (state != u"cancelled")
-            m_errorText = errorLine(error);
+            failQuery(error);
     } else {
         m_probeJobId.clear();
         if (state == u"succeeded")
@@ -684,16 +713,15 @@ void NetModel::refreshDownloadProgress()
         if (state == u"succeeded") {
             text = translatedText("net.done_folder");
         } else if (state == u"failed") {
-            text = translatedText("net.failed_1").arg(error.value(u"code"_s).toString()) + upstreamStatusSuffix(error);
+            text = translatedText("net.failed_1").arg(errorLine(error)) + upstreamStatusSuffix(error);
         } else if (state == u"cancelled") {
             text = translatedText("net.download_canceled");
         } else if (state == u"blocked") {
             text = translatedText("net.paused") + upstreamStatusSuffix(error);
         } else if (state == u"retry_wait") {
             text = translatedText("net.retrying_1").arg(fileName);
-            const QString code = error.value(u"code"_s).toString();
-            if (!code.isEmpty())
-                text += u" (%1)"_s.arg(code);
+            if (!errorCode(error).isEmpty())
+                text += u": "_s + errorLine(error);
             text += upstreamStatusSuffix(error);
         } else if (state == u"running") {
             if (!fileName.isEmpty())

@@ -39,6 +39,11 @@ class NetModel : public QAbstractListModel {
     Q_PROPERTY(int downloadableCount READ downloadableCount NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // A search was answered (with results or none) or failed; the last one failed.
+    Q_PROPERTY(bool searched READ searched NOTIFY changed)
+    Q_PROPERTY(bool queryFailed READ queryFailed NOTIFY changed)
+    // The failed search may well succeed when made again (no connection, a time-out...).
+    Q_PROPERTY(bool queryRetryable READ queryRetryable NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
     Q_PROPERTY(bool previewing READ previewing NOTIFY changed)
@@ -80,6 +85,9 @@ public:
     int downloadableCount() const { return int(m_rows.size()) - int(m_downloaded.size()); }
     QString statusText() const { return m_statusText; }
     QString errorText() const { return m_errorText; }
+    bool searched() const { return m_searched; }
+    bool queryFailed() const { return m_queryFailed; }
+    bool queryRetryable() const;
     bool working() const;
     bool downloading() const { return !m_downloadJobId.isEmpty(); }
     bool previewing() const { return !m_previewJobId.isEmpty(); }
@@ -133,6 +141,8 @@ private:
     void handleJobChange(const QString& jobId);
     void handleQueryOrProbeChange(const QString& jobId);
     void handlePreviewChange();
+    // Empties the results, which belong to another search, and says why this one failed.
+    void failQuery(const QJsonObject& error);
     void notifyRows(const QList<int>& roles);
     QJsonObject readJob(const QString& jobId) const;
 
@@ -163,6 +173,9 @@ private:
     QStringList m_downloadChartIds;
     double m_progress = -1.0;
     bool m_paused = false;
+    bool m_searched = false;
+    bool m_queryFailed = false;
+    QString m_errorCode; // of the failed search
     bool m_downloadCreatesZip = false;
     QString m_principal;
 

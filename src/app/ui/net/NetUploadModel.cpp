@@ -10,6 +10,7 @@
 #include "app/services/net/NetEnginePort.h"
 #include "app/services/net/NetService.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/net/NetErrorText.h"
 #include "app/ui/net/NetModel.h"
 #include "common/Logging.h"
 #include "platform/secrets/SecretStore.h"
@@ -22,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +62,32 @@ QString itemStateText(const QString& state, const QJsonObject& error)
         return translatedText("net.paused");
     if (state == u"outcome_unknown")
         return translatedText("net.ui.outcome_unknown");
-    return translatedText("net.failed_1").arg(error.value(u"code"_s).toString());
+    return translatedText("net.failed_1").arg(netErrorSentence(error.value(u"code"_s).toString()));
+}
+
+// Why a scanned folder was not queued, in a few words ("no track.mp3").
+QStringList skipReasons(const QJsonObject& rejected)
+{
+    const QString reason = rejected.value(u"reason"_s).toString();
+    if (reason == u"file.missing") {
+        QStringList reasons;
+        const QJsonArray missing = rejected.value(u"missingFiles"_s).toArray();
+        if (missing.contains(u"image"_s))
+            reasons.append(translatedText("net.ui.skip_no_image"));
+        if (missing.contains(u"track"_s))
+            reasons.append(translatedText("net.ui.skip_no_track"));
+        if (missing.contains(u"chart"_s))
+            reasons.append(translatedText("net.ui.skip_no_chart"));
+        if (!reasons.isEmpty())
+            return reasons;
+    }
+    if (reason == u"file.unreadable")
+        return { translatedText("net.ui.skip_unreadable") };
+    if (reason == u"file.changed")
+        return { translatedText("net.ui.skip_changed") };
+    if (reason == u"permission.denied")
+        return { translatedText("net.ui.skip_outside") };
+    return { netErrorSentence(reason) };
 }
 
 double decimalNumber(const QJsonValue& value)
@@ -199,14 +226,61 @@ void NetUploadModel::appendLogLine(const QString& line)
 
 void NetUploadModel::appendLog(const QString& text)
 {
+    appendStatus(text, false);
+}
+
+void NetUploadModel::appendStatus(const QString& text, bool error)
+{
     m_statusText = text;
+    m_statusIsError = error;
     appendLogLine(timeStamped(text));
     emit changed();
 }
 
-void NetUploadModel::appendErrorLine(const QJsonObject& error)
+void NetUploadModel::appendErrorLine(const QJsonObject& error, FailedAction action)
 {
-    appendLog(translatedText("net.ui.error").arg(error.value(u"code"_s).toString()));
+    const QString code = error.value(u"code"_s).toString();
+    m_failedAction = isRetryableNetError(code) ? action : FailedAction::None;
+    appendStatus(netErrorSentence(code), true);
+}
+
+bool NetUploadModel::failureRetryable() const
+{
+    return !busy() && m_failedAction != FailedAction::None;
+}
+
+void NetUploadModel::retryFailed()
+{
+    if (busy())
+        return;
+    const FailedAction action = std::exchange(m_failedAction, FailedAction::None);
+    switch (action) {
+    case FailedAction::Login:
+        login();
+        break;
+    case FailedAction::UploadLogin:
+        upload();
+        break;
+    case FailedAction::Scan:
+        addDirectory();
+        break;
+    case FailedAction::Upload:
+        upload();
+        break;
+    case FailedAction::None:
+        break;
+    }
+}
+
+bool NetUploadModel::asksForCredentials(const char* textId, const QString& focus)
+{
+    if (!m_username.trimmed().isEmpty() && !m_password.isEmpty())
+        return false;
+    m_uploadAfterLogin = false;
+    m_failedAction = FailedAction::None;
+    appendStatus(translatedText(textId), true);
+    emit signInRequested(focus);
+    return true;
 }
 
 void NetUploadModel::onJobChanged(const QString& jobId)
@@ -271,6 +345,9 @@ void NetUploadModel::login()
         return;
     if (loggedIn())
         logout();
+    if (asksForCredentials("net.ui.enter_credentials", m_username.trimmed().isEmpty() ? u"username"_s : u"password"_s))
+        return;
+    m_failedAction = FailedAction::None;
     const QJsonObject request { { u"providerId"_s, u"taviro"_s }, { u"username"_s, m_username },
         { u"password"_s, m_password }, { u"remember"_s, m_remember } };
     const ApiOperationResult outcome = callApi(u"net.accounts.login"_s, request);
@@ -278,8 +355,9 @@ void NetUploadModel::login()
         m_loginJobId = outcome.result.toObject().value(u"jobId"_s).toString();
         appendLog(translatedText("net.upload_logging_in"));
     } else {
+        const FailedAction action = m_uploadAfterLogin ? FailedAction::UploadLogin : FailedAction::Login;
         m_uploadAfterLogin = false;
-        appendErrorLine(outcome.error);
+        appendErrorLine(outcome.error, action);
     }
 }
 
@@ -294,15 +372,16 @@ void NetUploadModel::completeLogin(const QJsonObject& job)
         updateNetConfig(QJsonObject { { kRememberKey, result.value(u"remembered"_s).toBool(false) } });
         appendLog(translatedText("net.ui.logged_in").arg(m_username));
         if (result.contains(u"storageError"_s))
-            appendLog(translatedText("net.ui.error").arg(result.value(u"storageError"_s).toString()));
+            appendLog(netErrorSentence(result.value(u"storageError"_s).toString()));
         if (m_uploadAfterLogin) {
             m_uploadAfterLogin = false;
             QTimer::singleShot(0, this, &NetUploadModel::upload);
         }
         return;
     }
+    const FailedAction action = m_uploadAfterLogin ? FailedAction::UploadLogin : FailedAction::Login;
     m_uploadAfterLogin = false;
-    appendErrorLine(job.value(u"error"_s).toObject());
+    appendErrorLine(job.value(u"error"_s).toObject(), action);
 }
 
 void NetUploadModel::logout()
@@ -353,6 +432,12 @@ void NetUploadModel::addDirectory()
     if (!m_netService || busy())
         return;
     const QString grant = m_netService->engine().grantDirectory(kPrincipal, m_rootDirectory);
+    if (grant.isEmpty()) {
+        // No such folder: the request check would only call it invalid.
+        m_failedAction = FailedAction::None;
+        appendStatus(translatedText("net.ui.choose_root"), true);
+        return;
+    }
     QJsonObject request { { u"rootGrantRef"_s, grant } };
     if (!m_uploadPlanRef.isEmpty()) {
         QJsonArray retained;
@@ -363,10 +448,11 @@ void NetUploadModel::addDirectory()
     }
     const ApiOperationResult outcome = callApi(u"net.uploads.scan"_s, request);
     if (outcome.ok()) {
+        m_failedAction = FailedAction::None;
         m_scanJobId = outcome.result.toObject().value(u"jobId"_s).toString();
         appendLog(translatedText("net.ui.scanning"));
     } else {
-        appendErrorLine(outcome.error);
+        appendErrorLine(outcome.error, FailedAction::Scan);
     }
 }
 
@@ -374,7 +460,7 @@ void NetUploadModel::completeScan(const QJsonObject& job)
 {
     m_scanJobId.clear();
     if (job.value(u"state"_s).toString() != u"succeeded") {
-        appendErrorLine(job.value(u"error"_s).toObject());
+        appendErrorLine(job.value(u"error"_s).toObject(), FailedAction::Scan);
         return;
     }
     const QJsonObject plan = job.value(u"result"_s).toObject();
@@ -384,6 +470,7 @@ void NetUploadModel::completeScan(const QJsonObject& job)
     QSet<QString> known;
     for (const QJsonValue& row : std::as_const(rows))
         known.insert(row.toObject().value(u"itemId"_s).toString());
+    const qsizetype before = rows.size();
     for (const QJsonValue& value : plan.value(u"items"_s).toArray()) {
         QJsonObject item = value.toObject();
         const QString itemId = item.value(u"itemId"_s).toString();
@@ -397,12 +484,37 @@ void NetUploadModel::completeScan(const QJsonObject& job)
     }
     m_rows = rows;
     endResetModel();
-    appendLog(translatedText("net.ui.queue_count").arg(m_rows.size()));
-    for (const QJsonValue& value : plan.value(u"rejectedEntries"_s).toArray()) {
+    const int added = int(m_rows.size() - before);
+    const QJsonArray rejected = plan.value(u"rejectedEntries"_s).toArray();
+    // Each reason once, in the order met, with the number of folders it kept out.
+    QStringList reasons;
+    QHash<QString, int> folders;
+    QStringList folderLines;
+    for (const QJsonValue& value : rejected) {
         const QJsonObject entry = value.toObject();
-        m_logLines.append(entry.value(u"displayName"_s).toString() + u"  "_s
-            + translatedText("net.ui.error").arg(entry.value(u"reason"_s).toString()));
+        const QStringList why = skipReasons(entry);
+        for (const QString& reason : why) {
+            if (!folders.contains(reason))
+                reasons.append(reason);
+            ++folders[reason];
+        }
+        folderLines.append(entry.value(u"displayName"_s).toString() + u"  "_s
+            + translatedText("net.ui.skipped_1").arg(why.join(u", "_s)));
     }
+    if (rejected.isEmpty()) {
+        appendLog(translatedText("net.ui.scan_added_1_2").arg(added).arg(m_rows.size()));
+    } else {
+        QStringList parts;
+        for (const QString& reason : std::as_const(reasons))
+            parts.append(translatedText("net.ui.skip_count_1_2").arg(folders.value(reason)).arg(reason));
+        appendLog(translatedText("net.ui.scan_added_skipped_1_2_3_4")
+                      .arg(added)
+                      .arg(rejected.size())
+                      .arg(parts.join(u"; "_s))
+                      .arg(m_rows.size()));
+    }
+    for (const QString& line : std::as_const(folderLines))
+        m_logLines.append(line);
     trimLog();
 }
 
@@ -520,6 +632,9 @@ void NetUploadModel::upload()
     if (busy() || m_rows.isEmpty())
         return;
     if (!loggedIn()) {
+        // A remembered user name whose password went with a failed sign-in: that field.
+        if (asksForCredentials("net.ui.sign_in_first", m_username.trimmed().isEmpty() ? u"login"_s : u"password"_s))
+            return;
         m_uploadAfterLogin = true;
         login();
         return;
@@ -550,11 +665,12 @@ void NetUploadModel::upload()
     }
     const ApiOperationResult outcome = callApi(u"net.uploads.create"_s, request);
     if (outcome.ok()) {
+        m_failedAction = FailedAction::None;
         m_uploadJobId = outcome.result.toObject().value(u"jobId"_s).toString();
         m_progress = 0.0;
         appendLog(translatedText("net.upload_uploading"));
     } else {
-        appendErrorLine(outcome.error);
+        appendErrorLine(outcome.error, FailedAction::Upload);
     }
 }
 

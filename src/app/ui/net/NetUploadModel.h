@@ -37,8 +37,12 @@ class NetUploadModel : public QAbstractListModel {
     Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY changed)
     Q_PROPERTY(QString rootDirectory READ rootDirectory WRITE setRootDirectory NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
     Q_PROPERTY(QString logText READ logText NOTIFY changed)
     Q_PROPERTY(bool retryAvailable READ retryAvailable NOTIFY changed)
+    // The last sign-in, scan or upload start failed in a way that trying
+    // again may mend (no connection, a time-out...): retryFailed repeats it.
+    Q_PROPERTY(bool failureRetryable READ failureRetryable NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY changed)
 
@@ -67,8 +71,11 @@ public:
     bool loggedIn() const { return !m_accountRef.isEmpty(); }
     QString rootDirectory() const { return m_rootDirectory; }
     QString statusText() const { return m_statusText; }
+    // The status says what failed or what is missing.
+    bool statusIsError() const { return m_statusIsError; }
     QString logText() const;
     bool retryAvailable() const;
+    bool failureRetryable() const;
     double progress() const { return m_progress; }
     int resultCount() const { return rowCount(); }
     const QStringList& logLines() const { return m_logLines; }
@@ -90,6 +97,7 @@ public:
     Q_INVOKABLE void logout();
     Q_INVOKABLE void upload();
     Q_INVOKABLE void cancel();
+    Q_INVOKABLE void retryFailed();
 
     ApiOperationResult callApi(const QString& operation, const QJsonObject& request);
     void appendLog(const QString& text);
@@ -99,10 +107,19 @@ public slots:
 
 signals:
     void changed();
+    // The sign-in is needed first: the page moves the focus to `focus`
+    // ("login" for the Log in button, "username" or "password" for a field).
+    void signInRequested(const QString& focus);
 
 private:
-    void appendErrorLine(const QJsonObject& error);
+    enum class FailedAction { None, Login, UploadLogin, Scan, Upload };
+
+    // The error's sentence as the status; `action` may be retried when the error allows.
+    void appendErrorLine(const QJsonObject& error, FailedAction action = FailedAction::None);
+    // Without a user name or password: says `textId`, asks for the sign-in, true.
+    bool asksForCredentials(const char* textId, const QString& focus);
     void appendLogLine(const QString& line);
+    void appendStatus(const QString& text, bool error);
     void trimLog();
     void completeLogin(const QJsonObject& job);
     void completeScan(const QJsonObject& job);
@@ -130,6 +147,8 @@ private:
     QStringList m_sentItemIds;
     bool m_remember = false;
     bool m_uploadAfterLogin = false;
+    FailedAction m_failedAction = FailedAction::None;
+    bool m_statusIsError = false;
     double m_progress = 0.0;
     QTimer m_countdownTimer;
 

@@ -2,6 +2,7 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/services/net/NetConfig.h"
 #include "app/services/net/NetService.h"
+#include "app/ui/net/NetErrorText.h"
 #include "app/ui/net/NetModel.h"
 #include "net/NetHttpTransport.h"
 #include "net/NetProvider.h"
@@ -263,7 +264,9 @@ TEST(NetModel, RolesSortsAndSelection)
     EXPECT_EQ(netConfigValue(u"last_net_batch_output_dir"_s).toString(), s.out);
 }
 
-TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageKeepsTheRows)
+// A failed page empties the rows: those of the earlier search would read as
+// the answer to this one.
+TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageEmptiesTheRows)
 {
     NetStack s;
     for (int i = 0; i < 405; ++i)
@@ -274,15 +277,75 @@ TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageKeepsTheRows)
     EXPECT_EQ(s.model->resultCount(), 405);
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(s.model->errorText(), QString());
+    EXPECT_TRUE(s.model->searched());
+    EXPECT_FALSE(s.model->queryFailed());
 
     s.engine->pageReads = 0;
     s.engine->failFromPage = 2;
     s.model->setSelected(u"c001"_s, true);
     s.search({ { u"search"_s, u"Title"_s }, { u"sort"_s, u"title_desc"_s } });
     EXPECT_EQ(s.engine->pageReads, 2);
-    EXPECT_EQ(s.model->errorText(), u"Net: query.expired"_s);
-    EXPECT_EQ(s.model->resultCount(), 405);
-    EXPECT_EQ(s.model->selectedCount(), 1);
+    EXPECT_EQ(s.model->errorText(), u"These results have expired. Search again."_s);
+    EXPECT_EQ(s.model->resultCount(), 0);
+    EXPECT_EQ(s.model->selectedCount(), 0);
+    EXPECT_TRUE(s.model->queryFailed());
+    EXPECT_TRUE(s.model->queryRetryable()) << "search again";
+}
+
+// With the service out of reach a search says so in a sentence, empties the
+// results of the search before and can be made again; once the service is
+// back the same search finds its charts. The connection check says so too.
+TEST(NetModel, OfflineASearchSaysSoEmptiesTheOldResultsAndCanBeMadeAgain)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Alpha song"_s);
+    s.addChart(u"2"_s, u"Alpine"_s);
+    EXPECT_FALSE(s.model->searched()) << "no search yet: the page shows how to search";
+    s.search({ { u"search"_s, u"Alp"_s } });
+    ASSERT_EQ(s.model->resultCount(), 2);
+    EXPECT_TRUE(s.model->searched());
+
+    const quint16 port = s.service.server().port();
+    s.service.server().close();
+    const QString offline = u"Could not reach the chart-sharing service. Check your network connection, then try again."_s;
+    s.search({ { u"search"_s, u"Alpine"_s } });
+    EXPECT_EQ(s.model->errorText(), offline);
+    EXPECT_TRUE(s.model->queryFailed());
+    EXPECT_TRUE(s.model->queryRetryable());
+    EXPECT_EQ(s.model->resultCount(), 0) << "the rows of \"Alp\" are not shown under \"Alpine\"";
+    s.model->probe();
+    ASSERT_TRUE(waitUntil([&] { return !s.model->probing(); }));
+    EXPECT_EQ(s.model->connectionText(), offline);
+
+    ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
+    s.search({ { u"search"_s, u"Alpine"_s } });
+    EXPECT_EQ(s.model->errorText(), QString());
+    EXPECT_FALSE(s.model->queryFailed());
+    EXPECT_EQ(s.model->resultCount(), 1);
+}
+
+// Every code the chart-sharing client, its dispatcher and the job registry
+// return reads as a sentence of its own in each language, never as the code.
+TEST(NetErrorText, EveryCodeIsASentenceInEachLanguage)
+{
+    for (const char* language : { "en_US", "ja_JP", "zh_CN" }) {
+        SCOPED_TRACE(language);
+        const ScopedCatalogue catalogue { QString::fromLatin1(language) };
+        QSet<QString> seen;
+        for (const QString& code : ui::knownNetErrorCodes()) {
+            const QString sentence = ui::netErrorSentence(code);
+            EXPECT_FALSE(sentence.startsWith(u"net.error"_s)) << code.toStdString();
+            EXPECT_FALSE(sentence.contains(code)) << code.toStdString();
+            EXPECT_TRUE(!seen.contains(sentence)) << "shared by another code: " << code.toStdString();
+            seen.insert(sentence);
+        }
+        EXPECT_TRUE(ui::netErrorSentence(u"upstream.rejected"_s).contains(u"upstream.rejected"_s)) << "an unknown code is named";
+    }
+    for (const char* code : { "upstream.network", "upstream.timeout", "request.invalid", "job.cancelled",
+             "query.expired", "file.write_failed", "credential_store.unavailable", "diagnostic.unavailable" })
+        EXPECT_TRUE(ui::knownNetErrorCodes().contains(QString::fromLatin1(code))) << code;
+    EXPECT_TRUE(ui::isRetryableNetError(u"upstream.network"_s));
+    EXPECT_FALSE(ui::isRetryableNetError(u"request.invalid"_s));
 }
 
 TEST(NetModel, QueryProbeAndSuggestionTexts)
@@ -315,17 +378,22 @@ TEST(NetModel, QueryProbeAndSuggestionTexts)
 
     s.service.scriptPath("/maichart/list", reply(500, "{}"));
     s.search({ { u"search"_s, u"Alp"_s } });
-    EXPECT_TRUE(s.model->errorText().startsWith(u"Net: upstream."_s)) << s.model->errorText().toStdString();
+    EXPECT_EQ(s.model->errorText(), u"The chart-sharing service answered with an error. Try again later."_s);
     EXPECT_EQ(s.model->resultCount(), 0);
+    EXPECT_TRUE(s.model->queryRetryable());
     s.service.clearScripts();
     s.search({ { u"search"_s, u"Alp"_s } });
     EXPECT_EQ(s.model->errorText(), QString());
     EXPECT_EQ(s.model->resultCount(), 2);
+    EXPECT_FALSE(s.model->queryFailed());
 
     // A request the Net API refuses never sets a job.
     s.model->query({ { u"search"_s, u"x"_s }, { u"startDate"_s, u"2024-01-01"_s } });
     EXPECT_FALSE(s.model->busy());
-    EXPECT_EQ(s.model->errorText(), u"Net: request.invalid"_s);
+    EXPECT_EQ(s.model->errorText(),
+        u"The request was incomplete or not valid. Check what you entered, then try again."_s);
+    EXPECT_TRUE(s.model->queryFailed());
+    EXPECT_FALSE(s.model->queryRetryable()) << "the same request fails again";
 }
 
 TEST(NetModel, DownloadsEndWithTheirSummary)
@@ -442,8 +510,9 @@ TEST(NetModel, ItemTextsCounterAndProgress)
     EXPECT_EQ(model.progressText(), u"4/10"_s);
     EXPECT_DOUBLE_EQ(model.progress(), 0.25); // the last running item with a known total
     const QStringList texts { u"Done (folder)"_s, u"Done (folder)"_s, u"Done (folder)"_s,
-        u"Failed: resource.incomplete"_s, u"Paused (HTTP 403)"_s,
-        u"Retrying: track.mp3 (upstream.rate_limited) (HTTP 429)"_s, u"Packaging ZIP..."_s, u"Downloading: pv.mp4"_s,
+        u"Failed: Some of the chart's files could not be downloaded completely. Download the chart again."_s,
+        u"Paused (HTTP 403)"_s,
+        u"Retrying: track.mp3: The chart-sharing service asked to slow down. Wait a minute, then try again. (HTTP 429)"_s, u"Packaging ZIP..."_s, u"Downloading: pv.mp4"_s,
         u"Downloading: bg.jpg"_s, u"Preparing download…"_s };
     for (int row = 0; row < 10; ++row) {
         EXPECT_EQ(rowText(row), texts[row]) << row;
@@ -472,7 +541,7 @@ TEST(NetModel, ItemTextsCounterAndProgress)
     EXPECT_FALSE(model.downloading());
     EXPECT_EQ(model.progress(), -1.0);
     EXPECT_EQ(model.progressText(), QString());
-    EXPECT_EQ(rowText(3), u"Failed: resource.incomplete"_s);
+    EXPECT_EQ(rowText(3), u"Failed: Some of the chart's files could not be downloaded completely. Download the chart again."_s);
 }
 
 TEST(NetModel, BadDownloadRequestsAreReported)
@@ -496,7 +565,9 @@ TEST(NetModel, BadDownloadRequestsAreReported)
     for (const auto& c : cases) {
         s.model->setOutputDirectory(c.directory.isEmpty() ? s.out : c.directory);
         s.model->startDownload(c.ids, false, false);
-        EXPECT_EQ(s.model->errorText(), u"Net: request.invalid"_s) << c.directory.toStdString();
+        EXPECT_EQ(s.model->errorText(),
+            u"The request was incomplete or not valid. Check what you entered, then try again."_s)
+            << c.directory.toStdString();
         EXPECT_FALSE(s.model->downloading());
     }
 }
@@ -517,7 +588,8 @@ TEST(NetModel, ARateLimitedImagePausesAndResumeFetchesOnlyTheOpenCharts)
     s.model->selectAll(true);
     s.model->downloadSelected(false, false);
     ASSERT_TRUE(waitUntil([&] { return s.model->paused(); }));
-    EXPECT_TRUE(s.model->errorText().startsWith(u"Net: upstream.rate_limited"_s)) << s.model->errorText().toStdString();
+    EXPECT_EQ(s.model->errorText(),
+        u"The chart-sharing service asked to slow down. Wait a minute, then try again. (HTTP 429)"_s);
     EXPECT_TRUE(s.model->errorText().endsWith(u" (HTTP 429)"_s));
     EXPECT_TRUE(s.model->downloading());
     EXPECT_EQ(finished.count(), 0);
@@ -568,8 +640,9 @@ TEST(NetModel, APreviewOpensAsTheDocumentAndIsReused)
     s.model->preview(u"7"_s, false);
     s.document.model->setChartText(u"2,\n"_s);
     ASSERT_TRUE(waitUntil([&] { return !s.model->previewing(); }));
-    EXPECT_EQ(s.model->errorText(), u"Net: document.stale"_s);
-    EXPECT_EQ(s.value(u"7"_s, ui::NetModel::ItemStateRole).toString(), u"Net: document.stale"_s);
+    EXPECT_EQ(s.model->errorText(), u"The open chart changed meanwhile. Open the preview again."_s);
+    EXPECT_EQ(s.value(u"7"_s, ui::NetModel::ItemStateRole).toString(),
+        u"The open chart changed meanwhile. Open the preview again."_s);
     EXPECT_TRUE(s.document.model->documentStateJson().value(u"dirty"_s).toBool());
 }
 

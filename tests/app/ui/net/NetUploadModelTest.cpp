@@ -204,12 +204,14 @@ TEST(NetUploadModel, WithoutAServiceEveryCallIsUnavailable)
     model.login();
     EXPECT_FALSE(model.busy());
     ASSERT_EQ(model.logLines().size(), 1);
-    EXPECT_TRUE(model.logLines()[0].endsWith(u"  Net: capability.unavailable"_s)) << model.logLines()[0].toStdString();
-    EXPECT_EQ(model.statusText(), u"Net: capability.unavailable"_s);
+    EXPECT_TRUE(model.logLines()[0].endsWith(u"  %1"_s.arg(u"The chart-sharing service is not available in this session. Restart Vorlane, then try again."_s))) << model.logLines()[0].toStdString();
+    EXPECT_EQ(model.statusText(), u"The chart-sharing service is not available in this session. Restart Vorlane, then try again."_s);
+    EXPECT_TRUE(model.statusIsError());
+    EXPECT_FALSE(model.failureRetryable()) << "trying again changes nothing";
     const QStringList lines = model.logText().split(u'\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(u"Upload log: "_s));
-    EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d  Net: capability.unavailable$"_s).match(lines[1]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d  The chart-sharing service is not available"_s).match(lines[1]).hasMatch());
 }
 
 // Remembered on a real keyring: a new model shows the account signed out and
@@ -276,7 +278,8 @@ TEST(NetUploadModel, WithoutAKeyringTheLoginSucceedsAndNothingIsStored)
     ASSERT_TRUE(s.signIn());
     const QStringList lines = s.lines();
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList { u"Logged in as bob"_s, u"Net: credential_store.unavailable"_s }));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList { u"Logged in as bob"_s,
+        u"Your password could not be stored on this computer; enter it again next time."_s }));
     EXPECT_EQ(netConfigValue(u"net_upload_remember_credentials"_s), QJsonValue(false));
     EXPECT_TRUE(netConfigValue(u"net_upload_credentials"_s).isNull());
 
@@ -290,17 +293,21 @@ TEST(NetUploadModel, WithoutAKeyringTheLoginSucceedsAndNothingIsStored)
 TEST(NetUploadModel, SigningInAndOut)
 {
     UploadStack s;
-    // An empty user name is refused by the request check: a line, no job.
+    // An empty user name asks for it, with the focus on its field; no job.
+    QSignalSpy asked(s.model.get(), &NetUploadModel::signInRequested);
     s.model->setPassword(kPassword);
     s.model->login();
     EXPECT_FALSE(s.model->busy());
-    EXPECT_EQ(s.model->statusText(), u"Net: request.invalid"_s);
+    EXPECT_EQ(s.model->statusText(), u"Enter your user name and password, then choose Log in."_s);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][0].toString(), u"username"_s);
     EXPECT_EQ(s.loginPosts(), 0);
 
     // A failed sign-in with remember off empties the password.
     EXPECT_FALSE(s.signIn(u"bob"_s, u"wrong"_s));
     EXPECT_TRUE(s.model->password().isEmpty());
-    EXPECT_TRUE(s.model->statusText().startsWith(u"Net: "_s));
+    EXPECT_EQ(s.model->statusText(), u"The chart-sharing service did not accept the sign-in, or it has expired. Check your user name and password, then sign in again."_s);
+    EXPECT_FALSE(s.model->failureRetryable()) << "the same password fails again";
     EXPECT_EQ(s.loginPosts(), 1);
 
     // The same password written twice notifies once.
@@ -387,8 +394,52 @@ TEST(NetUploadModel, EveryWriteIsIgnoredWhileBusy)
     EXPECT_TRUE(s.model->password().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
     EXPECT_FALSE(s.model->loggedIn());
-    EXPECT_EQ(s.model->statusText(), u"Net: job.cancelled"_s);
+    EXPECT_EQ(s.model->statusText(), u"The task was canceled."_s);
     EXPECT_EQ(s.loginPosts(), 0);
+}
+
+// Uploading without an account asks for the sign-in first, with the focus on
+// Log in, and sends nothing; with the service out of reach the sign-in says so
+// and Retry signs in (and uploads) once it is back.
+TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
+{
+    UploadStack s({ u"A"_s });
+    ASSERT_TRUE(s.scan());
+    QSignalSpy asked(s.model.get(), &NetUploadModel::signInRequested);
+    s.model->upload();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.model->statusText(),
+        u"Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in."_s);
+    EXPECT_TRUE(s.model->statusIsError());
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][0].toString(), u"login"_s);
+    EXPECT_EQ(s.loginPosts(), 0);
+    EXPECT_EQ(s.engine->uploadRequests.size(), 0u);
+
+    const quint16 port = s.service.server().port();
+    s.service.server().close();
+    s.model->setUsername(u"bob"_s);
+    s.model->setPassword(kPassword);
+    s.model->upload();
+    ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+    EXPECT_FALSE(s.model->loggedIn());
+    EXPECT_EQ(s.model->statusText(),
+        u"Could not reach the chart-sharing service. Check your network connection, then try again."_s);
+    EXPECT_TRUE(s.model->statusIsError());
+    EXPECT_TRUE(s.model->failureRetryable());
+
+    // Not remembered, the password went with the failed sign-in: Retry asks for it.
+    ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
+    s.model->retryFailed();
+    EXPECT_FALSE(s.model->busy());
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked[1][0].toString(), u"password"_s);
+    EXPECT_FALSE(s.model->failureRetryable());
+    s.model->setPassword(kPassword);
+    s.model->upload();
+    ASSERT_TRUE(waitUntil([&] { return s.model->loggedIn() && !s.engine->uploadRequests.empty(); }))
+        << s.model->statusText().toStdString();
+    EXPECT_FALSE(s.model->statusIsError());
 }
 
 TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
@@ -417,11 +468,14 @@ TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
     EXPECT_EQ(s.column(NetUploadModel::PathRole), (QStringList { s.root + u"/A"_s, s.root + u"/B"_s }));
     EXPECT_EQ(s.column(NetUploadModel::FileNamesRole)[0], u"maidata.txt\nbg.jpg\ntrack.mp3"_s);
     EXPECT_EQ(s.column(NetUploadModel::ItemStateRole), (QStringList { u"Pending upload"_s, u"Pending upload"_s }));
-    EXPECT_EQ(s.model->statusText(), u"2 charts in queue"_s);
-    // The rejected folder is a line with no time, after the count.
-    EXPECT_EQ(s.model->logLines().last(), u"Broken  Net: file.missing"_s);
-    EXPECT_EQ(s.lines().mid(s.lines().size() - 3),
-        (QStringList { u"Scanning chart folders…"_s, u"2 charts in queue"_s, u"Broken  Net: file.missing"_s }));
+    // The status counts what was added and what was skipped, and why.
+    const QString skipped = u"Added 2 chart folder(s) and skipped 1: 1 with no background image (bg.jpg, bg.jpeg or "
+                            u"bg.png); 1 with no track.mp3. 2 charts in queue."_s;
+    EXPECT_EQ(s.model->statusText(), skipped);
+    // The skipped folder is a line with no time, after the count.
+    const QString broken = u"Broken  Skipped: no background image (bg.jpg, bg.jpeg or bg.png), no track.mp3"_s;
+    EXPECT_EQ(s.model->logLines().last(), broken);
+    EXPECT_EQ(s.lines().mid(s.lines().size() - 3), (QStringList { u"Scanning chart folders…"_s, skipped, broken }));
 
     // Selection follows the rows; a second click deselects.
     s.model->selectRow(1);
@@ -434,7 +488,8 @@ TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
     ASSERT_TRUE(s.scan());
     EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
     EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"true"_s, u"false"_s }));
-    EXPECT_EQ(s.model->statusText(), u"3 charts in queue"_s);
+    EXPECT_TRUE(s.model->statusText().startsWith(u"Added 1 chart folder(s) and skipped 1: "_s));
+    EXPECT_TRUE(s.model->statusText().endsWith(u" 3 charts in queue."_s));
 
     QSignalSpy reset(s.model.get(), &QAbstractItemModel::modelReset);
     changed.clear();
@@ -447,11 +502,15 @@ TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
     EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
     EXPECT_EQ(s.column(NetUploadModel::SelectedRole), (QStringList { u"false"_s, u"false"_s, u"false"_s }));
 
-    // An empty root folder is refused by the request check.
-    s.model->setRootDirectory(u""_s);
-    s.model->addDirectory();
-    EXPECT_FALSE(s.model->busy());
-    EXPECT_EQ(s.model->statusText(), u"Net: request.invalid"_s);
+    // An empty root folder or one that is not there asks for one.
+    for (const QString& root : { QString(), s.root + u"/missing"_s }) {
+        s.model->setRootDirectory(root);
+        s.model->addDirectory();
+        EXPECT_FALSE(s.model->busy());
+        EXPECT_EQ(s.model->statusText(),
+            u"Choose an existing chart root folder first: type its path or use the folder button."_s);
+        EXPECT_TRUE(s.model->statusIsError());
+    }
 }
 
 TEST(NetUploadModel, MovingSelectedRows)
@@ -678,8 +737,9 @@ TEST(NetUploadModel, UploadItemTracking)
     QJsonObject tooLarge = makeErrorObject(u"upstream.rejected"_s, {}, false);
     tooLarge.insert(u"upstreamStatus"_s, 413);
     send(1, u"failed"_s, u"upload"_s, tooLarge);
-    EXPECT_EQ(state(1), u"Failed: upstream.rejected"_s);
-    EXPECT_EQ(s.lines().last(), u"B  Failed: upstream.rejected (HTTP 413)"_s);
+    const QString rejected = u"Failed: The chart-sharing service reported a problem (upstream.rejected). Try again later."_s;
+    EXPECT_EQ(state(1), rejected);
+    EXPECT_EQ(s.lines().last(), u"B  "_s + rejected + u" (HTTP 413)"_s);
     send(2, u"running"_s, u"upload"_s);
     send(2, u"succeeded"_s, u"complete"_s);
     send(3, u"running"_s, u"upload"_s);
@@ -732,7 +792,9 @@ TEST(NetUploadModel, RetriesSendOnlyTheRowsLeftOver)
     ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
     EXPECT_TRUE(s.model->retryAvailable());
     EXPECT_EQ(s.column(NetUploadModel::ItemStateRole),
-        (QStringList { u"Uploaded"_s, u"Failed: upstream.network"_s, u"Server outcome unknown"_s }));
+        (QStringList { u"Uploaded"_s,
+            u"Failed: Could not reach the chart-sharing service. Check your network connection, then try again."_s,
+            u"Server outcome unknown"_s }));
 
     // Only B is sent again, as a child of the first job.
     ScriptedNetEngine::TaskPtr retry = runUpload();

@@ -25,10 +25,14 @@ Item {
                                            : net.previewing ? qsTrId("net.online_preview_loading")
                                            : net.statusText
     readonly property string errorText: net ? net.errorText : ""
+    readonly property bool queryFailed: !!net && !!net.queryFailed
+    // A failed search says why over the emptied table, not in the status line.
+    readonly property string statusErrorText: queryFailed ? "" : errorText
     readonly property bool hasQuery: searchField.text.trim() !== "" || uploader.text.trim() !== ""
                                      || tag.text.trim() !== "" || song.text.trim() !== ""
-    readonly property string statusLineText: errorText === "" ? activityText
-                                             : downloading ? activityText + " \u00B7 " + errorText : errorText
+    readonly property string statusLineText: statusErrorText === "" ? activityText
+                                             : downloading ? activityText + " \u00B7 " + statusErrorText
+                                             : statusErrorText
     readonly property var sortEntries: [
         { label: qsTrId("net.ui.sort_title_asc"), value: "title_asc" },
         { label: qsTrId("net.ui.sort_title_desc"), value: "title_desc" },
@@ -211,6 +215,8 @@ Item {
                 Caption {
                     objectName: "resultCount"
                     Layout.fillWidth: true
+                    // Nothing was counted when the search failed.
+                    opacity: page.queryFailed ? 0 : 1
                     text: qsTrId("net.ui.results").arg(page.resultCount)
                 }
 
@@ -233,14 +239,42 @@ Item {
                     onPreviewRequested: chartId => page.net.preview(chartId, pv.checked)
                     onDownloadRequested: chartId => page.net.activateDownload(chartId, pv.checked, zip.checked)
 
+                    // How to search before the first search, that nothing matched
+                    // after one, or why the last one failed, with a way to try again.
                     Caption {
                         objectName: "queryHint"
                         anchors.centerIn: parent
                         width: Math.max(0, parent.width - 48)
-                        visible: page.resultCount === 0
+                        visible: page.resultCount === 0 && !page.queryFailed
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
-                        text: qsTrId("net.ui.query_hint")
+                        text: page.net && page.net.searched ? qsTrId("net.ui.no_match") : qsTrId("net.ui.query_hint")
+                    }
+
+                    ColumnLayout {
+                        objectName: "queryFailure"
+                        anchors.centerIn: parent
+                        width: Math.max(0, parent.width - 48)
+                        visible: page.queryFailed
+                        spacing: 10
+
+                        Caption {
+                            objectName: "queryFailureText"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            color: Theme.colors.danger.primary
+                            text: page.errorText
+                        }
+
+                        NetPageButton {
+                            objectName: "queryRetryButton"
+                            Layout.alignment: Qt.AlignHCenter
+                            visible: !!page.net && !!page.net.queryRetryable
+                            enabled: !page.working && page.hasQuery
+                            text: qsTrId("net.ui.retry")
+                            onClicked: page.runQuery()
+                        }
                     }
                 }
             }
@@ -318,8 +352,9 @@ Item {
                             objectName: "statusLine"
                             Layout.fillWidth: true
                             visible: text !== ""
+                            wrapMode: Text.WordWrap
                             text: page.statusLineText
-                            color: page.errorText !== "" ? Theme.colors.danger.primary : Theme.colors.text.secondary
+                            color: page.statusErrorText !== "" ? Theme.colors.danger.primary : Theme.colors.text.secondary
                         }
 
                         RowLayout {
@@ -491,6 +526,7 @@ Item {
             Caption {
                 objectName: "connectionText"
                 Layout.fillWidth: true
+                wrapMode: Text.WordWrap
                 text: page.net && page.net.connectionText !== "" ? page.net.connectionText : qsTrId("net.ui.untested")
             }
 

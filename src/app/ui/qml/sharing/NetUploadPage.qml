@@ -30,6 +30,16 @@ Item {
           alignment: Text.AlignHCenter }
     ]
 
+    Connections {
+        target: page.uploadModel
+        ignoreUnknownSignals: true
+
+        function onSignInRequested(focus) {
+            const target = focus === "username" ? usernameInput : focus === "password" ? passwordInput : loginButton
+            target.forceActiveFocus()
+        }
+    }
+
     Flickable {
         id: scroller
         objectName: "pageFlickable"
@@ -156,6 +166,7 @@ Item {
                     }
 
                     NetPageButton {
+                        id: loginButton
                         objectName: "loginButton"
                         text: qsTrId("net.ui.login")
                         onClicked: page.uploadModel.login()
@@ -350,7 +361,17 @@ Item {
                         objectName: "statusLine"
                         Layout.fillWidth: true
                         visible: text !== ""
+                        wrapMode: Text.WordWrap
                         text: page.statusLineText
+                        color: !!page.uploadModel && !!page.uploadModel.statusIsError && page.uploadModel.statusText !== ""
+                               ? Theme.colors.danger.primary : Theme.colors.text.secondary
+                    }
+
+                    NetPageButton {
+                        objectName: "retryFailedButton"
+                        visible: !!page.uploadModel && !!page.uploadModel.failureRetryable
+                        text: qsTrId("net.ui.retry")
+                        onClicked: page.uploadModel.retryFailed()
                     }
 
                     Item {

@@ -273,6 +273,48 @@ TEST_F(NetDownloadPageTest, ActivityLineNamesWhatRuns)
     EXPECT_EQ(childItem(page, "statusLine")->property("text").toString(), u"Net: request.invalid"_s);
 }
 
+// Over the empty table: how to search before any search, that nothing
+// matched after one, and after a failed one why, with Retry that searches
+// again; the count and the status line do not repeat a failed search.
+TEST_F(NetDownloadPageTest, TheEmptyTableSaysWhatTheLastSearchFound)
+{
+    QQuickItem* hint = childItem(page, "queryHint");
+    QQuickItem* failure = childItem(page, "queryFailure");
+    QQuickItem* retry = childItem(page, "queryRetryButton");
+    ASSERT_TRUE(hint && failure && retry);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(), u"Search by keyword or enter a filter."_s);
+    EXPECT_FALSE(failure->isVisible());
+
+    net.setState("searched", true);
+    qml.settle();
+    EXPECT_EQ(hint->property("text").toString(), u"No charts match this search."_s);
+
+    const QString offline = u"Could not reach the chart-sharing service. Check your network connection, then try again."_s;
+    net.setState("errorText", offline);
+    net.setState("queryFailed", true);
+    net.setState("queryRetryable", true);
+    qml.settle();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(childItem(page, "queryFailureText")->property("text").toString(), offline);
+    EXPECT_EQ(childItem(page, "resultCount")->opacity(), 0.0) << "no count of a search that failed";
+    EXPECT_FALSE(childItem(page, "statusLine")->isVisible()) << "said once, over the table";
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_FALSE(retry->isEnabled()) << "nothing typed to search for";
+    qml.click(field);
+    qml.typeText(u"alpha"_s);
+    net.calls.clear();
+    qml.click(retry);
+    EXPECT_EQ(count(u"query"_s), 1);
+    EXPECT_EQ(lastQuery().value(u"search"_s).toString(), u"alpha"_s);
+
+    // A failure that trying again would not mend offers no Retry.
+    net.setState("queryRetryable", false);
+    qml.settle();
+    EXPECT_FALSE(retry->isVisible());
+}
+
 TEST_F(NetDownloadPageTest, SlashFocusesTheSearchAndTheToastShowsOnlyWhileVisible)
 {
     qml.click(field);

@@ -4,11 +4,14 @@
 #include <QQmlContext>
 #include <QTest>
 
+#include <utility>
+
 using vorlane::test::accessibleName;
 using vorlane::test::childItem;
 using vorlane::test::childObject;
 using vorlane::test::QmlTest;
 using vorlane::test::StandInUpload;
+using vorlane::test::toColor;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -243,6 +246,32 @@ TEST_F(NetUploadPageTest, QueueCommandsAndDrops)
 }
 
 // "View log" flips the log view, which keeps its state while the page is hidden.
+// What failed shows in the danger colour, with Retry while trying again may
+// mend it; a request for the sign-in moves the focus where it asks.
+TEST_F(NetUploadPageTest, FailuresOfferRetryAndTheSignInTakesTheFocus)
+{
+    upload.setState("statusText", u"Could not reach the chart-sharing service."_s);
+    upload.setState("statusIsError", true);
+    upload.setState("failureRetryable", true);
+    qml.settle();
+    EXPECT_EQ(toColor(item("statusLine")->property("color")), toColor(qml.evaluate("Theme.colors.danger.primary")));
+    ASSERT_TRUE(shown("retryFailedButton"));
+    qml.click(item("retryFailedButton"));
+    EXPECT_EQ(count(u"retryFailed"_s), 1);
+    upload.setState("failureRetryable", false);
+    upload.setState("statusIsError", false);
+    qml.settle();
+    EXPECT_FALSE(shown("retryFailedButton"));
+    EXPECT_EQ(toColor(item("statusLine")->property("color")), toColor(qml.evaluate("Theme.colors.text.secondary")));
+
+    for (const auto& [focus, name] : { std::pair { "login", "loginButton" }, std::pair { "username", "usernameInput" },
+             std::pair { "password", "passwordInput" } }) {
+        emit upload.signInRequested(QString::fromLatin1(focus));
+        qml.settle();
+        EXPECT_TRUE(item(name)->hasActiveFocus()) << focus;
+    }
+}
+
 TEST_F(NetUploadPageTest, TheLogViewIsAToggleThatSurvivesHiding)
 {
     upload.setState("logText", u"Upload log: /x/net-upload.log\n10:00:00  <b>Alpha</b>  Uploaded"_s);

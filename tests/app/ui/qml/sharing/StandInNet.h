@@ -23,6 +23,9 @@ class StandInNet : public QAbstractListModel, public RecordedCalls {
     Q_PROPERTY(int downloadableCount READ downloadableCount NOTIFY changed)
     Q_PROPERTY(QString statusText MEMBER statusText NOTIFY changed)
     Q_PROPERTY(QString errorText MEMBER errorText NOTIFY changed)
+    Q_PROPERTY(bool searched MEMBER searched NOTIFY changed)
+    Q_PROPERTY(bool queryFailed MEMBER queryFailed NOTIFY changed)
+    Q_PROPERTY(bool queryRetryable MEMBER queryRetryable NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(bool downloading MEMBER downloading NOTIFY changed)
     Q_PROPERTY(bool previewing MEMBER previewing NOTIFY changed)
@@ -158,6 +161,9 @@ public:
     bool probing = false;
     QString statusText;
     QString errorText;
+    bool searched = false;
+    bool queryFailed = false;
+    bool queryRetryable = false;
     bool downloading = false;
     bool previewing = false;
     bool paused = false;

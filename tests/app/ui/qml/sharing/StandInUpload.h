@@ -26,6 +26,8 @@ class StandInUpload : public QAbstractListModel, public RecordedCalls {
     Q_PROPERTY(QString statusText MEMBER statusText NOTIFY changed)
     Q_PROPERTY(QString logText MEMBER logText NOTIFY changed)
     Q_PROPERTY(bool retryAvailable MEMBER retryAvailable NOTIFY changed)
+    Q_PROPERTY(bool failureRetryable MEMBER failureRetryable NOTIFY changed)
+    Q_PROPERTY(bool statusIsError MEMBER statusIsError NOTIFY changed)
     Q_PROPERTY(double progress MEMBER progress NOTIFY changed)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY changed)
 
@@ -110,6 +112,7 @@ public:
     Q_INVOKABLE void logout() { record(QStringLiteral("logout"), {}); }
     Q_INVOKABLE void upload() { record(QStringLiteral("upload"), {}); }
     Q_INVOKABLE void cancel() { record(QStringLiteral("cancel"), {}); }
+    Q_INVOKABLE void retryFailed() { record(QStringLiteral("retryFailed"), {}); }
 
     bool secureStorageAvailable = true;
     bool busy = false;
@@ -117,10 +120,13 @@ public:
     QString statusText;
     QString logText;
     bool retryAvailable = false;
+    bool failureRetryable = false;
+    bool statusIsError = false;
     double progress = 0;
 
 signals:
     void changed();
+    void signInRequested(const QString& focus);
 
 private:
     QList<QVariantMap> m_rows;
