@@ -124,27 +124,6 @@ TEST_F(PvBatch, MissingFfmpegFailsOnlyTheRowsThatNeedIt)
     EXPECT_EQ(seen.finished.first(), (QList<QVariant> { 0, 1, false, u"FFmpeg was not found."_s }));
 }
 
-TEST_F(PvBatch, AnEarlierBackupOfAnotherVideoIsKept)
-{
-    const QString video = dir.filePath(u"one/bg.mp4"_s);
-    QDir().mkpath(dir.filePath(u"one"_s));
-    makePaddedClip(video, 20000000);
-    writeFile(dir.filePath(u"one/bg_bak.mp4"_s), "the first original");
-    const QByteArray before = sha256(video);
-    QList<PvBatchCompressionJob> rows;
-    vorlane::media::addPvBatchFolderRow(dir.filePath(u"one"_s), rows);
-    std::atomic_bool cancel { false };
-    PvBatchCompressionWorker worker(rows, &cancel);
-    WorkerSignals seen;
-    seen.attach(worker);
-    worker.run();
-    ASSERT_EQ(seen.finished.size(), 1);
-    EXPECT_EQ(seen.finished.first().mid(0, 3), (QList<QVariant> { 1, 0, false })) << seen.statuses.last().second.toStdString();
-    EXPECT_EQ(readFile(dir.filePath(u"one/bg_bak.mp4"_s)), "the first original");
-    EXPECT_EQ(sha256(dir.filePath(u"one/bg_bak_2.mp4"_s)), before);
-    EXPECT_EQ(folderNames(dir.filePath(u"one"_s)), (QStringList { u"bg.mp4"_s, u"bg_bak.mp4"_s, u"bg_bak_2.mp4"_s }));
-}
-
 TEST_F(PvBatch, CancelDuringAPassStopsTheBatchAtOnce)
 {
     writeSized(dir.filePath(u"one/bg.mp4"_s), 20000000);
@@ -202,6 +181,20 @@ TEST_F(PvBatch, OneRealRowIsCompressed)
     EXPECT_EQ(sha256(dir.filePath(u"song/bg_bak.mp4"_s)), before);
     EXPECT_EQ(probeEntry(video, u"stream=codec_type"_s, u""_s), u"video"_s) << "one stream, no audio";
     EXPECT_EQ(folderNames(dir.filePath(u"song"_s)), (QStringList { u"bg.mp4"_s, u"bg_bak.mp4"_s }));
+
+    // Another large video put in its place: the first backup, another file, is
+    // kept, and this one goes to the next numbered backup.
+    makePaddedClip(video, 20000001);
+    const QByteArray second = sha256(video);
+    PvBatchCompressionWorker again(rows, &cancel);
+    WorkerSignals seenAgain;
+    seenAgain.attach(again);
+    again.run();
+    ASSERT_EQ(seenAgain.finished.size(), 1);
+    EXPECT_EQ(seenAgain.finished.first().mid(0, 3), (QList<QVariant> { 1, 0, false }));
+    EXPECT_EQ(sha256(dir.filePath(u"song/bg_bak.mp4"_s)), before);
+    EXPECT_EQ(sha256(dir.filePath(u"song/bg_bak_2.mp4"_s)), second);
+    EXPECT_EQ(folderNames(dir.filePath(u"song"_s)), (QStringList { u"bg.mp4"_s, u"bg_bak.mp4"_s, u"bg_bak_2.mp4"_s }));
 }
 
 } // namespace
