@@ -1090,6 +1090,10 @@ void Session::applyPreviewRenderSetting(const QString& key, const QVariant& valu
         = applyPreviewRenderSettingValue(m_context, m_services.previewAppearance, key, value);
     if (!effect.stored)
         return;
+    if (effect.applyStageLayout)
+        m_context.applyStageMediaLayout();
+    if (m_context.previewRuntime != nullptr && !effect.previewKey.isEmpty())
+        pushPreviewRenderValue(*m_context.previewRuntime, m_context, m_services.previewAppearance, effect.previewKey);
     if (effect.refreshOutline)
         refreshOutlineAndTouchPad();
     persistSettings();

@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/SkinCatalogue.h"
+#include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
@@ -189,6 +190,39 @@ RenderSettingEffect applyPreviewRenderSettingValue(
         return finish();
     }
     return stop();
+}
+
+void pushPreviewRenderValue(PreviewCanvasPort& canvas, const RuntimeContext& context,
+    const PreviewAppearanceState& appearance, const QString& key)
+{
+    if (key == QLatin1String("brightnessOuter"))
+        canvas.setBrightnessOuter(context.brightnessOuter);
+    else if (key == QLatin1String("brightnessInner"))
+        canvas.setBrightnessInner(context.brightnessInner);
+    else if (key == QLatin1String("layoutSquareScale"))
+        canvas.setLayoutSquareScale(context.layoutSquareScale);
+    else if (key == QLatin1String("scaleMode"))
+        canvas.setScaleMode(context.backgroundScaleMode);
+    else if (key == QLatin1String("fireworkStyle"))
+        canvas.setFireworkStyle(context.fireworkStyle);
+    else if (key == QLatin1String("fireworkBrightness"))
+        canvas.setFireworkBrightness(context.fireworkBrightness);
+    else if (key == QLatin1String("smoothBrightness"))
+        canvas.setSmoothBrightness(context.smoothBrightness);
+    else if (key == QLatin1String("showTimestamp"))
+        canvas.setShowTimestamp(context.showTimestamp);
+    else if (key == QLatin1String("showDebugInfo"))
+        canvas.setShowDebugInfo(context.showDebugInfo);
+    else if (key == QLatin1String("tapFlowSpeed"))
+        canvas.setTapFlowSpeed(context.tapFlowSpeed);
+    else if (key == QLatin1String("touchFlowSpeed"))
+        canvas.setTouchFlowSpeed(context.touchFlowSpeed);
+    else if (key == QLatin1String("slideEarlierOnTop"))
+        canvas.setSlideEarlierOnTop(appearance.slideEarlierOnTop);
+    else if (key == QLatin1String("centerDisplay"))
+        canvas.setCenterDisplayMode(appearance.centerDisplay);
+    else if (key == QLatin1String("tapJudgeTextDistance"))
+        canvas.setTapJudgeTextDistance(appearance.tapJudgeTextDistance);
 }
 
 bool isDxSkinName(const QString& name)

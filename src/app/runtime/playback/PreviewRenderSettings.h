@@ -12,6 +12,7 @@ class PreviewAppearanceState;
 
 namespace vorlane::runtime {
 
+class PreviewCanvasPort;
 struct RuntimeContext;
 
 // What applying one render setting asks of the session afterwards.
@@ -40,6 +41,11 @@ QVariantMap previewRenderSettingsMap(const RuntimeContext& context, const Previe
 // value of the keys that say so leaves `stored` false.
 RenderSettingEffect applyPreviewRenderSettingValue(
     RuntimeContext& context, PreviewAppearanceState& appearance, const QString& key, const QVariant& value);
+
+// Hands the stored value of the setting `key` (an effect's `previewKey`) to the
+// canvas; a key the canvas has no setter for changes nothing.
+void pushPreviewRenderValue(PreviewCanvasPort& canvas, const RuntimeContext& context,
+    const PreviewAppearanceState& appearance, const QString& key);
 
 // "dx", "skin_dx" and "skindx" after trimming and lower-casing.
 bool isDxSkinName(const QString& name);

@@ -8,6 +8,7 @@
 #include "common/CrashRecovery.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
+#include "preview/runtime/PreviewRuntime.h"
 
 #include "support/TestSupport.h"
 
@@ -354,6 +355,32 @@ TEST_F(EditorSessionTest, ShownWindowLoadsTheDeferredStageMediaAndFollowStateRes
     // The wheel-zoom gestures come from the shortcut registry's built-in bindings.
     EXPECT_EQ(session->timelineWheelZoomBindings().zoomIn, u"Ctrl+WheelUp"_s);
     EXPECT_EQ(session->timelineWheelZoomBindings().zoomOut, u"Ctrl+WheelDown"_s);
+}
+
+// A render setting changed on a settings page reaches the preview at once,
+// not at the next start: the paused stage draws what the page says.
+TEST_F(EditorSessionTest, ARenderSettingReachesThePreviewAtOnce)
+{
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    auto* preview = dynamic_cast<PreviewRuntime*>(session->runtimeContext().previewRuntime);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->frameState()->showTimestamp);
+
+    session->applyPreviewRenderSetting(u"showTimestamp"_s, false);
+    EXPECT_FALSE(preview->frameState()->showTimestamp);
+    session->applyPreviewRenderSetting(u"layoutSquareScale"_s, 70);
+    EXPECT_DOUBLE_EQ(preview->frameState()->layoutSquareScale, 0.7);
+    session->applyPreviewRenderSetting(u"brightnessInner"_s, 35);
+    EXPECT_DOUBLE_EQ(preview->frameState()->brightnessInner, 0.35);
+    session->applyPreviewRenderSetting(u"tapFlowSpeed"_s, 3.13);
+    EXPECT_DOUBLE_EQ(preview->frameState()->tapFlowSpeed, 3.25);
+    session->applyPreviewRenderSetting(u"showDebugInfo"_s, true);
+    EXPECT_TRUE(preview->frameState()->showDebugInfo);
+    session->applyPreviewRenderSetting(u"centerDisplay"_s, 2);
+    EXPECT_EQ(preview->frameState()->centerDisplayMode, 2);
+    session->applyPreviewRenderSetting(u"showTimestamp"_s, true);
+    EXPECT_TRUE(preview->frameState()->showTimestamp);
 }
 
 } // namespace
