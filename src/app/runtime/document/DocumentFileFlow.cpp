@@ -224,8 +224,9 @@ void DocumentFileFlow::applyOpenedDocumentState(
     const QString text = document.toText();
     if (m_workspace) {
         const ChartWorkspaceState current = m_workspace->state();
+        // The new path has loaded the difficulty the chart showed last; it is shown again.
         if (!(current.hasDocument && current.filePath == path && current.renderedText == text))
-            m_workspace->loadDocument(text, path, 0, ChartDocumentOrigin::LocalFile);
+            m_workspace->loadDocument(text, path, m_state->lastDifficultyId, ChartDocumentOrigin::LocalFile);
         // The load's change signal may already have been applied; the session follows from here.
         m_state->appliedRevision = std::max(m_state->appliedRevision, m_workspace->state().revision);
         m_state->appliedGeneration = m_workspace->state().generation;

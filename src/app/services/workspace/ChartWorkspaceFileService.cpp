@@ -2,6 +2,7 @@
 
 #include "app/services/workspace/ChartFileLookup.h"
 #include "app/services/workspace/ChartFolderLayout.h"
+#include "app/services/workspace/ChartSettingsDocument.h"
 #include "app/services/workspace/SaveAsResourceTransaction.h"
 #include "app/services/workspace/WorkspaceLog.h"
 
@@ -136,6 +137,9 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
         return result;
     }
     const bool systemCodePageUsed = read.systemCodePageUsed;
+    // Without a wish of the caller a chart shows again the difficulty it showed last.
+    if (preferredDifficulty <= 0 && origin == ChartDocumentOrigin::LocalFile)
+        preferredDifficulty = readLastOpenedDifficulty(filePath);
 
     const WorkspaceEditResult loaded = preparedChart && preparedChart->document && deferredDiagnostics
         ? workspace->loadParsedDocument(std::move(*preparedChart->document), filePath, preferredDifficulty, origin)

@@ -51,6 +51,8 @@ public:
     explicit ChartWorkspaceFileService(ChartWorkspace* workspace, const ChartFileOps& ops = ChartFileOps::system());
 
     // `path` is a chart file, or a chart folder whose maidata.txt is opened.
+    // A `preferredDifficulty` of 0 or less selects, for a local file, the
+    // difficulty its settings document remembers, else keeps the workspace's choice.
     // With `deferredDiagnostics` the result carries no diagnostics: the loaded
     // text is checked on a pool thread, which hands them to the function.
     using DiagnosticsReceiver = std::function<void(const QList<WorkspaceDiagnostic>&)>;

@@ -383,4 +383,42 @@ TEST_F(EditorSessionTest, ARenderSettingReachesThePreviewAtOnce)
     EXPECT_TRUE(preview->frameState()->showTimestamp);
 }
 
+// A chart opens again on the difficulty it showed last, whether the start
+// reopens it or it is opened anew; a difficulty the caller asks for wins.
+TEST_F(EditorSessionTest, AChartShowsAgainTheDifficultyItShowedLast)
+{
+    const QString remembered = QFileInfo(chart).absolutePath() + u"/.vorlane/vorlane_settings.json"_s;
+    const auto remember = [&](int difficulty) {
+        test::writeFileBytes(remembered,
+            QByteArray(R"({"last_opened_difficulty": )") + QByteArray::number(difficulty)
+                + R"(, "schema": "vorlane_settings_v1"})");
+    };
+    {
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services);
+        ASSERT_EQ(services.workspace.state().filePath, chart);
+        ASSERT_EQ(services.workspace.state().selectedDifficulty, 5) << "with nothing remembered, Master";
+    }
+    remember(4);
+    {
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services);
+        ASSERT_EQ(services.workspace.state().filePath, chart) << "reopened during construction";
+        EXPECT_EQ(services.workspace.state().selectedDifficulty, 4);
+        EXPECT_EQ(session->runtimeContext().currentDifficulty, 4);
+    }
+    ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+    ASSERT_FALSE(services.workspace.state().hasDocument);
+    ASSERT_TRUE(services.fileService.openChart(chart, ChartDocumentOrigin::LocalFile, 0).ok);
+    EXPECT_EQ(services.workspace.state().selectedDifficulty, 4);
+    EXPECT_EQ(session->runtimeContext().currentDifficulty, 4);
+    ASSERT_TRUE(services.fileService.openChart(QFileInfo(chart).absolutePath(), ChartDocumentOrigin::LocalFile, 0).ok)
+        << "the chart's folder";
+    EXPECT_EQ(services.workspace.state().selectedDifficulty, 4);
+    ASSERT_TRUE(services.fileService.openChart(chart, ChartDocumentOrigin::LocalFile, 5).ok);
+    EXPECT_EQ(services.workspace.state().selectedDifficulty, 5) << "the caller's wish wins";
+}
+
 } // namespace

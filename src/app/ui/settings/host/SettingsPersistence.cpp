@@ -5,13 +5,12 @@
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/services/PreviewAppearanceState.h"
+#include "app/services/workspace/ChartSettingsDocument.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/settings/CompletionCandidateSettings.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
 #include "app/ui/settings/host/SettingTokens.h"
-#include "platform/RegularFile.h"
-#include "timeline/waveform/WaveformPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -551,29 +550,12 @@ void SettingsPersistence::saveEditorSettings()
 
 QString SettingsPersistence::chartSettingsPath() const
 {
-    if (m_context.chartFilePath.isEmpty())
-        return {};
-    const QString meta = waveform::metaDirectoryFor(QDir::cleanPath(m_context.chartFilePath));
-    return QDir(meta).filePath(QStringLiteral("vorlane_settings.json"));
+    return chartSettingsDocumentPath(m_context.chartFilePath);
 }
 
 void SettingsPersistence::loadChartSettings()
 {
-    m_context.lastOpenedDifficulty = 0;
-    const QString path = chartSettingsPath();
-    if (path.isEmpty())
-        return;
-    // Only a regular file is read: a FIFO in its place would hold the open.
-    QFile file;
-    if (!platform::openRegularFile(file, path, QIODevice::Text))
-        return;
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return;
-    const int difficulty = wholeNumber(document.object().value(k("last_opened_difficulty")), 0);
-    if (difficulty >= 1 && difficulty <= 7)
-        m_context.lastOpenedDifficulty = difficulty;
+    m_context.lastOpenedDifficulty = readLastOpenedDifficulty(m_context.chartFilePath);
 }
 
 void SettingsPersistence::saveChartSettings()
