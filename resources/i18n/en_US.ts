@@ -3073,13 +3073,13 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Prepended %2 s of %3 to %1 (original backed up as %4).</source>
         <translation>Prepended %2 s of %3 to %1 (original backed up as %4).</translation>
     </message>
+    <message id="media_tools.processing_1">
+        <source>Processing %1...</source>
+        <translation>Processing %1...</translation>
+    </message>
     <message id="media_tools.processing_audio">
         <source>Processing audio...</source>
         <translation>Processing audio...</translation>
-    </message>
-    <message id="media_tools.processing_pv_mp4">
-        <source>Processing pv.mp4...</source>
-        <translation>Processing pv.mp4...</translation>
     </message>
     <message id="media_tools.progress_unavailable">
         <source>progress surface unavailable</source>

@@ -3073,13 +3073,13 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Prepended %2 s of %3 to %1 (original backed up as %4).</source>
         <translation>已在 %1 开头添加 %2 秒的%3（原文件已备份为 %4）。</translation>
     </message>
+    <message id="media_tools.processing_1">
+        <source>Processing %1...</source>
+        <translation>正在处理 %1...</translation>
+    </message>
     <message id="media_tools.processing_audio">
         <source>Processing audio...</source>
         <translation>正在处理音频...</translation>
-    </message>
-    <message id="media_tools.processing_pv_mp4">
-        <source>Processing pv.mp4...</source>
-        <translation>正在处理 pv.mp4...</translation>
     </message>
     <message id="media_tools.progress_unavailable">
         <source>progress surface unavailable</source>

@@ -206,7 +206,7 @@ private:
     void showCompressionProgress(const JobReport& report);
     void finishCompression(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
         const ChartSnapshot& snapshot);
-    void showAlignmentProgress(const JobReport& report);
+    void showAlignmentProgress(const JobReport& report, const QString& videoPath);
     void finishAlignment(quint64 generation, quint64 token, const LocalizedText& title, const QString& videoPath,
         const ChartSnapshot& snapshot);
     void runAudioVolumeBalance(const QString& ffmpegPath, const QString& trackPath, const QString& backupPath);

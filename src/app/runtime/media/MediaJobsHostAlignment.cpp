@@ -16,11 +16,16 @@
 namespace vorlane::runtime {
 namespace {
 
-LocalizedText alignmentLabel(media::VideoAudioAlignmentStage stage)
+LocalizedText processingText(const QString& videoPath)
+{
+    return LocalizedText::translated("media_tools.processing_1").arg(QFileInfo(videoPath).fileName());
+}
+
+LocalizedText alignmentLabel(media::VideoAudioAlignmentStage stage, const QString& videoPath)
 {
     const bool encoding
         = stage == media::VideoAudioAlignmentStage::Encode || stage == media::VideoAudioAlignmentStage::Finalize;
-    return LocalizedText::translated(encoding ? "media_tools.processing_pv_mp4" : "media_tools.analyzing_audio_alignment");
+    return encoding ? processingText(videoPath) : LocalizedText::translated("media_tools.analyzing_audio_alignment");
 }
 
 } // namespace
@@ -68,19 +73,19 @@ void MediaJobsHost::onAlignBackgroundVideoToTrack()
         job.progress->requestCancel();
     }
     const auto callback = jobProgressCallback<media::VideoAudioAlignmentResult, media::VideoAudioAlignmentStage>(
-        job, snapshot, [this](const JobReport& report) { showAlignmentProgress(report); });
+        job, snapshot, [this, video](const JobReport& report) { showAlignmentProgress(report, video); });
     const media::AlignmentRequest request { ffmpeg, video, track };
     job.watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
         [request, flag = job.cancelFlag, callback] { return media::alignVideoToTrack(request, flag, callback); }));
 }
 
-void MediaJobsHost::showAlignmentProgress(const JobReport& report)
+void MediaJobsHost::showAlignmentProgress(const JobReport& report, const QString& videoPath)
 {
     if (!m_alignmentJob || !acceptJobReport(*m_alignmentJob, report))
         return;
     JobProgressService* progress = m_alignmentJob->progress;
     const auto stage = static_cast<media::VideoAudioAlignmentStage>(report.stage);
-    const LocalizedText label = alignmentLabel(stage);
+    const LocalizedText label = alignmentLabel(stage, videoPath);
     if (report.percent < 0)
         progress->setIndeterminate(label);
     else
@@ -102,7 +107,7 @@ void MediaJobsHost::finishAlignment(
         media::logFileLockDiagnosis(QStringLiteral("audio_alignment_backup_failed"), result.backupPath, true);
     }
     const bool ours = closeJobRun(*job, token, snapshot, result.status == media::VideoAudioAlignmentStatus::Aligned,
-        LocalizedText::translated("media_tools.processing_pv_mp4"));
+        processingText(videoPath));
 
     UiRequestService* requests = session().uiRequestService();
     if (!ours || !snapshot.isCurrent() || !requests)

@@ -139,7 +139,7 @@ bool prependBlackScreenToVideo(const QString& ffmpegPath, const QString& inputPa
 
     const double expected = seconds + sourceSeconds;
     BitrateBudget budget = prependBitrateBudget(QFileInfo(inputPath).size(), sourceSeconds, seconds);
-    const LocalizedText label = LocalizedText::translated("media_tools.processing_pv_mp4");
+    const LocalizedText label = LocalizedText::translated("media_tools.processing_1").arg(input.fileName());
     for (int attempt = 0; attempt < 2; ++attempt) {
         removeTemporaryMediaName(temporary);
         const QString passLog = passLogs.filePath(QStringLiteral("x264-prepend-attempt-%1").arg(attempt));

@@ -200,8 +200,15 @@ TEST_F(MediaBlankHost, BlackFramesKeepTheFrameSizeAndLengthenTheVideo)
     const QVariantMap context = host().prependContext(false);
     EXPECT_TRUE(context.value(u"available"_s).toBool());
     EXPECT_EQ(context.value(u"inputName"_s).toString(), u"bg.mp4"_s);
+    QStringList labels;
+    QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [&] {
+        if (labels.isEmpty() || labels.constLast() != services.jobProgress.label())
+            labels << services.jobProgress.label();
+    });
     host().applyPrepend(false, 1, 60);
     ASSERT_TRUE(waitForOutcome());
+    EXPECT_TRUE(labels.contains(u"Processing bg.mp4..."_s)) << labels.join(u" | "_s).toStdString();
+    EXPECT_FALSE(labels.contains(u"Processing pv.mp4..."_s)) << "the file it works on, not another";
     ASSERT_EQ(outcomeNotices().size(), 1);
     EXPECT_EQ(outcomeNotices().first().text,
         u"Prepended 1.000 s of black screen to bg.mp4 (original backed up as bg_bak.mp4)."_s)

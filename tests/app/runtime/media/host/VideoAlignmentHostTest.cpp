@@ -195,7 +195,7 @@ TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
     const QByteArray original = sha256(file(u"bg.mp4"_s));
     openChart(chartText());
     const auto encoding = [this] {
-        return services.jobProgress.active() && services.jobProgress.label() == u"Processing pv.mp4..."_s;
+        return services.jobProgress.active() && services.jobProgress.label() == u"Processing bg.mp4..."_s;
     };
     struct Case {
         const char* name;
