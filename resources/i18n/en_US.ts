@@ -5269,6 +5269,10 @@ Error: %1</translation>
         <source>Output</source>
         <translation>Output</translation>
     </message>
+    <message id="video_export.output_numbered">
+        <source>A file of this name is already there, so the export writes %1.</source>
+        <translation>A file of this name is already there, so the export writes %1.</translation>
+    </message>
     <message id="video_export.process_error_details">
         <source>Process error: %1</source>
         <translation>Process error: %1</translation>

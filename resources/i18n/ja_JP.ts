@@ -5269,6 +5269,10 @@ Error: %1</source>
         <source>Output</source>
         <translation>出力</translation>
     </message>
+    <message id="video_export.output_numbered">
+        <source>A file of this name is already there, so the export writes %1.</source>
+        <translation>同じ名前のファイルが既にあるため、%1 に書き出します。</translation>
+    </message>
     <message id="video_export.process_error_details">
         <source>Process error: %1</source>
         <translation>プロセスエラー: %1</translation>

@@ -5269,6 +5269,10 @@ Error: %1</source>
         <source>Output</source>
         <translation>输出</translation>
     </message>
+    <message id="video_export.output_numbered">
+        <source>A file of this name is already there, so the export writes %1.</source>
+        <translation>已有同名文件，因此导出为 %1。</translation>
+    </message>
     <message id="video_export.process_error_details">
         <source>Process error: %1</source>
         <translation>进程错误：%1</translation>

@@ -36,6 +36,7 @@ public:
         return false;
     }
     void cancelVideoExportWorker() override {}
+    OutputFiles plannedOutputFiles(const video_export::VideoExportTask&, int) const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
     int lastOpenedDifficulty() const override { return 0; }
     runtime::ValidationOverlayOptions muriOptions() const override { return {}; }

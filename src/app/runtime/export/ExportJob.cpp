@@ -142,6 +142,26 @@ video_export::VideoExportTask VideoExportHost::buildExportSettings(int difficult
     return task;
 }
 
+QString VideoExportHost::requestedOutputPath(const video_export::VideoExportTask& task, int difficultyId) const
+{
+    const QString chartFolder
+        = m_context.chartFilePath.isEmpty() ? QString() : QFileInfo(m_context.chartFilePath).absolutePath();
+    return requestedExportOutputPath(task.outputPath, chartFolder,
+        defaultExportFileName(documentOf(m_session).title, difficultyId), task.outputMode);
+}
+
+ExportEngine::OutputFiles VideoExportHost::plannedOutputFiles(
+    const video_export::VideoExportTask& task, int difficultyId) const
+{
+    const int id = difficultyId > 0 ? difficultyId : m_session.currentDifficultyIndex();
+    if (m_context.chartFilePath.isEmpty() || documentOf(m_session).difficulty(id) == nullptr)
+        return {};
+    const QString requested = requestedOutputPath(task, id);
+    const QString written = uniqueExportOutputPath(requested, task.outputMode);
+    return { exportOutputFiles(written, task.outputMode),
+        written != QDir::cleanPath(outputPathWithModeExtension(requested, task.outputMode)) };
+}
+
 bool VideoExportHost::buildExportSnapshot(const video_export::VideoExportTask& task,
     video_export::VideoExportSnapshot* out, QString* error, int difficultyId)
 {
@@ -173,8 +193,7 @@ bool VideoExportHost::buildExportSnapshot(const video_export::VideoExportTask& t
     fillSnapshotFromTask(task, &s);
     // A single export sounds and times as the editor does right now.
     setSnapshotAudioTiming(c.audioSettings, c.timingOffsets, &s);
-    s.outputPath = resolveExportOutputPath(
-        task.outputPath, s.projectDir, defaultExportFileName(document.title, id), task.outputMode);
+    s.outputPath = uniqueExportOutputPath(requestedOutputPath(task, id), task.outputMode);
     s.intro = snapshotIntroCard(task, introTrackInfoForDifficulty(id));
 
     if (s.skinDir.trimmed().isEmpty()) {

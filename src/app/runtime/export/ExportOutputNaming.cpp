@@ -81,7 +81,7 @@ QString defaultExportFileName(const QString& title, int difficultyId)
         .arg(sanitizeFileNamePart(title, QStringLiteral("out")), simai::difficultyShortName(difficultyId));
 }
 
-QString resolveExportOutputPath(
+QString requestedExportOutputPath(
     const QString& outputOption, const QString& baseDirectory, const QString& defaultFileName, int outputMode)
 {
     const QString base = baseDirectory.trimmed().isEmpty() ? QDir::currentPath()
@@ -103,7 +103,14 @@ QString resolveExportOutputPath(
         else
             candidate = absolute;
     }
-    return uniqueExportOutputPath(candidate, outputMode);
+    return candidate;
+}
+
+QString resolveExportOutputPath(
+    const QString& outputOption, const QString& baseDirectory, const QString& defaultFileName, int outputMode)
+{
+    return uniqueExportOutputPath(
+        requestedExportOutputPath(outputOption, baseDirectory, defaultFileName, outputMode), outputMode);
 }
 
 QString uniqueExportOutputPath(const QString& path, int outputMode)

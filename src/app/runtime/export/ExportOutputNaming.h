@@ -33,8 +33,12 @@ inline QStringList exportOutputFiles(const QString& path, int outputMode)
 // "<title>_<short difficulty name>.mp4", the title "out" when nothing of it is left.
 QString defaultExportFileName(const QString& title, int difficultyId);
 
-// The requested output (empty, a folder, a relative or absolute file) made a
-// free path in `baseDirectory` (the working folder when blank).
+// The requested output (empty, a folder, a relative or absolute file) as a
+// path in `baseDirectory` (the working folder when blank), whether taken or not.
+QString requestedExportOutputPath(
+    const QString& outputOption, const QString& baseDirectory, const QString& defaultFileName, int outputMode);
+
+// requestedExportOutputPath made a free path (uniqueExportOutputPath).
 QString resolveExportOutputPath(
     const QString& outputOption, const QString& baseDirectory, const QString& defaultFileName, int outputMode);
 

@@ -55,6 +55,7 @@ public:
         const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
         const BatchCallbacks& callbacks, QString* error) override;
     void cancelVideoExportWorker() override;
+    OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const override;
     QList<int> difficultyIds() const override;
     QString difficultyChartText(int difficultyId) const override;
     int lastOpenedDifficulty() const override;
@@ -75,6 +76,9 @@ public:
     // one); false with `error` set and `out` untouched when a check fails.
     bool buildExportSnapshot(const video_export::VideoExportTask& task, video_export::VideoExportSnapshot* out,
         QString* error, int difficultyId);
+    // The task's output as asked for, in the chart's folder (the working
+    // folder for a chart never saved), before numbering.
+    QString requestedOutputPath(const video_export::VideoExportTask& task, int difficultyId) const;
     // The task defaults with the session's preview look, chart-review options,
     // tap-on-slide threshold, HUD switches and centre display mode.
     video_export::VideoExportTask taskFromPreviewSettings() const;

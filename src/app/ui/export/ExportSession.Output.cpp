@@ -97,6 +97,25 @@ void ExportSession::setOutputPath(const QString& path)
     emit outputChanged();
 }
 
+void ExportSession::refreshOutputFilesNote()
+{
+    QString note;
+    const ExportEngine* e = engine();
+    if (e && isDifficultyAvailable(m_selectedDifficultyId)) {
+        const ExportEngine::OutputFiles files = e->plannedOutputFiles(m_task, m_selectedDifficultyId);
+        if (files.numbered) {
+            QStringList names;
+            for (const QString& path : files.paths)
+                names << QFileInfo(path).fileName();
+            note = qtTrId("video_export.output_numbered").arg(names.join(u", "_s));
+        }
+    }
+    if (note == m_outputFilesNote)
+        return;
+    m_outputFilesNote = note;
+    emit outputFilesNoteChanged();
+}
+
 void ExportSession::setResolutionIndex(int index)
 {
     if (index < 0 || index >= int(kResolutions.size()) || index == m_resolutionIndex)

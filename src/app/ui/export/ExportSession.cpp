@@ -38,6 +38,7 @@ ExportSession::ExportSession(ShellNotifications* shell, UiRequestService* uiRequ
             emit localeLabelsChanged();
             emit introSoundOptionsChanged();
             emit introChanged();
+            refreshOutputFilesNote();
         });
     }
     if (m_shell) {
@@ -50,6 +51,7 @@ ExportSession::ExportSession(ShellNotifications* shell, UiRequestService* uiRequ
         connect(m_shell, &ShellNotifications::videoExportCompleted, this, [this] {
             if (!m_batchRunning && m_exportRunning)
                 resetIntroAfterExport();
+            refreshOutputFilesNote();
         });
         connect(m_shell, &ShellNotifications::previewRenderSettingsChanged, this, [this] {
             if (m_pageSessionActive && !m_inEngineCall)
@@ -58,6 +60,7 @@ ExportSession::ExportSession(ShellNotifications* shell, UiRequestService* uiRequ
         connect(m_shell, &ShellNotifications::presentationChanged, this, &ExportSession::introPreviewStateChanged);
     }
     connect(this, &ExportSession::outputChanged, this, &ExportSession::estimateChanged);
+    connect(this, &ExportSession::outputChanged, this, &ExportSession::refreshOutputFilesNote);
     connect(this, &ExportSession::rangeChanged, this, &ExportSession::estimateChanged);
     connect(this, &ExportSession::introChanged, this, &ExportSession::estimateChanged);
     connect(this, &ExportSession::rangeChanged, this, [this] {

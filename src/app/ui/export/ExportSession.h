@@ -46,6 +46,7 @@ class ExportSession : public QObject, public ExportPagePort, public ExportPageSe
 
     // Output settings and the size estimate.
     Q_PROPERTY(QString outputPath READ outputPath WRITE setOutputPath NOTIFY outputChanged)
+    Q_PROPERTY(QString outputFilesNote READ outputFilesNote NOTIFY outputFilesNoteChanged)
     Q_PROPERTY(int outputWidth READ outputWidth NOTIFY outputChanged)
     Q_PROPERTY(int outputHeight READ outputHeight NOTIFY outputChanged)
     Q_PROPERTY(int resolutionIndex READ resolutionIndex WRITE setResolutionIndex NOTIFY outputChanged)
@@ -162,6 +163,11 @@ public:
     // Output settings.
     QString outputPath() const { return m_task.outputPath; }
     void setOutputPath(const QString& path);
+    // Empty unless files of the asked name exist, so that a single export
+    // writes numbered names: then a sentence naming the files it writes.
+    QString outputFilesNote() const { return m_outputFilesNote; }
+    // Asks the engine again, after the output, the difficulty or the files on disk changed.
+    void refreshOutputFilesNote();
     int outputWidth() const { return m_task.outputWidth; }
     int outputHeight() const { return m_task.outputHeight; }
     int resolutionIndex() const { return m_resolutionIndex; }
@@ -306,6 +312,7 @@ signals:
     void difficultiesChanged();
     void exportRunningChanged();
     void outputChanged();
+    void outputFilesNoteChanged();
     void estimateChanged();
     void localeLabelsChanged();
     void videoChanged();
@@ -375,6 +382,7 @@ private:
     QStringList m_chartDirectories;
     QList<int> m_batchDifficultyIds;
     QString m_batchOutputDirectory;
+    QString m_outputFilesNote;
 };
 
 // One value of the application's older dialog store under

@@ -146,6 +146,7 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
         return false;
     }
     void cancelVideoExportWorker() override { ++host.recorder.cancelledExports; }
+    OutputFiles plannedOutputFiles(const vorlane::video_export::VideoExportTask&, int) const override { return {}; }
     QList<int> difficultyIds() const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
     int lastOpenedDifficulty() const override { return 0; }

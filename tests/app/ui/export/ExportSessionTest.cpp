@@ -301,6 +301,34 @@ TEST_F(ExportSessionFixture, OutputWritesOutsideTheirRangesAreIgnoredOrClamped)
     EXPECT_TRUE(output.isEmpty());
 }
 
+// Files of the asked name make the export write numbered names: the page says
+// so under the file name, and says it anew once an export has written them.
+TEST_F(ExportSessionFixture, TheFileNameNoteNamesTheNumberedFilesTheExportWrites)
+{
+    openSong(10.0);
+    openPage(5);
+    EXPECT_EQ(model->outputFilesNote(), QString()) << "nothing there yet";
+    writeFile(file(u"Song_MAS.wav"_s), "an older audio export");
+    QSignalSpy noted(model, &ExportSession::outputFilesNoteChanged);
+    model->setOutputModeIndex(2);
+    EXPECT_EQ(model->outputPath(), u"Song_MAS.mp4"_s) << "the field keeps the asked name";
+    EXPECT_EQ(model->outputFilesNote(),
+        u"A file of this name is already there, so the export writes Song_MAS(1).mp4, Song_MAS(1).wav."_s);
+    EXPECT_EQ(noted.count(), 1);
+    model->setOutputModeIndex(0);
+    EXPECT_EQ(model->outputFilesNote(), QString()) << "an MP4 alone does not meet the WAV";
+
+    writeFile(file(u"Song_MAS.mp4"_s), "an older video export");
+    model->setOutputModeIndex(2);
+    writeFile(file(u"Song_MAS(1).mp4"_s), "the export just made");
+    writeFile(file(u"Song_MAS(1).wav"_s), "the export just made");
+    emit services.shell.videoExportCompleted();
+    EXPECT_EQ(model->outputFilesNote(),
+        u"A file of this name is already there, so the export writes Song_MAS(2).mp4, Song_MAS(2).wav."_s);
+    model->setOutputPath(u"Other.mp4"_s);
+    EXPECT_EQ(model->outputFilesNote(), QString());
+}
+
 TEST_F(ExportSessionFixture, TheSizeLimitThatCannotHoldTheAudioGivesNoEstimate)
 {
     openSong(300.0);

@@ -35,6 +35,13 @@ public:
         std::function<void()> retrying; // before a crashed export is retried in safe mode
     };
 
+    // What one export writes: the file paths, the MP4 before the WAV, and
+    // whether they are numbered because files of the asked name exist.
+    struct OutputFiles {
+        QStringList paths;
+        bool numbered = false;
+    };
+
     virtual ~ExportEngine() = default;
 
     // A difficulty id of 0 or less means the current one.
@@ -52,6 +59,9 @@ public:
         const BatchCallbacks& callbacks, QString* error)
         = 0;
     virtual void cancelVideoExportWorker() = 0;
+    // The files a single export of `task` for the difficulty (0 or less: the
+    // current one) would write now; none without a saved chart or the difficulty.
+    virtual OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const = 0;
     // Difficulty indexes of the open chart, ascending.
     virtual QList<int> difficultyIds() const = 0;
     // Empty when the chart has no such difficulty.

@@ -108,6 +108,18 @@ Column {
                 onClicked: tab.session.browseOutputPath()
             }
         }
+
+        Text {
+            objectName: "exportOutputFilesNote"
+            width: parent.width
+            visible: text !== ""
+            text: String(tab.value("outputFilesNote", ""))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.text.secondary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.secondaryFontSize
+        }
     }
 
     Row {
