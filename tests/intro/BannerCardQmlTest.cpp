@@ -129,6 +129,51 @@ TEST_F(BannerCardTest, StillCardIsCompleteAtEveryFrameAndShrinksWhatIsTooLong)
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 
+// A tempo too wide for its small box is shrunk to fit on every card, animated
+// or still, instead of being cut mid-number; only a value that does not fit at
+// the smallest size ends in an ellipsis.
+TEST_F(BannerCardTest, ATempoTooWideForItsBoxIsShrunkToFitOnEveryCard)
+{
+    const struct {
+        const char* name;
+        QVariantMap properties;
+        const char* stillTextMode;
+    } cards[] = {
+        { "animated", { { u"revealStartFrame"_s, 34 } }, "shrink" },
+        { "still", {}, "shrink" },
+        { "still with ellipsis", {}, "ellipsis" },
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.name);
+        QVariantMap track = bannerTrack(u"13+"_s);
+        track.insert(u"bpm"_s, u"222.222"_s);
+        track.insert(u"stillTextMode"_s, QString::fromLatin1(c.stillTextMode));
+        QQuickItem* root = card(track, c.properties);
+        ASSERT_NE(root, nullptr);
+        QQuickItem* bpm = findNamedItem(root, "bannerBpm");
+        QQuickItem* line = findNamedItem(bpm, "bannerTextLine");
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(bpm->property("overflows").toBool()) << "the case needs a tempo wider than its box";
+        for (const int frame : { 0, 60, 120, 400 }) {
+            root->setProperty("frame", frame);
+            EXPECT_FALSE(bpm->property("scrolling").toBool()) << frame;
+            EXPECT_DOUBLE_EQ(bpm->property("scrollOffset").toDouble(), 0.0) << frame;
+        }
+        EXPECT_EQ(line->property("text").toString(), u"BPM 222.222"_s);
+        EXPECT_LT(bpm->property("pixelSize").toInt(), bpm->property("basePixelSize").toInt());
+        EXPECT_FALSE(bpm->property("stillOverflows").toBool());
+        EXPECT_FALSE(line->property("truncated").toBool());
+        EXPECT_LE(line->property("contentWidth").toReal(), bpm->property("innerWidth").toReal() + 0.5);
+
+        track.insert(u"bpm"_s, u"120-130-140-150-160-170-180-190-200-210-220-230-240"_s);
+        root->setProperty("trackOverrides", track);
+        EXPECT_EQ(bpm->property("pixelSize").toInt(), bpm->property("minimumPixelSize").toInt());
+        EXPECT_TRUE(line->property("truncated").toBool()) << "cut with an ellipsis, not in the middle of a glyph";
+        delete root;
+    }
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
 TEST_F(BannerCardTest, StandardModeMirrorsTheTabAndShowsTheStandardPlate)
 {
     QVariantMap track = bannerTrack();

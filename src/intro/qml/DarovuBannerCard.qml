@@ -472,6 +472,7 @@ Item {
                 BannerTextField {
                     objectName: "bannerBpm"
                     box: card.layoutRect("bpmText")
+                    fitWidth: true
                     text: "BPM " + IntroRules.oneLine(card.trackValue("bpm"))
                     fontFamily: card.bodyFamily
                     fontWeight: Font.Bold

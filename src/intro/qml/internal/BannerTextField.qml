@@ -5,7 +5,10 @@ import Vorlane.Intro
 // animated card a text wider than its box (less the inner margins) scrolls
 // from `scrollBeginFrame` on, with a second copy one period behind; a still
 // card shrinks it (down to a quarter of its size, at least 6) or cuts it with
-// an ellipsis. The box is clipped a little above and below the line.
+// an ellipsis. A `fitWidth` field always shrinks, animated or not, and cuts
+// with an ellipsis only what does not fit at the smallest size: a short value
+// such as a tempo is read whole at once. The box is clipped a little above
+// and below the line.
 Item {
     id: field
 
@@ -24,24 +27,26 @@ Item {
     property real scrollPixelsPerFrame: 1
     property real loopGap: 48
     property bool ellipsis: false
+    property bool fitWidth: false
 
     readonly property real inset: Math.min(margin, box.width / 3)
     readonly property real innerWidth: Math.max(0, box.width - 2 * inset)
     readonly property real textWidth: baseMetrics.advanceWidth
     readonly property bool overflows: textWidth > innerWidth + 0.5
-    readonly property bool scrolling: animated && overflows
+    readonly property bool shrinking: fitWidth || (!animated && !ellipsis)
+    readonly property bool scrolling: animated && overflows && !fitWidth
     readonly property real period: textWidth + loopGap
     readonly property real scrollOffset: scrolling
                                          ? IntroRules.marqueeOffset(frame, scrollBeginFrame, scrollPixelsPerFrame, period)
                                          : 0
     readonly property int minimumPixelSize: Math.max(6, Math.round(0.25 * basePixelSize))
-    // Still "shrink": the largest size that fits, no smaller than the minimum.
+    // "Shrink": the largest size that fits, no smaller than the minimum.
     readonly property int pixelSize: {
-        if (animated || ellipsis || !overflows || textWidth <= 0)
+        if (!shrinking || !overflows || textWidth <= 0)
             return basePixelSize
         return Math.max(minimumPixelSize, Math.min(basePixelSize, Math.floor(basePixelSize * innerWidth / textWidth)))
     }
-    readonly property bool stillOverflows: !animated && !ellipsis && shownMetrics.advanceWidth > innerWidth + 0.5
+    readonly property bool stillOverflows: shrinking && shownMetrics.advanceWidth > innerWidth + 0.5
     readonly property real clipPad: Math.max(2, Math.ceil(0.30 * basePixelSize))
 
     x: box.x
@@ -93,7 +98,8 @@ Item {
             x: field.scrolling ? -field.scrollOffset : 0
             width: field.scrolling ? field.textWidth : field.innerWidth
             horizontalAlignment: field.scrolling || field.stillOverflows ? Text.AlignLeft : field.alignment
-            elide: field.ellipsis && !field.animated ? Text.ElideRight : Text.ElideNone
+            elide: (field.ellipsis && !field.animated && !field.fitWidth) || (field.fitWidth && field.stillOverflows)
+                   ? Text.ElideRight : Text.ElideNone
         }
         Line {
             objectName: "bannerTextLoop"
