@@ -122,14 +122,38 @@ Column {
         }
     }
 
-    Row {
+    // Three columns side by side; when the resolution's longest label does not
+    // fit a third of the row, it takes the whole row and the other two share
+    // the next one.
+    Flow {
+        id: encodingRow
         objectName: "exportEncodingRow"
         width: tab.width
         spacing: 12
         readonly property real columnWidth: Math.max(0, (width - 2 * spacing) / 3)
+        readonly property string widestResolution: {
+            const options = tab.value("resolutionOptions", [])
+            let widest = ""
+            for (let i = 0; i < options.length; ++i) {
+                const label = String(options[i].label)
+                if (label.length > widest.length)
+                    widest = label
+            }
+            return widest
+        }
+        readonly property bool stacked: resolutionMetrics.advanceWidth + resolutionCombo.leftPadding
+                                        + resolutionCombo.rightPadding > columnWidth
+        readonly property real sharedWidth: stacked ? Math.max(0, (width - spacing) / 2) : columnWidth
+
+        TextMetrics {
+            id: resolutionMetrics
+            font: resolutionCombo.font
+            text: encodingRow.widestResolution
+        }
 
         EncodingColumn {
-            width: parent.columnWidth
+            objectName: "exportResolutionColumn"
+            width: encodingRow.stacked ? encodingRow.width : encodingRow.columnWidth
             caption: qsTrId("dialog.video_export.resolution")
             enabled: !tab.wavOnly
 
@@ -151,7 +175,7 @@ Column {
         }
 
         EncodingColumn {
-            width: parent.columnWidth
+            width: encodingRow.sharedWidth
             caption: qsTrId("dialog.video_export.fps")
             enabled: !tab.wavOnly
 
@@ -174,7 +198,7 @@ Column {
         }
 
         EncodingColumn {
-            width: parent.columnWidth
+            width: encodingRow.sharedWidth
             caption: qsTrId("dialog.video_export.audio_bitrate")
             enabled: !tab.wavOnly
 

@@ -144,43 +144,21 @@ Rectangle {
             Layout.topMargin: Theme.workspaceSectionTopMargin
             spacing: 2
 
-            AppTabBar {
+            // Every tab stays whole: a page too narrow for all of them in one
+            // row (the preview pane beside it, a large interface scale) puts
+            // the rest on a second row.
+            AppWrappingTabBar {
                 id: settingsTabBar
                 objectName: "exportSettingsTabs"
                 Layout.leftMargin: root.tabInset
-                Layout.maximumWidth: root.width - root.tabInset
+                Layout.rightMargin: root.tabInset
+                Layout.fillWidth: true
                 tabs: root.settingsTabsReady ? root.settingsTabs : []
                 selectedId: root.settingsTab
                 buttonObjectNamePrefix: "exportSettingsTab_"
                 onTabSelected: function(tabId) {
                     if (root.session)
                         root.session.settingsTab = tabId
-                }
-                // An id outside the list selects no tab.
-                onSelectedIdChanged: if (indexForId(selectedId) < 0) currentIndex = -1
-                onTabsChanged: if (indexForId(selectedId) < 0) currentIndex = -1
-                // The style's strip snaps to a tab edge when it narrows (the preview
-                // pane opening beside the page) and ends scrolled past the chosen
-                // first tab; here it only scrolls to show the chosen tab whole.
-                function revealCurrentTab() {
-                    const button = itemAt(currentIndex)
-                    const view = contentItem
-                    if (!button)
-                        return
-                    const most = Math.max(0, view.contentWidth - view.width)
-                    if (button.x < view.contentX)
-                        view.contentX = button.x
-                    else if (button.x + button.width > view.contentX + view.width)
-                        view.contentX = Math.min(most, button.x + button.width - view.width)
-                }
-                onCurrentIndexChanged: revealCurrentTab()
-                Connections {
-                    target: settingsTabBar.contentItem
-                    function onWidthChanged() { settingsTabBar.revealCurrentTab() }
-                }
-                Component.onCompleted: {
-                    contentItem.highlightRangeMode = ListView.NoHighlightRange
-                    contentItem.snapMode = ListView.NoSnap
                 }
             }
 

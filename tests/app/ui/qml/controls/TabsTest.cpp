@@ -387,4 +387,64 @@ TEST_F(TabsTest, DocumentTabLooksByState)
     EXPECT_DOUBLE_EQ(tab->z(), 1);
 }
 
+// The wrapping bar: the host's id checks one tab, clicks and Left and Right
+// ask for another (wrapping, swapped when mirrored), and a narrow bar puts the
+// tabs that do not fit on further rows instead of cutting them.
+TEST_F(TabsTest, WrappingTabBarFollowsItsHostAndWrapsItsRows)
+{
+    struct Case {
+        bool mirrored;
+        int from;
+        int key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { false, 2, Qt::Key_Right, "a" },
+        { false, 0, Qt::Key_Left, "c" },
+        { false, 0, Qt::Key_Right, "b" },
+        { true, 0, Qt::Key_Right, "c" },
+        { true, 0, Qt::Key_Left, "b" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + (c.mirrored ? " mirrored" : ""));
+        QQuickItem* bar = qml.create(QByteArray("AppWrappingTabBar { width: 400; buttonObjectNamePrefix: \"t_\"\n"
+                                                "tabs: [\"a\", \"b\", \"c\"]; selectedId: \"")
+            + char('a' + c.from) + "\"\nonTabSelected: function(id) { selectedId = id }\nLayoutMirroring.enabled: "
+            + (c.mirrored ? "true" : "false") + " }");
+        ASSERT_TRUE(bar);
+        qml.settle();
+        const QByteArray name = "t_" + QByteArray(1, char('a' + c.from));
+        childItem(bar, name.constData())->forceActiveFocus(Qt::TabFocusReason);
+        qml.key(c.key);
+        const QByteArray target = "t_" + QByteArray(c.expected);
+        EXPECT_TRUE(childItem(bar, target.constData())->hasActiveFocus());
+        EXPECT_TRUE(childItem(bar, target.constData())->property("checked").toBool());
+        EXPECT_FALSE(childItem(bar, name.constData())->property("checked").toBool());
+        EXPECT_EQ(bar->property("currentIndex").toInt(), c.expected[0] - 'a');
+        delete bar;
+    }
+
+    QQuickItem* bar = qml.create("AppWrappingTabBar { width: 400; buttonObjectNamePrefix: \"t_\"; selectedId: \"none\"\n"
+                                 "tabs: [{ id: \"output\", label: \"Output\" }, { id: \"visual\", label: \"Visual Settings\" },"
+                                 " \"intro\"] }");
+    ASSERT_TRUE(bar);
+    qml.settle();
+    EXPECT_EQ(bar->property("currentIndex").toInt(), -1);
+    QSignalSpy picks(bar, SIGNAL(tabSelected(QString)));
+    qml.click(childItem(bar, "t_intro"));
+    ASSERT_EQ(picks.count(), 1);
+    EXPECT_EQ(picks.at(0).at(0).toString(), QStringLiteral("intro"));
+    EXPECT_FALSE(childItem(bar, "t_intro")->property("checked").toBool()) << "only the host's id checks";
+    const qreal oneRow = bar->height();
+    EXPECT_DOUBLE_EQ(oneRow, 30);
+    bar->setWidth(120);
+    qml.settle();
+    EXPECT_GT(bar->height(), oneRow);
+    for (const char* name : { "t_output", "t_visual", "t_intro" }) {
+        const QQuickItem* button = childItem(bar, name);
+        EXPECT_LE(button->x() + button->width(), std::max(bar->width(), button->width()) + 0.5) << name;
+        EXPECT_LE(button->y() + button->height(), bar->height() + 0.5) << name;
+    }
+}
+
 } // namespace

@@ -146,28 +146,77 @@ TEST_F(ExportVideoPageTest, TabsFollowTheBatchSwitchAndTheSession)
     EXPECT_EQ(appearance->property("currentIndex").toInt(), 0);
 }
 
-// A page too narrow for every tab keeps the chosen one whole in view, also
-// when it narrows after it was shown (the preview pane opening beside it).
-TEST_F(ExportVideoPageTest, TheChosenTabStaysWholeInANarrowPage)
+// A page too narrow for every tab in one row shows them all whole on two rows,
+// also when it narrows after it was shown (the preview pane opening beside
+// it), and the settings below move down instead of being covered.
+TEST_F(ExportVideoPageTest, EveryTabStaysWholeInANarrowPage)
 {
     QQuickItem* bar = item("exportSettingsTabs");
     ASSERT_NE(bar, nullptr);
-    const auto whole = [&](const char* name) {
-        QQuickItem* button = item(name);
-        if (!button)
-            return false;
-        const QRectF box = button->mapRectToItem(bar, QRectF(0, 0, button->width(), button->height()));
-        return box.left() >= -0.5 && box.right() <= bar->width() + 0.5;
-    };
-    root->setWidth(420);
-    qml.settle();
-    ASSERT_LT(bar->width(), bar->property("contentWidth").toReal()) << "the tabs must not fit for this case";
-    EXPECT_TRUE(whole("exportSettingsTab_output"));
-    for (const char* tab : { "intro", "output", "skin", "output" }) {
-        session->setProperty("settingsTab", QString::fromLatin1(tab));
+    const QList<QByteArray> names = { "output", "video", "gameplay", "skin", "intro" };
+    const qreal oneRow = item("exportSettingsTab_output")->height();
+    for (const int width : { 420, 300 }) {
+        SCOPED_TRACE(width);
+        root->setWidth(width);
         qml.settle();
-        EXPECT_TRUE(whole(("exportSettingsTab_" + QByteArray(tab)).constData())) << tab;
+        qreal tabs = 0;
+        QList<QRectF> boxes;
+        for (const QByteArray& name : names) {
+            QQuickItem* button = item("exportSettingsTab_" + name);
+            ASSERT_NE(button, nullptr) << name.constData();
+            const QRectF box = button->mapRectToItem(bar, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(box.left(), -0.5) << name.constData();
+            EXPECT_LE(box.right(), bar->width() + 0.5) << name.constData();
+            EXPECT_LE(box.bottom(), bar->height() + 0.5) << name.constData();
+            for (const QRectF& other : boxes)
+                EXPECT_FALSE(box.intersects(other)) << name.constData();
+            boxes << box;
+            tabs += button->width();
+        }
+        ASSERT_GT(tabs, bar->width()) << "the tabs must not fit one row for this case";
+        EXPECT_GT(bar->height(), oneRow);
+        QQuickItem* selector = item("exportDifficultySelector");
+        EXPECT_GE(selector->mapToItem(bar, QPointF()).y(), bar->height() - 0.5) << "the row below moves down";
+        for (const char* tab : { "intro", "output", "skin" }) {
+            session->setProperty("settingsTab", QString::fromLatin1(tab));
+            qml.settle();
+            EXPECT_TRUE(item(QByteArray("exportSettingsTab_") + tab)->property("checked").toBool()) << tab;
+        }
     }
+}
+
+// The encoding choices show their whole texts: side by side while a third of
+// the row holds the longest resolution, else the resolution gets a row of its
+// own and the frame rate and audio share the next one. The note about
+// numbered files shows under the file name only while there is one.
+TEST_F(ExportVideoPageTest, EncodingChoicesAndTheFileNoteShowTheirWholeTexts)
+{
+    const auto box = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found->mapRectToItem(page, QRectF(0, 0, found->width(), found->height()));
+    };
+    const char* combos[] = { "exportResolutionCombo", "exportFpsCombo", "exportAudioBitrateCombo" };
+    for (const int width : { 760, 420 }) {
+        SCOPED_TRACE(width);
+        root->setWidth(width);
+        qml.settle();
+        for (const char* name : combos) {
+            EXPECT_FALSE(childItem(item(name), "comboText")->property("truncated").toBool()) << name;
+            for (const char* other : combos) {
+                if (other != name)
+                    EXPECT_FALSE(box(name).intersects(box(other))) << name << " / " << other;
+            }
+        }
+        const bool oneRow = box("exportResolutionCombo").top() == box("exportFpsCombo").top();
+        EXPECT_EQ(oneRow, width == 760);
+        EXPECT_EQ(box("exportFpsCombo").top(), box("exportAudioBitrateCombo").top());
+    }
+    EXPECT_FALSE(shown("exportOutputFilesNote"));
+    session->setProperty("outputFilesNote", u"A file of this name is already there, so the export writes out(1).mp4."_s);
+    qml.settle();
+    EXPECT_TRUE(shown("exportOutputFilesNote"));
+    EXPECT_GE(box("exportOutputFilesNote").top(), box("exportOutputPathField").bottom());
+    EXPECT_GE(box("exportResolutionCombo").top(), box("exportOutputFilesNote").bottom()) << "nothing covers it";
 }
 
 // The appearance form exists only while one of its three tabs is chosen.

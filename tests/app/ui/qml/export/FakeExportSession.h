@@ -23,6 +23,7 @@ QtObject {
     property int outputModeIndex: 0
     property var outputModeOptions: [{ value: 0, label: "MP4" }, { value: 1, label: "WAV" }, { value: 2, label: "MP4 + WAV" }]
     property string outputPath: "/charts/song/out.mp4"
+    property string outputFilesNote: ""
     property int resolutionIndex: 3
     property var resolutionOptions: [{ label: "720x720 (1:1)", width: 720, height: 720 },
                                      { label: "960x720 (4:3)", width: 960, height: 720 },
