@@ -3,11 +3,13 @@ import QtQuick.Layouts
 import QtQuick.Controls.impl
 import Vorlane.UI
 
-// A sidebar navigation row: an optional 16-unit icon before the label.
+// A sidebar navigation row: an optional 16-unit icon before the label. A
+// wrapping row shows a label too long for one line on more lines and grows.
 ChromeRow {
     id: row
 
     property int textLeftPadding: 20
+    property bool wrapLabel: false
     property bool emphasizedText: false
     property real textPixelSize: Theme.uiFontSize
     property url iconSource
@@ -20,7 +22,7 @@ ChromeRow {
                                                                       : Theme.colors.text.secondary
 
     stateColors: Theme.colors.listState
-    implicitHeight: 30
+    implicitHeight: wrapLabel ? Math.max(30, label.implicitHeight + 12) : 30
     height: implicitHeight
     leftPadding: hasIcon ? 8 : textLeftPadding
 
@@ -40,6 +42,7 @@ ChromeRow {
         }
 
         Text {
+            id: label
             objectName: "navRowLabel"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
@@ -48,7 +51,8 @@ ChromeRow {
             color: row.contentColor
             font.family: Theme.uiFont
             font.pixelSize: row.textPixelSize
-            elide: Text.ElideRight
+            elide: row.wrapLabel ? Text.ElideNone : Text.ElideRight
+            wrapMode: row.wrapLabel ? Text.Wrap : Text.NoWrap
             verticalAlignment: Text.AlignVCenter
         }
     }

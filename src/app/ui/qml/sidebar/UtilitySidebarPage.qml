@@ -37,6 +37,7 @@ Rectangle {
         width: parent ? parent.width : implicitWidth
         stateColors: root.rowStateColors
         textLeftPadding: 20
+        wrapLabel: true
         enabled: root.documentAvailable
     }
 

@@ -335,6 +335,35 @@ TEST_F(SidebarPagesTest, ToolRowsEmitTheirIdsOnceAndNetworkRowsOpenTheirPagesWit
     EXPECT_FALSE(childItem(page, "netDownloadRow")->property("selected").toBool());
 }
 
+// In a sidebar too narrow for a tool's name the row takes a second line for
+// it instead of cutting it, and the rows below move down.
+TEST_F(SidebarPagesTest, ANarrowToolsPageShowsEveryToolNameWhole)
+{
+    QQuickItem* page = create("UtilitySidebarPage { id: page; anchors.fill: parent; pages: pages; mode: \"tools\" }");
+    ASSERT_TRUE(page);
+    holder->setWidth(200);
+    qml.settle();
+    const QStringList ids = { u"prependTrack"_s, u"balanceVolume"_s, u"convertTrack"_s, u"prependPv"_s,
+        u"alignPvToAudio"_s, u"compressVideo"_s, u"batchCompress"_s };
+    qreal tallest = 0;
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        QQuickItem* row = childItem(page, QByteArray("toolRow_") + id.toLatin1());
+        QQuickItem* label = childItem(row, "navRowLabel");
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
+        EXPECT_LE(label->property("contentWidth").toReal(), label->width() + 0.5);
+        EXPECT_LE(label->property("contentHeight").toReal(), row->height());
+        EXPECT_GE(row->height(), 30);
+        tallest = std::max(tallest, row->height());
+    }
+    EXPECT_GT(tallest, 30) << "the longest name takes two lines at this width";
+    const QQuickItem* align = childItem(page, "toolRow_alignPvToAudio");
+    const QQuickItem* next = childItem(page, "toolRow_compressVideo");
+    EXPECT_GE(next->mapToScene({}).y(), align->mapToScene({}).y() + align->height()) << "rows do not overlap";
+    delete holder;
+}
+
 TEST_F(SidebarPagesTest, SidebarShowsThePageOfTheActiveViewAndPassesToolIdsOn)
 {
     openChart();
