@@ -2429,10 +2429,6 @@ File: </translation>
         <source>File type</source>
         <translation>File type</translation>
     </message>
-    <message id="file_dialog.folder_hint">
-        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
-        <translation>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</translation>
-    </message>
     <message id="file_dialog.folder_name">
         <source>Folder</source>
         <translation>Folder</translation>
@@ -2440,6 +2436,10 @@ File: </translation>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>The new folder could not be made here.</translation>
+    </message>
+    <message id="file_dialog.folder_to_open">
+        <source>Folder to open: %1</source>
+        <translation>Folder to open: %1</translation>
     </message>
     <message id="file_dialog.folders_hint">
         <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>

@@ -2429,10 +2429,6 @@ File: </source>
         <source>File type</source>
         <translation>ファイルの種類</translation>
     </message>
-    <message id="file_dialog.folder_hint">
-        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
-        <translation>クリックでフォルダーを選び、ダブルクリックで開きます。何も選ばなければ表示中のフォルダーを使います。</translation>
-    </message>
     <message id="file_dialog.folder_name">
         <source>Folder</source>
         <translation>フォルダー</translation>
@@ -2440,6 +2436,10 @@ File: </source>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>ここに新しいフォルダーを作れませんでした。</translation>
+    </message>
+    <message id="file_dialog.folder_to_open">
+        <source>Folder to open: %1</source>
+        <translation>開くフォルダー: %1</translation>
     </message>
     <message id="file_dialog.folders_hint">
         <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>

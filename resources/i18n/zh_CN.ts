@@ -2429,10 +2429,6 @@ File: </source>
         <source>File type</source>
         <translation>文件类型</translation>
     </message>
-    <message id="file_dialog.folder_hint">
-        <source>Click a folder to pick it, double-click to open it. With none picked, the folder shown is used.</source>
-        <translation>单击选择文件夹，双击打开。未选择时使用当前显示的文件夹。</translation>
-    </message>
     <message id="file_dialog.folder_name">
         <source>Folder</source>
         <translation>文件夹</translation>
@@ -2440,6 +2436,10 @@ File: </source>
     <message id="file_dialog.folder_not_made">
         <source>The new folder could not be made here.</source>
         <translation>无法在此处新建文件夹。</translation>
+    </message>
+    <message id="file_dialog.folder_to_open">
+        <source>Folder to open: %1</source>
+        <translation>要打开的文件夹：%1</translation>
     </message>
     <message id="file_dialog.folders_hint">
         <source>Click folders to pick several, double-click to open one. With none picked, the folder shown is used.</source>

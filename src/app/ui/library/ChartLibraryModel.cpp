@@ -212,30 +212,33 @@ ChartLibraryScanResult ChartLibraryModel::scanLibrary(const QString& path)
         return result;
     }
     result.watchPaths.append(path);
-    const QFileInfoList folders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     QList<QVariantMap> songs;
-    for (const QFileInfo& folder : folders) {
-        const QString folderPath = folder.absoluteFilePath();
-        result.watchPaths.append(folderPath);
+    // The song of one folder, when it holds a readable chart.
+    const auto addSong = [&](const QString& folderPath) {
         const QString chartPath = QDir(folderPath).filePath(u"maidata.txt"_s);
         const QFileInfo chartInfo(chartPath);
         if (!chartInfo.exists())
-            continue;
+            return;
         result.watchPaths.append(chartPath);
         if (chartInfo.size() > maxChartFileBytes) {
             ++result.skippedOversized;
-            continue;
+            return;
         }
         QFile file(chartPath);
         if (!file.open(QIODevice::ReadOnly))
-            continue;
+            return;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            continue;
-        const std::optional<QString> text = decodeChartText(bytes);
-        if (!text)
-            continue;
-        songs.append(songFor(folderPath, chartPath, simai::SimaiDocument::parse(*text)));
+            return;
+        if (const std::optional<QString> text = decodeChartText(bytes))
+            songs.append(songFor(folderPath, chartPath, simai::SimaiDocument::parse(*text)));
+    };
+    // A chart folder chosen as the library lists its own chart too.
+    addSong(root.absoluteFilePath());
+    const QFileInfoList folders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& folder : folders) {
+        result.watchPaths.append(folder.absoluteFilePath());
+        addSong(folder.absoluteFilePath());
     }
 
     const QCollator collator = titleCollator();

@@ -67,7 +67,8 @@ public:
     Q_INVOKABLE QString chartPathKey(const QString& path) const;
     Q_INVOKABLE QUrl pickerDirectory(const QString& chartPath) const;
 
-    // The scan itself: reads only the file system. Any thread.
+    // The scan itself: reads only the file system. Any thread. The songs are
+    // the charts of the folder itself and of each of its sub-folders.
     static ChartLibraryScanResult scanLibrary(const QString& path);
     // "42" gives "000042"; other texts stay as they are.
     static QString normalizedShortId(const QString& value);

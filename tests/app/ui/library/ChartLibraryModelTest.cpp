@@ -200,6 +200,24 @@ TEST_F(ChartLibraryModelTest, OversizedChartFilesAreLeftOut)
     EXPECT_TRUE(result.watchPaths.contains(library + u"/huge/maidata.txt"_s)) << "repairing it triggers a rescan";
 }
 
+// A chart folder chosen as the library lists its own chart, beside the
+// charts of its sub-folders; a folder without one lists only those.
+TEST_F(ChartLibraryModelTest, AChartFolderChosenAsTheLibraryListsItself)
+{
+    vorlane::test::writeFileBytes(library + u"/maidata.txt"_s, chart(u"Root Song"_s, u"x"_s));
+    addChart(u"inner"_s, chart(u"Inner Song"_s, u"y"_s));
+    ChartLibraryScanResult result = ChartLibraryModel::scanLibrary(library);
+    QStringList titles;
+    for (const QVariant& song : result.songs)
+        titles << song.toMap().value(u"title"_s).toString();
+    EXPECT_EQ(titles, (QStringList { u"Inner Song"_s, u"Root Song"_s }));
+    EXPECT_TRUE(result.watchPaths.contains(library + u"/maidata.txt"_s)) << "an edit of it rescans";
+
+    result = ChartLibraryModel::scanLibrary(library + u"/inner"_s);
+    ASSERT_EQ(result.songs.size(), 1);
+    EXPECT_EQ(result.songs.first().toMap().value(u"title"_s).toString(), u"Inner Song"_s);
+}
+
 TEST_F(ChartLibraryModelTest, TheDirectoryChoiceAndPickerFolder)
 {
     ChartLibraryModel model;

@@ -11,7 +11,9 @@ import Vorlane.UI
 // suffix `defaultSuffix` and asks before a file is replaced. As a folder
 // chooser (`folderMode`) it lists only folders: a click picks one (toggles it
 // with `selectMultiple`), a double click enters it, and with none picked or
-// typed the folder shown is the answer.
+// typed the folder shown is the answer. A single-folder dialog has no name
+// field: Open takes the selected sub-folder, else the folder shown, which a
+// line above the buttons names; nothing is selected until the user picks.
 AppDialog {
     id: dialog
 
@@ -23,12 +25,23 @@ AppDialog {
     property bool selectMultiple: false
     // The picked sub-folders of the folder shown, each { name, url }.
     property var pickedFolders: []
+    // The sub-folder selected in a single-folder dialog (a name in the folder
+    // shown, or a path); empty for none.
+    property string selectedName: ""
+    readonly property url currentFolder: folderModel.folder
+    readonly property var selectedAnswer: selectedName !== "" ? folderModel.resolveName(selectedName, false, "") : null
+    readonly property bool hasSelection: !!selectedAnswer && selectedAnswer.kind === "folder"
+    // What Open takes in a single-folder dialog.
+    readonly property url chosenFolder: hasSelection ? selectedAnswer.url : folderModel.folder
+    readonly property string chosenFolderPath: hasSelection ? selectedAnswer.path : folderModel.folderPath
     readonly property alias folderModel: folderModel
 
     // `fileUrl` is the chosen file (in a save dialog maybe one to be replaced).
     signal fileChosen(url fileUrl)
     // The chosen folders of a folder chooser, at least one.
     signal foldersChosen(var folderUrls)
+    // The chosen folder of a single-folder dialog.
+    signal folderChosen(url folderUrl)
 
     // Opens in `folder`, with `fileName` (a save dialog's suggestion) typed.
     function openAt(folder, fileName) {
@@ -42,7 +55,26 @@ AppDialog {
         nameField.selectAll()
     }
 
+    // Opens a folder dialog in `folder` (the last folder shown when empty), nothing selected.
+    function openFolder(folder) {
+        problem = ""
+        if (folder !== undefined && String(folder) !== "")
+            folderModel.folder = folder
+        folderModel.refresh()
+        pickedFolders = []
+        selectedName = ""
+        nameField.text = ""
+        open()
+        list.forceActiveFocus()
+    }
+
     function confirm() {
+        if (folderMode && !selectMultiple) {
+            const folder = chosenFolder
+            folderChosen(folder)
+            close()
+            return
+        }
         if (folderMode) {
             confirmFolders()
             return
@@ -117,6 +149,15 @@ AppDialog {
 
     function pick(entry, confirmNow) {
         problem = ""
+        if (folderMode && !selectMultiple) {
+            if (!entry.folder)
+                return
+            if (confirmNow)
+                enterFolder(entry.url)
+            else
+                selectedName = entry.name
+            return
+        }
         if (entry.folder && folderMode) {
             if (confirmNow) {
                 enterFolder(entry.url)
@@ -145,7 +186,11 @@ AppDialog {
     FileChooserFolder {
         id: folderModel
         foldersOnly: dialog.folderMode
-        onFolderChanged: dialog.pickedFolders = []
+        // Another folder shown: what was picked was the last folder's.
+        onFolderChanged: {
+            dialog.pickedFolders = []
+            dialog.selectedName = ""
+        }
         nameFilter: dialog.nameFilters.length > 0 ? String(dialog.nameFilters[Math.max(0, typeBox.currentIndex)]) : ""
     }
 
@@ -209,8 +254,9 @@ AppDialog {
                 objectName: "fileDialogEntry_" + modelData.name
                 width: ListView.view ? ListView.view.width : implicitWidth
                 text: modelData.folder ? modelData.name + "/" : modelData.name
-                selected: modelData.folder ? dialog.folderMode && dialog.isPicked(modelData.url)
-                                           : nameField.text === modelData.name
+                selected: !dialog.folderMode ? !modelData.folder && nameField.text === modelData.name
+                          : dialog.selectMultiple ? dialog.isPicked(modelData.url)
+                          : dialog.hasSelection && modelData.name === dialog.selectedName
                 onClicked: dialog.pick(modelData, false)
                 onDoubleClicked: dialog.pick(modelData, true)
             }
@@ -226,8 +272,21 @@ AppDialog {
             }
         }
 
+        Text {
+            objectName: "fileDialogChosenFolder"
+            Layout.fillWidth: true
+            visible: dialog.folderMode && !dialog.selectMultiple
+            text: qsTrId("file_dialog.folder_to_open").arg(dialog.chosenFolderPath)
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            color: Theme.colors.text.secondary
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
+        }
+
         GridLayout {
             Layout.fillWidth: true
+            visible: !dialog.folderMode || dialog.selectMultiple
             columns: 2
             columnSpacing: Theme.panelPadding
             rowSpacing: 4
@@ -267,8 +326,8 @@ AppDialog {
         Text {
             objectName: "fileDialogFolderHint"
             Layout.fillWidth: true
-            visible: dialog.folderMode && dialog.problem.length === 0
-            text: dialog.selectMultiple ? qsTrId("file_dialog.folders_hint") : qsTrId("file_dialog.folder_hint")
+            visible: dialog.folderMode && dialog.selectMultiple && dialog.problem.length === 0
+            text: qsTrId("file_dialog.folders_hint")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colors.text.secondary

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Controls.impl
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane.UI
 
@@ -110,10 +109,7 @@ Rectangle {
     }
 
     function openDirectoryPicker() {
-        const start = library.pickerDirectory(activeChartPath)
-        if (start.toString() !== "")
-            directoryPicker.currentFolder = start
-        directoryPicker.open()
+        directoryPicker.openFolder(library.pickerDirectory(activeChartPath))
     }
 
     color: compact ? "transparent"
@@ -726,14 +722,17 @@ Rectangle {
         }
     }
 
-    FolderDialog {
+    // The program's own folder dialog: Open takes the folder it shows unless
+    // the user selected one of its sub-folders.
+    FileChooserDialog {
         id: directoryPicker
         objectName: "chartLibraryFolderDialog"
         title: qsTrId("library.choose_folder")
-        onAccepted: {
+        folderMode: true
+        onFolderChosen: function(folderUrl) {
             root.loaded = true
             root.selectedDifficulties = []
-            library.setDirectory(selectedFolder)
+            library.setDirectory(folderUrl)
         }
     }
 }

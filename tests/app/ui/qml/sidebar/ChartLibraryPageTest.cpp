@@ -397,9 +397,10 @@ TEST_F(ChartLibraryPageTest, AcceptingAFolderClearsTheFilterKeepsTheSearchAndMar
     ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("visible").toBool(); }, 5000));
     EXPECT_TRUE(page->property("popupActive").toBool());
     EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(library)) << "opens in the library";
-    dialog->setProperty("selectedFolder", QUrl::fromLocalFile(other));
-    EXPECT_EQ(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(other));
-    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_EQ(dialog->property("chosenFolder").toUrl(), QUrl::fromLocalFile(library)) << "no sub-folder selected";
+    dialog->setProperty("selectedName", other);
+    EXPECT_EQ(dialog->property("chosenFolder").toUrl(), QUrl::fromLocalFile(other));
+    QMetaObject::invokeMethod(dialog, "confirm");
     ASSERT_TRUE(qml.waitUntil(
         [&] { return !model->property("scanning").toBool() && rows() == QStringList { u"Song X"_s }; }, 10000));
     EXPECT_TRUE(page->property("selectedDifficulties").toList().isEmpty());
