@@ -146,24 +146,18 @@ Item {
             }
         }
 
-        ProgressBar {
+        AppProgressBar {
             id: bar
             objectName: "toastProgressBar"
             visible: toast.progressVisible
             y: toast.headerHeight + Theme.toastContentSpacing / 2
             width: parent.width
             height: Theme.progressToastBarHeight
+            surfaceColor: Theme.colors.background.elevated
             from: 0
             to: 100
             value: toast.progressPercent
             indeterminate: toast.progressIndeterminate
-            padding: 0
-            palette.dark: Theme.colors.text.secondary
-            background: Rectangle {
-                implicitHeight: Theme.progressToastBarHeight
-                radius: height / 2
-                color: Theme.colors.border.control
-            }
         }
 
         Text {

@@ -363,51 +363,20 @@ Item {
                             visible: page.downloading
                             spacing: 0
 
-                            ProgressBar {
+                            AppProgressBar {
                                 id: progressBar
                                 objectName: "progressBar"
                                 readonly property bool paused: !!page.net && page.net.paused
                                 Layout.preferredWidth: Theme.progressToastWidth * 0.65
                                 Layout.maximumWidth: Theme.progressToastWidth * 0.65
                                 Layout.preferredHeight: Theme.progressToastBarHeight
-                                padding: 0
+                                surfaceColor: Theme.colors.background.surface
+                                muted: paused
                                 from: 0
                                 to: 1
                                 value: page.net ? Math.max(0, page.net.progress) : 0
                                 indeterminate: !paused && !!page.net && page.net.progress < 0
                                 Accessible.name: qsTrId("net.ui.file_progress")
-
-                                background: Rectangle {
-                                    implicitWidth: Theme.progressToastWidth * 0.65
-                                    implicitHeight: Theme.progressToastBarHeight
-                                    radius: height / 2
-                                    color: Theme.colors.border.control
-                                }
-
-                                contentItem: Item {
-                                    id: track
-                                    implicitHeight: Theme.progressToastBarHeight
-                                    property real sweep: 0
-
-                                    Rectangle {
-                                        objectName: "progressFill"
-                                        width: progressBar.indeterminate ? track.width / 4
-                                                                         : progressBar.position * track.width
-                                        height: track.height
-                                        radius: height / 2
-                                        x: progressBar.indeterminate ? track.sweep * (track.width - width)
-                                         : progressBar.mirrored ? track.width - width : 0
-                                        color: progressBar.paused ? Theme.colors.text.secondary
-                                                                  : Theme.colors.accent.primary
-                                    }
-
-                                    SequentialAnimation on sweep {
-                                        running: progressBar.visible && progressBar.indeterminate
-                                        loops: Animation.Infinite
-                                        NumberAnimation { from: 0; to: 1; duration: 850; easing.type: Easing.InOutSine }
-                                        NumberAnimation { from: 1; to: 0; duration: 850; easing.type: Easing.InOutSine }
-                                    }
-                                }
                             }
 
                             Item {

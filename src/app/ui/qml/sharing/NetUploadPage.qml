@@ -395,16 +395,15 @@ Item {
                     }
                 }
 
-                ProgressBar {
+                AppProgressBar {
                     objectName: "progressBar"
                     Layout.fillWidth: true
                     visible: page.transferVisible
+                    surfaceColor: Theme.colors.background.surface
                     from: 0
                     to: 1
                     value: page.progress
                     indeterminate: page.busy && page.resultCount === 0
-                    palette.dark: Theme.colors.accent.primary
-                    palette.midlight: Theme.colors.background.controlDisabled
                 }
             }
         }

@@ -154,9 +154,10 @@ Item {
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.uiFontSize
                 }
-                ProgressBar {
+                AppProgressBar {
                     objectName: "jobProgressBar"
                     width: parent.width
+                    surfaceColor: Theme.colors.background.panel
                     from: 0
                     to: 100
                     value: overlay.progress ? overlay.progress.percent : 0

@@ -113,6 +113,10 @@ QtObject {
     readonly property real dialogShadowOpacity: darkTheme ? 0.34 : 0.18
     readonly property real followHighlightOpacity: activeThemeToken === "noah" ? 0.26 : (darkTheme ? 0.5 : 0.65)
     readonly property color popupTintColor: withAlpha(colors.background.elevated, popupTintOpacity)
+    // Progress bars: the accent, light on dark palettes and deep on light
+    // ones, over a track of the surface tinted a little toward it; the fill
+    // stands at least 3 : 1 against the track and the panels in every theme.
+    readonly property color progressFillColor: activeTheme.dark ? colors.accent.soft : colors.accent.primary
     readonly property color dialogTintColor: withAlpha(colors.background.panel, dialogTintOpacity)
 
     // Geometry
@@ -177,6 +181,11 @@ QtObject {
 
     function clamp01(value) {
         return isFinite(value) ? Math.max(0, Math.min(1, value)) : 0
+    }
+
+    // The track of a progress bar lying on `surface`.
+    function progressTrackColor(surface) {
+        return Qt.tint(toColor(surface), withAlpha(progressFillColor, 0.15))
     }
 
     function withAlpha(baseColor, alpha) {

@@ -16,6 +16,8 @@
 using namespace Qt::StringLiterals;
 using vorlane::JobProgressService;
 using vorlane::test::childItem;
+using vorlane::test::childProperty;
+using vorlane::test::toColor;
 using vorlane::test::QmlTest;
 
 namespace {
@@ -91,6 +93,11 @@ TEST_F(JobProgressOverlayTest, CardRunShowsItsStateAndCancelAsksOnce)
     EXPECT_EQ(card->property("height").toDouble(), 280.0);
     service.setProgress(40, u"Half way"_s);
     EXPECT_EQ(cardItem("jobProgressBar")->property("value").toDouble(), 40.0);
+    // The themed bar, whose fill stands out from its track in every theme.
+    EXPECT_EQ(toColor(childProperty(cardItem("jobProgressBar"), "progressFill", "color")),
+        toColor(qml.evaluate("Theme.progressFillColor")));
+    EXPECT_DOUBLE_EQ(childItem(cardItem("jobProgressBar"), "progressFill")->width(),
+        0.4 * cardItem("jobProgressBar")->width());
     EXPECT_EQ(cardItem("jobProgressLabel")->property("text").toString(), u"Half way"_s);
 
     // Escape keeps the card.
@@ -135,6 +142,8 @@ TEST_F(JobProgressOverlayTest, ToastRunFollowsTheRunAndAStaleFinishChangesNothin
     service.setIndeterminate(u"Encoding"_s);
     EXPECT_FALSE(childItem(toast, "toastPercent")->isVisible());
     EXPECT_TRUE(childItem(toast, "toastProgressBar")->property("indeterminate").toBool());
+    EXPECT_EQ(toColor(childProperty(childItem(toast, "toastProgressBar"), "progressFill", "color")),
+        toColor(qml.evaluate("Theme.progressFillColor")));
 
     QQuickItem* action = childItem(toast, "toastActionButton");
     ASSERT_TRUE(action->isVisible());

@@ -10,6 +10,7 @@
 
 using vorlane::test::QmlTest;
 using vorlane::test::toColor;
+using vorlane::test::childProperty;
 
 namespace {
 
@@ -189,6 +190,44 @@ TEST_F(ThemeTest, PreviewTextsKeepTheirContrastOverTheStageInEveryTheme)
         const double a = luminance(stage), b = luminance(text);
         EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
             << text.name().toStdString() << " over " << stage.name().toStdString();
+    }
+}
+
+// A progress bar's fill stands at least 3 : 1 against its track and against
+// the surface it lies on, for the surfaces the bars use, in every theme; so
+// does the muted fill of a paused transfer.
+TEST_F(ThemeTest, ProgressBarsKeepTheirContrastInEveryTheme)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    QObject* prefs = bindPreferences("");
+    QQuickItem* bar = qml.create("AppProgressBar { width: 200; value: 0.5 }");
+    ASSERT_NE(bar, nullptr);
+    for (const auto& t : kTelling) {
+        prefs->setProperty("activeThemeToken", QString::fromLatin1(t.id));
+        prefs->setProperty("darkTheme", t.dark);
+        for (const char* surfaceName : { "elevated", "panel", "surface" }) {
+            SCOPED_TRACE(std::string(t.id) + " on " + surfaceName);
+            const QColor surface = color(QByteArray("Theme.colors.background.") + surfaceName);
+            bar->setProperty("surfaceColor", surface);
+            for (const bool muted : { false, true }) {
+                bar->setProperty("muted", muted);
+                const QColor fill = toColor(bar->property("fillColor"));
+                const QColor track = toColor(bar->property("trackColor"));
+                ASSERT_EQ(toColor(childProperty(bar, "progressFill", "color")), fill);
+                ASSERT_EQ(toColor(childProperty(bar, "progressTrack", "color")), track);
+                EXPECT_GE(contrast(fill, track), 3.0)
+                    << (muted ? "muted " : "") << fill.name().toStdString() << " on " << track.name().toStdString();
+                EXPECT_GE(contrast(fill, surface), 3.0)
+                    << (muted ? "muted " : "") << fill.name().toStdString() << " on " << surface.name().toStdString();
+            }
+        }
     }
 }
 
