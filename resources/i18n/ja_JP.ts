@@ -2905,6 +2905,10 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>動画の一括圧縮</translation>
     </message>
+    <message id="media_tools.batch_pv_video_empty">
+        <source>%1 is empty (0 bytes); not compressed</source>
+        <translation>%1 は空のファイル（0 バイト）のため圧縮しません</translation>
+    </message>
     <message id="media_tools.beats">
         <source>Beats</source>
         <translation>拍数</translation>
@@ -3156,6 +3160,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.video_compression_canceled">
         <source>Video compression canceled.</source>
         <translation>動画の圧縮をキャンセルしました。</translation>
+    </message>
+    <message id="media_tools.video_is_empty_1">
+        <source>%1 is empty (0 bytes), so there is nothing to compress. Put the chart's video in its place first.</source>
+        <translation>%1 は空のファイル（0 バイト）のため、圧縮するものがありません。先に譜面の動画を置いてください。</translation>
     </message>
     <message id="media_tools.video_processing_canceled">
         <source>Video processing canceled.</source>

@@ -2905,6 +2905,10 @@ File: </source>
         <source>Batch Compress Videos</source>
         <translation>批量压缩视频</translation>
     </message>
+    <message id="media_tools.batch_pv_video_empty">
+        <source>%1 is empty (0 bytes); not compressed</source>
+        <translation>%1 是空文件（0 字节），未压缩</translation>
+    </message>
     <message id="media_tools.beats">
         <source>Beats</source>
         <translation>拍数</translation>
@@ -3156,6 +3160,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="media_tools.video_compression_canceled">
         <source>Video compression canceled.</source>
         <translation>已取消视频压缩。</translation>
+    </message>
+    <message id="media_tools.video_is_empty_1">
+        <source>%1 is empty (0 bytes), so there is nothing to compress. Put the chart's video in its place first.</source>
+        <translation>%1 是空文件（0 字节），没有可压缩的内容。请先放入谱面的视频。</translation>
     </message>
     <message id="media_tools.video_processing_canceled">
         <source>Video processing canceled.</source>

@@ -38,7 +38,12 @@ void MediaJobsHost::onCompressBackgroundVideo()
         return;
     }
     const qint64 size = info.size();
-    if (size >= 1 && size < media::kVideoSizeLimitBytes) {
+    if (size < 1) {
+        requests->showNotice(UiRequestService::Warning, title,
+            LocalizedText::translated("media_tools.video_is_empty_1").arg(info.fileName()));
+        return;
+    }
+    if (size < media::kVideoSizeLimitBytes) {
         requests->showNotice(UiRequestService::Information, title,
             LocalizedText::translated("media_tools.the_current_video_is_already_2")
                 .arg(QLocale().formattedDataSize(size, 2, QLocale::DataSizeIecFormat)));

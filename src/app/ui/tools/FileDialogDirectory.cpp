@@ -93,4 +93,11 @@ QString dialogStartDirectory(FileDialogKind kind, const QString& fallback)
     return {};
 }
 
+QString lastChartFolder()
+{
+    const QJsonValue stored
+        = app_preferences::readPreferencesDocument().value(u"app"_s).toObject().value(u"last_open_dir"_s);
+    return stored.isString() ? existingAbsoluteDirectory(stored.toString()) : QString();
+}
+
 } // namespace vorlane::ui

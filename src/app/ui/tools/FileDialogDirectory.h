@@ -38,4 +38,8 @@ bool rememberDialogFile(FileDialogKind kind, const QString& filePath);
 // is an existing absolute folder; empty when none is.
 QString dialogStartDirectory(FileDialogKind kind, const QString& fallback);
 
+// The folder the last chart was opened from (the stored "last_open_dir"),
+// while it still exists; empty otherwise.
+QString lastChartFolder();
+
 } // namespace vorlane::ui

@@ -8,6 +8,8 @@
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/tools/FileDialogDirectory.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 
@@ -61,12 +63,16 @@ QVariantList MediaToolsModel::batchJobs() const
     const QLocale locale;
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const media::PvBatchCompressionJob& job = m_jobs.at(i);
+        // An empty video file is nothing to compress: the row says so and reads as one without.
+        const bool emptyVideo = !job.videoPath.isEmpty() && job.videoSize < 1;
         rows.append(QVariantMap {
             { QStringLiteral("displayName"), job.displayName },
             { QStringLiteral("directoryPath"), job.directoryPath },
-            { QStringLiteral("hasVideo"), !job.videoPath.isEmpty() },
+            { QStringLiteral("hasVideo"), !job.videoPath.isEmpty() && !emptyVideo },
             { QStringLiteral("size"),
-                job.videoSize < 1 ? QString() : locale.formattedDataSize(job.videoSize, 2, QLocale::DataSizeIecFormat) },
+                emptyVideo ? qtTrId("media_tools.batch_pv_video_empty").arg(QFileInfo(job.videoPath).fileName())
+                    : job.videoSize < 1 ? QString()
+                                        : locale.formattedDataSize(job.videoSize, 2, QLocale::DataSizeIecFormat) },
             { QStringLiteral("status"), i < m_statuses.size() ? m_statuses.at(i).toString() : QString() },
         });
     }
@@ -127,13 +133,26 @@ void MediaToolsModel::chooseBatchDirectory()
         return;
     FileRequest request;
     request.title = LocalizedText::translated("media_tools.batch_pv_choose_folder");
-    request.startPath = dialogStartDirectory(FileDialogKind::PvBatchRoot, m_batchDirectory);
+    request.startPath = dialogStartDirectory(
+        FileDialogKind::PvBatchRoot, m_batchDirectory.isEmpty() ? lastChartFolder() : m_batchDirectory);
     request.selectFolder = true;
     QPointer<MediaToolsModel> self(this);
     m_uiRequests->requestFile(request, [self](const QString& path) {
         if (self)
             self->setBatchDirectory(path);
     });
+}
+
+bool MediaToolsModel::typeBatchDirectory(const QString& text)
+{
+    QString typed = text.trimmed();
+    if (typed == u'~' || typed.startsWith(QStringLiteral("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    const QString folder = existingAbsoluteDirectory(typed);
+    if (m_running || folder.isEmpty())
+        return false;
+    setBatchDirectory(folder);
+    return true;
 }
 
 void MediaToolsModel::setBatchDirectory(const QString& path)

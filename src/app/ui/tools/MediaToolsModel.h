@@ -57,8 +57,14 @@ public:
     Q_INVOKABLE void restorePrependBackup(bool isTrack);
     Q_INVOKABLE void applyPrepend(bool isTrack, double beats, double bpm);
 
-    // Asks for the folder to scan; the answer only sets the batch folder.
+    // Asks for the folder to scan, starting in the remembered folder, else the
+    // batch folder, else the folder of the last chart; the answer only sets
+    // the batch folder.
     Q_INVOKABLE void chooseBatchDirectory();
+    // A folder typed into the dialog's field ("~" for the home folder): true
+    // when it names an existing folder, which becomes the batch folder;
+    // false leaves the batch folder as it was.
+    Q_INVOKABLE bool typeBatchDirectory(const QString& text);
     // Queues the batch folder and its immediate sub-folders not queued yet.
     Q_INVOKABLE void addBatchFolder();
     Q_INVOKABLE void removeBatchJob(int index);

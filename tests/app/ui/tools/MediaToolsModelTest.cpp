@@ -8,11 +8,13 @@
 #include "app/services/progress/JobProgressService.h"
 #include "app/services/requests/UiRequestService.h"
 #include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/tools/FileDialogDirectory.h"
 
 #include "runtime/media/host/MediaHostFixture.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLocale>
 #include <QMap>
 #include <QSet>
@@ -194,6 +196,69 @@ TEST_F(MediaToolsModelTest, FolderRequestSetsAndRemembersTheBatchFolderOnly)
     EXPECT_EQ(ui::rememberedDialogDirectory(ui::FileDialogKind::PvBatchRoot), other);
     EXPECT_TRUE(model->queuedJobs().isEmpty()) << "choosing adds nothing";
     EXPECT_EQ(model->batchSummary(), u"The video compression list is empty."_s);
+}
+
+// Browse starts in the folder of the last chart while nothing else is known;
+// a folder typed into the field becomes the batch folder when it exists.
+TEST_F(MediaToolsModelTest, BrowseStartsAtTheLastChartAndATypedFolderIsTaken)
+{
+    const QString chartFolder = path(u"Charts/Song"_s);
+    QDir().mkpath(chartFolder);
+    ASSERT_TRUE(vorlane::app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+        QJsonObject app = document.value(u"app"_s).toObject();
+        app.insert(u"last_open_dir"_s, chartFolder);
+        document.insert(u"app"_s, app);
+    }));
+    QSignalSpy asked(&requests, &UiRequestService::fileRequested);
+    model->chooseBatchDirectory();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(1).toMap().value(u"startFolder"_s).toUrl(), QUrl::fromLocalFile(chartFolder));
+    requests.cancelFileRequest(asked.first().at(0).toString());
+
+    const QString charts = path(u"Charts"_s);
+    const struct {
+        QString typed;
+        bool taken;
+        QString folder; // the batch folder afterwards
+    } cases[] = {
+        { u"  "_s + charts + u"/  "_s, true, charts },
+        { path(u"missing"_s), false, charts },
+        { u"relative/folder"_s, false, charts },
+        { QString(), false, charts },
+        { u"~"_s, true, QDir::homePath() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(model->typeBatchDirectory(c.typed), c.taken);
+        EXPECT_EQ(model->batchDirectory(), c.folder);
+    }
+    EXPECT_EQ(ui::rememberedDialogDirectory(ui::FileDialogKind::PvBatchRoot), QDir::homePath())
+        << "a typed folder is remembered as a browsed one";
+    asked.clear();
+    model->chooseBatchDirectory();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(1).toMap().value(u"startFolder"_s).toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+}
+
+// An empty video file is shown as such in its row and left alone by a run.
+TEST_F(MediaToolsModelTest, AnEmptyVideoIsShownAndLeftAloneAsEmpty)
+{
+    QTemporaryDir emptyPath;
+    ScopedEnv missing("VORLANE_FFMPEG_PATH", path(u"no-ffmpeg"_s).toUtf8());
+    ScopedEnv bare("PATH", emptyPath.path().toUtf8());
+    const QString root = path(u"Charts"_s);
+    writeSized(root + u"/big/bg.mp4"_s, 20000000);
+    writeSized(root + u"/hollow/pv.mp4"_s, 0);
+    queue(root);
+    const QVariantMap hollow = model->batchJobs().at(2).toMap();
+    ASSERT_EQ(hollow.value(u"displayName"_s).toString(), u"hollow"_s);
+    EXPECT_FALSE(hollow.value(u"hasVideo"_s).toBool()) << "shown like a row without a video";
+    EXPECT_EQ(hollow.value(u"size"_s).toString(), u"pv.mp4 is empty (0 bytes); not compressed"_s);
+    model->startBatchCompression();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(column(model->batchJobs(), "status"),
+        (QStringList { u"No video"_s, u"Compression failed: FFmpeg was not found."_s,
+            u"pv.mp4 is empty (0 bytes); not compressed"_s }));
 }
 
 TEST_F(MediaToolsModelTest, QueueAddsOnceKeepsCaseDistinctFoldersAndRemovesWithinBounds)

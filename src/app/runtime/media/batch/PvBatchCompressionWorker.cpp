@@ -31,6 +31,22 @@ bool isCancelled(const std::atomic_bool* flag)
     return flag && flag->load(std::memory_order_acquire);
 }
 
+// A queued video of 20 MB or more is compressed.
+bool needsCompression(const PvBatchCompressionJob& job)
+{
+    return !job.videoPath.isEmpty() && job.videoSize >= kVideoSizeLimitBytes;
+}
+
+// The status of a row the run leaves alone: no video, an empty file, or small enough.
+LocalizedText leftAloneStatus(const PvBatchCompressionJob& job)
+{
+    if (job.videoPath.isEmpty())
+        return LocalizedText::translated("media_tools.batch_pv_no_video");
+    if (job.videoSize < 1)
+        return LocalizedText::translated("media_tools.batch_pv_video_empty").arg(QFileInfo(job.videoPath).fileName());
+    return LocalizedText::translated("media_tools.batch_pv_already_small");
+}
+
 void removeFile(const QString& path)
 {
     ::unlink(QFile::encodeName(path).constData());
@@ -196,7 +212,7 @@ void PvBatchCompressionWorker::run()
 {
     bool needsFfmpeg = false;
     for (const PvBatchCompressionJob& row : std::as_const(m_jobs))
-        needsFfmpeg = needsFfmpeg || (!row.videoPath.isEmpty() && row.videoSize >= kVideoSizeLimitBytes);
+        needsFfmpeg = needsFfmpeg || needsCompression(row);
     const QString ffmpeg = needsFfmpeg ? findFfmpeg() : QString();
 
     if (needsFfmpeg && ffmpeg.isEmpty()) {
@@ -204,13 +220,11 @@ void PvBatchCompressionWorker::run()
         int failures = 0;
         for (int row = 0; row < m_jobs.size(); ++row) {
             const PvBatchCompressionJob& job = m_jobs.at(row);
-            if (job.videoPath.isEmpty()) {
-                emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_no_video"));
-            } else if (job.videoSize >= kVideoSizeLimitBytes) {
+            if (needsCompression(job)) {
                 emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_failed_1").arg(fatal));
                 ++failures;
             } else {
-                emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_already_small"));
+                emit rowStatus(row, leftAloneStatus(job));
             }
             emit progress(row + 1);
         }
@@ -224,9 +238,7 @@ void PvBatchCompressionWorker::run()
         if (isCancelled(m_cancelFlag))
             break;
         const PvBatchCompressionJob& job = m_jobs.at(row);
-        if (job.videoPath.isEmpty()) {
-            emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_no_video"));
-        } else if (job.videoSize >= kVideoSizeLimitBytes) {
+        if (needsCompression(job)) {
             emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_compressing"));
             emit summary(LocalizedText::translated("media_tools.batch_pv_compressing_1").arg(job.displayName));
             LocalizedText status;
@@ -239,7 +251,7 @@ void PvBatchCompressionWorker::run()
             if (!status.isEmpty())
                 emit rowStatus(row, status);
         } else {
-            emit rowStatus(row, LocalizedText::translated("media_tools.batch_pv_already_small"));
+            emit rowStatus(row, leftAloneStatus(job));
         }
         emit progress(row + 1);
     }

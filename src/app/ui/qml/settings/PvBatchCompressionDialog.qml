@@ -13,6 +13,26 @@ AppDialog {
     readonly property bool busy: !!mediaTools && mediaTools.batchRunning
     readonly property var jobs: mediaTools ? mediaTools.batchJobs : []
 
+    readonly property string batchDirectory: mediaTools ? mediaTools.batchDirectory : ""
+    // A typed folder that does not exist; empty for none.
+    property string folderProblem: ""
+
+    // Takes the folder typed into the field, when it differs from the batch folder.
+    function takeTypedFolder() {
+        if (!mediaTools || folderField.text.trim() === batchDirectory)
+            return true
+        if (mediaTools.typeBatchDirectory(folderField.text))
+            return true
+        folderProblem = qsTrId("file_dialog.missing_folder").arg(folderField.text.trim())
+        return false
+    }
+
+    // The field shows each new batch folder, typed or browsed, over what was typed.
+    onBatchDirectoryChanged: {
+        folderField.text = batchDirectory
+        folderProblem = ""
+    }
+
     title: qsTrId("qml.batch_compress_videos")
     preferredWidth: 680
     preferredHeight: Theme.dialogHeight
@@ -34,9 +54,11 @@ AppDialog {
                 anchors.right: browseButton.left
                 anchors.rightMargin: Theme.panelPadding
                 anchors.verticalCenter: parent.verticalCenter
-                readOnly: true
-                text: root.mediaTools ? root.mediaTools.batchDirectory : ""
+                readOnly: root.busy
+                Component.onCompleted: text = root.batchDirectory
                 placeholderText: qsTrId("qml.choose_a_folder_to_scan")
+                onTextEdited: root.folderProblem = ""
+                onAccepted: root.takeTypedFolder()
             }
 
             AppButton {
@@ -59,9 +81,25 @@ AppDialog {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTrId("qml.add")
-                enabled: !root.busy && !!root.mediaTools && root.mediaTools.batchDirectory.length > 0
-                onClicked: root.mediaTools.addBatchFolder()
+                enabled: !root.busy && !!root.mediaTools
+                         && (root.batchDirectory.length > 0 || folderField.text.trim().length > 0)
+                onClicked: {
+                    if (root.takeTypedFolder())
+                        root.mediaTools.addBatchFolder()
+                }
             }
+        }
+
+        Text {
+            objectName: "pvBatchDirectoryProblem"
+            Layout.fillWidth: true
+            visible: root.folderProblem !== ""
+            text: root.folderProblem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.syntax.error
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.uiFontSize
         }
 
         ListView {

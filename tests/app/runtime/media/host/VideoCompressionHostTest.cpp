@@ -86,16 +86,20 @@ TEST_F(VideoCompressionHost, NoVideoOfItsOwnMeansNoCompression)
     EXPECT_EQ(readFile(dir.filePath(u"outside.mp4"_s)), QByteArray(1000, 'o'));
 }
 
-TEST_F(VideoCompressionHost, EmptyVideoIsConfirmedThenRefused)
+// An empty video is not offered for compression: the tool says it is empty
+// before asking anything, and the file stays as it is.
+TEST_F(VideoCompressionHost, AnEmptyVideoIsNamedEmptyBeforeAnyQuestion)
 {
     writeFile(file(u"bg.mp4"_s), QByteArray());
     openChart(chartText());
     host().compressBackgroundVideo();
-    ASSERT_EQ(confirmations().size(), 1);
-    waitForIdle();
+    EXPECT_TRUE(confirmations().isEmpty());
     ASSERT_EQ(outcomeNotices().size(), 1);
-    EXPECT_EQ(outcomeNotices().first().severity, u"error"_s);
-    EXPECT_EQ(outcomeNotices().first().text, u"Invalid or empty video file"_s);
+    EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+    EXPECT_EQ(outcomeNotices().first().text,
+        u"bg.mp4 is empty (0 bytes), so there is nothing to compress. Put the chart's video in its place first."_s);
+    EXPECT_FALSE(services.jobProgress.active());
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s })) << "no backup made";
 }
 
 TEST_F(VideoCompressionHost, DeclinedOrEditedWhileAskingDoesNothing)

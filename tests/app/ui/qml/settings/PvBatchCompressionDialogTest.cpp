@@ -188,4 +188,43 @@ TEST_F(PvBatchCompressionDialogTest, RowsShowNameSizeAndStatusAndLockWhileARunGo
     EXPECT_FALSE(enabled("pvBatchStartButton"));
 }
 
+// The folder can be typed: Return or Add takes a folder that exists, a
+// missing one is named under the field and nothing changes; a browsed folder
+// replaces what was typed.
+TEST_F(PvBatchCompressionDialogTest, AFolderTypedIntoTheFieldIsTakenWhenItExists)
+{
+    attachModel();
+    open();
+    QQuickItem* field = item("pvBatchDirectoryField");
+    EXPECT_FALSE(field->property("readOnly").toBool());
+    const QString root = dir.filePath(u"Charts"_s);
+    writeSized(root + u"/Song/bg.mp4"_s, 1000);
+
+    field->forceActiveFocus();
+    qml.typeText(dir.filePath(u"nowhere"_s));
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(model->batchDirectory(), QString());
+    ASSERT_NE(item("pvBatchDirectoryProblem"), nullptr);
+    ASSERT_TRUE(item("pvBatchDirectoryProblem")->isVisible());
+    EXPECT_EQ(item("pvBatchDirectoryProblem")->property("text").toString(),
+        u"The folder "_s + dir.filePath(u"nowhere"_s) + u" does not exist."_s);
+    qml.click(item("pvBatchAddButton"));
+    EXPECT_TRUE(rows().isEmpty());
+
+    field->setProperty("text", QString());
+    field->forceActiveFocus();
+    qml.typeText(root);
+    EXPECT_FALSE(item("pvBatchDirectoryProblem")->isVisible()) << "typing clears the complaint";
+    ASSERT_TRUE(enabled("pvBatchAddButton"));
+    qml.click(item("pvBatchAddButton"));
+    EXPECT_EQ(model->batchDirectory(), root);
+    EXPECT_EQ(rows().size(), 2) << "the typed folder and its sub-folder";
+
+    const QString other = dir.filePath(u"Other"_s);
+    QDir().mkpath(other);
+    field->setProperty("text", u"half typed"_s);
+    browse(other);
+    EXPECT_EQ(field->property("text").toString(), other);
+}
+
 } // namespace
