@@ -224,12 +224,17 @@ Column {
                         return 0
                     }
 
+                    readonly property bool refused: validationMessage !== ""
+
                     objectName: "candidateCard_" + index
                     width: rows.width
                     height: list.rowHeight
                     radius: Theme.controlRadius
                     color: Qt.tint(Theme.surfaceColor(Theme.colors.background.surface),
                                    Theme.withAlpha(Theme.colors.background.panel, 0.62))
+                    // A value the list refused is marked as such, with the reason beside it.
+                    border.width: refused ? Theme.controlBorderWidth : 0
+                    border.color: Theme.colors.syntax.error
                     opacity: placeholderRow ? 0.75 : 1
                     transform: Translate {
                         y: card.previewOffset
@@ -363,6 +368,21 @@ Column {
                                                              - valueInput.rightPadding ? valueInput.text : ""
                             visible: valueInput.hovered && text !== ""
                         }
+                    }
+
+                    Text {
+                        objectName: "refusalReason"
+                        x: valueInput.x + valueInput.width + 8
+                        width: Math.max(0, removeButton.x - 8 - x)
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: card.refused && width > 0
+                        text: card.validationMessage
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Theme.colors.syntax.error
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.secondaryFontSize
                     }
 
                     AbstractButton {

@@ -351,6 +351,45 @@ TEST_F(CompletionCandidatesTest, EnterAndFocusLossCommitWhileInvalidValuesStayAs
     EXPECT_TRUE(placeholder->hasActiveFocus());
 }
 
+// A value the list refuses does not look like a saved one: its card is
+// outlined in the error colour and says why beside the value, until the value
+// is mended.
+TEST_F(CompletionCandidatesTest, ARefusedValueShowsItsReasonOnItsCard)
+{
+    expand();
+    QQuickItem* placeholder = field(divisions(), 3);
+    focusField(placeholder);
+    typeCharacters(u"abc"_s);
+    qml.key(Qt::Key_Return);
+    QQuickItem* refused = card(divisions(), 3);
+    ASSERT_EQ(refused->property("validationMessage").toString(), u"Enter a positive integer"_s);
+    EXPECT_FALSE(storedDivisions().contains(u"abc"_s)) << "nothing saved";
+    const QColor error = toColor(qml.evaluate("Theme.colors.syntax.error"));
+    EXPECT_GT(refused->property("border").value<QObject*>()->property("width").toReal(), 0);
+    EXPECT_EQ(toColor(refused->property("border").value<QObject*>()->property("color")), error);
+    QQuickItem* reason = childItem(refused, "refusalReason");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->property("text").toString(), u"Enter a positive integer"_s);
+    EXPECT_EQ(toColor(reason->property("color")), error);
+    EXPECT_FALSE(reason->property("truncated").toBool()) << "the reason fits beside a short value";
+    EXPECT_GE(reason->x(), field(divisions(), 3)->x() + field(divisions(), 3)->width());
+    EXPECT_LE(reason->x() + reason->width(), removeButton(divisions(), 3)->x());
+
+    QQuickItem* saved = card(divisions(), 0);
+    EXPECT_DOUBLE_EQ(saved->property("border").value<QObject*>()->property("width").toReal(), 0);
+    EXPECT_FALSE(childItem(saved, "refusalReason")->isVisible());
+
+    QQuickItem* input = field(divisions(), 3);
+    focusField(input);
+    qml.key(Qt::Key_A, Qt::ControlModifier);
+    typeCharacters(u"64"_s);
+    qml.key(Qt::Key_Return);
+    EXPECT_EQ(storedDivisions(), (QStringList { u"16"_s, u"24"_s, u"32"_s, u"64"_s }));
+    EXPECT_FALSE(childItem(card(divisions(), 3), "refusalReason")->isVisible());
+    EXPECT_DOUBLE_EQ(card(divisions(), 3)->property("border").value<QObject*>()->property("width").toReal(), 0);
+}
+
 TEST_F(CompletionCandidatesTest, RemoveButtonBeatsThePendingCommitAndSparesTheLastCandidate)
 {
     expand();
