@@ -2205,6 +2205,14 @@ Restore the backup from %1?</translation>
         <source>The file is not valid UTF-8 text (at byte %1).</source>
         <translation>The file is not valid UTF-8 text (at byte %1).</translation>
     </message>
+    <message id="document.open_failed.is_folder">
+        <source>%1 is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt.</source>
+        <translation>%1 is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt.</translation>
+    </message>
+    <message id="document.open_failed.no_chart_in_folder">
+        <source>This folder has no %1. Open a chart folder that holds one, or the chart file itself.</source>
+        <translation>This folder has no %1. Open a chart folder that holds one, or the chart file itself.</translation>
+    </message>
     <message id="document.open_failed.not_found">
         <source>The file does not exist.</source>
         <translation>The file does not exist.</translation>

@@ -2205,6 +2205,14 @@ Restore the backup from %1?</source>
         <source>The file is not valid UTF-8 text (at byte %1).</source>
         <translation>このファイルは有効な UTF-8 テキストではありません（%1 バイト目）。</translation>
     </message>
+    <message id="document.open_failed.is_folder">
+        <source>%1 is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt.</source>
+        <translation>%1 はフォルダーで、譜面ファイルではありません。譜面フォルダーには maidata.txt という名前の譜面ファイルが必要です。</translation>
+    </message>
+    <message id="document.open_failed.no_chart_in_folder">
+        <source>This folder has no %1. Open a chart folder that holds one, or the chart file itself.</source>
+        <translation>このフォルダーには %1 がありません。%1 のある譜面フォルダーか、譜面ファイルそのものを開いてください。</translation>
+    </message>
     <message id="document.open_failed.not_found">
         <source>The file does not exist.</source>
         <translation>ファイルが存在しません。</translation>

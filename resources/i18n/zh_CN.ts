@@ -2205,6 +2205,14 @@ Restore the backup from %1?</source>
         <source>The file is not valid UTF-8 text (at byte %1).</source>
         <translation>该文件不是有效的 UTF-8 文本（第 %1 字节处）。</translation>
     </message>
+    <message id="document.open_failed.is_folder">
+        <source>%1 is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt.</source>
+        <translation>%1 是文件夹，不是谱面文件。谱面文件夹中的谱面应是名为 maidata.txt 的文件。</translation>
+    </message>
+    <message id="document.open_failed.no_chart_in_folder">
+        <source>This folder has no %1. Open a chart folder that holds one, or the chart file itself.</source>
+        <translation>此文件夹中没有 %1。请打开含有该文件的谱面文件夹，或直接打开谱面文件。</translation>
+    </message>
     <message id="document.open_failed.not_found">
         <source>The file does not exist.</source>
         <translation>文件不存在。</translation>

@@ -35,9 +35,26 @@ QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& 
         {u"role"_s, role}};
 }
 
-// The reason an open failed, for the line under "The chart file could not be opened."
-LocalizedText openFailureReason(const WorkspaceSaveResult& result)
+// The file an open that failed was about: a folder that bears a chart file's
+// name itself, else the chart file the open looked for.
+QString failedChartPath(const WorkspaceSaveResult& result, const QString& requestedPath)
 {
+    const QFileInfo requested(requestedPath);
+    if (requested.isDir() && chartFileSuffixes().contains(requested.suffix().toLower()))
+        return requestedPath;
+    return result.path.isEmpty() ? requestedPath : result.path;
+}
+
+// The reason an open failed, for the line under "The chart file could not be
+// opened."; a folder given without a chart, or found where the chart file
+// should be, is named as such.
+LocalizedText openFailureReason(const WorkspaceSaveResult& result, const QString& requestedPath)
+{
+    const QFileInfo chartFile(failedChartPath(result, requestedPath));
+    if (chartFile.isDir())
+        return LocalizedText::translated("document.open_failed.is_folder").arg(chartFile.fileName());
+    if (result.readFailure == ChartReadFailure::NotFound && QFileInfo(requestedPath).isDir())
+        return LocalizedText::translated("document.open_failed.no_chart_in_folder").arg(chartFile.fileName());
     switch (result.readFailure) {
     case ChartReadFailure::NotFound:
         return LocalizedText::translated("document.open_failed.not_found");
@@ -169,9 +186,10 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
         if (m_uiRequests) {
             const LocalizedText text = result.code == u"unsupported_file_type"
                 ? LocalizedText::translated("document.unsupported_file_type") + QDir::toNativeSeparators(path)
-                : LocalizedText::translated("document.cannot_open_chart") + u"\n"_s + openFailureReason(result)
+                : LocalizedText::translated("document.cannot_open_chart") + u"\n"_s + openFailureReason(result, path)
                     + u"\n"_s
-                    + LocalizedText::translated("document.open_failed.path").arg(QDir::toNativeSeparators(path));
+                    + LocalizedText::translated("document.open_failed.path")
+                          .arg(QDir::toNativeSeparators(failedChartPath(result, path)));
             notice(UiRequestService::Error, LocalizedText::translated("document.open_failed"), text);
         }
         return false;

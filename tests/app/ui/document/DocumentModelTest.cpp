@@ -429,6 +429,40 @@ TEST(DocumentModel, OpenFailuresAndAudioRouting)
     EXPECT_TRUE(QFile::exists(h.path(u"n/track.ogg"_s)));
 }
 
+// A folder that holds no chart, or whose maidata.txt is itself a folder, is
+// said to be so, naming the maidata.txt that was looked for.
+TEST(DocumentModel, AFolderWithoutAChartFileSaysWhatIsMissing)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    const QString empty = h.path(u"empty"_s);
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const QString nested = h.path(u"nested"_s);
+    ASSERT_TRUE(QDir().mkpath(nested + u"/maidata.txt"_s));
+    const struct {
+        QString opened;
+        QString reason;
+        QString file;
+    } cases[] = {
+        { empty, u"This folder has no maidata.txt. Open a chart folder that holds one, or the chart file itself."_s,
+            empty + u"/maidata.txt"_s },
+        { nested, u"maidata.txt is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt."_s,
+            nested + u"/maidata.txt"_s },
+        { nested + u"/maidata.txt"_s,
+            u"maidata.txt is a folder, not a chart file. A chart folder holds its chart as a file named maidata.txt."_s,
+            nested + u"/maidata.txt"_s },
+        { empty + u"/maidata.txt"_s, u"The file does not exist."_s, empty + u"/maidata.txt"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened.toStdString());
+        h.notices.clear();
+        EXPECT_FALSE(h.model->openFile(url(c.opened)));
+        ASSERT_EQ(h.notices.size(), 1);
+        EXPECT_EQ(h.notices.first(),
+            u"The chart file could not be opened.\n"_s + c.reason + u"\nFile: "_s + QDir::toNativeSeparators(c.file));
+    }
+}
+
 TEST(DocumentModel, ChartPositionsAndBookmarks)
 {
     DocumentModelHarness h;
