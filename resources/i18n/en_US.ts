@@ -1875,6 +1875,10 @@ Restore the backup from %1?</translation>
         <source>Could not create files in the system temp folder (%1).</source>
         <translation>Could not create files in the system temp folder (%1).</translation>
     </message>
+    <message id="dialog.video_export.error.track_not_audio">
+        <source>The track %1 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, then export again.</source>
+        <translation>The track %1 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, then export again.</translation>
+    </message>
     <message id="dialog.video_export.error.unknown">
         <source>The export did not finish. See the details below.</source>
         <translation>The export did not finish. See the details below.</translation>

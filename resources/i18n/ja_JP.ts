@@ -1875,6 +1875,10 @@ Restore the backup from %1?</source>
         <source>Could not create files in the system temp folder (%1).</source>
         <translation>システムの一時フォルダー（%1）にファイルを作成できませんでした。</translation>
     </message>
+    <message id="dialog.video_export.error.track_not_audio">
+        <source>The track %1 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, then export again.</source>
+        <translation>トラック %1 を音声として読み込めませんでした。再生できる MP3、WAV、FLAC、OGG のファイルに置き換えてから、もう一度書き出してください。</translation>
+    </message>
     <message id="dialog.video_export.error.unknown">
         <source>The export did not finish. See the details below.</source>
         <translation>書き出しが完了しませんでした。下の詳細を確認してください。</translation>

@@ -1875,6 +1875,10 @@ Restore the backup from %1?</source>
         <source>Could not create files in the system temp folder (%1).</source>
         <translation>无法在系统临时文件夹（%1）中创建文件。</translation>
     </message>
+    <message id="dialog.video_export.error.track_not_audio">
+        <source>The track %1 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, then export again.</source>
+        <translation>无法将音轨 %1 读取为音频。请换成可以播放的 MP3、WAV、FLAC 或 OGG 文件，然后重新导出。</translation>
+    </message>
     <message id="dialog.video_export.error.unknown">
         <source>The export did not finish. See the details below.</source>
         <translation>导出未完成。请查看下方的详细信息。</translation>

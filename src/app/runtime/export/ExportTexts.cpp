@@ -240,6 +240,11 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
         return LocalizedText::translated("dialog.video_export.error.output_write_failed")
             .arg(QFileInfo(outputPath).completeBaseName() + u'.' + extension);
     }
+    // The mixer could not open the track itself: a file that is no audio it can read.
+    static const QRegularExpression trackStream(QStringLiteral("BASS_StreamCreateFile failed tag=bgm(?:_intro)? path=(.+?) err=\\d+"));
+    if (const QRegularExpressionMatch track = trackStream.match(trimmed + u'\n' + details); track.hasMatch())
+        return LocalizedText::translated("dialog.video_export.error.track_not_audio")
+            .arg(QFileInfo(track.captured(1)).fileName());
     if (const auto found = failureTable().constFind(trimmed); found != failureTable().constEnd())
         return LocalizedText::translated(found.value());
     return LocalizedText(trimmed);

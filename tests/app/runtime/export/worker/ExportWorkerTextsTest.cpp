@@ -176,6 +176,14 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
         { u"VAAPI encoder selected but no DRM render node was found."_s, QString(), output, u"Video encoding failed."_s },
         { u"Content duration is invalid."_s, QString(), output, u"The export did not finish. See the details below."_s },
         { u"  Something new broke.  "_s, QString(), output, u"Something new broke."_s },
+        // The track the mixer could not open is named; an intro sound that fails is not the track.
+        { u"Unable to generate mixed export audio track."_s,
+            u"BASS_StreamCreateFile failed tag=bgm path=/charts/Song/track.mp3 err=41\nExport log: /x.log"_s, output,
+            u"The track track.mp3 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, "
+            u"then export again."_s },
+        { u"Unable to generate mixed export audio track."_s,
+            u"BASS_StreamCreateFile failed tag=track_start path=/assets/start.wav err=2"_s, output,
+            u"Could not generate the export audio track."_s },
     };
     for (const auto& c : cases)
         EXPECT_EQ(exportFailureText(c.error, c.details, c.output).toString(), c.shown) << str(c.error);
