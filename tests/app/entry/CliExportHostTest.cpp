@@ -174,6 +174,8 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
             u"cannot write to the output directory"_s, blocker + u": Not a directory"_s },
         { "start past the end", song, [](CliVideoExportOptions& o) { o.startSeconds = 100.0; },
             u"content duration is not positive"_s, u"start=100.000 total=63.000"_s },
+        { "a start typed far too large", song, [](CliVideoExportOptions& o) { o.startSeconds = 1e300; },
+            u"content duration is not positive"_s, u"start=1e+300 total=63.000"_s },
         { "export failed", song,
             [this](CliVideoExportOptions&) { exportAnswer = { false, u"Render frame failed."_s, u"frame=12"_s }; },
             u"Render frame failed."_s, u"frame=12"_s },

@@ -4,6 +4,7 @@
 #include "app/runtime/export/ChartTextFiles.h"
 #include "app/runtime/export/ExportSnapshotFill.h"
 #include "app/runtime/export/ExportOutputNaming.h"
+#include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/export/VideoExportHost.h"
 #include "app/runtime/playback/RuntimeContext.h"
@@ -151,7 +152,7 @@ bool VideoExportHost::runCliExport(
     const double duration = options.durationSeconds > 0.0 ? options.durationSeconds : std::max(total - start, 0.0);
     if (!(duration > 0.0)) {
         return outcome.fail("cli.export.duration_invalid",
-            u"start=%1 total=%2"_s.arg(QString::number(start, 'f', 3), QString::number(total, 'f', 3)));
+            u"start=%1 total=%2"_s.arg(readableSeconds(start), readableSeconds(total)));
     }
 
     const simai::SimaiDifficulty& difficulty = *document.difficulty(difficultyId);

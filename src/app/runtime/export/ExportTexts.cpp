@@ -259,4 +259,11 @@ QString exportFolderProblemText(const video_export::ExportFolderProblem& problem
         + video_export::systemErrorText(problem.systemError);
 }
 
+QString readableSeconds(double seconds)
+{
+    if (std::isfinite(seconds) && std::abs(seconds) >= 1e9)
+        return QString::number(seconds, 'g', 6);
+    return QString::number(seconds, 'f', 3);
+}
+
 } // namespace vorlane::runtime

@@ -42,4 +42,8 @@ QString exportFolderProblemText(const video_export::ExportFolderProblem& problem
 // "Disk “<name>”" or "The disk"; a drive letter root gives "Drive X:".
 LocalizedText volumeLabel(const QStorageInfo& volume);
 
+// Seconds with three decimals; a size beyond a billion seconds in exponent
+// form ("1e+300"), so a mistyped time never prints hundreds of digits.
+QString readableSeconds(double seconds);
+
 } // namespace vorlane::runtime
