@@ -317,12 +317,22 @@ Column {
             previewSession: tab.page.previewSession
         }
 
-        RowLayout {
+        // Start and end, each a caption, a time field and "Set to current
+        // value" at the far end; where that does not fit the row, the button
+        // goes under its field.
+        GridLayout {
+            id: rangeFields
+            objectName: "exportRangeFields"
+            readonly property real rowWidth: Math.max(startCaption.implicitWidth, endCaption.implicitWidth) + 100
+                                             + startCurrentButton.implicitWidth + 2 * columnSpacing
+            readonly property bool stacked: rowWidth > tab.width
             Layout.fillWidth: true
-            spacing: Theme.settingsRowSpacing
+            columns: stacked ? 2 : 4
+            columnSpacing: Theme.settingsRowSpacing
+            rowSpacing: Theme.settingsRowSpacing
 
             Caption {
-                Layout.preferredWidth: Math.max(implicitWidth, endCaption.implicitWidth)
+                id: startCaption
                 text: qsTrId("dialog.video_export.range.start")
             }
 
@@ -339,23 +349,23 @@ Column {
                 }
             }
 
-            Item { Layout.fillWidth: true }
+            Item {
+                visible: !rangeFields.stacked
+                Layout.fillWidth: true
+            }
 
             AppButton {
+                id: startCurrentButton
                 objectName: "exportRangeStartCurrentButton"
+                Layout.columnSpan: rangeFields.stacked ? 2 : 1
+                Layout.alignment: Qt.AlignRight
                 text: qsTrId("dialog.video_export.range.set_current")
                 enabled: tab.page.settingsAvailable && !!tab.session.rangePreviewAvailable
                 onClicked: tab.session.setExportStartToCurrentPreview()
             }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.settingsRowSpacing
 
             Caption {
                 id: endCaption
-                Layout.preferredWidth: Math.max(implicitWidth, startCaptionMetrics.advanceWidth)
                 text: qsTrId("dialog.video_export.range.end")
             }
 
@@ -370,21 +380,19 @@ Column {
                 }
             }
 
-            Item { Layout.fillWidth: true }
+            Item {
+                visible: !rangeFields.stacked
+                Layout.fillWidth: true
+            }
 
             AppButton {
                 objectName: "exportRangeEndCurrentButton"
+                Layout.columnSpan: rangeFields.stacked ? 2 : 1
+                Layout.alignment: Qt.AlignRight
                 text: qsTrId("dialog.video_export.range.set_current")
                 enabled: tab.page.settingsAvailable && !!tab.session.rangePreviewAvailable
                 onClicked: tab.session.setExportEndToCurrentPreview()
             }
-        }
-
-        TextMetrics {
-            id: startCaptionMetrics
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.uiFontSize
-            text: qsTrId("dialog.video_export.range.start")
         }
     }
 

@@ -219,6 +219,34 @@ TEST_F(ExportVideoPageTest, EncodingChoicesAndTheFileNoteShowTheirWholeTexts)
     EXPECT_GE(box("exportResolutionCombo").top(), box("exportOutputFilesNote").bottom()) << "nothing covers it";
 }
 
+// A page as narrow as at a doubled interface scale keeps every control of
+// the Output tab inside the tab: the range buttons go under their fields.
+TEST_F(ExportVideoPageTest, NothingOnTheOutputTabReachesPastItsEdge)
+{
+    const char* controls[] = { "exportOutputModeCombo", "exportOutputPathField", "exportOutputBrowseButton",
+        "exportResolutionCombo", "exportFpsCombo", "exportAudioBitrateCombo", "exportRangeSelector",
+        "exportRangeStartField", "exportRangeStartCurrentButton", "exportRangeEndField", "exportRangeEndCurrentButton" };
+    QQuickItem* tab = item("exportOutputSettingsPage");
+    for (const int width : { 760, 275 }) {
+        SCOPED_TRACE(width);
+        root->setWidth(width);
+        qml.settle();
+        for (const char* name : controls) {
+            QQuickItem* control = item(name);
+            ASSERT_NE(control, nullptr) << name;
+            const QRectF box = control->mapRectToItem(tab, QRectF(0, 0, control->width(), control->height()));
+            EXPECT_GE(box.left(), -0.5) << name;
+            EXPECT_LE(box.right(), tab->width() + 0.5) << name;
+        }
+        const bool stacked = width == 275;
+        ASSERT_NE(item("exportRangeFields"), nullptr);
+        EXPECT_EQ(item("exportRangeFields")->property("stacked").toBool(), stacked);
+        const QRectF field = item("exportRangeStartField")->mapRectToItem(tab, QRectF(0, 0, 1, 1));
+        const QRectF button = item("exportRangeStartCurrentButton")->mapRectToItem(tab, QRectF(0, 0, 1, 1));
+        EXPECT_EQ(button.top() > field.top(), stacked) << "the button under its field only when narrow";
+    }
+}
+
 // The appearance form exists only while one of its three tabs is chosen.
 TEST_F(ExportVideoPageTest, TheAppearanceFormLivesOnlyOnItsTabs)
 {
