@@ -43,11 +43,11 @@ Item {
                 folderChooser.ensure().openAt(request.startFolder !== undefined ? request.startFolder : "", "")
                 return
             }
+            // One folder: the program's own folder dialog, where Open takes the
+            // folder shown unless a sub-folder was selected.
             activeFolderRequestId = requestId
             folderRequest = request
-            const folders = folderDialog.ensure()
-            folders.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
-            folders.open()
+            folderDialog.ensure().openFolder(request.startFolder !== undefined ? request.startFolder : "")
             return
         }
         // One file, on a desktop that offers its own chooser: that one.
@@ -186,21 +186,20 @@ Item {
 
     DeferredLoader {
         id: folderDialog
-        sourceComponent: FolderDialog {
+        sourceComponent: FileChooserDialog {
             objectName: "uiRequestFolderDialog"
-            parentWindow: host.hostWindow
-            modality: Qt.WindowModal
             title: host.textOf(host.folderRequest, "title")
-            onAccepted: {
+            folderMode: true
+            onFolderChosen: function(folderUrl) {
                 const id = host.activeFolderRequestId
                 host.activeFolderRequestId = ""
                 if (host.requests)
-                    host.requests.submitFileResult(id, selectedFolder)
+                    host.requests.submitFileResult(id, folderUrl)
             }
-            onRejected: {
+            onClosed: {
                 const id = host.activeFolderRequestId
                 host.activeFolderRequestId = ""
-                if (host.requests)
+                if (id.length > 0 && host.requests)
                     host.requests.cancelFileRequest(id)
             }
         }

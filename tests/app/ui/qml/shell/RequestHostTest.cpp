@@ -306,6 +306,34 @@ TEST_F(RequestHostTest, SeveralFoldersWithoutADesktopChooserArePickedInTheOwnDia
     EXPECT_TRUE(answer->isEmpty());
 }
 
+// One folder is picked in the program's own folder dialog, opened in the
+// request's start folder with nothing selected: Open answers the folder shown,
+// closing answers empty.
+TEST_F(RequestHostTest, OneFolderIsPickedInTheProgramsOwnFolderDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"first"_s)));
+    vorlane::FileRequest request;
+    request.selectFolder = true;
+    request.startPath = folder.path();
+    for (const bool confirm : { true, false }) {
+        SCOPED_TRACE(confirm ? "opened" : "closed");
+        std::optional<QString> picked;
+        service.requestFile(request, [&](const QString& path) { picked = path; });
+        QObject* popup = nullptr;
+        ASSERT_TRUE(qml.waitUntil([&] {
+            popup = dialog("uiRequestFolderDialog");
+            return popup && isOpen(popup);
+        }));
+        EXPECT_TRUE(popup->property("folderMode").toBool());
+        EXPECT_EQ(popup->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+        EXPECT_FALSE(popup->property("hasSelection").toBool()) << "the first sub-folder is not picked for the user";
+        QMetaObject::invokeMethod(popup, confirm ? "confirm" : "close");
+        ASSERT_TRUE(qml.waitUntil([&] { return picked.has_value() && !isOpen(popup); }));
+        EXPECT_EQ(*picked, confirm ? QDir::cleanPath(folder.path()) : QString());
+    }
+}
+
 TEST_F(RequestHostTest, ToastsFadeAtTheTopCentreAndNeverTakeClicks)
 {
     // The toast is made between frames; it is there without a request.
