@@ -223,22 +223,24 @@ TEST_F(TabsTest, TabBarSelectionByIdAndByClicks)
     EXPECT_EQ(index.toInt(), -1);
 }
 
+// Left and Right from tab `from` of the tabs a, b, c: the tab they move to.
+struct TabKeyCase {
+    bool mirrored;
+    int from;
+    int key;
+    const char* expected;
+};
+const TabKeyCase kTabKeyCases[] = {
+    { false, 2, Qt::Key_Right, "a" },
+    { false, 0, Qt::Key_Left, "c" },
+    { false, 0, Qt::Key_Right, "b" },
+    { true, 0, Qt::Key_Right, "c" },
+    { true, 0, Qt::Key_Left, "b" },
+};
+
 TEST_F(TabsTest, TabBarKeysMoveWrapAndSwapWhenMirrored)
 {
-    struct Case {
-        bool mirrored;
-        int from;
-        int key;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { false, 2, Qt::Key_Right, "a" },
-        { false, 0, Qt::Key_Left, "c" },
-        { false, 0, Qt::Key_Right, "b" },
-        { true, 0, Qt::Key_Right, "c" },
-        { true, 0, Qt::Key_Left, "b" },
-    };
-    for (const Case& c : cases) {
+    for (const TabKeyCase& c : kTabKeyCases) {
         QQuickItem* bar = qml.create(QByteArray("AppTabBar { buttonObjectNamePrefix: \"t_\"; tabs: [\"a\", \"b\", \"c\"]\n"
                                                 "LayoutMirroring.enabled: ")
             + (c.mirrored ? "true" : "false") + " }");
@@ -392,20 +394,7 @@ TEST_F(TabsTest, DocumentTabLooksByState)
 // tabs that do not fit on further rows instead of cutting them.
 TEST_F(TabsTest, WrappingTabBarFollowsItsHostAndWrapsItsRows)
 {
-    struct Case {
-        bool mirrored;
-        int from;
-        int key;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { false, 2, Qt::Key_Right, "a" },
-        { false, 0, Qt::Key_Left, "c" },
-        { false, 0, Qt::Key_Right, "b" },
-        { true, 0, Qt::Key_Right, "c" },
-        { true, 0, Qt::Key_Left, "b" },
-    };
-    for (const Case& c : cases) {
+    for (const TabKeyCase& c : kTabKeyCases) {
         SCOPED_TRACE(std::string(c.expected) + (c.mirrored ? " mirrored" : ""));
         QQuickItem* bar = qml.create(QByteArray("AppWrappingTabBar { width: 400; buttonObjectNamePrefix: \"t_\"\n"
                                                 "tabs: [\"a\", \"b\", \"c\"]; selectedId: \"")
