@@ -1094,6 +1094,8 @@ void Session::applyPreviewRenderSetting(const QString& key, const QVariant& valu
         m_context.applyStageMediaLayout();
     if (m_context.previewRuntime != nullptr && !effect.previewKey.isEmpty())
         pushPreviewRenderValue(*m_context.previewRuntime, m_context, m_services.previewAppearance, effect.previewKey);
+    if (effect.applyAnalysisOptions && m_validationHost)
+        m_validationHost->applyAnalysisOptions();
     if (effect.refreshOutline)
         refreshOutlineAndTouchPad();
     persistSettings();

@@ -15,6 +15,8 @@ public:
     virtual void publishValidationMarkers() = 0;
     virtual void flushPendingValidation() = 0;
     virtual void notifyValidationChanged() = 0;
+    // Hands the runtime's overlay options to the timeline, the preview and the analysis.
+    virtual void applyAnalysisOptions() = 0;
 };
 
 } // namespace vorlane

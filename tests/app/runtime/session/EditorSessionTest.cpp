@@ -381,6 +381,10 @@ TEST_F(EditorSessionTest, ARenderSettingReachesThePreviewAtOnce)
     EXPECT_EQ(preview->frameState()->centerDisplayMode, 2);
     session->applyPreviewRenderSetting(u"showTimestamp"_s, true);
     EXPECT_TRUE(preview->frameState()->showTimestamp);
+    // A review overlay goes through the analysis options to the preview as well.
+    ASSERT_FALSE(preview->frameState()->validationOverlayOptions.chartReviewTapJudgeOverlay);
+    session->applyPreviewRenderSetting(u"judgeEffectTap"_s, true);
+    EXPECT_TRUE(preview->frameState()->validationOverlayOptions.chartReviewTapJudgeOverlay);
 }
 
 // A chart opens again on the difficulty it showed last, whether the start

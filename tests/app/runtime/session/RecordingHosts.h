@@ -188,6 +188,7 @@ struct FakeValidationHost final : vorlane::PlaybackValidationPort {
     void publishValidationMarkers() override { }
     void flushPendingValidation() override { }
     void notifyValidationChanged() override { }
+    void applyAnalysisOptions() override { }
 };
 
 struct FakeLatencySandbox final : vorlane::LatencyEngine {

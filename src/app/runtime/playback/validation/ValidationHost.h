@@ -68,6 +68,7 @@ public:
     void publishValidationMarkers() override;
     void flushPendingValidation() override;
     void notifyValidationChanged() override;
+    void applyAnalysisOptions() override { applyMuriOptions(); }
 
     void addValidationMessage(int line, int column, const QString& text, int endColumn);
     void rebuildValidationMessages(int currentDifficultyId);
