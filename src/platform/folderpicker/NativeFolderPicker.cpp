@@ -18,6 +18,8 @@
 #include <QUuid>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::platform {
@@ -116,8 +118,21 @@ void registerPortalFilterTypes()
     Q_UNUSED(registered);
 }
 
+bool sessionBusAddressKnown(const QProcessEnvironment& environment)
+{
+    if (!environment.value(u"DBUS_SESSION_BUS_ADDRESS"_s).trimmed().isEmpty())
+        return true;
+    const QString runtime = environment.value(u"XDG_RUNTIME_DIR"_s);
+    if (runtime.isEmpty())
+        return false;
+    struct stat info {};
+    return ::stat(QFile::encodeName(runtime + u"/bus"_s).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 bool nativeFolderPickerAvailable()
 {
+    if (!sessionBusAddressKnown(QProcessEnvironment::systemEnvironment()))
+        return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;

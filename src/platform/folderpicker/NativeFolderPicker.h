@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,7 +22,14 @@ using FolderPickCompletion = std::function<void(const QList<QUrl>& folders, cons
 // nothing and a description otherwise. Destroying `context` while the dialog is
 // open closes the dialog and suppresses the completion.
 // True when the session bus offers the desktop portal (running or activatable).
+// Without a known bus address it is false at once, and the bus is not touched.
 bool nativeFolderPickerAvailable();
+
+// Whether a session bus can be reached without starting one: `environment`
+// names its address, or the runtime folder it names holds the bus socket.
+// Without either, connecting would ask for a bus to be launched, which may
+// never answer while holding the connection lock other threads wait on.
+bool sessionBusAddressKnown(const QProcessEnvironment& environment);
 
 void pickNativeFolders(QObject* context, QObject* parentWindow, const QString& title, const QUrl& startFolder,
     FolderPickCompletion completion);
