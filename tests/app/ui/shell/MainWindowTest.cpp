@@ -186,21 +186,51 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
     QObject* host = window->findChild<QObject*>(u"shellUiRequestHost"_s);
     ASSERT_NE(host, nullptr);
-    QObject* dialog = lateObject("uiRequestFileDialog");
-    ASSERT_NE(dialog, nullptr);
 
+    // One file to open goes to the program's own dialog, in the window's
+    // theme: a click takes a file, Open answers it, closing answers empty.
+    test::writeFileBytes(m_charts.filePath(u"picked.txt"_s), "&title=x\n");
+    QObject* openDialog = lateObject("uiRequestOpenDialog");
+    ASSERT_NE(openDialog, nullptr);
     std::optional<QString> picked;
     FileRequest request;
     request.title = u"Open chart"_s;
     request.startPath = m_charts.path();
-    requests.requestFile(request, [&](const QString& path) { picked = path; });
+    for (const bool confirm : { false, true }) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        picked.reset();
+        requests.requestFile(request, [&](const QString& path) { picked = path; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openDialog->property("opened").toBool(); }, 20000));
+        EXPECT_EQ(openDialog->property("title").toString(), u"Open chart"_s);
+        EXPECT_FALSE(openDialog->property("saveMode").toBool());
+        EXPECT_EQ(openDialog->property("nameFilters").toStringList(), QStringList { u"All files (*)"_s });
+        if (confirm) {
+            QQuickItem* content = openDialog->property("contentItem").value<QQuickItem*>();
+            QQuickItem* entry = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (entry = findItem(content->parentItem(), u"fileDialogEntry_picked.txt"_s)) != nullptr; },
+                20000));
+            QMetaObject::invokeMethod(entry, "clicked");
+            QMetaObject::invokeMethod(openDialog, "confirm");
+        } else {
+            QMetaObject::invokeMethod(openDialog, "close");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 20000));
+        EXPECT_EQ(*picked, confirm ? m_charts.filePath(u"picked.txt"_s) : QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog->property("visible").toBool(); }, 20000));
+    }
+
+    // Several files at once go to the toolkit's dialog, which picks more than one.
+    QObject* dialog = lateObject("uiRequestFileDialog");
+    ASSERT_NE(dialog, nullptr);
+    std::optional<QStringList> several;
+    requests.requestFiles(request, [&](const QStringList& paths) { several = paths; });
     QTest::qWait(100);
     EXPECT_EQ(dialog->property("title").toString(), u"Open chart"_s);
     EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList { u"All files (*)"_s });
     QMetaObject::invokeMethod(dialog, "reject");
-    QTest::qWait(50);
-    ASSERT_TRUE(picked.has_value());
-    EXPECT_TRUE(picked->isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return several.has_value(); }, 20000));
+    EXPECT_TRUE(several->isEmpty());
 
     // A save pick goes to the program's own save dialog: a typed name gets
     // the filter's suffix; closing it without a name answers empty.

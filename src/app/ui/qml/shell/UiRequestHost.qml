@@ -57,26 +57,24 @@ Item {
         }
         activeFileRequestId = requestId
         fileRequest = request
-        if (request.saveMode) {
-            // The program's own save dialog: a Save button, a typed name and a
-            // question before a file is replaced.
+        if (request.saveMode || !request.selectMultiple) {
+            // One file in the program's own dialog: to save (a typed name gets
+            // the filter's suffix, a question comes before a file is replaced)
+            // or to open (a click takes a file's name).
             const filters = request.nameFilters && request.nameFilters.length > 0 ? request.nameFilters
                                                                                     : [qsTrId("qml.all_files")]
             const suffix = /\(\*\.([A-Za-z0-9]+)[ )]/.exec(String(filters[0]))
             const file = request.startFile !== undefined ? String(request.startFile) : ""
-            const chooser = saveChooser.ensure()
+            const chooser = request.saveMode ? saveChooser.ensure() : openChooser.ensure()
             chooser.nameFilters = filters
-            chooser.defaultSuffix = suffix ? suffix[1] : ""
+            chooser.defaultSuffix = request.saveMode && suffix ? suffix[1] : ""
             chooser.openAt(request.startFolder !== undefined ? request.startFolder : "",
                                file.length > 0 ? decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)) : "")
             return
         }
+        // Several files: the toolkit's dialog, which picks more than one.
         const files = fileDialog.ensure()
-        files.fileMode = request.saveMode ? FileDialog.SaveFile
-                                          : request.selectMultiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-        // An open dialog refuses an empty or missing file; the save dialog takes any name.
-        if (request.saveMode)
-            files.selectedFile = ""
+        files.fileMode = FileDialog.OpenFiles
         files.currentFolder = request.startFolder !== undefined ? request.startFolder : ""
         if (request.startFile !== undefined && String(request.startFile).length > 0)
             files.selectedFile = request.startFile
@@ -144,10 +142,7 @@ Item {
                 host.activeFileRequestId = ""
                 if (!host.requests)
                     return
-                if (host.fileRequest.selectMultiple && !host.fileRequest.saveMode)
-                    host.requests.submitFileResults(id, selectedFiles)
-                else
-                    host.requests.submitFileResult(id, selectedFile)
+                host.requests.submitFileResults(id, selectedFiles)
             }
             onRejected: {
                 const id = host.activeFileRequestId
@@ -158,29 +153,41 @@ Item {
         }
     }
 
+    // The program's own dialog answering one file of the active request;
+    // closing it without a choice answers nothing.
+    component RequestFileChooser: FileChooserDialog {
+        title: host.textOf(host.fileRequest, "title")
+        property bool chosen: false
+        onAboutToShow: chosen = false
+        onFileChosen: function(fileUrl) {
+            chosen = true
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (host.requests)
+                host.requests.submitFileResult(id, fileUrl)
+        }
+        onClosed: {
+            if (chosen)
+                return
+            const id = host.activeFileRequestId
+            host.activeFileRequestId = ""
+            if (id.length > 0 && host.requests)
+                host.requests.cancelFileRequest(id)
+        }
+    }
+
     DeferredLoader {
         id: saveChooser
-        sourceComponent: FileChooserDialog {
+        sourceComponent: RequestFileChooser {
             objectName: "uiRequestSaveDialog"
-            title: host.textOf(host.fileRequest, "title")
             saveMode: true
-            property bool chosen: false
-            onAboutToShow: chosen = false
-            onFileChosen: function(fileUrl) {
-                chosen = true
-                const id = host.activeFileRequestId
-                host.activeFileRequestId = ""
-                if (host.requests)
-                    host.requests.submitFileResult(id, fileUrl)
-            }
-            onClosed: {
-                if (chosen)
-                    return
-                const id = host.activeFileRequestId
-                host.activeFileRequestId = ""
-                if (id.length > 0 && host.requests)
-                    host.requests.cancelFileRequest(id)
-            }
+        }
+    }
+
+    DeferredLoader {
+        id: openChooser
+        sourceComponent: RequestFileChooser {
+            objectName: "uiRequestOpenDialog"
         }
     }
 
