@@ -1,4 +1,5 @@
 #include "../common/CommunityCharts.h"
+#include "chart_analysis/LongSlideCharts.h"
 #include "chart_parser/GeneratedChart.h"
 #include "common/HeapPolicy.h"
 #include "core/chart/analysis/ChartAnalysis.h"
@@ -199,20 +200,12 @@ void judgeSimulation(benchmark::State& state)
 }
 BENCHMARK(judgeSimulation)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
-// A slide of `seconds` from button 8 to 4 and three taps, `repeats` times at
-// 155 BPM: slides of thousands of seconds next to the same chart with
-// one-minute ones.
-QString longSlideChart(int repeats, int seconds)
-{
-    return u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(repeats) + u"E"_s;
-}
-
 // The whole analysis, whose judge simulation looks for multi-touch over every
 // slide that overlaps another.
 void longSlides(benchmark::State& state)
 {
     const QList<TimelineNoteMarker> notes
-        = SimaiParser::parseForTimeline(longSlideChart(int(state.range(0)), int(state.range(1)))).notes;
+        = SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(int(state.range(0)), int(state.range(1)))).notes;
     qsizetype found = 0;
     for (auto _ : state) {
         QList<vorlane::muri::MuriStaticReferencePair> pairs;
@@ -227,11 +220,31 @@ BENCHMARK(longSlides)
     ->ArgsProduct({ { 100, 400, 800 }, { 60, 4083 } })
     ->Unit(benchmark::kMillisecond);
 
+// The whole analysis of slides and wifis of many shapes lasting minutes to an
+// hour, many at once, among other notes; next to the same chart with slides
+// of seconds to a minute.
+void tangledLongSlides(benchmark::State& state)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(
+        vorlane::bench::tangledLongSlideChart(unsigned(state.range(0)), int(state.range(1)), int(state.range(2))))
+                                                .notes;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<vorlane::muri::MuriStaticReferencePair> pairs;
+        const vorlane::muri::MuriAnalysisResult result = vorlane::muri::analyzeChart(notes, {}, &pairs, 0.2);
+        found = result.markers.size();
+        benchmark::DoNotOptimize(result.markers.constData());
+    }
+    state.counters["notes"] = double(notes.size());
+    state.counters["markers"] = double(found);
+}
+BENCHMARK(tangledLongSlides)->ArgsProduct({ { 1, 2 }, { 300, 1200 }, { 1, 60 } })->Unit(benchmark::kMillisecond);
+
 // The multi-touch search of the same charts alone.
 void longSlidesMultiTouch(benchmark::State& state)
 {
     const QList<TimelineNoteMarker> notes = vorlane::muri::prepareNoteStates(
-        SimaiParser::parseForTimeline(longSlideChart(int(state.range(0)), int(state.range(1)))).notes);
+        SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(int(state.range(0)), int(state.range(1)))).notes);
     const QList<QString> noteKeys = vorlane::muri::noteIdentityKeys(notes);
     const vorlane::muri::MuriHandActionSet set = vorlane::muri::groupHandActions(notes, &noteKeys);
     const auto byKey = vorlane::muri::buildNotesByKey(notes, &noteKeys);

@@ -4,6 +4,7 @@
 // sanitizer build.
 
 #include "../common/CommunityCharts.h"
+#include "chart_analysis/LongSlideCharts.h"
 #include "chart_memory/MemoryShapes.h"
 #include "chart_parser/GeneratedChart.h"
 #include "core/chart/analysis/ChartAnalysis.h"
@@ -214,9 +215,11 @@ int main(int argc, char** argv)
     // one, whose passes run side by side; --one-thread keeps every pass on
     // the calling thread; --notes prints the lenient and the strict parse of
     // every difficulty, field by field, in place of the analysis;
-    // --memory-shapes analyses the memory bench's charts of 0.1 MB alone.
+    // --memory-shapes analyses the memory bench's charts of 0.1 MB alone;
+    // --long-slides the charts of slides lasting minutes to an hour alone.
     bool generated = true;
     bool memoryShapes = false;
+    bool longSlides = false;
     bool withLong = false;
     bool notesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -229,8 +232,23 @@ int main(int argc, char** argv)
             notesOnly = true;
         else if (option == "--memory-shapes")
             memoryShapes = true;
+        else if (option == "--long-slides")
+            longSlides = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
+    }
+    if (longSlides) {
+        for (const int repeats : { 100, 400, 800 }) {
+            for (const int seconds : { 60, 4083 }) {
+                analyse(u"long/%1x%2"_s.arg(repeats).arg(seconds),
+                    SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(repeats, seconds)).notes);
+            }
+        }
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            analyse(u"tangled/%1"_s.arg(seed),
+                SimaiParser::parseForTimeline(vorlane::bench::tangledLongSlideChart(seed, 300)).notes);
+        }
+        return 0;
     }
     if (memoryShapes) {
         for (const vorlane::bench::MemoryShape& shape : vorlane::bench::memoryShapes()) {

@@ -372,25 +372,51 @@ QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& tar
 
 namespace {
 
-bool holdsPair(const QSet<quint64>& pairs, quint64 pair)
+// The pairs merged on the tick before, looked up by a pair.
+class HeldPairs {
+public:
+    explicit HeldPairs(const QSet<quint64>* pairs)
+        : m_set(pairs)
+    {
+    }
+    explicit HeldPairs(const MuriMergedPairs* pairs)
+        : m_list(pairs)
+    {
+    }
+
+    bool given() const { return m_set || m_list; }
+    bool holds(quint64 pair)
+    {
+        if (m_set)
+            return m_set->contains(pair);
+        // Many slides merged into one are looked up again and again: a
+        // long list is sorted on the first look.
+        if (m_list->size() <= 16)
+            return std::find(m_list->cbegin(), m_list->cend(), pair) != m_list->cend();
+        if (m_sorted.empty()) {
+            m_sorted.assign(m_list->cbegin(), m_list->cend());
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
+        return std::binary_search(m_sorted.cbegin(), m_sorted.cend(), pair);
+    }
+
+private:
+    const QSet<quint64>* m_set = nullptr;
+    const MuriMergedPairs* m_list = nullptr;
+    std::vector<quint64> m_sorted;
+};
+
+// Pairs made by one call are all apart (each names the target merged then),
+// so only those there before it are looked through.
+void addPair(MuriMergedPairs& pairs, quint64 pair, std::size_t before)
 {
-    return pairs.contains(pair);
+    if (std::find(pairs.cbegin(), pairs.cbegin() + qsizetype(before), pair) == pairs.cbegin() + qsizetype(before))
+        pairs.push_back(pair);
 }
 
-bool holdsPair(const MuriMergedPairs& pairs, quint64 pair)
-{
-    return std::find(pairs.cbegin(), pairs.cend(), pair) != pairs.cend();
-}
-
-void addPair(QSet<quint64>& pairs, quint64 pair)
+void addPair(QSet<quint64>& pairs, quint64 pair, std::size_t)
 {
     pairs.insert(pair);
-}
-
-void addPair(MuriMergedPairs& pairs, quint64 pair)
-{
-    if (!holdsPair(pairs, pair))
-        pairs.push_back(pair);
 }
 
 // Two samples that would run together if near enough: both moving, and
@@ -400,12 +426,16 @@ inline bool alike(const MuriTouchPoint& a, const MuriTouchPoint& b)
     return a.moving && b.moving && distanceBelow(a.direction, b.direction, mergeChord);
 }
 
+// The active targets' touch points, merged; returns how many were sampled.
 template <typename Active, typename Pairs, typename Points>
-void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active,
-    const Pairs* previousPairs, Pairs* currentPairs, double time, Points& points)
+qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active, const Pairs* previousPairs,
+    Pairs* currentPairs, double time, Points& points)
 {
     points.clear();
     points.reserve(decltype(points.size())(active.size()));
+    const std::size_t pairsBefore = currentPairs ? std::size_t(currentPairs->size()) : 0;
+    qsizetype sampled = 0;
+    HeldPairs held(previousPairs);
     const auto inTail = [time](const MuriNoteTarget& t) {
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
     };
@@ -417,6 +447,7 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
         MuriTouchPoint sample;
         if (!sampleTarget(b, time, sample))
             continue;
+        ++sampled;
         sample.targetIndex = index;
         bool merged = false;
         if (b.pathKindCode != 0) {
@@ -426,11 +457,11 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
                     continue;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
                 const bool together = alike(s, sample) && distanceBelow(s.position, sample.position, mergeDistance);
-                const bool heldTogether = previousPairs && f.pathTarget == 1 && b.pathTarget == 1
-                    && (inTail(f) || inTail(b)) && holdsPair(*previousPairs, pair);
+                const bool heldTogether = held.given() && f.pathTarget == 1 && b.pathTarget == 1
+                    && (inTail(f) || inTail(b)) && held.holds(pair);
                 if (together || heldTogether) {
                     if (currentPairs)
-                        addPair(*currentPairs, pair);
+                        addPair(*currentPairs, pair, pairsBefore);
                     merged = true;
                     break;
                 }
@@ -439,6 +470,7 @@ void collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& acti
         if (!merged)
             points.push_back(sample);
     }
+    return sampled;
 }
 
 // Directions and velocities (relative to the speed) closer than these keep a
@@ -486,9 +518,38 @@ qint64 firstTickPastSegment(const MuriNoteTarget& target, qint32 last, qint64 n)
 
 } // namespace
 
+void PathRuns::reset(const QList<MuriNoteTarget>& targets)
+{
+    m_targets = &targets;
+    m_slots.clear();
+    m_first = 0;
+}
+
+PathRuns::Slot& PathRuns::slotOf(qint32 index)
+{
+    if (m_slots.empty()) {
+        m_first = index;
+    } else if (index < m_first) {
+        m_slots.insert(m_slots.begin(), std::size_t(m_first - index), Slot());
+        m_first = index;
+    }
+    const std::size_t at = std::size_t(index - m_first);
+    if (at >= m_slots.size())
+        m_slots.resize(at + 1);
+    return m_slots[at];
+}
+
+double PathRuns::speedOf(qint32 index)
+{
+    double& speed = slotOf(index).speed;
+    if (std::isnan(speed))
+        speed = pathSpeedBound(m_targets->at(index));
+    return speed;
+}
+
 PathRuns::Run& PathRuns::of(qint32 index, qint32 segment)
 {
-    Run& run = m_runs[std::size_t(index)];
+    Run& run = slotOf(index).run;
     if (run.end > segment && run.first <= segment)
         return run;
     const MuriNoteTarget& target = m_targets->at(index);
@@ -514,13 +575,20 @@ PathRuns::Run& PathRuns::of(qint32 index, qint32 segment)
     return run;
 }
 
-qint64 firstTickMergingCanChange(
-    const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active, qint64 n, PathRuns& runs)
+qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span<const qint32> active, qint64 n,
+    PathRuns& runs, const MuriMergedPairs* mergedPairs)
 {
     struct Path {
         qint32 index;
         MuriTouchPoint state;
-        const PathRuns::Run* run;
+        bool inTail;
+        qint64 leavesSegment; // the first tick past its segment, -1 until asked
+    };
+    // Lengths for bounds only, far coarser than the last bit: no hypot needed.
+    const auto length = [](const QPointF& a, const QPointF& b) {
+        const double dx = a.x() - b.x();
+        const double dy = a.y() - b.y();
+        return std::sqrt(dx * dx + dy * dy);
     };
     const double time = tickToSeconds(n);
     qint64 first = std::numeric_limits<qint64>::max();
@@ -530,31 +598,59 @@ qint64 firstTickMergingCanChange(
         const MuriNoteTarget& target = targets.at(index);
         if (target.pathKindCode == 0)
             continue;
-        Path path { index, {}, nullptr };
-        // Before its start a path stands at its first point; in its tail a
-        // merged pair is held together.
+        Path path { index, {}, false, -1 };
+        // Before its start a path stands at its first point, then moves.
         if (!sampleTarget(target, time, path.state) || time < target.start)
             return n + 1;
+        // In its tail, up to its end, it stands at its last point.
         if (target.end > target.start + target.duration) {
             const qint64 tail = firstTickReaching(target.start + target.duration, n);
-            if (tail <= n)
-                return n + 1;
-            first = std::min(first, tail);
+            if (tail > n)
+                first = std::min(first, tail);
+            path.inTail = tail <= n;
         }
         // A slide leaving a star head is told on the tick it starts.
         if (const qint64 starts = tickAtOrAfter(target.start); starts > n)
             first = std::min(first, starts);
-        PathRuns::Run& run = runs.of(index, path.state.segment);
-        if (run.leaves <= n)
-            run.leaves = firstTickPastSegment(target, run.end - 1, n);
-        first = std::min(first, run.leaves);
-        path.run = &run;
+        first = std::min(first, firstTickUnsampled(target.end, n));
         paths.push_back(path);
     }
+    // What a pair reads of a path's run: runs keeps one copy of each, which
+    // a later ask may move, so the fields are copied.
+    struct RunBound {
+        QPointF velocity;
+        double velocityDeviation;
+        qint64 leaves;
+    };
+    std::vector<RunBound> runBounds(paths.size(), RunBound { {}, 0.0, -1 });
+    const auto runOf = [&](std::size_t p) {
+        RunBound& bound = runBounds[p];
+        if (bound.leaves < 0) {
+            const MuriNoteTarget& target = targets.at(paths[p].index);
+            PathRuns::Run& run = runs.of(paths[p].index, paths[p].state.segment);
+            if (run.leaves <= n)
+                run.leaves = firstTickPastSegment(target, run.end - 1, n);
+            bound = { run.velocity, run.velocityDeviation, run.leaves };
+            if (run.end - run.first == 1)
+                paths[p].leavesSegment = run.leaves;
+        }
+        return RunBound(bound);
+    };
+    const auto leavesSegment = [&](std::size_t p) {
+        if (paths[p].leavesSegment < 0)
+            paths[p].leavesSegment = firstTickPastSegment(targets.at(paths[p].index), paths[p].state.segment, n);
+        return paths[p].leavesSegment;
+    };
+    HeldPairs held(mergedPairs);
+    const double turn = 4.0 * runDirectionTolerance + 1e-12;
     // The pairs collectTouchPoints compares, in its order: each path with the
-    // unmerged ones before it, up to the one it merges into. Along their runs
-    // the direction test keeps its answer, and the distance changes no faster
-    // than the paths' velocities differ.
+    // unmerged ones before it, up to the one it merges into. Each keeps its
+    // answer up to a tick of its own. Two paths farther apart than the merge
+    // distance stay apart while their speeds cannot close the gap. Else, along
+    // their runs the direction test keeps its answer, and the distance changes
+    // no faster than their velocities differ. Directions close to the limit
+    // are compared as collectTouchPoints does: a direction is one segment's,
+    // so the answer holds while both stay on their segments.
     std::vector<std::size_t> unmerged;
     for (std::size_t b = 0; b < paths.size(); ++b) {
         task::pollCancellation();
@@ -562,26 +658,53 @@ qint64 firstTickMergingCanChange(
         for (std::size_t s : unmerged) {
             const MuriTouchPoint& x = paths[s].state;
             const MuriTouchPoint& y = paths[b].state;
-            if (!samePathKind(targets.at(paths[s].index), targets.at(paths[b].index)) || !x.moving || !y.moving)
+            const MuriNoteTarget& f = targets.at(paths[s].index);
+            const MuriNoteTarget& g = targets.at(paths[b].index);
+            if (!samePathKind(f, g))
                 continue;
-            const double turn = 4.0 * runDirectionTolerance + 1e-12;
-            const double chord = pointDistance(x.direction, y.direction);
-            if (!(std::abs(chord - mergeChord) > turn))
-                return n + 1;
-            if (chord >= mergeChord)
-                continue;
-            const double d = pointDistance(x.position, y.position);
+            // A pair merged now and held together in a tail stays merged to its end.
+            if (held.given() && f.pathTarget == 1 && g.pathTarget == 1 && (paths[s].inTail || paths[b].inTail)
+                && held.holds(mergedTargetPair(paths[s].index, paths[b].index))) {
+                merged = true;
+                break;
+            }
+            const double d = length(x.position, y.position);
             const double gap = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
-            if (!(gap > 0.0))
-                return n + 1;
-            const double closing = pointDistance(paths[s].run->velocity, paths[b].run->velocity)
-                + paths[s].run->velocityDeviation + paths[b].run->velocityDeviation;
-            const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
-            if (ticks < 1e15)
-                first = std::min(first, n + qint64(std::floor(ticks)) + 1);
+            // By the runs: the same answer while both keep to them.
+            const RunBound u = runOf(s);
+            const RunBound v = runOf(b);
+            qint64 along = std::min(u.leaves, v.leaves);
+            bool together = false;
+            if (x.moving && y.moving) {
+                const double chord = length(x.direction, y.direction);
+                bool alikeNow = chord < mergeChord;
+                if (!(std::abs(chord - mergeChord) > turn)) {
+                    along = std::min({ along, leavesSegment(s), leavesSegment(b) });
+                    alikeNow = alike(x, y);
+                }
+                if (alikeNow) {
+                    // The distance decides: near its limit it cannot be told.
+                    const double closing = length(u.velocity, v.velocity) + u.velocityDeviation + v.velocityDeviation;
+                    const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
+                    if (!(gap > 0.0))
+                        along = n;
+                    else if (ticks < 1e15)
+                        along = std::min(along, n + qint64(std::floor(ticks)) + 1);
+                    together = d < mergeDistance;
+                }
+            }
+            // Apart by the speeds alone, whatever the directions, where that
+            // bounds the answer later.
+            if (along < first && d > mergeDistance && gap > 0.0) {
+                const double closing = runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index);
+                const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
+                along = std::max(
+                    along, ticks < 1e15 ? n + qint64(std::floor(ticks)) + 1 : std::numeric_limits<qint64>::max());
+            }
+            first = std::min(first, along);
             if (first <= n + 1)
                 return n + 1;
-            if (d < mergeDistance) {
+            if (together) {
                 merged = true;
                 break;
             }
@@ -592,10 +715,89 @@ qint64 firstTickMergingCanChange(
     return first;
 }
 
-void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+namespace {
+
+template <typename Points>
+bool collectUnmerged(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const std::vector<char>& mergedAway, double time, Points& points)
+{
+    points.clear();
+    for (qint32 index : active) {
+        task::pollCancellation();
+        if (mergedAway[std::size_t(index)])
+            continue;
+        const MuriNoteTarget& target = targets.at(index);
+        MuriTouchPoint sample;
+        if (!sampleTarget(target, time, sample)) {
+            if (target.pathKindCode != 0)
+                return false;
+            continue;
+        }
+        sample.targetIndex = index;
+        points.push_back(sample);
+    }
+    return true;
+}
+
+} // namespace
+
+bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const std::vector<char>& mergedAway, double time, QList<MuriTouchPoint>& points)
+{
+    return collectUnmerged(targets, active, mergedAway, time, points);
+}
+
+bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const std::vector<char>& mergedAway, double time, std::vector<MuriTouchPoint>& points)
+{
+    return collectUnmerged(targets, active, mergedAway, time, points);
+}
+
+void HeldMerging::reset(qsizetype targetCount)
+{
+    forget();
+    m_mergedAway.assign(std::size_t(targetCount), 0);
+}
+
+void HeldMerging::forget()
+{
+    for (qint32 index : m_flagged)
+        m_mergedAway[std::size_t(index)] = 0;
+    m_flagged.clear();
+    m_pairs.clear();
+    m_until = std::numeric_limits<qint64>::min();
+}
+
+void HeldMerging::hold(const MuriMergedPairs& pairs, qint64 until)
+{
+    forget();
+    m_pairs = pairs;
+    for (quint64 pair : pairs)
+        m_flagged.push_back(qint32(pair & 0xffffffffu));
+    for (qint32 index : m_flagged)
+        m_mergedAway[std::size_t(index)] = 1;
+    m_until = until;
+}
+
+void HeldMerging::hold(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until)
+{
+    forget();
+    qsizetype p = 0;
+    for (qint32 index : active) {
+        if (p < points.size() && points.at(p).targetIndex == index)
+            ++p;
+        else
+            m_flagged.push_back(index);
+    }
+    for (qint32 index : m_flagged)
+        m_mergedAway[std::size_t(index)] = 1;
+    m_until = until;
+}
+
+qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
     const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points)
 {
-    collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
+    return collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
 }
 
 void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vorlane::muri {
@@ -131,8 +132,9 @@ std::optional<MuriTouchPoint> targetStateAt(const MuriNoteTarget& target, double
 QList<MuriTouchPoint> collectOverlappingTargets(const QList<MuriNoteTarget>& targets,
     const QList<qint32>& active, const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time);
 // The same into `points` (cleared first), so that a caller stepping many ticks
-// reuses one buffer.
-void collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
+// reuses one buffer; returns how many of the active targets were sampled,
+// merged or not.
+qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,
     const QSet<quint64>* previousPairs, QSet<quint64>* currentPairs, double time, QList<MuriTouchPoint>& points);
 
 // A tick's merged pairs as a short list without repeats; a tick merges few
@@ -143,8 +145,47 @@ void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::v
     const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
     std::vector<MuriTouchPoint>& points);
 
+// The touch points of the active targets at a time at which the merging of
+// their paths is known to be that of an earlier time: the targets merged
+// away then (flagged by index in `mergedAway`) are left out, the others
+// sampled, in order, with no paths compared. False when a path left in is
+// not sampled, which such a merging rules out; `points` are then not to be
+// used.
+bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const std::vector<char>& mergedAway, double time, QList<MuriTouchPoint>& points);
+bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const std::vector<char>& mergedAway, double time, std::vector<MuriTouchPoint>& points);
+
+// The merging of the active paths found on one tick, known to come out the
+// same on the ticks after it up to `until` while no path is admitted or
+// retired: what it merged, so that those ticks sample the targets left and
+// compare no paths.
+class HeldMerging {
+public:
+    // Forgets what was held; flags are kept for `targetCount` targets.
+    void reset(qsizetype targetCount);
+    bool holdsAt(qint64 tick) const { return tick < m_until; }
+    qint64 until() const { return m_until; }
+    // Holds a merging up to `until` (excluded) by its pairs, as
+    // mergedTargetPair gives them: the later target of each is merged away.
+    void hold(const MuriMergedPairs& pairs, qint64 until);
+    // Holds a merging by the points it left: the `active` targets not among
+    // them are merged away. Both are in the same order.
+    void hold(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until);
+    void forget();
+    const MuriMergedPairs& pairs() const { return m_pairs; }
+    const std::vector<char>& mergedAway() const { return m_mergedAway; }
+
+private:
+    qint64 m_until = std::numeric_limits<qint64>::min();
+    MuriMergedPairs m_pairs;
+    std::vector<char> m_mergedAway; // by target index
+    std::vector<qint32> m_flagged; // the indexes flagged in m_mergedAway
+};
+
 // Per path, the run of segments around the one it is on along which it
-// keeps its direction and its velocity within a hair; found once a run.
+// keeps its direction and its velocity within a hair, found once a run, and
+// its speed bound.
 class PathRuns {
 public:
     struct Run {
@@ -156,25 +197,36 @@ public:
         qint64 leaves = -1; // the first tick past the run, once asked
     };
     // Forgets the earlier targets; `targets` must outlive the use.
-    void reset(const QList<MuriNoteTarget>& targets)
-    {
-        m_targets = &targets;
-        m_runs.assign(std::size_t(targets.size()), Run());
-    }
+    void reset(const QList<MuriNoteTarget>& targets);
+    // The run of target `index` around `segment`; valid until the next call.
     Run& of(qint32 index, qint32 segment);
+    // pathSpeedBound of target `index`, measured once.
+    double speedOf(qint32 index);
 
 private:
+    struct Slot {
+        Run run;
+        double speed = std::numeric_limits<double>::quiet_NaN();
+    };
+    // A walk meets the targets of its stretch of the chart, which lie close
+    // together: the slots are kept from the lowest index asked for to the highest.
+    Slot& slotOf(qint32 index);
+
     const QList<MuriNoteTarget>* m_targets = nullptr;
-    std::vector<Run> m_runs;
+    std::vector<Slot> m_slots; // by target index from m_first on
+    qint32 m_first = 0;
 };
 
 // The first tick after `n` at which the merging of the active paths could
 // come out otherwise than at tick n, when all of them were sampled then:
-// none starts, enters its tail or leaves its run of segments before it, so
-// each keeps its direction and its velocity, and no two paths the merging
-// compared at n close in on or draw away from the merge distance before it
-// at their velocity relative to each other. n + 1 when that cannot be told.
-qint64 firstTickMergingCanChange(
-    const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active, qint64 n, PathRuns& runs);
+// none starts, enters its tail or ends before it, and each pair the merging
+// compared at n keeps its answer: apart by more than the merge distance
+// plus what their speed bounds close, or, while both keep to their runs of
+// segments (so their directions and velocities), not closing in on or
+// drawing away from the merge distance at their velocity relative to each
+// other. `mergedPairs`, when given, are the pairs merged at n, which the
+// ticks after hold together in a tail. n + 1 when that cannot be told.
+qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span<const qint32> active, qint64 n,
+    PathRuns& runs, const MuriMergedPairs* mergedPairs = nullptr);
 
 } // namespace vorlane::muri

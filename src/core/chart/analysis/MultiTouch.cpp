@@ -445,6 +445,7 @@ struct WalkScratch {
     std::vector<MuriContactGroup> groups;
     PathSpeedBounds pathSpeeds;
     PathRuns pathRuns;
+    HeldMerging held;
     std::vector<qint64> reachingTicks; // firstTickReaching of each target's start
     std::vector<qint64> endingTicks; // firstTickEnding of each target's end
     std::vector<qint32> keyIdOf;
@@ -735,6 +736,8 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     pathSpeeds.reset(targets);
     PathRuns& pathRuns = walk->scratch->pathRuns;
     pathRuns.reset(targets);
+    HeldMerging& held = walk->scratch->held;
+    held.reset(targets.size());
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
@@ -857,12 +860,23 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         const double tt = t + eps;
         for (; cursor < targets.size() && (excluded[std::size_t(cursor)] || targets.at(cursor).start <= tt);
              ++cursor) {
-            if (!excluded[std::size_t(cursor)])
-                active.push_back(qint32(cursor));
+            if (excluded[std::size_t(cursor)])
+                continue;
+            active.push_back(qint32(cursor));
+            // A path joining may merge otherwise.
+            if (targets.at(cursor).pathKindCode != 0)
+                held.forget();
         }
 
+        // While the paths merge as on an earlier tick, only the targets left
+        // are sampled.
         currentPairs.clear();
-        collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
+        if (held.holdsAt(n) && collectUnmergedTouchPoints(targets, active, held.mergedAway(), t, points)) {
+            currentPairs = held.pairs();
+        } else {
+            held.forget();
+            collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
+        }
 
         for (quint64 pair : std::as_const(currentPairs)) {
             task::pollCancellation();
@@ -929,6 +943,8 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
                 return false;
             if (t < target.end - 1e-6 && !target.points().isEmpty())
                 ++retiredSampled;
+            if (target.pathKindCode != 0)
+                held.forget();
             return true;
         });
         previousPairs.swap(currentPairs);
@@ -941,21 +957,30 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         // the next admission or end repeats it exactly. Either way those ticks
         // are skipped.
         // With mergeable paths, the same holds up to the first tick at which
-        // two of them could come within the merge distance, when no pair is
-        // merged now.
-        // With pairs merged now, the same holds while every path keeps its
-        // direction and velocity and no pair nears or leaves the merge
-        // distance; the ticks skipped then merge this tick's pairs.
+        // the merging could come out otherwise: when no pair is merged now,
+        // at which two of them could come within the merge distance, else
+        // (or when that tells nothing) at which a pair the merging compares
+        // could change its answer; the ticks skipped then merge this tick's
+        // pairs. Such a bound holds for every tick up to it while the same
+        // paths stay active, skipped or not, so the merging is held until
+        // then and those ticks compare no paths.
         qint64 next = n + 1;
         qint64 calmUntil = n + 1;
         bool pairsHold = false;
-        if (active.size() <= 1 || (retiredSampled == 0 && !hasMergeablePair(targets, active)))
-            calmUntil = std::numeric_limits<qint64>::max();
-        else if (retiredSampled == 0 && previousPairs.empty()) // this tick's pairs, just swapped in
-            calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
-        else if (retiredSampled == 0) {
-            calmUntil = firstTickMergingCanChange(targets, active, n, pathRuns);
+        if (retiredSampled == 0 && held.holdsAt(n + 1)) {
+            calmUntil = held.until();
             pairsHold = true;
+        } else if (active.size() <= 1 || (retiredSampled == 0 && !hasMergeablePair(targets, active))) {
+            calmUntil = std::numeric_limits<qint64>::max();
+        } else if (retiredSampled == 0) {
+            // This tick's pairs, just swapped in.
+            if (previousPairs.empty())
+                calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
+            if (calmUntil <= n + 1)
+                calmUntil = firstTickMergingCanChange(targets, active, n, pathRuns, &previousPairs);
+            pairsHold = true;
+            if (calmUntil > n + 1)
+                held.hold(previousPairs, calmUntil);
         }
         if (calmUntil > next) {
             qint64 event
@@ -978,6 +1003,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         if (next < range->first) {
             next = range->first;
             previousPairs.clear();
+            held.forget();
         }
         n = next;
     }

@@ -253,6 +253,10 @@ public:
         return m_sure[cell] | reaching(position, m_maybe[cell]);
     }
 
+    const QPointF& centre(int area) const { return m_centres[area]; }
+    // How far from an area's centre a hand's centre still touches it.
+    double reach(int area) const { return m_reach[area]; }
+
     // Those of the `candidates` that reach the point, each measured.
     quint64 reaching(const QPointF& position, quint64 candidates) const
     {
@@ -523,8 +527,10 @@ private:
         const PathAreaTable& table = m_contacts.pathTable(point.targetIndex);
         const qsizetype last = qsizetype(table.sure.size()) - 1;
         const qsizetype from = point.segment;
-        if (from < 0 || from > last || (table.maybe[std::size_t(from)] & watched) != 0)
+        if (from < 0 || from > last)
             return n;
+        if (const quint64 unsure = table.maybe[std::size_t(from)] & watched; unsure != 0)
+            return steadyOnStepUntil(point, unsure, watched, n);
         const quint64 here = table.sure[std::size_t(from)] & watched;
         // A contact on a watched area leaves it when its target ends.
         const qint64 end = here == 0 ? std::numeric_limits<qint64>::max() : firstTickEnding(target.end, n + 1) - 1;
@@ -534,8 +540,95 @@ private:
             m = table.nextChange[std::size_t(m)];
         if (m > last)
             return end;
-        // The first tick whose sample lies on step m or beyond, by the
-        // sampling's own arithmetic; a tick past the end counts as beyond.
+        return std::min(lastTickBeforeStep(target, m, last, n), end);
+    }
+
+    // measureSteadyUntil for a point on a step that some watched areas may
+    // cover in part (`unsure`): along the step the point moves in a straight
+    // line, so it keeps its side of each of their edges up to the first tick
+    // it may come within a margin of one, found on that line, and at most
+    // to the end of the step. The margins lie far above the rounding of a
+    // sampled position; `n` for a point within them.
+    qint64 steadyOnStepUntil(const MuriTouchPoint& point, quint64 unsure, quint64 watched, qint64 n) const
+    {
+        constexpr double margin = 2e-3; // stage units
+        const MuriNoteTarget& target = m_contacts.targets().at(point.targetIndex);
+        const PathAreaTable& table = m_contacts.pathTable(point.targetIndex);
+        const AreaGrid& grid = m_contacts.grid();
+        const qsizetype last = qsizetype(table.sure.size()) - 1;
+        const qsizetype m = point.segment;
+        const double now = tickToSeconds(n);
+        // How far the point moves a second along the step. On the last
+        // point (the tail's too) it stands; before the start it stands at the
+        // first point, then moves.
+        QPointF velocity;
+        if (m < last) {
+            if (!(now >= target.start))
+                return n;
+            const QList<QPointF>& points = target.points();
+            velocity = (points.at(m + 1) - points.at(m)) * (double(last) / target.duration);
+        }
+        const double speed = std::sqrt(velocity.x() * velocity.x() + velocity.y() * velocity.y());
+        // A sampled position is off by about its rounding times the speed
+        // and the times it is worked out from.
+        const double scale = std::abs(now) + std::abs(target.start) + target.duration + 1.0;
+        if (!std::isfinite(speed) || !(speed * scale < 1e9))
+            return n;
+        bool inside = false;
+        double seconds = std::numeric_limits<double>::infinity(); // until it may near an edge
+        for (; unsure != 0; unsure &= unsure - 1) {
+            const int a = std::countr_zero(unsure);
+            const QPointF d = point.position - grid.centre(a);
+            const double distance = std::sqrt(d.x() * d.x() + d.y() * d.y());
+            const double reach = grid.reach(a);
+            if (!(std::abs(distance - reach) > margin))
+                return n;
+            inside = inside || distance < reach;
+            if (speed == 0.0)
+                continue;
+            // |d + velocity t| = r: the first t > 0 on which the point meets
+            // the circle of radius r, from outside the nearer root, from
+            // inside the farther.
+            const double r = distance < reach ? reach - margin / 2 : reach + margin / 2;
+            const double qa = velocity.x() * velocity.x() + velocity.y() * velocity.y();
+            const double qb = d.x() * velocity.x() + d.y() * velocity.y();
+            const double qc = d.x() * d.x() + d.y() * d.y() - r * r;
+            const double discriminant = qb * qb - qa * qc;
+            if (discriminant < 0.0)
+                continue; // the line passes outside
+            const double root = std::sqrt(discriminant);
+            const double near = (-qb - root) / qa;
+            const double far = (-qb + root) / qa;
+            // From inside the circle lies behind and ahead; from outside both
+            // roots lie on one side.
+            if (distance < reach ? !(near <= 0.0 && far > 0.0) : (near <= 0.0) != (far <= 0.0))
+                return n;
+            if (far > 0.0)
+                seconds = std::min(seconds, distance < reach ? far : near);
+        }
+        qint64 until = std::numeric_limits<qint64>::max();
+        if (seconds < std::numeric_limits<double>::infinity()) {
+            // The last tick before the point is met, a hair early.
+            const double met = now + seconds * (1.0 - 1e-9);
+            if (!tickFits(met))
+                return n;
+            until = std::max(n, qint64(std::ceil(met * judgeTickRate)) - 1);
+            while (until > n && !(tickToSeconds(until) < met))
+                --until;
+        }
+        if (m < last)
+            until = std::min(until, lastTickBeforeStep(target, m + 1, last, n));
+        // A contact on a watched area leaves it when its target ends.
+        if (inside || (table.sure[std::size_t(m)] & watched) != 0)
+            until = std::min(until, firstTickEnding(target.end, n + 1) - 1);
+        return std::max(until, n);
+    }
+
+    // The last tick from `n` on before the one whose sample lies on step `m`
+    // of `last` or beyond, by the sampling's own arithmetic; a tick past the
+    // end counts as beyond. `n` when it cannot be told.
+    static qint64 lastTickBeforeStep(const MuriNoteTarget& target, qsizetype m, qsizetype last, qint64 n)
+    {
         const auto reached = [&](qint64 tick) {
             const std::optional<MuriTouchPoint> at = targetStateAt(target, tickToSeconds(tick));
             return !at || at->segment >= m;
@@ -551,14 +644,14 @@ private:
             qint64 tick = std::max(n, qint64(std::ceil(before * judgeTickRate)) - 1);
             while (tick > n && !(tickToSeconds(tick) < before))
                 --tick;
-            return std::min(tick, end);
+            return tick;
         }
         qint64 tick = std::max(n + 1, qint64(std::floor(estimate * judgeTickRate)) - 1);
         while (tick > n + 1 && reached(tick - 1))
             --tick;
         while (!reached(tick))
             ++tick;
-        return std::min(tick - 1, end);
+        return tick - 1;
     }
 
     const TargetContacts& m_contacts;
@@ -1112,6 +1205,11 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
         };
         QList<MuriTouchPoint> points;
         bool allSampled = true; // every moving target is one of the points
+        bool everySampled = true; // every moving target is one of the points or merged into one
+        PathRuns pathRuns;
+        pathRuns.reset(targets);
+        HeldMerging held; // forgotten whenever a moving target comes or goes
+        held.reset(targets.size());
 
         const auto isStill = [&](qint32 index) { return sharedContacts.movingSlot(index) < 0; };
         // Targets that ended by `endedBy` are passed over: they would be
@@ -1121,15 +1219,22 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                 const qint32 index = qint32(targetCursor++);
                 if (targets.at(index).end <= endedBy + 1e-6)
                     continue;
-                (isStill(index) ? stillTargets : movingTargets).append(index);
+                if (isStill(index)) {
+                    stillTargets.append(index);
+                } else {
+                    movingTargets.append(index);
+                    held.forget();
+                }
             }
         };
         const auto expireTargets = [&](double now) {
             const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
             if (std::any_of(stillTargets.cbegin(), stillTargets.cend(), ended))
                 stillTargets.removeIf(ended);
-            if (std::any_of(movingTargets.cbegin(), movingTargets.cend(), ended))
+            if (std::any_of(movingTargets.cbegin(), movingTargets.cend(), ended)) {
                 movingTargets.removeIf(ended);
+                held.forget();
+            }
         };
         // The contacts of one tick: which areas are touched, by which target (the
         // latest in index order). Still targets are never merged with another, so
@@ -1148,13 +1253,24 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                     touch(index, contactAreas.stillAreas(index));
             }
             allSampled = true;
+            everySampled = true;
             if (movingTargets.isEmpty()) {
                 points.clear();
                 return;
             }
-            collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
-            // Fewer points than moving targets: some ran together or were not sampled.
-            allSampled = points.size() == movingTargets.size();
+            // While the moving targets merge as on an earlier tick, only the
+            // ones left are sampled.
+            if (held.holdsAt(tick)
+                && collectUnmergedTouchPoints(targets, movingTargets, held.mergedAway(), now, points)) {
+                allSampled = points.size() == movingTargets.size();
+            } else {
+                held.forget();
+                const qsizetype sampled
+                    = collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
+                // Fewer points than moving targets: some ran together or were not sampled.
+                allSampled = points.size() == movingTargets.size();
+                everySampled = sampled == movingTargets.size();
+            }
             for (const MuriTouchPoint& point : std::as_const(points)) {
                 task::pollCancellation();
                 if (point.targetIndex >= 0 && point.targetIndex < targets.size())
@@ -1202,15 +1318,11 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
             }
             return mask;
         };
-        // The last tick from `n` on up to which no moving contact can enter or
-        // leave a watched area nor come within the merge distance of another path
-        // of its kind, going by the points of tick `n`, each path's area table
-        // and its speed bound. `n` itself when a moving target is not among the
-        // points.
-        const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
-            if (!allSampled)
-                return n;
-            qint64 quiet = std::numeric_limits<qint64>::max();
+        // The last tick from `n` on up to which the points of tick `n` stay
+        // apart from every other path of their kind by more than the merge
+        // distance, going by each path's speed bound; `n` when that cannot be
+        // told.
+        const auto pathsApartUntil = [&](qint64 n, double now) {
             // Far-off times are left out of the distance bound: their ticks lie
             // too close to the rounding of the clock for a bound in seconds.
             const bool nearTimes = std::abs(now) < 1.0e5;
@@ -1218,13 +1330,11 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
             double seconds = std::numeric_limits<double>::infinity();
             for (qsizetype i = 0; i < points.size(); ++i) {
                 const MuriTouchPoint& point = points.at(i);
-                quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
-                if (quiet <= n)
-                    return n;
                 const MuriNoteTarget& path = targets.at(point.targetIndex);
                 if (path.pathKindCode == 0)
                     continue;
                 for (qsizetype k = i + 1; k < points.size(); ++k) {
+                    task::pollCancellation();
                     const MuriTouchPoint& other = points.at(k);
                     if (!samePathKind(path, targets.at(other.targetIndex)))
                         continue;
@@ -1239,14 +1349,44 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                         seconds = std::min(seconds, gap / closing);
                 }
             }
-            if (seconds < std::numeric_limits<double>::infinity()) {
-                const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
-                if (!(ticks >= 1.0))
+            if (!(seconds < std::numeric_limits<double>::infinity()))
+                return std::numeric_limits<qint64>::max();
+            const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
+            if (!(ticks >= 1.0))
+                return n;
+            return ticks < 1.0e15 ? n + qint64(ticks) : std::numeric_limits<qint64>::max();
+        };
+        // The last tick from `n` on up to which the moving targets merge as
+        // they do on tick `n`: while none merge, by the speed bounds, else (or
+        // when those tell nothing) by firstTickMergingCanChange. The merging
+        // is held for the ticks up to it, which then sample the points
+        // without comparing paths; `n` when nothing can be told.
+        const auto mergingUntil = [&](qint64 n, double now) {
+            if (held.holdsAt(n + 1))
+                return held.until() - 1;
+            qint64 until = allSampled ? pathsApartUntil(n, now) : n;
+            if (until <= n)
+                until = firstTickMergingCanChange(targets, movingTargets, n, pathRuns) - 1;
+            if (until <= n)
+                return n;
+            held.hold(movingTargets, points,
+                until < std::numeric_limits<qint64>::max() ? until + 1 : std::numeric_limits<qint64>::max());
+            return until;
+        };
+        // The last tick from `n` on up to which no moving contact can enter or
+        // leave a watched area and the moving targets merge as on tick `n`,
+        // going by the points of tick `n` and each path's area table. `n`
+        // itself when a moving target is not sampled.
+        const auto quietUntil = [&](qint64 n, double now, quint64 watched) {
+            if (!everySampled)
+                return n;
+            qint64 quiet = std::numeric_limits<qint64>::max();
+            for (const MuriTouchPoint& point : std::as_const(points)) {
+                quiet = std::min(quiet, contactAreas.steadyUntil(point, watched, n));
+                if (quiet <= n)
                     return n;
-                if (ticks < 1.0e15)
-                    quiet = std::min(quiet, n + qint64(ticks));
             }
-            return quiet;
+            return std::min(quiet, mergingUntil(n, now));
         };
 
         const auto admissionTickOf = [&](qint32 index) { return sharedContacts.admissionTick(index); };

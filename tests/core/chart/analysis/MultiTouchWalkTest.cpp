@@ -10,6 +10,7 @@
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/PreparedNotes.h"
 
+#include "GeneratedSlideCharts.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "support/CommunityDifficulties.h"
 #include "support/QStringPrinting.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -211,49 +211,6 @@ qsizetype expectSameWalks(const QList<TimelineNoteMarker>& parsed, const std::st
     return found;
 }
 
-// Slides of many shapes and lengths, some long and slow, some sharing heads
-// and paths, between taps, holds and touches; the same seed, the same chart.
-QString generatedChart(unsigned seed, int notes)
-{
-    static const QStringList shapes = { u"1-5"_s, u"8-4"_s, u"1-4"_s, u"1>5"_s, u"1<5"_s, u"1^4"_s, u"1v5"_s, u"1p5"_s,
-        u"1q5"_s, u"1pp5"_s, u"1qq5"_s, u"1s5"_s, u"1z5"_s, u"1V35"_s, u"1w5"_s, u"1-5-1"_s, u"1>5<1"_s };
-    std::mt19937 random(seed);
-    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    QString text = u"(150){8}"_s;
-    for (int i = 0; i < notes; ++i) {
-        QStringList each;
-        const int parts = 1 + pick(3);
-        for (int p = 0; p < parts; ++p) {
-            switch (pick(6)) {
-            case 0:
-            case 1: {
-                const int rotate = pick(8);
-                QString shape = shapes.at(pick(int(shapes.size())));
-                for (QChar& ch : shape) {
-                    if (ch.isDigit() && ch != u'0')
-                        ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
-                }
-                const QString length = pick(4) == 0 ? u"[31#%1]"_s.arg(20 + pick(120)) : u"[%1:1]"_s.arg(1 + pick(8));
-                if (pick(4) == 0)
-                    shape += length + u"*"_s + shape.mid(1);
-                each.append(shape + length);
-                break;
-            }
-            case 2:
-                each.append(u"%1h[%2:1]"_s.arg(1 + pick(8)).arg(1 + pick(4)));
-                break;
-            case 3:
-                each.append(u"%1%2"_s.arg(QChar(u"ABDE"[pick(4)])).arg(1 + pick(8)));
-                break;
-            default:
-                each.append(QString::number(1 + pick(8)));
-            }
-        }
-        text += each.join(u'/') + (pick(3) == 0 ? u","_s : u",,"_s);
-    }
-    return text + u"E"_s;
-}
-
 } // namespace
 
 TEST(MultiTouchWalk, FindsOnCommunityChartsWhatEveryTickFinds)
@@ -281,10 +238,17 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
     qsizetype found = 0;
     for (unsigned seed = 1; seed <= 16; ++seed) {
-        const QString chart = generatedChart(seed, 50);
+        const QString chart = vorlane::test::generatedSlideChart(seed, 50);
         found += expectSameWalks(SimaiParser::parseForTimeline(chart).notes, "seed " + std::to_string(seed));
     }
     EXPECT_GT(found, 100);
+    // A quarter of the slides lasting minutes, up to twenty, many at once.
+    qsizetype longFound = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const QString chart = vorlane::test::generatedSlideChart(seed, 40, 10);
+        longFound += expectSameWalks(SimaiParser::parseForTimeline(chart).notes, "long seed " + std::to_string(seed));
+    }
+    EXPECT_GT(longFound, 50);
 }
 
 // Slides lasting an hour that run together all along cost the walk no more

@@ -1,0 +1,59 @@
+#pragma once
+
+// Charts whose slides last from a minute to over an hour and overlap by the
+// hundred, for the analysis bench and the analysis dump.
+
+#include <QString>
+#include <QStringList>
+
+#include <random>
+
+namespace vorlane::bench {
+
+// A slide of `seconds` from button 8 to 4 and three taps, `repeats` times at
+// 155 BPM: slides of thousands of seconds next to the same chart with
+// one-minute ones.
+inline QString longSlideChart(int repeats, int seconds)
+{
+    using namespace Qt::StringLiterals;
+    return u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(repeats) + u"E"_s;
+}
+
+// Slides and wifis of many shapes lasting up to 60 units of `unit` seconds
+// (minutes to an hour by default), many at once, among taps, holds, touches
+// and short slides; the same seed, the same chart but for the lengths.
+inline QString tangledLongSlideChart(unsigned seed, int notes, int unit = 60)
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList shapes = { u"1-5"_s, u"8-4"_s, u"1-4"_s, u"1>5"_s, u"1<5"_s, u"1^4"_s, u"1v5"_s, u"1p5"_s,
+        u"1q5"_s, u"1pp5"_s, u"1qq5"_s, u"1s5"_s, u"1z5"_s, u"1V35"_s, u"1w5"_s, u"1-5-1"_s };
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QString text = u"(150){4}"_s;
+    for (int i = 0; i < notes; ++i) {
+        QStringList each;
+        for (int p = 0, parts = 1 + pick(2); p < parts; ++p) {
+            const int kind = pick(8);
+            if (kind < 3) {
+                const int rotate = pick(8);
+                QString shape = shapes.at(pick(int(shapes.size())));
+                for (QChar& ch : shape) {
+                    if (ch.isDigit() && ch != u'0')
+                        ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
+                }
+                const int seconds = kind == 0 ? 1 + pick(4) : unit * (1 + pick(60));
+                each.append(shape + u"[31#%1]"_s.arg(seconds));
+            } else if (kind == 3) {
+                each.append(u"%1h[%2:1]"_s.arg(1 + pick(8)).arg(1 + pick(4)));
+            } else if (kind == 4) {
+                each.append(u"%1%2"_s.arg(QChar(u"ABDE"[pick(4)])).arg(1 + pick(8)));
+            } else {
+                each.append(QString::number(1 + pick(8)));
+            }
+        }
+        text += each.join(u'/') + u","_s;
+    }
+    return text + u"E"_s;
+}
+
+} // namespace vorlane::bench

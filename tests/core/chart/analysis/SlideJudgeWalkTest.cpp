@@ -1,0 +1,311 @@
+// The slide judge walk skips the ticks whose contacts leave every judged
+// slide and wifi as they were. These tests hold it to a walk that samples
+// every target and ticks every run at every tick, on the community charts
+// and on generated ones with slides lasting minutes to an hour, many at
+// once, and count the work of the whole analysis on such slides.
+#include "core/chart/analysis/ChartAnalysis.h"
+#include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/JudgeClock.h"
+#include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/PreparedNotes.h"
+#include "core/chart/analysis/SlideJudgePaths.h"
+#include "core/chart/analysis/StageGeometry.h"
+#include "core/chart/analysis/internal/SidePasses.h"
+
+#include "GeneratedSlideCharts.h"
+#include "core/chart/parser/SimaiParser.h"
+#include "support/CommunityDifficulties.h"
+#include "support/TestSupport.h"
+#include "task/CancellationScope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace Qt::StringLiterals;
+namespace muri = vorlane::muri;
+
+namespace {
+
+struct JudgedChart {
+    QList<TimelineNoteMarker> notes;
+    QList<QString> keys;
+    muri::MuriHandActionSet set;
+
+    explicit JudgedChart(const QList<TimelineNoteMarker>& parsed)
+        : notes(muri::prepareNoteStates(parsed))
+        , keys(muri::noteIdentityKeys(notes))
+        , set(muri::groupHandActions(notes, &keys))
+    {
+    }
+};
+
+// A run's results with each contact named by the index of its target.
+struct Judged {
+    struct Step {
+        bool reached;
+        bool skipped;
+        qint8 area;
+        bool onTick;
+        double time;
+        qint64 eventTick;
+        qsizetype source;
+
+        friend bool operator==(const Step&, const Step&) = default;
+    };
+    qint32 note = -1;
+    double finishTime = 0.0;
+    bool problem = false;
+    QList<QList<Step>> lanes; // a slide's steps as its one lane
+    QList<QList<double>> laneTimes;
+    double centreTime = -1.0;
+
+    friend bool operator==(const Judged&, const Judged&) = default;
+};
+
+QList<Judged::Step> stepsOf(const QList<muri::MuriJudgeStepState>& states, const muri::MuriNoteTarget* sources)
+{
+    QList<Judged::Step> steps;
+    for (const muri::MuriJudgeStepState& s : states)
+        steps.append(
+            { s.reached, s.skipped, s.area, s.onTick, s.time, s.eventTick, s.source ? s.source - sources : -1 });
+    return steps;
+}
+
+QList<Judged> skippingJudge(const JudgedChart& c)
+{
+    QList<Judged> judged;
+    for (const muri::MuriSlidePathState& state :
+        muri::evaluateSlideJudgePaths(c.notes, c.set.actions, c.set.touchGroups, c.set.groupByAction, {}, &c.keys)) {
+        const muri::MuriNoteTarget* sources = state.contacts ? state.contacts->constData() : nullptr;
+        Judged& j = judged.emplaceBack();
+        j.note = state.note;
+        j.finishTime = state.judgedAt;
+        j.problem = state.outsideCriticalWindow;
+        if (!state.isWifi) {
+            j.lanes.append(stepsOf(state.stepStates, sources));
+            continue;
+        }
+        for (const auto& lane : state.lanes->laneStepStates)
+            j.lanes.append(stepsOf(lane, sources));
+        j.laneTimes = state.lanes->laneTimes;
+        j.centreTime = state.lanes->centreTime;
+    }
+    return judged;
+}
+
+// Every tick from 0 to the last: the targets started and not ended are
+// sampled, the moving ones merged as they run together; each area is
+// touched by the latest target covering it and released when no longer
+// touched; every run started and not finished takes the tick.
+QList<Judged> everyTickJudge(const JudgedChart& c)
+{
+    const double radius = muri::handRadiusFromOptions({});
+    QList<muri::MuriNoteTarget> targets
+        = muri::buildNoteTargets(c.notes, c.set.actions, c.set.touchGroups, c.set.groupByAction, true, radius, &c.keys);
+    targets.removeIf([](const muri::MuriNoteTarget& t) { return !muri::tickFits(t.start) || std::isnan(t.end); });
+    qint64 lastTick = 0;
+    for (muri::MuriNoteTarget& target : targets) {
+        target.end = std::min(target.end, muri::latestJudgeSeconds);
+        lastTick = std::max(lastTick, muri::lastTickBefore(target.end));
+    }
+    QList<muri::MuriSlideJudgeRun> slides;
+    QList<muri::MuriWifiJudgeRun> wifis;
+    QList<qint32> slideNotes;
+    QList<qint32> wifiNotes;
+    for (qsizetype i = 0; i < c.notes.size(); ++i) {
+        const TimelineNoteMarker& note = c.notes.at(i);
+        if (note.mine || note.mineBody)
+            continue;
+        if (muri::MuriSlideJudgeRun run;
+            note.kind == u"slide"_s && muri::setupSlideJudgeRun(note, &run, &c.keys.at(i))) {
+            slides.append(std::move(run));
+            slideNotes.append(qint32(i));
+        } else if (muri::MuriWifiJudgeRun wifi;
+                   note.kind == u"wifi"_s && muri::setupWifiJudgeRun(note, &wifi, {}, &c.keys.at(i))) {
+            wifis.append(std::move(wifi));
+            wifiNotes.append(qint32(i));
+        }
+    }
+    const QStringList& names = muri::judgeAreaNames();
+    const auto areasAt = [&](const QPointF& position) {
+        quint64 areas = 0;
+        for (int a = 0; a < muri::judgeAreaCount; ++a) {
+            if (muri::distanceAtMost(position, vorlane::simai::touchAreaCenter(names.at(a)),
+                    muri::judgeAreaRadius(names.at(a)) + radius + 1e-6))
+                areas |= quint64(1) << a;
+        }
+        return areas;
+    };
+    qsizetype cursor = 0;
+    QList<qint32> still;
+    QList<qint32> moving;
+    QList<muri::MuriTouchPoint> points;
+    std::array<qint32, muri::judgeAreaCount> previous;
+    previous.fill(-1);
+    muri::MuriJudgeTickInput input;
+    input.sources = &targets;
+    for (qint64 tick = 0; tick <= lastTick; ++tick) {
+        const double now = muri::tickToSeconds(tick);
+        for (; cursor < targets.size() && now + 1e-6 >= targets.at(cursor).start; ++cursor) {
+            const muri::MuriNoteTarget& target = targets.at(cursor);
+            (target.pathTarget == 0 || target.points().size() == 1 ? still : moving).append(qint32(cursor));
+        }
+        input.touched.fill(-1);
+        const auto touch = [&](qint32 index, quint64 areas) {
+            for (int a = 0; a < muri::judgeAreaCount; ++a) {
+                if (areas >> a & 1)
+                    input.touched[a] = std::max(input.touched[a], index);
+            }
+        };
+        for (qint32 index : std::as_const(still)) {
+            if (const std::optional<muri::MuriTouchPoint> point = muri::targetStateAt(targets.at(index), now))
+                touch(index, areasAt(point->position));
+        }
+        muri::collectOverlappingTargets(targets, moving, nullptr, nullptr, now, points);
+        for (const muri::MuriTouchPoint& point : std::as_const(points))
+            touch(point.targetIndex, areasAt(point.position));
+        for (int a = 0; a < muri::judgeAreaCount; ++a)
+            input.released[a] = input.touched[a] < 0 ? previous[a] : -1;
+        input.now = now;
+        input.tick = tick;
+        for (muri::MuriSlideJudgeRun& run : slides) {
+            if (!run.finished && run.judgeStart <= now + 1e-6)
+                muri::tickSlideJudgeRun(&run, input);
+        }
+        for (muri::MuriWifiJudgeRun& run : wifis) {
+            if (!run.finished && run.judgeStart <= now + 1e-6)
+                muri::tickWifiJudgeRun(&run, input);
+        }
+        previous = input.touched;
+        const auto ended = [&](qint32 index) { return targets.at(index).end <= now + 1e-6; };
+        still.removeIf(ended);
+        moving.removeIf(ended);
+    }
+    QList<Judged> judged;
+    const auto close = [](auto& run) {
+        if (!run.finished) {
+            run.problem = false;
+            run.finishTime = std::max(run.endTime, run.criticalTime);
+        }
+    };
+    qsizetype s = 0;
+    qsizetype w = 0;
+    while (s < slides.size() || w < wifis.size()) {
+        Judged& j = judged.emplaceBack();
+        if (w == wifis.size() || (s < slides.size() && slideNotes.at(s) < wifiNotes.at(w))) {
+            muri::MuriSlideJudgeRun& run = slides[s];
+            close(run);
+            j.note = slideNotes.at(s++);
+            j.finishTime = run.finishTime;
+            j.problem = run.problem;
+            j.lanes.append(stepsOf(run.stepStates, targets.constData()));
+        } else {
+            muri::MuriWifiJudgeRun& run = wifis[w];
+            close(run);
+            j.note = wifiNotes.at(w++);
+            j.finishTime = run.finishTime;
+            j.problem = run.problem;
+            for (const auto& lane : std::as_const(run.laneStepStates))
+                j.lanes.append(stepsOf(lane, targets.constData()));
+            j.laneTimes = run.laneTimes;
+            j.centreTime = run.centreTime;
+        }
+    }
+    return judged;
+}
+
+// The steps both walks reached; the runs must come out the same.
+qsizetype expectSameJudging(const QList<TimelineNoteMarker>& parsed, const std::string& where)
+{
+    const JudgedChart chart(parsed);
+    const QList<Judged> skipping = skippingJudge(chart);
+    const QList<Judged> stepped = everyTickJudge(chart);
+    EXPECT_EQ(skipping.size(), stepped.size()) << where;
+    qsizetype reached = 0;
+    for (qsizetype i = 0; i < std::min(skipping.size(), stepped.size()); ++i) {
+        const Judged& a = skipping.at(i);
+        const Judged& b = stepped.at(i);
+        EXPECT_TRUE(a == b) << where << ": run " << i << " of note " << b.note << " (" << a.note << ") finished at "
+                            << a.finishTime << " / " << b.finishTime;
+        for (const auto& lane : b.lanes)
+            reached += std::count_if(lane.cbegin(), lane.cend(), [](const Judged::Step& step) { return step.reached; });
+    }
+    return reached;
+}
+
+// A slide of `seconds` from button 8 to 4 and three taps, `repeats` times.
+QString slidesOnOneLine(int repeats, int seconds)
+{
+    return u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(repeats) + u"E"_s;
+}
+
+} // namespace
+
+TEST(SlideJudgeWalk, JudgesCommunityChartsAsEveryTickJudges)
+{
+    VORLANE_REQUIRE_CHARTS();
+    int difficulties = 0;
+    qsizetype reached = 0;
+    for (const vorlane::test::CommunityDifficulty& d : vorlane::test::communityDifficulties()) {
+        ++difficulties;
+        reached += expectSameJudging(SimaiParser::parseForTimeline(d.chart, d.timing).notes, d.where);
+    }
+    EXPECT_GE(difficulties, 30);
+    EXPECT_GT(reached, 10000);
+}
+
+TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
+{
+    const struct {
+        const char* name;
+        QString chart;
+    } cases[] = {
+        // Slides of ten minutes on one line, merged, between taps.
+        { "long slides", slidesOnOneLine(12, 600) },
+        // The same slides crossing slides of other shapes and wifis.
+        { "crossing", u"(155){4}"_s + u"8-4[31#500]/1>5[31#400],2,3w7[31#450],D4,"_s.repeated(6) + u"E"_s },
+        // Curved slides of minutes, a few sharing a head.
+        { "curves", u"(120){4}"_s + u"1pp5[31#300]*q4[31#200],7<3[31#250],2,6h[2:1],"_s.repeated(5) + u"E"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
+    qsizetype reached = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const QString chart = vorlane::test::generatedSlideChart(seed, 40, 10);
+        reached += expectSameJudging(SimaiParser::parseForTimeline(chart).notes, "seed " + std::to_string(seed));
+    }
+    EXPECT_GT(reached, 200);
+}
+
+// Slides lasting over an hour, hundreds at once, cost the whole analysis no
+// more than the same chart with slides of a minute: counted by the
+// cancellation polls, which every stepped tick makes, all on this thread.
+TEST(SlideJudgeWalk, AnalysingSlidesOfAnHourCostsNoMoreThanSlidesOfAMinute)
+{
+    struct OneThread {
+        OneThread() { muri::internal::setSpread(muri::internal::Spread::Never); }
+        ~OneThread() { muri::internal::setSpread(muri::internal::Spread::Normal); }
+    } oneThread;
+    const auto polls = [](int repeats, int seconds, qsizetype* markers) {
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(slidesOnOneLine(repeats, seconds)).notes;
+        vorlane::task::CancellationScope scope(vorlane::task::makeCancelFlag());
+        *markers = muri::analyzeChart(notes, {}, nullptr, 0.2).markers.size();
+        return scope.pollCounter;
+    };
+    for (const int repeats : { 100, 400 }) {
+        qsizetype shortMarkers = 0;
+        qsizetype longMarkers = 0;
+        const std::uint32_t shortPolls = polls(repeats, 60, &shortMarkers);
+        const std::uint32_t longPolls = polls(repeats, 4083, &longMarkers);
+        ASSERT_GT(shortMarkers, 0);
+        ASSERT_GT(longMarkers, 0);
+        EXPECT_LT(longPolls, 10 * std::uint64_t(shortPolls))
+            << repeats << " times: short " << shortPolls << ", long " << longPolls;
+    }
+}
