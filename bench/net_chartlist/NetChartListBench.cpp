@@ -79,7 +79,8 @@ void BM_ParseNetChartList(benchmark::State& state)
 BENCHMARK(BM_ParseNetChartList)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // One row whose "tags" fill about `mib` MiB: all distinct (kind 0), or 200
-// words over and over in ever other letter cases (kind 1).
+// words over and over in ever other letter cases, in ASCII (kind 1) or in
+// Cyrillic (kind 2).
 const QByteArray& tagFlood(qsizetype mib, qint64 kind)
 {
     static std::map<std::pair<qsizetype, qint64>, QByteArray> made;
@@ -89,7 +90,9 @@ const QByteArray& tagFlood(qsizetype mib, qint64 kind)
     QJsonArray tags;
     qsizetype size = 0;
     for (int i = 0; size < (mib << 20); ++i) {
-        QString tag = kind == 0 ? u"tag%1"_s.arg(i) : u"word%1tag"_s.arg(i % 200);
+        QString tag = kind == 0 ? u"tag%1"_s.arg(i)
+            : kind == 1         ? u"word%1tag"_s.arg(i % 200)
+                                : u"слово%1тег"_s.arg(i % 200);
         for (qsizetype k = 0; kind != 0 && k < tag.size(); ++k) {
             if ((i / 200) >> (k % 20) & 1)
                 tag[k] = tag[k].toUpper();
@@ -110,7 +113,7 @@ void BM_BareFromJsonTagFlood(benchmark::State& state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_BareFromJsonTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFromJsonTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 void BM_ParseNetChartListTagFlood(benchmark::State& state)
 {
@@ -121,7 +124,7 @@ void BM_ParseNetChartListTagFlood(benchmark::State& state)
     state.counters["records"] = double(records);
     state.SetBytesProcessed(state.iterations() * body.size());
 }
-BENCHMARK(BM_ParseNetChartListTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseNetChartListTagFlood)->ArgsProduct({ { 1, 16 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
 
 void BM_FilterByTitle(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +40,10 @@ qsizetype codePointLength(QStringView text)
 // A row's tags as the merge of "tags", "contestTag" and "tag" leaves them:
 // each trimmed entry is appended unless an equal one, ignoring case, is
 // there. The entries are found through a hash of their case-folded
-// characters, so each costs one comparison instead of one per tag held. A
-// row with more tags than a summary holds is dropped, so merging stops there.
+// characters, so each costs one comparison instead of one per tag held, and
+// only with a tag of the same hash; ASCII texts are compared without
+// folding. A row with more tags than a summary holds is dropped, so merging
+// stops there.
 class TagMerge {
 public:
     explicit TagMerge(QStringList& tags)
@@ -49,7 +52,7 @@ public:
         if (full())
             return;
         for (qsizetype i = 0; i < m_tags.size(); ++i)
-            m_slots[freeSlot(foldedHash(m_tags.at(i)))] = qint16(i + 1);
+            hold(i, fold(m_tags.at(i)));
     }
 
     bool full() const { return m_tags.size() > kMaxTags; }
@@ -58,32 +61,37 @@ public:
     {
         if (full())
             return;
-        const QStringView tag = QStringView(text).trimmed();
+        const QStringView tag = trimmedView(text);
         if (tag.isEmpty())
             return;
-        const std::size_t hash = foldedHash(tag);
-        for (std::size_t slot = hash & kMask; m_slots[slot] != 0; slot = (slot + 1) & kMask) {
-            const QString& held = m_tags.at(m_slots[slot] - 1);
+        const Folded folded = fold(tag);
+        for (std::size_t slot = folded.hash & kMask; m_slots[slot] != 0; slot = (slot + 1) & kMask) {
+            if (m_hashes[slot] != folded.hash)
+                continue;
+            const qsizetype index = m_slots[slot] - 1;
+            const QString& held = m_tags.at(index);
             // Equal ignoring case, as QStringList::contains compares.
-            if (held.size() == tag.size() && QStringView(held).compare(tag, Qt::CaseInsensitive) == 0)
+            if (held.size() == tag.size()
+                && (folded.ascii && m_ascii[std::size_t(index)]
+                        ? equalAsciiIgnoringCase(held, tag)
+                        : QStringView(held).compare(tag, Qt::CaseInsensitive) == 0))
                 return;
         }
-        m_slots[freeSlot(hash)] = qint16(m_tags.size() + 1);
+        hold(m_tags.size(), folded);
         m_tags.append(tag.size() == text.size() ? text : tag.toString());
     }
 
     // The string elements of an array, in order; other elements read as
-    // empty and are skipped.
+    // empty, so they are skipped.
     void addAll(const QJsonValue& value)
     {
         if (!value.isArray())
             return;
         const QJsonArray array = value.toArray();
-        for (const QJsonValue& element : array) {
+        for (const QJsonValueConstRef element : array) {
             if (full())
                 return;
-            if (element.isString())
-                add(element.toString());
+            add(element.toString());
         }
     }
 
@@ -94,35 +102,155 @@ private:
     static constexpr std::size_t kMask = kSlots - 1;
     static_assert(kSlots >= 2 * (kMaxTags + 1));
 
-    // Texts equal ignoring case fold to the same characters, so hash alike.
-    static std::size_t foldedHash(QStringView text)
+    struct Folded {
+        std::size_t hash;
+        bool ascii;
+    };
+
+    // The text trimmed as QStringView::trimmed trims it; a text starting and
+    // ending with printable ASCII or letters up to U+167F, no spaces among
+    // them, is so already.
+    static QStringView trimmedView(const QString& text)
     {
-        std::size_t hash = 14695981039346656037ull;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t c = text[i].unicode();
-            if (c < 0x80) {
-                if (c >= u'A' && c <= u'Z')
-                    c += 0x20;
-            } else {
-                if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-                c = QChar::toCaseFolded(c);
-            }
-            hash = (hash ^ c) * 1099511628211ull;
-        }
-        return hash ^ (hash >> 29);
+        const auto noSpace = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u > u' ' && u < 0x7f) || (u > 0xa0 && u < 0x1680);
+        };
+        if (!text.isEmpty() && noSpace(text.front()) && noSpace(text.back()))
+            return text;
+        return QStringView(text).trimmed();
     }
 
-    std::size_t freeSlot(std::size_t hash) const
+    // QChar::toCaseFolded, the latest few characters of the plane kept on
+    // the side: a flood of tags repeats its characters.
+    static char32_t caseFolded(char32_t c)
     {
-        std::size_t slot = hash & kMask;
+        struct Known {
+            char16_t c;
+            char32_t folded;
+        };
+        // All zero, a true entry: 0 folds to itself.
+        static thread_local std::array<Known, 256> known {};
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? c + 0x20 : c;
+        if (c > 0xffff)
+            return QChar::toCaseFolded(c);
+        Known& entry = known[c & 0xff];
+        if (entry.c != c)
+            entry = { char16_t(c), QChar::toCaseFolded(c) };
+        return entry.folded;
+    }
+
+    // Four UTF-16 units of ASCII with A-Z lowered, each in its 16 bits; a
+    // unit outside ASCII leaves its lane as it was.
+    static quint64 lowered(quint64 units)
+    {
+        constexpr quint64 high = 0x0080008000800080ull;
+        const quint64 fromA = units + 0x003f003f003f003full; // a lane from 'A' on reaches 0x80
+        const quint64 pastZ = units + 0x0025002500250025ull; // a lane past 'Z' reaches 0x80
+        return units | ((fromA & ~pastZ & high) >> 2);
+    }
+
+    // The units from i on, at most four, the lanes past the end empty.
+    static quint64 unitsAt(QStringView text, qsizetype i)
+    {
+        const char16_t* at = text.utf16() + i;
+        quint64 units = 0;
+        if (text.size() - i >= 4) {
+            std::memcpy(&units, at, sizeof units);
+            return units;
+        }
+        for (qsizetype k = 0; k < text.size() - i; ++k)
+            units |= quint64(at[k]) << (16 * k);
+        return units;
+    }
+
+    static bool allAscii(quint64 units) { return (units & 0xff80ff80ff80ff80ull) == 0; }
+
+    // Texts equal ignoring case fold to the same code points, so hash alike:
+    // the folded code points are hashed four at a time, sixteen bits each,
+    // and four of ASCII are folded at once.
+    static Folded fold(QStringView text)
+    {
+        std::size_t hash = 14695981039346656037ull;
+        const auto mix = [&hash](quint64 value) { hash = (hash ^ value) * 0x9e3779b97f4a7c15ull; };
+        const auto finish = [&](quint64 block, qsizetype lanes, bool ascii) {
+            mix(block | quint64(lanes) << 62);
+            return Folded { hash ^ (hash >> 29), ascii };
+        };
+        qsizetype i = 0;
+        for (; i + 4 <= text.size(); i += 4) {
+            const quint64 units = unitsAt(text, i);
+            if (!allAscii(units))
+                return foldFrom(text, i, mix, finish);
+            mix(lowered(units));
+        }
+        const quint64 units = i < text.size() ? unitsAt(text, i) : 0;
+        if (!allAscii(units))
+            return foldFrom(text, i, mix, finish);
+        return finish(lowered(units), text.size() - i, true);
+    }
+
+    // fold() from a unit on, where a text is not all ASCII.
+    template <typename Mix, typename Finish>
+    static Folded foldFrom(QStringView text, qsizetype i, const Mix& mix, const Finish& finish)
+    {
+        quint64 block = 0;
+        int lanes = 0;
+        while (i < text.size()) {
+            // Four units with no surrogate among them fold one by one.
+            if (lanes == 0 && i + 4 <= text.size()) {
+                const quint64 units = unitsAt(text, i);
+                const quint64 apart = (units & 0xf800f800f800f800ull) ^ 0xd800d800d800d800ull; // 0 for a surrogate
+                if (((apart - 0x0001000100010001ull) & ~apart & 0x8000800080008000ull) == 0) {
+                    quint64 folded = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const char32_t c = caseFolded(char16_t(units >> (16 * k)));
+                        folded |= quint64(quint16(c ^ (c >> 16))) << (16 * k);
+                    }
+                    mix(folded);
+                    i += 4;
+                    continue;
+                }
+            }
+            char32_t c = text[i++].unicode();
+            if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[i++].unicode());
+            c = caseFolded(c);
+            block |= quint64(quint16(c ^ (c >> 16))) << (16 * lanes);
+            if (++lanes == 4) {
+                mix(block);
+                block = 0;
+                lanes = 0;
+            }
+        }
+        return finish(block, lanes, false);
+    }
+
+    // Two ASCII texts of one length equal ignoring case: only A-Z fold.
+    static bool equalAsciiIgnoringCase(QStringView a, QStringView b)
+    {
+        for (qsizetype i = 0; i < a.size(); i += 4) {
+            if (lowered(unitsAt(a, i)) != lowered(unitsAt(b, i)))
+                return false;
+        }
+        return true;
+    }
+
+    void hold(qsizetype index, const Folded& folded)
+    {
+        std::size_t slot = folded.hash & kMask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & kMask;
-        return slot;
+        m_slots[slot] = qint16(index + 1);
+        m_hashes[slot] = folded.hash;
+        m_ascii[std::size_t(index)] = folded.ascii;
     }
 
     QStringList& m_tags;
     std::array<qint16, kSlots> m_slots {}; // a tag's index + 1; 0 for a free slot
+    std::array<std::size_t, kSlots> m_hashes; // the folded hash of a taken slot's tag
+    std::array<bool, kMaxTags + 2> m_ascii; // per tag held, whether it is all ASCII
 };
 
 bool fitsLength(QStringView text, qsizetype limit)

@@ -11,6 +11,10 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
+#include <random>
+
+#include <time.h>
 
 using namespace vorlane::net;
 using namespace Qt::StringLiterals;
@@ -255,4 +259,104 @@ TEST(ChartListParser, StopsMergingTheTagsOfARowPastTheLimit)
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].tags, first256);
     EXPECT_EQ(records[1].tags, cases.mid(0, 200));
+}
+
+// Words of one to nine characters with other cases, ASCII and not, from
+// the other planes too, in upper, lower, folded and mixed cases and padded
+// with spaces of many kinds: the merge keeps exactly what the
+// case-insensitive comparison keeps, however the characters fall into the
+// blocks it folds together.
+TEST(ChartListParser, MergesLongerTagsAsTheCaseInsensitiveComparisonDoes)
+{
+    QStringList cased;
+    for (char32_t c = 0; c <= 0x1E943; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        if (one.toUpper() != one || one.toLower() != one || one.toCaseFolded() != one)
+            cased.append(one);
+    }
+    ASSERT_GT(cased.size(), 2000);
+    const QStringList spaces = { u" "_s, u"\t"_s, u"\u00A0"_s, u"\u1680"_s, u"\u2003"_s, u"\u3000"_s, u"\u2028"_s };
+    // Around the spaces, letters that fold into ASCII, a lone surrogate.
+    const QStringList letters = { u"\u00A1"_s, u"\u167F"_s, u"k"_s, u"\u212A"_s, u"s"_s, u"\u017F"_s,
+        QString(QChar(0xD800)), QString(QChar(0xDC00)) };
+    std::mt19937 random(7);
+    const auto pick = [&](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    QList<QStringList> rows;
+    for (int r = 0; r < 60; ++r) {
+        QStringList tags;
+        while (tags.size() < 240) {
+            QString word;
+            for (qsizetype n = 1 + pick(9); n > 0; --n)
+                word += pick(4) == 0 ? letters.at(pick(letters.size())) : cased.at(pick(cased.size()));
+            for (const QString& variant : { word, word.toUpper(), word.toLower(), word.toCaseFolded() }) {
+                QString mixed;
+                for (qsizetype k = 0; k < variant.size(); ++k)
+                    mixed += pick(2) ? variant.at(k).toUpper() : variant.at(k).toLower();
+                tags << variant << (pick(3) == 0 ? mixed : spaces.at(pick(spaces.size())) + mixed)
+                     << mixed + spaces.at(pick(spaces.size()));
+            }
+        }
+        rows.append(tags);
+    }
+    QJsonArray elements;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        elements.append(chartWithTags(u"c%1"_s.arg(i), {}, rows[i]));
+    const NetChartList records = parseNetChartList(listOf(elements));
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList expected = mergedByLinearSearch({}, rows[i]);
+        if (expected.size() > 256)
+            continue;
+        ASSERT_LT(kept, records.size());
+        EXPECT_EQ(records[kept].id, u"c%1"_s.arg(i));
+        EXPECT_EQ(records[kept].tags, expected) << "row " << i;
+        ++kept;
+    }
+    EXPECT_EQ(records.size(), kept);
+    EXPECT_GT(kept, 40);
+}
+
+// A reply of 16 MiB of 200 tags over and over in ever other letter cases
+// parses within twice the time its JSON takes alone: the merge costs each
+// entry no more than the JSON parse of it. The least of several interleaved
+// runs of each is compared, on this thread's clock.
+TEST(ChartListParser, MergesAFloodOfCaseVariantsWithinTheTimeOfItsJson)
+{
+    QJsonArray tags;
+    for (int i = 0; i < 1300000; ++i) {
+        QString tag = u"word%1tag"_s.arg(i % 200);
+        for (qsizetype k = 0; k < tag.size(); ++k) {
+            if ((i / 200) >> (k % 20) & 1)
+                tag[k] = tag[k].toUpper();
+        }
+        tags.append(tag);
+    }
+    const QByteArray body = listOf(QJsonArray {
+        QJsonObject { { u"id"_s, u"flood"_s }, { u"timestamp"_s, u"2024-05-01T10:20:30Z"_s }, { u"tags"_s, tags } } });
+    ASSERT_GT(body.size(), 15 << 20);
+    const auto threadSeconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    double json = std::numeric_limits<double>::infinity();
+    double parse = json;
+    for (int round = 0; round < 5; ++round) {
+        double start = threadSeconds();
+        bool isArray = false;
+        {
+            const QJsonDocument document = QJsonDocument::fromJson(body);
+            isArray = document.isArray();
+        }
+        json = std::min(json, threadSeconds() - start);
+        ASSERT_TRUE(isArray);
+        start = threadSeconds();
+        const NetChartList records = parseNetChartList(body);
+        parse = std::min(parse, threadSeconds() - start);
+        ASSERT_EQ(records.size(), 1);
+        ASSERT_EQ(records[0].tags.size(), 200);
+    }
+    EXPECT_LT(parse, 2 * json) << "JSON " << json * 1e3 << " ms, parse " << parse * 1e3 << " ms";
 }
