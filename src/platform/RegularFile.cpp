@@ -14,9 +14,12 @@ int openRegularFileForReading(const QString& path, struct stat* info)
     if (fd < 0)
         return -1;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool known = ::fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
         const int cause = S_ISREG(status.st_mode) ? errno : EINVAL;
         ::close(fd);
+        if (known && info)
+            *info = status;
         errno = cause;
         return -1;
     }

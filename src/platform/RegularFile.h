@@ -13,7 +13,8 @@ namespace vorlane::platform {
 // controlling terminal, and keeps the descriptor only when it is a regular
 // file, so a FIFO or a device named like a chart file can never stall a
 // reader. -1 with errno set otherwise (EINVAL for a file that is not regular).
-// `info` receives the file's status when given.
+// `info` receives the file's status when given, also that of a file opened
+// and refused as not regular.
 int openRegularFileForReading(const QString& path, struct stat* info = nullptr);
 
 // Opens `file` for reading `path` through openRegularFileForReading, with

@@ -1,9 +1,8 @@
 #include "platform/audio/AudioFileGuard.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,21 +13,17 @@ AudioFileReadStatus readAudioFile(const QString& path, qint64 maxBytes, QByteArr
     bytes->clear();
     if (path.isEmpty())
         return AudioFileReadStatus::Missing;
-    const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK keeps a FIFO from blocking the open; the descriptor is checked
-    // before anything is read from it.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? AudioFileReadStatus::Missing : AudioFileReadStatus::Unreadable;
+    // Only a regular file is kept open, so a FIFO never blocks the open; a
+    // refused one tells what it is.
     struct stat info { };
+    const int fd = platform::openRegularFileForReading(path, &info);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || (errno == EINVAL && S_ISDIR(info.st_mode)))
+            return AudioFileReadStatus::Missing;
+        return errno == EINVAL && info.st_mode != 0 ? AudioFileReadStatus::NotRegular : AudioFileReadStatus::Unreadable;
+    }
     AudioFileReadStatus status = AudioFileReadStatus::Ok;
-    if (::fstat(fd, &info) != 0)
-        status = AudioFileReadStatus::Unreadable;
-    else if (S_ISDIR(info.st_mode))
-        status = AudioFileReadStatus::Missing;
-    else if (!S_ISREG(info.st_mode))
-        status = AudioFileReadStatus::NotRegular;
-    else if (info.st_size > maxBytes)
+    if (info.st_size > maxBytes)
         status = AudioFileReadStatus::TooLarge;
     else if (info.st_size == 0)
         status = AudioFileReadStatus::Empty;

@@ -1,5 +1,7 @@
 #include "timeline/waveform/WaveformData.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDataStream>
 #include <QDebugStateSaver>
 #include <QDir>
@@ -170,8 +172,9 @@ bool writeWaveformCacheFile(const QString& filePath, const WaveformData& data)
 std::shared_ptr<WaveformData> readWaveformCacheFile(
     const QString& filePath, const QString& sourcePath, qint64 expectedFileSize, qint64 expectedModifiedMs)
 {
-    QFile file(filePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // A FIFO or a device in its place would hold the worker reading it.
+    QFile file;
+    if (!platform::openRegularFile(file, filePath))
         return nullptr;
     QDataStream stream(&file);
     prepare(stream);

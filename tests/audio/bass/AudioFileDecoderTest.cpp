@@ -136,6 +136,8 @@ TEST_F(AudioFileDecoderTest, FileGuardReadsOnlySmallRegularFiles)
         { QStringLiteral("/dev/zero"), 100, AudioFileReadStatus::NotRegular },
         { dir.path(), 100, AudioFileReadStatus::Missing },
         { dir.filePath(QStringLiteral("none.wav")), 100, AudioFileReadStatus::Missing },
+        { file + QStringLiteral("/under.wav"), 100, AudioFileReadStatus::Missing }, // below a file
+        { write(QStringLiteral("empty.wav"), QByteArray()), 100, AudioFileReadStatus::Empty },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

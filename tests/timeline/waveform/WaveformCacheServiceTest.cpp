@@ -4,6 +4,7 @@
 #include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
 #include "support/AudioFixtures.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 #include "timeline/waveform/WaveformPaths.h"
 
@@ -19,6 +20,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -231,6 +233,30 @@ TEST_F(WaveformCacheServiceTest, OneJobPerFileVersionThenMemoryAndDisk)
     ASSERT_TRUE(fromDisk.records.at(0));
     EXPECT_EQ(fromDisk.records.at(0)->levels.size(), received.records.at(0)->levels.size());
     EXPECT_TRUE(audioLogLinesSince(logStart).filter(u"event=worker_done source=disk"_s).size() == 1);
+}
+
+// A FIFO in the place of the track's cache file holds no worker: the track is
+// decoded at once and its record takes the FIFO's place.
+TEST_F(WaveformCacheServiceTest, AFifoInPlaceOfTheCacheFileHoldsNoWorker)
+{
+    ChartFolder folder;
+    const vorlane::test::TestFifo fifo(folder.cacheFile(), std::chrono::seconds(3));
+    ASSERT_TRUE(fifo.made());
+    auto decoder = std::make_shared<RecordingDecoder>(false);
+    Received received;
+    WaveformCacheService service;
+    service.setDecoder(decoder);
+    service.setThreadPool(&pool);
+    service.request(folder.track, folder.cacheDir, received.callback(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.records.size() == 1; }, 20000));
+    EXPECT_FALSE(fifo.readerWasStuck()) << "the worker waited on the FIFO";
+    EXPECT_EQ(decoder->calls, 1);
+    ASSERT_TRUE(received.records.at(0));
+    EXPECT_NEAR(received.records.at(0)->durationSeconds, 1.0, 0.01);
+    EXPECT_TRUE(QFileInfo(folder.cacheFile()).isFile());
+    EXPECT_TRUE(
+        readWaveformCacheFile(folder.cacheFile(), normalizeAudioPath(folder.track), QFileInfo(folder.track).size(),
+            QFileInfo(folder.track).fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()));
 }
 
 TEST_F(WaveformCacheServiceTest, TouchedTrackIsAnotherVersion)

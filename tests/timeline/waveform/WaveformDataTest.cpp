@@ -1,5 +1,6 @@
 #include "timeline/waveform/WaveformData.h"
 
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -281,6 +283,21 @@ QByteArray makeFile(double duration, qint32 levelCount, const QList<FileLevel>& 
             stream << -level.value << level.value;
     }
     return bytes;
+}
+
+// A FIFO in the place of a cache file would hold the worker opening it
+// until something wrote to it; it reads as no record at once, as do a
+// folder and a device.
+TEST(WaveformDataTest, WhatIsNoRegularFileReadsAsNullAtOnce)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u".vorlane/waveform/w.wvfm"_s);
+    const vorlane::test::TestFifo fifo(path, std::chrono::seconds(2));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(readWaveformCacheFile(path, u"/x"_s, 100, 200), nullptr);
+    EXPECT_FALSE(fifo.readerWasStuck()) << "the read waited on the FIFO";
+    EXPECT_EQ(readWaveformCacheFile(dir.path(), u"/x"_s, 100, 200), nullptr);
+    EXPECT_EQ(readWaveformCacheFile(u"/dev/zero"_s, u"/x"_s, 100, 200), nullptr);
 }
 
 TEST(WaveformDataTest, DamagedAndForeignFilesReadAsNull)

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/RegularFile.h"
+
 #include <unistd.h>
 #endif
 
@@ -37,17 +37,11 @@ qint64 warmFileCache(const QString& path, qint64 budget)
     QByteArray buffer(kChunkBytes, Qt::Uninitialized);
 
 #ifdef Q_OS_UNIX
-    // Opened without blocking and checked on the open descriptor, so a FIFO,
+    // Only a regular file is read, checked on the open descriptor, so a FIFO,
     // a device or a file swapped in after a check is never read.
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = platform::openRegularFileForReading(path);
     if (fd < 0)
         return 0;
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return 0;
-    }
     while (remaining > 0) {
         const ssize_t got = ::read(fd, buffer.data(), static_cast<size_t>(nextChunk(remaining)));
         if (got <= 0)
