@@ -87,6 +87,18 @@ TEST_F(JsonObjectFileTest, MissingFileOrEmptyPathIsMissingAndQuiet)
     EXPECT_TRUE(log.preferenceEvents().isEmpty());
 }
 
+// The program's built-in tables are resources: they read like any file.
+TEST_F(JsonObjectFileTest, ABuiltInResourceIsRead)
+{
+    const vorlane::test::RuntimeLogProbe log;
+    const vorlane::JsonObjectFileRead read = vorlane::readJsonObjectFile(u":/json_files_test/data/built_in.json"_s);
+    EXPECT_EQ(read.status, JsonObjectFileStatus::Ok);
+    EXPECT_TRUE(read.object.value("built_in"_L1).toBool());
+    EXPECT_TRUE(log.preferenceEvents().isEmpty()) << log.preferenceEvents().join(u'\n').toStdString();
+    EXPECT_EQ(vorlane::readJsonObjectFile(u":/json_files_test/data/absent.json"_s).status,
+        JsonObjectFileStatus::Missing);
+}
+
 TEST_F(JsonObjectFileTest, WriteCreatesFolderChainAndWritesSortedIndentedJson)
 {
     const QString file = path(u"a/b/c/settings.json"_s);
