@@ -98,7 +98,7 @@ QImage IntroQmlScene::grab(QQuickItem* item, QSize size)
     }
     bool ready = false;
     QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
-    if (!QTest::qWaitFor([&ready] { return ready; }, 30000)) {
+    if (!QTest::qWaitFor([&ready] { return ready; }, loadScaledMs(30000))) {
         ADD_FAILURE() << "the grab never finished";
         return {};
     }

@@ -10,6 +10,8 @@
 #include "preview/runtime/assets/PreviewSceneAssetLoader.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include "NextFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -72,12 +74,7 @@ public:
         window.show();
     }
 
-    bool nextFrame()
-    {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        stage->update();
-        return swapped.wait(10000);
-    }
+    bool nextFrame() { return vorlane::test::drawNextFrame(*stage); }
 
     QImage render(const PreviewFrameState& frame)
     {

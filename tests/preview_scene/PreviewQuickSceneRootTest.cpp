@@ -4,6 +4,8 @@
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include "NextFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <QQuickWindow>
@@ -42,12 +44,7 @@ protected:
     }
 
     // One more rendered frame with a pass of the stage.
-    bool nextFrame()
-    {
-        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
-        stage->update();
-        return swapped.wait(10000);
-    }
+    bool nextFrame() { return vorlane::test::drawNextFrame(*stage); }
 
     std::unique_ptr<QQuickWindow> window;
     PreviewQuickSceneRoot* stage = nullptr;

@@ -1,4 +1,5 @@
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
         window->resize(64, 64);
         QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
         window->show();
-        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(10000));
+        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(vorlane::test::loadScaledMs(10000)));
         ASSERT_TRUE(window->isSceneGraphInitialized());
     }
 

@@ -1,6 +1,7 @@
 // Disc, ring and arc entries: node reuse by position and the vertices written.
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewShapeEntryNodes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ protected:
         window->resize(64, 64);
         QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
         window->show();
-        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(10000));
+        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(vorlane::test::loadScaledMs(10000)));
         cache = std::make_unique<PreviewSceneTextureCache>(window.get());
         image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);

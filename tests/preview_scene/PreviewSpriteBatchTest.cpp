@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewSpriteBatch.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
         window->resize(64, 64);
         QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
         window->show();
-        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(10000));
+        ASSERT_TRUE(swapped.count() > 0 || swapped.wait(vorlane::test::loadScaledMs(10000)));
         cache = std::make_unique<PreviewSceneTextureCache>(window.get());
     }
 

@@ -12,6 +12,8 @@
 #include "preview/runtime/flow/FlowTimingCurves.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include "NextFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -91,15 +93,15 @@ public:
 
     bool ready() const { return view.status() == QQuickView::Ready && stage != nullptr; }
 
-    // The frame after the state was handed over.
+    // The frame after the state was handed over; null, failing the test, when none came.
     QImage render(const PreviewFrameState& frame)
     {
         state = frame;
         stage->setFrameState(&state);
-        QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
-        stage->update();
-        if (!swapped.wait(10000))
+        if (!vorlane::test::drawNextFrame(*stage)) {
+            ADD_FAILURE() << "no frame was drawn";
             return {};
+        }
         return view.grabWindow().convertToFormat(QImage::Format_RGB32);
     }
 
@@ -130,10 +132,21 @@ QImage ringOutline()
     return image;
 }
 
+// Fails the test for two shots of different sizes (a frame that never came is null).
+bool sameSize(const QImage& a, const QImage& b)
+{
+    if (a.size() == b.size())
+        return true;
+    ADD_FAILURE() << "shots of " << a.width() << "x" << a.height() << " and " << b.width() << "x" << b.height();
+    return false;
+}
+
 // The largest channel difference over two shots of one size.
 int largestDifference(const QImage& a, const QImage& b)
 {
     int out = 0;
+    if (!sameSize(a, b))
+        return out;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x)
             out = std::max(out, channelDistance(a.pixel(x, y), b.pixel(x, y)));
@@ -474,6 +487,8 @@ template <typename Region>
 Changes changedPixels(const QImage& a, const QImage& b, Region inRegion)
 {
     Changes out;
+    if (!sameSize(a, b))
+        return out;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             if (!inRegion(x, y) || channelDistance(a.pixel(x, y), b.pixel(x, y)) <= 24)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace vorlane::test {
@@ -19,6 +20,11 @@ double machineLoadFactor()
     if (getloadavg(&load, 1) != 1)
         return 1.0;
     return std::max(1.0, load / std::max(1, QThread::idealThreadCount()));
+}
+
+int loadScaledMs(int idleMs)
+{
+    return int(std::ceil(idleMs * machineLoadFactor()));
 }
 
 QString chartsDir()

@@ -16,6 +16,11 @@ inline constexpr int kWindowWaitMs = 30000;
 // time scales with it.
 double machineLoadFactor();
 
+// A wait for the program that takes `idleMs` at most on an idle machine,
+// stretched by machineLoadFactor() on a busy one. Only for waits that end as
+// soon as what they wait for happens, never for a bound the program must meet.
+int loadScaledMs(int idleMs);
+
 // Folder of the real community charts, or empty when it is not beside the clone.
 QString chartsDir();
 
