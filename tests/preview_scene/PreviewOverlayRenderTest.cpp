@@ -313,6 +313,17 @@ private:
     qsizetype m_start = 0;
 };
 
+// The frames_since_last figure of each empty-layer line of `text`, in order.
+QList<int> anomalyFrameCounts(const QString& text)
+{
+    static const QRegularExpression line(
+        QStringLiteral("action=note_layers_empty_anomaly .* frames_since_last=(\\d+)"));
+    QList<int> counts;
+    for (auto it = line.globalMatch(text); it.hasNext();)
+        counts.append(it.next().captured(1).toInt());
+    return counts;
+}
+
 } // namespace
 
 TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
@@ -332,10 +343,15 @@ TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
         runtime.setTimelineNotes({ early, late });
         runtime.setPlayheadSeconds(10.0, true); // notes due, nothing on the stage
         stage.stage->setRuntime(&runtime);
+        // The lines are paced by the clock: a busy machine that takes seconds
+        // for these frames may see another 2 s pass.
+        QElapsedTimer firstFrames;
+        firstFrames.start();
         for (int i = 0; i < 6; ++i) {
             runtime.setPlayheadSeconds(10.0 + i * 0.01, true);
             ASSERT_TRUE(stage.nextFrame());
         }
+        const qint64 firstMs = firstFrames.elapsed();
         const QString text = log.text();
         const qsizetype profiles = text.count(QStringLiteral("action=render_frame_profile"));
         EXPECT_GE(profiles, 5) << "a line for every fresh frame";
@@ -344,26 +360,33 @@ TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
         EXPECT_TRUE(text.contains(QStringLiteral("fresh_paint=1")));
         EXPECT_TRUE(text.contains(QStringLiteral("content_changed=1")));
         EXPECT_TRUE(text.contains(QStringLiteral("action=layer_first_draw layer=stage_background")));
-        EXPECT_EQ(text.count(QStringLiteral("action=note_layers_empty_anomaly")), 1) << "at most one line per 2 s";
+        const QList<int> first = anomalyFrameCounts(text);
+        ASSERT_FALSE(first.isEmpty()) << "no empty-layer line";
+        EXPECT_LE(first.size(), 1 + firstMs / 2000) << "at most one line per 2 s, in " << firstMs << " ms";
+        EXPECT_EQ(first.constFirst(), 1) << "the first empty frame is logged at once";
         EXPECT_TRUE(text.contains(QStringLiteral("markers=2 notes=2 note_span=1.000..30.000")));
         EXPECT_TRUE(text.contains(QStringLiteral("head_entries=2 head_valid=1")));
-        EXPECT_TRUE(text.contains(QStringLiteral("frames_since_last=1")));
-        // Past the 2 s the next anomalous frame logs again, counting the frames held back.
+        // Past the 2 s the next anomalous frame logs again, counting the frames
+        // held back; the last frame is asked for once the 2 s have passed.
         QElapsedTimer since;
         since.start();
         int frames = 0;
-        while (since.elapsed() < 2100) {
+        for (bool past = false; !past; ++frames) {
+            past = since.elapsed() >= 2100;
             runtime.setPlayheadSeconds(11.0 + frames * 0.01, true);
             ASSERT_TRUE(stage.nextFrame());
-            ++frames;
         }
-        const QString later = log.text();
-        EXPECT_EQ(later.count(QStringLiteral("action=note_layers_empty_anomaly")), 2);
-        const qsizetype at = later.lastIndexOf(QStringLiteral("frames_since_last="));
-        const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("^\\d+")).match(later.mid(at + 18));
-        const int held = count.hasMatch() ? count.captured().toInt() : -1;
-        EXPECT_GE(held, 2) << "the frames between the two lines";
-        EXPECT_LE(held, frames + 5);
+        const qint64 laterMs = since.elapsed();
+        const QList<int> all = anomalyFrameCounts(log.text());
+        ASSERT_GT(all.size(), first.size()) << "no line after 2 s";
+        EXPECT_LE(all.size() - first.size(), 1 + laterMs / 2000) << "in " << laterMs << " ms";
+        int counted = 0;
+        for (const int held : all)
+            counted += held;
+        EXPECT_LE(counted, 6 + frames) << "a frame counted twice";
+        if (first.size() == 1) {
+            EXPECT_GE(all.at(1), 6) << "the five frames held back after the first line and its own";
+        }
         stage.stage->setRuntime(nullptr);
     }
     qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
