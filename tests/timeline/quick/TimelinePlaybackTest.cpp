@@ -60,6 +60,15 @@ struct TimelinePlaybackTest : CoordinatorFixture {
         CoordinatorFixture::TearDown();
     }
 
+    // One display frame at `second`. The clock then stands there: a tick of the
+    // program's own timer while the frame is drawn, late on a busy machine,
+    // shows the same second instead of running ahead of the next step.
+    void stepTo(double second)
+    {
+        tickAt(second);
+        clock().elapsed.invalidate();
+    }
+
     // Draws one frame and waits for its paint pass.
     void drawFrame()
     {
@@ -77,7 +86,7 @@ struct TimelinePlaybackTest : CoordinatorFixture {
 TEST_F(TimelinePlaybackTest, TenSecondsOfPlaybackRebuildTheLayersOncePerBucketCrossed)
 {
     playFrom(2.0);
-    tickAt(2.0);
+    stepTo(2.0);
     coordinator->syncTimelinePlayhead(true);
     drawFrame();
     const quint64 scenes = item->rebuildCount();
@@ -87,7 +96,7 @@ TEST_F(TimelinePlaybackTest, TenSecondsOfPlaybackRebuildTheLayersOncePerBucketCr
     double lastScroll = bridge()->horizontalScrollValue();
     int moves = 0;
     for (int frame = 1; frame <= 600; ++frame) {
-        tickAt(2.0 + frame / 60.0);
+        stepTo(2.0 + frame / 60.0);
         coordinator->syncTimelinePlayhead(true);
         drawFrame();
         const int now = bucket();
