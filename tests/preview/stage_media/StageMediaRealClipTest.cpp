@@ -92,7 +92,9 @@ TEST(StageMediaRealClip, APausedSeekShowsTheFrameOfItsSecondInARealVideoOutput)
     ASSERT_TRUE(acks.wait(kWaitMs));
     ASSERT_EQ(acks.count(), 1);
     EXPECT_EQ(acks.at(0).at(1).toULongLong(), 1u);
-    EXPECT_TRUE(host.hasVideoFrame());
+    // A loaded machine may decode the first frame after the host's acknowledgement
+    // fallback has answered the seek; the frame then follows the answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.hasVideoFrame(); }, kWaitMs));
     EXPECT_NEAR(host.currentPlaybackSecond(), 1.5, 1.0 / 24.0 + 1e-6) << "parked on the frame that covers 1.5 s";
     EXPECT_TRUE(QTest::qWaitFor([&] { return isBlue(centre()); }, kWaitMs)) << std::hex << centre();
 
