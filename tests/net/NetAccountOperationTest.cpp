@@ -188,9 +188,11 @@ TEST(NetAccountOperation, RetryAfterRules)
 TEST(NetAccountOperation, ARateLimitIsWaitedOutOnce)
 {
     Fixture f;
-    // An HTTP date two seconds ahead, not the 60 s default.
+    // An HTTP date six seconds ahead, not the 60 s default. A date already past
+    // when the reply is read counts as none, and a loaded machine may take
+    // seconds to read the first reply.
     const QByteArray date = QLocale::c()
-                                .toString(QDateTime::currentDateTimeUtc().addSecs(2), u"ddd, dd MMM yyyy HH:mm:ss"_s)
+                                .toString(QDateTime::currentDateTimeUtc().addSecs(6), u"ddd, dd MMM yyyy HH:mm:ss"_s)
                                 .toLatin1()
         + " GMT";
     f.service.scriptPathOnce("/account/Login", withRetryAfter(date));
@@ -199,8 +201,8 @@ TEST(NetAccountOperation, ARateLimitIsWaitedOutOnce)
     const QList<LocalHttpServer::Request> posts = f.logins();
     ASSERT_EQ(posts.size(), 2);
     const qint64 gap = posts[1].arrivedAtMs - posts[0].arrivedAtMs;
-    // The date's whole seconds leave one to two seconds; far below the 60 s default
-    // even on a busy machine.
+    // The date's whole seconds leave about five seconds after the first request,
+    // far below the 60 s default even on a busy machine.
     EXPECT_GE(gap, 900);
     EXPECT_LE(gap, 10000);
     EXPECT_EQ(LocalHttpServer::parseMultipart(posts[1]).value(1).body, "dd4fc7e56fe692ea66fbdbcd1b2ea35c");
