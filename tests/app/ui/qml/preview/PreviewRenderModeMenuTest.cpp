@@ -107,6 +107,9 @@ TEST_F(PreviewRenderModeMenuTest, ModesAreExclusiveAndSwapTheExtras)
     EXPECT_TRUE(menu->property("active").toBool()); // choices leave it open
     EXPECT_TRUE(childItem(muri, "modeCheck")->isVisible());
     EXPECT_FALSE(childItem(normal, "modeCheck")->isVisible());
+    // The pointer still on the row shows it hovered once the next frame has
+    // looked; off the menu, the row shows that it is chosen.
+    qml.leave();
     EXPECT_EQ(toColor(childItem(muri, "fill")->property("color")),
         toColor(qml.evaluate("Theme.colors.popupState.selected")));
     EXPECT_FALSE(part("smoothSwitch")->isVisible());
