@@ -11,6 +11,7 @@
 #include "WindowItemLookup.h"
 #include "support/LocalChartService.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,7 +92,7 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
 
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(m_window);
     m_window->requestActivate();
@@ -105,7 +106,7 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
     QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
     ASSERT_TRUE(page);
     // Shown, and placed by the window's next frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000)));
     QQuickItem* field = findItem(page, u"searchField"_s);
     QQuickItem* table = findItem(page, u"resultTable"_s);
     ASSERT_TRUE(field && table);

@@ -125,7 +125,7 @@ TEST_F(NetUploadPageWindowTest, SignInScanAndUploadAFolderInTheWindow)
 
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(m_window);
     m_window->requestActivate();
@@ -140,7 +140,7 @@ TEST_F(NetUploadPageWindowTest, SignInScanAndUploadAFolderInTheWindow)
     QQuickItem* page = findItem(m_window->contentItem(), u"netUploadPage"_s);
     ASSERT_TRUE(page);
     // Shown, and placed by the window's next frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000)));
 
     // The form: every keystroke reaches the model; the password stays masked.
     click(findItem(page, u"usernameInput"_s));
@@ -192,7 +192,7 @@ TEST_F(NetUploadPageWindowTest, WithTheSwitchOffThePageCannotBeOpened)
     setUploadSwitch(false);
     auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
     ASSERT_TRUE(bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
     m_window = bootstrap->rootWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
     bool opened = true;
@@ -201,7 +201,8 @@ TEST_F(NetUploadPageWindowTest, WithTheSwitchOffThePageCannotBeOpened)
     EXPECT_FALSE(opened);
     // The page is made between frames once the workbench has settled, and stays hidden.
     QQuickItem* page = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (page = findItem(m_window->contentItem(), u"netUploadPage"_s)); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (page = findItem(m_window->contentItem(), u"netUploadPage"_s)); }, test::loadScaledMs(20000)));
     QTest::qWait(200);
     EXPECT_FALSE(page->isVisible());
     bootstrap.reset();
