@@ -1,9 +1,13 @@
 // Measured from outside, on a private X screen, as a user sees it:
 //
-//   vorlane_startup_bench startup [runs]   time from starting the program to
-//       its first drawn window, for the editor on the demo chart and for an
-//       empty Qt Quick window started the same way, runs alternating; for the
-//       editor also the time until its window shows the chart's title
+//   vorlane_startup_bench startup [runs] [fresh|warm] [demo|community]
+//       time from starting the program to the first frame that shows the
+//       workbench with the chart's text and the preview's stage (read from the
+//       screen, not from the program's log), for the editor on the demo chart
+//       and on a community chart of about 1,500 notes, on a fresh profile and
+//       on a warm one (kept from run to run, filled by one start before), beside
+//       an empty Qt Quick window started the same way, runs alternating; for the
+//       editor also its first frame (the shell) and the gap between the two
 //   vorlane_startup_bench edit [runs]      time from a key press in the editor
 //       to the analysis result of the largest community difficulty being
 //       applied (the runtime log's "phase=analysis_apply" line with the new
@@ -14,11 +18,13 @@
 //       applied (the title's dirty mark), to the findings being applied, and
 //       for each of eight keys typed after them (digit, undo, in turn)
 //
-// Each prints min / median / max in milliseconds (20 runs unless given).
+// Each prints min / median / max in milliseconds (20 runs unless given; the
+// start-up figures also the editor's time over the empty window's, per pair).
 // VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead.
 // VORLANE_STARTUP_BENCH_CACHE names a cache folder that every run keeps (the
 // shader and QML caches of a second start) instead of a fresh one per run.
 
+#include "support/WorkbenchFrames.h"
 #include "support/XcbTestClient.h"
 
 #include <QCoreApplication>
@@ -34,15 +40,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::PrivateXServer;
+using vorlane::test::WorkbenchFrames;
 using vorlane::test::XcbTestClient;
 
 namespace {
 
-// A fresh profile past the setup wizard, with the environment of a user's start.
+// A profile past the setup wizard under `home`, with the environment of a user's start.
 QProcessEnvironment profile(const QString& home, const QString& display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -97,6 +107,93 @@ void stop(QProcess& process)
     }
 }
 
+// The editor built beside the bench, or another build of it for a comparison.
+QString editorProgram()
+{
+    return qEnvironmentVariable("VORLANE_STARTUP_BENCH_EDITOR", QStringLiteral(VORLANE_EXECUTABLE));
+}
+
+// Asks the window to close as a window manager does, so that a kept profile ends
+// as a user's does; stops the process when that does not end it.
+void close(QProcess& process, XcbTestClient& x, std::uint32_t window)
+{
+    if (window && x.requestClose(window) && process.waitForFinished(15000))
+        return;
+    stop(process);
+}
+
+QProcess* started(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    auto* process = new QProcess;
+    process->setProcessEnvironment(env);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments);
+    return process;
+}
+
+// Milliseconds from starting the empty window to its first drawn frame, -1 when it never drew.
+qint64 emptyWindowStart(XcbTestClient& x, const QProcessEnvironment& env)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<QProcess> process(started(QStringLiteral(VORLANE_EMPTY_WINDOW), {}, env));
+    std::uint32_t window = 0;
+    const bool drawn = waitFor(
+        [&] {
+            window = window ? window : x.findWindowByTitle(u"Empty Quick Window"_s);
+            return window && x.hasDrawn(window);
+        },
+        60000, 1);
+    const qint64 at = drawn ? timer.elapsed() : -1;
+    close(*process, x, window);
+    return at;
+}
+
+struct EditorStart {
+    qint64 shell = -1; // the window's first drawn frame
+    qint64 text = -1; // the chart's text in the editor as it stays
+    qint64 workbench = -1; // the chart's text and the stage, both as they stay
+};
+
+// One start of the editor on `chart`, read from the screen until both the
+// chart's text and the stage are drawn and have not changed for three seconds.
+EditorStart editorStart(XcbTestClient& x, const QProcessEnvironment& env, const QString& chart, const QString& title)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<QProcess> process(started(editorProgram(), { chart }, env));
+    EditorStart start;
+    std::uint32_t window = 0;
+    std::unique_ptr<WorkbenchFrames> frames;
+    while (timer.elapsed() < 60000 && process->state() != QProcess::NotRunning) {
+        const qint64 now = timer.elapsed();
+        if (!window) {
+            // The shell is titled with the program's name, the workbench with the chart's.
+            window = x.findWindowByTitle(u"Vorlane"_s);
+            window = window ? window : x.findWindowByTitle(title);
+            if (window)
+                frames = std::make_unique<WorkbenchFrames>(x, window);
+        }
+        if (window && start.shell < 0 && x.hasDrawn(window))
+            start.shell = now;
+        if (frames)
+            frames->sample(now);
+        // Settled: both parts drawn and unchanged for a while (the stage may come
+        // a little after the text).
+        if (start.shell >= 0 && now - frames->lastChangeMs() > 3000 && frames->bothDrawn()
+            && x.windowTitle(window).contains(title))
+            break;
+        pump(1);
+    }
+    if (frames) {
+        start.text = frames->firstShowingLast(WorkbenchFrames::ChartText);
+        start.workbench = frames->firstShowingBoth();
+    }
+    close(*process, x, window);
+    return start;
+}
+
 // Milliseconds from starting `program` to its window showing a drawn frame with a
 // title that holds each of `titles` in turn (-1 for a step never reached).
 QList<qint64> timesToDrawn(XcbTestClient& x, const QString& program, const QStringList& arguments,
@@ -123,55 +220,172 @@ QList<qint64> timesToDrawn(XcbTestClient& x, const QString& program, const QStri
     return times;
 }
 
+// A copy of the chart's folder under `home`: the chart file in it.
+QString copyChart(const QString& file, const QString& home)
+{
+    const QFileInfo source(file);
+    const QString folder = home + u"/chart"_s;
+    QDir().mkpath(folder);
+    for (const QString& name : source.dir().entryList(QDir::Files))
+        QFile::copy(source.dir().filePath(name), folder + u'/' + name);
+    return folder + u'/' + source.fileName();
+}
+
+// The chart's &title= value.
+QString chartTitle(const QString& file)
+{
+    QFile chart(file);
+    if (!chart.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : chart.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed().remove(QChar(0xfeff));
+        if (text.startsWith(u"&title="_s))
+            return text.mid(7).trimmed();
+    }
+    return QString();
+}
+
 void printFigures(const char* name, QList<qint64> values)
 {
     values.removeAll(-1);
     if (values.isEmpty()) {
-        std::printf("%-28s no run succeeded\n", name);
+        std::printf("  %-34s no run succeeded\n", name);
         return;
     }
     std::sort(values.begin(), values.end());
-    std::printf("%-28s runs=%lld min=%lld median=%lld max=%lld ms\n", name, static_cast<long long>(values.size()),
+    std::printf("  %-34s runs=%lld min=%lld median=%lld max=%lld ms\n", name, static_cast<long long>(values.size()),
         static_cast<long long>(values.first()), static_cast<long long>(values.at(values.size() / 2)),
         static_cast<long long>(values.last()));
     std::fflush(stdout);
 }
 
-// The editor built beside the bench, or another build of it for a comparison.
-QString editorProgram()
+void printRatios(const char* name, QList<double> values)
 {
-    return qEnvironmentVariable("VORLANE_STARTUP_BENCH_EDITOR", QStringLiteral(VORLANE_EXECUTABLE));
+    if (values.isEmpty())
+        return;
+    std::sort(values.begin(), values.end());
+    std::printf("  %-34s runs=%lld min=%.2f median=%.2f max=%.2f\n", name, static_cast<long long>(values.size()),
+        values.first(), values.at(values.size() / 2), values.last());
+    std::fflush(stdout);
 }
 
-int startup(XcbTestClient& x, const QString& display, int runs)
+double loadAverage()
 {
-    QList<qint64> editor;
-    QList<qint64> chart;
-    QList<qint64> empty;
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// `runs` pairs of starts, the editor on `chart` and the empty window, in turn;
+// `warm` keeps one profile for each program, filled by a start before the runs.
+void startupSeries(XcbTestClient& x, const QString& display, int runs, bool warm, const QString& chart)
+{
+    const QString title = chartTitle(chart);
+    std::printf("%s profile, chart \"%s\" (%s)\n", warm ? "warm" : "fresh", qPrintable(title), qPrintable(chart));
+    QTemporaryDir keptEditorHome;
+    QTemporaryDir keptEmptyHome;
+    const QString keptChart = copyChart(chart, keptEditorHome.path());
+    if (warm) {
+        editorStart(x, profile(keptEditorHome.path(), display), keptChart, title);
+        emptyWindowStart(x, profile(keptEmptyHome.path(), display));
+    }
+    QList<qint64> empty, shell, text, workbench, gap;
+    QList<double> ratio;
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir home;
-        empty.append(timesToDrawn(x, QStringLiteral(VORLANE_EMPTY_WINDOW), {}, profile(home.path(), display),
-            { u"Empty Quick Window"_s })
-                .first());
-        QTemporaryDir editorHome;
-        const QString folder = editorHome.filePath(u"demo"_s);
-        QDir().mkpath(folder);
-        for (const QString& name : QDir(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/") + name, folder + u'/' + name);
-        // The window's first frame (the shell, titled with the program's name),
-        // then the workbench with the chart open (its title in the window's).
-        const QList<qint64> times = timesToDrawn(x, editorProgram(), { folder },
-            profile(editorHome.path(), display), { u"Vorlane"_s, u"Vorlane Demo Beat"_s });
-        editor.append(times.at(0));
-        chart.append(times.at(1));
-        std::printf("run %d: empty %lld ms, editor window %lld ms, chart shown %lld ms\n", i + 1,
-            static_cast<long long>(empty.last()), static_cast<long long>(editor.last()),
-            static_cast<long long>(chart.last()));
+        QTemporaryDir freshEditorHome;
+        QTemporaryDir freshEmptyHome;
+        const QString editorHome = warm ? keptEditorHome.path() : freshEditorHome.path();
+        const QString emptyHome = warm ? keptEmptyHome.path() : freshEmptyHome.path();
+        const QString file = warm ? keptChart : copyChart(chart, editorHome);
+        // Which program goes first alternates too, so that neither always meets
+        // the machine as the other left it.
+        EditorStart editor;
+        qint64 reference = -1;
+        if (i % 2 == 0) {
+            editor = editorStart(x, profile(editorHome, display), file, title);
+            reference = emptyWindowStart(x, profile(emptyHome, display));
+        } else {
+            reference = emptyWindowStart(x, profile(emptyHome, display));
+            editor = editorStart(x, profile(editorHome, display), file, title);
+        }
+        empty.append(reference);
+        shell.append(editor.shell);
+        text.append(editor.text);
+        workbench.append(editor.workbench);
+        gap.append(editor.workbench >= 0 && editor.shell >= 0 ? editor.workbench - editor.shell : -1);
+        if (reference > 0 && editor.workbench > 0)
+            ratio.append(double(editor.workbench) / double(reference));
+        std::printf("  run %2d: empty %4lld ms | editor: shell %4lld, chart text %4lld, workbench %4lld ms, "
+                    "%.2fx | load %.1f\n",
+            i + 1, static_cast<long long>(reference), static_cast<long long>(editor.shell),
+            static_cast<long long>(editor.text), static_cast<long long>(editor.workbench),
+            reference > 0 && editor.workbench > 0 ? double(editor.workbench) / double(reference) : -1.0,
+            loadAverage());
         std::fflush(stdout);
     }
-    printFigures("empty Qt Quick window", empty);
-    printFigures("editor window drawn", editor);
-    printFigures("editor with the chart shown", chart);
+    printFigures("empty Qt Quick window drawn", empty);
+    printFigures("editor: shell drawn", shell);
+    printFigures("editor: chart text shown", text);
+    printFigures("editor: workbench (text and stage)", workbench);
+    printFigures("editor: shell to workbench", gap);
+    printRatios("workbench over empty window", ratio);
+}
+
+// The notes of a chart's difficulties, roughly: what stands between commas,
+// slashes and backquotes, outside tempo and division marks and comments.
+int roughNoteCount(const QString& file)
+{
+    QFile chart(file);
+    if (!chart.open(QIODevice::ReadOnly))
+        return 0;
+    int notes = 0;
+    static const QRegularExpression marks(u"\\([^)]*\\)|\\{[^}]*\\}|\\|\\|[^\\n]*"_s);
+    static const QRegularExpression separators(u"[,/`]"_s);
+    for (const QString& field : QString::fromUtf8(chart.readAll()).split(u"\n&"_s)) {
+        if (!field.startsWith(u"inote_"_s))
+            continue;
+        QString body = field.mid(field.indexOf(u'=') + 1);
+        body.remove(marks);
+        for (const QString& note : body.split(separators)) {
+            const QString trimmed = note.trimmed();
+            notes += !trimmed.isEmpty() && trimmed != u"E"_s;
+        }
+    }
+    return notes;
+}
+
+// The community chart whose notes come nearest to `notes`; empty without the charts.
+QString communityChartOfAbout(int notes)
+{
+    QString best;
+    int distance = std::numeric_limits<int>::max();
+    const QString folder = qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR));
+    QDirIterator it(folder, { u"maidata.txt"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int count = roughNoteCount(path);
+        if (std::abs(count - notes) < distance) {
+            distance = std::abs(count - notes);
+            best = path;
+        }
+    }
+    return best;
+}
+
+int startup(XcbTestClient& x, const QString& display, int runs, const QStringList& only)
+{
+    const QString demo = QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt");
+    const QString community = communityChartOfAbout(1500);
+    for (const bool warm : { false, true }) {
+        if (!only.isEmpty() && !only.contains(warm ? u"warm"_s : u"fresh"_s)
+            && (only.contains(u"warm"_s) || only.contains(u"fresh"_s)))
+            continue;
+        for (const QString& chart : { demo, community }) {
+            const QString name = chart == demo ? u"demo"_s : u"community"_s;
+            if (chart.isEmpty() || (!only.contains(name) && (only.contains(u"demo"_s) || only.contains(u"community"_s))))
+                continue;
+            startupSeries(x, display, runs, warm, chart);
+        }
+    }
     return 0;
 }
 
@@ -372,5 +586,8 @@ int main(int argc, char** argv)
         return edit(x, server.display(), runs);
     if (mode == u"hostile"_s)
         return hostile(x, server.display(), runs, argc > 3 ? QString::fromLocal8Bit(argv[3]) : u"["_s);
-    return startup(x, server.display(), runs);
+    QStringList only;
+    for (int i = 3; i < argc; ++i)
+        only.append(QString::fromLocal8Bit(argv[i]));
+    return startup(x, server.display(), runs, only);
 }

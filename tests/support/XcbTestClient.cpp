@@ -259,6 +259,29 @@ QRect XcbTestClient::windowGeometry(std::uint32_t window)
     return rect;
 }
 
+QList<std::uint32_t> XcbTestClient::readPixels(const QRect& rect)
+{
+    QList<std::uint32_t> pixels;
+    if (!m_connection || rect.isEmpty())
+        return pixels;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(rect.x()), std::int16_t(rect.y()),
+            std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u),
+        nullptr);
+    if (!image)
+        return pixels;
+    // 32 bits a pixel at depth 24, rows without padding.
+    const qsizetype count = qsizetype(rect.width()) * rect.height();
+    if (xcb_get_image_data_length(image) >= count * 4) {
+        pixels.resize(count);
+        std::memcpy(pixels.data(), xcb_get_image_data(image), size_t(count) * 4);
+        for (std::uint32_t& pixel : pixels)
+            pixel &= 0xffffffu;
+    }
+    std::free(image);
+    return pixels;
+}
+
 bool XcbTestClient::hasDrawn(std::uint32_t window, int colours)
 {
     const QRect rect = windowGeometry(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -50,6 +51,9 @@ public:
     // Whether the screen shows more than `colours` different pixel values inside
     // the window's rectangle, so that its program has drawn a first frame.
     bool hasDrawn(std::uint32_t window, int colours = 8);
+    // The screen's pixels inside `rect` (root coordinates) as 0xRRGGBB, row after
+    // row; empty when that part of the screen cannot be read.
+    QList<std::uint32_t> readPixels(const QRect& rect);
     // Sends WM_DELETE_WINDOW through WM_PROTOCOLS; false when the window does not take it.
     bool requestClose(std::uint32_t window);
     // The window's _NET_WM_NAME, else its WM_NAME; empty when it has none.
