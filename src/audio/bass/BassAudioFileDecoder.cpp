@@ -87,6 +87,11 @@ std::shared_ptr<AudioFileDecoder> bassAudioFileDecoder()
     return decoder;
 }
 
+void preloadDecoders()
+{
+    loadFlacPlugin();
+}
+
 double probeBassDurationSeconds(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))

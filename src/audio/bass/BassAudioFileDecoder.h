@@ -20,6 +20,11 @@ public:
 // The one decoder of the process, made on first use.
 std::shared_ptr<AudioFileDecoder> bassAudioFileDecoder();
 
+// Loads what reading a track takes (the decoding libraries and the FLAC
+// plug-in) now, so that the first track read or probed does not wait for
+// them. Any thread; once per process.
+void preloadDecoders();
+
 // Length in seconds of an audio file from a scan of its packets (no sample is
 // decoded); 0 when it is not a readable track file.
 double probeBassDurationSeconds(const QString& path);

@@ -27,6 +27,7 @@
 #include "app/ui/update/UpdateEndpoint.h"
 #include "app/ui/update/UpdateManifest.h"
 #include "app/ui/update/UpdateService.h"
+#include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
 #include "common/StartupBeacon.h"
 #include "compat/QmlModuleLoading.h"
@@ -42,6 +43,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -250,6 +252,10 @@ bool Bootstrap::start(const QString& startupFilePath)
     }
     logUiAction(u"start_ok"_s);
     appendStartupBeaconLine("ui/start_ok");
+    // The track decoders load while the shell's first frame is drawn, for the
+    // chart's open after it (or the first one later): not earlier, where their
+    // libraries would hold up the loading of the shell's own.
+    QThreadPool::globalInstance()->start([] { audio_decode::preloadDecoders(); });
 
     // The workbench is created once the shell's first frame has gone to the render
     // thread, while that thread draws it; a root that does not defer it has it
