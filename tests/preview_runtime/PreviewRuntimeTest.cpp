@@ -620,7 +620,8 @@ TEST(PreviewRuntimeDiagnostics, WindowBindingFollowsTheWindowsLife)
     EXPECT_EQ(runtime.attachedWindow(), nullptr) << "a destroyed window reads as none";
 }
 
-// Arms the warm-up: a bound window, the modern firework (drawn by the skin tool) and the core skin.
+// Arms the warm-up: a bound window that has shown its first frame, the modern
+// firework (drawn by the skin tool) and the core skin.
 struct WarmupFixture {
     PreviewRuntime runtime;
     QQuickWindow window;
@@ -630,6 +631,7 @@ struct WarmupFixture {
         runtime.setFireworkStyle(1);
         runtime.setPlayheadSeconds(10.0, true);
         runtime.bindWindow(&window);
+        runtime.notePresented();
     }
     // Seeds among the warm-up notes; the chart's notes never hold one.
     int warmupNotes() const
@@ -662,6 +664,10 @@ TEST(PreviewRuntimeWarmup, ArmsOnlyWithWindowAndFireworkAssets)
     PreviewRuntime standard;
     standard.assetRepository()->loadSkinDirectorySync(kSkinSD);
     standard.bindWindow(&window);
+    // The window's first frame with the stage compiles no firework shader.
+    EXPECT_FALSE(standard.fireworkWarmupArmed()) << "the window has shown no frame yet";
+    EXPECT_TRUE(standard.frameState()->warmupNotes.isEmpty());
+    standard.notePresented();
     EXPECT_TRUE(standard.fireworkWarmupArmed()) << "the standard firework's emitters are embedded";
 
     WarmupFixture f;
@@ -735,6 +741,8 @@ TEST(PreviewRuntimeWarmup, WindowsAndStylesDecideWhenToWarmUpAgain)
 
     QQuickWindow second;
     f.runtime.bindWindow(&second);
+    EXPECT_FALSE(f.runtime.fireworkWarmupArmed()) << "not in the new window's first frame";
+    f.runtime.notePresented();
     EXPECT_TRUE(f.runtime.fireworkWarmupArmed()) << "a new window warms up";
     EXPECT_FALSE(f.runtime.fireworkWarmupDone());
     EXPECT_EQ(f.warmupNotes(), 1);
@@ -743,6 +751,7 @@ TEST(PreviewRuntimeWarmup, WindowsAndStylesDecideWhenToWarmUpAgain)
     EXPECT_TRUE(f.runtime.fireworkWarmupDone());
     EXPECT_EQ(f.warmupNotes(), 0);
 
+    f.runtime.notePresented();
     f.runtime.setFireworkStyle(2);
     EXPECT_TRUE(f.runtime.fireworkWarmupArmed()) << "a new style warms up again";
     EXPECT_EQ(f.warmupNotes(), 1);

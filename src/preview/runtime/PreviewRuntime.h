@@ -338,6 +338,8 @@ private:
         bool armed = false;
         bool done = false;
         qint64 presentCountAtArm = -1;
+        // The window's first frame with the stage comes before the warm-up's.
+        qint64 presentCountAtBind = 0;
         QElapsedTimer armTimer;
         double seededPlayhead = 0.0;
         quint64 drawCount = 0;

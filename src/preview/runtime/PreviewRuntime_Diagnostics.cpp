@@ -302,6 +302,7 @@ void PreviewRuntime::notePresented()
     sampleRing(m_presentRing, m_state.presentFps, m_state.presentMaxIntervalMs, m_state.presentStutterCount);
     m_framePending = false;
     finishFireworkWarmup();
+    armFireworkWarmup();
     publishFrameState(false);
     emit framePresented();
 }

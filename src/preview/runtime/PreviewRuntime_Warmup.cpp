@@ -41,6 +41,11 @@ void PreviewRuntime::armFireworkWarmup()
     QQuickWindow* window = m_window.data();
     if (window == nullptr || m_warmup.armed || m_warmup.done)
         return;
+    // The warm-up's firework compiles its shaders where it is drawn: not in
+    // the window's first frame with the stage, which the user waits for, but
+    // in the one after it.
+    if (m_counters.presents <= m_warmup.presentCountAtBind)
+        return;
     const vorlane::preview::runtime::PreviewEffectTextureSet& effects = m_state.effectTextures;
     const bool fireworkReady = m_state.fireworkStyle != 0 ? !effects.modernColorBall.image.isNull()
                                                           : effects.standardFirework.effect != nullptr;
@@ -88,6 +93,7 @@ void PreviewRuntime::reevaluateFireworkWarmup()
         raiseRevision();
     }
     m_warmup.armed = false;
+    m_warmup.presentCountAtBind = m_counters.presents;
     QQuickWindow* window = m_window.data();
     m_warmup.done = window != nullptr && m_warmup.windows.value(addressKey(window), false);
     if (window != nullptr) {
