@@ -11,6 +11,7 @@
 #include "app/services/requests/NativeRequestPickers.h"
 #include "app/ui/bootstrap/HeldKeyInput.h"
 #include "app/ui/bootstrap/NativeWindowLossWatch.h"
+#include "app/ui/bootstrap/PipelineWarmup.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportWindow.h"
@@ -43,6 +44,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -81,6 +83,9 @@ template <typename T> void destroyOwned(std::unique_ptr<T>& field)
     std::unique_ptr<T> object = std::move(field);
     object.reset();
 }
+
+// The module type whose shaders are compiled while the program starts.
+constexpr auto kPipelineSamplerType = "PipelineSampler";
 
 // How long the workbench waits for the shell's first frame before it is created
 // anyway (a window restored minimized draws none).
@@ -132,6 +137,21 @@ bool Bootstrap::start(const QString& startupFilePath)
     QQuickWindow::setDefaultAlphaBuffer(true);
     // The graphics driver loads meanwhile; the shell's window is the first to need it.
     auto driverWarmup = std::make_unique<app::entry::GraphicsDriverWarmup>();
+
+    // The engine comes first: the shaders of the workbench's content are
+    // compiled off screen from its sampler while the services and the shell
+    // are made.
+    m_engine = new QQmlApplicationEngine(this);
+    compat::addProgramImportPaths(*m_engine);
+    connect(m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings)
+            logUiAction(u"qml_warning"_s, warning.toString());
+    });
+    m_pipelineWarmup = std::make_unique<PipelineWarmup>(*m_engine,
+        compat::moduleTypeUrl(QString::fromLatin1(kModuleUri), QString::fromLatin1(kPipelineSamplerType)),
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pipeline_warmup"_s);
+    connect(m_pipelineWarmup.get(), &PipelineWarmup::finished, this,
+        [this] { logUiAction(u"pipeline_warmup_done"_s, u"draw_ms=%1"_s.arg(m_pipelineWarmup->drawMs())); });
 
     m_services = std::make_unique<ApplicationServices>();
     // The chart to open is read and parsed meanwhile, while the shell is made.
@@ -199,9 +219,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     connect(&m_context->documentModel(), &DocumentModel::documentStateChanged, this,
         &Bootstrap::followDocumentInCoverWindow, Qt::QueuedConnection);
 
-    m_engine = new QQmlApplicationEngine(this);
     LocaleService::connectEngineRetranslate(locale, m_engine);
-    compat::addProgramImportPaths(*m_engine);
     registerNoteImageProvider(*m_engine, &m_context->previewModel());
     registerChartLibraryCoverProvider(*m_engine);
 
@@ -216,10 +234,6 @@ bool Bootstrap::start(const QString& startupFilePath)
     });
     m_context->setWindowChrome(m_mainChrome);
 
-    connect(m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
-        for (const QQmlError& warning : warnings)
-            logUiAction(u"qml_warning"_s, warning.toString());
-    });
     connect(m_engine, &QQmlApplicationEngine::objectCreationFailed, this, [this](const QUrl& url) {
         logUiAction(u"qml_object_creation_failed"_s, url.toString());
         writeErrorLine(u"[QmlUi QML] object creation failed for "_s + url.toString());
@@ -514,6 +528,7 @@ void Bootstrap::releaseRootWindow()
 
 void Bootstrap::teardownEngineAndContext()
 {
+    destroyOwned(m_pipelineWarmup);
     destroyOwned(m_engine);
     teardownContextAndNet();
     destroyOwned(m_session);
@@ -600,6 +615,7 @@ void Bootstrap::finishShutdown(const QString& source)
     logUiAction(u"shutdown_destroy"_s, source);
     delete m_coverWindow.data();
     releaseRootWindow();
+    destroyOwned(m_pipelineWarmup);
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);
@@ -617,6 +633,7 @@ Bootstrap::~Bootstrap()
     // The cover editor reads the services and settings that go below.
     delete m_coverWindow.data();
     releaseRootWindow();
+    destroyOwned(m_pipelineWarmup);
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);

@@ -37,6 +37,7 @@ class ApplicationContext;
 class ChartDropBridge;
 class CoverExportWindow;
 class HeldKeyInput;
+class PipelineWarmup;
 class WindowChrome;
 
 // Turns the running application into the editor: services, update checker, job
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<Session> m_session;
     ApplicationContext* m_context = nullptr;
     QQmlApplicationEngine* m_engine = nullptr;
+    std::unique_ptr<PipelineWarmup> m_pipelineWarmup;
     WindowChrome* m_mainChrome = nullptr;
     WindowChrome* m_previewChrome = nullptr;
     ChartDropBridge* m_dropBridge = nullptr;

@@ -1,0 +1,97 @@
+// The start's off-screen shader warm-up with the program's own sampler, on the
+// test's X screen with Mesa's OpenGL.
+#include "app/ui/bootstrap/PipelineWarmup.h"
+#include "app/ui/qml/VorlaneQmlImports.h"
+#include "compat/QmlModuleLoading.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using vorlane::ui::PipelineWarmup;
+
+namespace {
+
+class PipelineWarmupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+            GTEST_SKIP() << "the scene graph does not render with OpenGL here";
+        ASSERT_TRUE(m_folder.isValid());
+        vorlane::compat::addProgramImportPaths(m_engine);
+        QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+            for (const QQmlError& warning : warnings)
+                m_warnings.append(warning.toString());
+        });
+    }
+
+    static QUrl sampler() { return vorlane::compat::moduleTypeUrl(u"Vorlane.UI"_s, u"PipelineSampler"_s); }
+    QString donePath() const { return m_folder.filePath(u"cache/pipeline_warmup"_s); }
+
+    QTemporaryDir m_folder;
+    QQmlEngine m_engine;
+    QStringList m_warnings;
+};
+
+} // namespace
+
+// Every share of the sampler is drawn on its own thread while this one goes on,
+// then everything is released and the profile's note written; a later start
+// with that note draws nothing.
+TEST_F(PipelineWarmupTest, DrawsTheSamplerOnceAndLaterStartsDrawNothing)
+{
+    {
+        PipelineWarmup warmup(m_engine, sampler(), donePath());
+        ASSERT_TRUE(warmup.isDrawing());
+        EXPECT_FALSE(QFileInfo::exists(donePath()));
+        QSignalSpy finished(&warmup, &PipelineWarmup::finished);
+        ASSERT_TRUE(finished.wait(60000)) << "the shares were never drawn";
+        EXPECT_TRUE(warmup.isFinished());
+        EXPECT_FALSE(warmup.isDrawing());
+        EXPECT_GE(warmup.drawMs(), 0);
+        EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
+    }
+    const QByteArray note = vorlane::test::readFileBytes(donePath());
+    EXPECT_TRUE(note.contains(qVersion())) << note.toStdString();
+
+    PipelineWarmup again(m_engine, sampler(), donePath());
+    QSignalSpy finished(&again, &PipelineWarmup::finished);
+    EXPECT_FALSE(again.isDrawing()) << "the driver's cache has the shaders already";
+    EXPECT_TRUE(again.isFinished());
+    EXPECT_EQ(again.drawMs(), -1);
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+// Another program version's note does not count: its sampler may have differed.
+TEST_F(PipelineWarmupTest, AnotherVersionsNoteDrawsAgain)
+{
+    vorlane::test::writeFileBytes(donePath(), "0.0.1 6.0.0\n");
+    PipelineWarmup warmup(m_engine, sampler(), donePath());
+    EXPECT_TRUE(warmup.isDrawing());
+}
+
+// A program that ends while the shares are being drawn waits for them and
+// releases every thread and graphics device, and notes nothing.
+TEST_F(PipelineWarmupTest, EndingWhileDrawingReleasesEverything)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto warmup = std::make_unique<PipelineWarmup>(m_engine, sampler(), donePath());
+        ASSERT_TRUE(warmup->isDrawing());
+        warmup.reset();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(donePath()));
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
+}
