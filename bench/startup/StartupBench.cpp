@@ -19,8 +19,9 @@
 //       for each of eight keys typed after them (digit, undo, in turn)
 //
 // Each prints min / median / max in milliseconds (20 runs unless given; the
-// start-up figures also the editor's time over the empty window's, per pair).
-// VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead.
+// start-up figures also the editor's time over the empty window's, per round).
+// VORLANE_STARTUP_BENCH_EDITOR names another editor binary to time instead;
+// VORLANE_STARTUP_BENCH_BASELINE names a second one, timed in the same rounds.
 // VORLANE_STARTUP_BENCH_CACHE names a cache folder that every run keeps (the
 // shader and QML caches of a second start) instead of a fresh one per run.
 
@@ -44,6 +45,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::PrivateXServer;
@@ -158,11 +160,12 @@ struct EditorStart {
 
 // One start of the editor on `chart`, read from the screen until both the
 // chart's text and the stage are drawn and have not changed for three seconds.
-EditorStart editorStart(XcbTestClient& x, const QProcessEnvironment& env, const QString& chart, const QString& title)
+EditorStart editorStart(XcbTestClient& x, const QString& program, const QProcessEnvironment& env, const QString& chart,
+    const QString& title)
 {
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<QProcess> process(started(editorProgram(), { chart }, env));
+    const std::unique_ptr<QProcess> process(started(program, { chart }, env));
     EditorStart start;
     std::uint32_t window = 0;
     std::unique_ptr<WorkbenchFrames> frames;
@@ -275,59 +278,89 @@ double loadAverage()
     return getloadavg(&load, 1) == 1 ? load : -1;
 }
 
-// `runs` pairs of starts, the editor on `chart` and the empty window, in turn;
-// `warm` keeps one profile for each program, filled by a start before the runs.
+// One editor binary's figures in a series.
+struct EditorSeries {
+    QString program;
+    const char* name;
+    QTemporaryDir keptHome;
+    QString keptChart;
+    QList<qint64> shell, text, workbench, gap;
+    QList<double> ratio;
+};
+
+// `runs` rounds of starts, the editor on `chart` and the empty window (and the
+// baseline editor, when one is named), in turns that rotate from round to
+// round, so that none always meets the machine as another left it; `warm`
+// keeps one profile for each program, filled by a start before the rounds.
 void startupSeries(XcbTestClient& x, const QString& display, int runs, bool warm, const QString& chart)
 {
     const QString title = chartTitle(chart);
     std::printf("%s profile, chart \"%s\" (%s)\n", warm ? "warm" : "fresh", qPrintable(title), qPrintable(chart));
-    QTemporaryDir keptEditorHome;
-    QTemporaryDir keptEmptyHome;
-    const QString keptChart = copyChart(chart, keptEditorHome.path());
-    if (warm) {
-        editorStart(x, profile(keptEditorHome.path(), display), keptChart, title);
-        emptyWindowStart(x, profile(keptEmptyHome.path(), display));
+    std::vector<std::unique_ptr<EditorSeries>> editors;
+    editors.push_back(std::make_unique<EditorSeries>());
+    editors.back()->program = editorProgram();
+    editors.back()->name = "editor";
+    const QString baseline = qEnvironmentVariable("VORLANE_STARTUP_BENCH_BASELINE");
+    if (!baseline.isEmpty()) {
+        editors.push_back(std::make_unique<EditorSeries>());
+        editors.back()->program = baseline;
+        editors.back()->name = "baseline";
     }
-    QList<qint64> empty, shell, text, workbench, gap;
-    QList<double> ratio;
+    QTemporaryDir keptEmptyHome;
+    for (const auto& editor : editors) {
+        editor->keptChart = copyChart(chart, editor->keptHome.path());
+        if (warm)
+            editorStart(x, editor->program, profile(editor->keptHome.path(), display), editor->keptChart, title);
+    }
+    if (warm)
+        emptyWindowStart(x, profile(keptEmptyHome.path(), display));
+    QList<qint64> empty;
+    const int programs = int(editors.size()) + 1;
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir freshEditorHome;
-        QTemporaryDir freshEmptyHome;
-        const QString editorHome = warm ? keptEditorHome.path() : freshEditorHome.path();
-        const QString emptyHome = warm ? keptEmptyHome.path() : freshEmptyHome.path();
-        const QString file = warm ? keptChart : copyChart(chart, editorHome);
-        // Which program goes first alternates too, so that neither always meets
-        // the machine as the other left it.
-        EditorStart editor;
         qint64 reference = -1;
-        if (i % 2 == 0) {
-            editor = editorStart(x, profile(editorHome, display), file, title);
-            reference = emptyWindowStart(x, profile(emptyHome, display));
-        } else {
-            reference = emptyWindowStart(x, profile(emptyHome, display));
-            editor = editorStart(x, profile(editorHome, display), file, title);
+        std::vector<EditorStart> starts(editors.size());
+        for (int turn = 0; turn < programs; ++turn) {
+            const int which = (turn + i) % programs;
+            if (which == int(editors.size())) {
+                QTemporaryDir freshEmptyHome;
+                reference = emptyWindowStart(x, profile(warm ? keptEmptyHome.path() : freshEmptyHome.path(), display));
+                continue;
+            }
+            EditorSeries& editor = *editors[size_t(which)];
+            QTemporaryDir freshHome;
+            const QString home = warm ? editor.keptHome.path() : freshHome.path();
+            const QString file = warm ? editor.keptChart : copyChart(chart, home);
+            starts[size_t(which)] = editorStart(x, editor.program, profile(home, display), file, title);
         }
         empty.append(reference);
-        shell.append(editor.shell);
-        text.append(editor.text);
-        workbench.append(editor.workbench);
-        gap.append(editor.workbench >= 0 && editor.shell >= 0 ? editor.workbench - editor.shell : -1);
-        if (reference > 0 && editor.workbench > 0)
-            ratio.append(double(editor.workbench) / double(reference));
-        std::printf("  run %2d: empty %4lld ms | editor: shell %4lld, chart text %4lld, workbench %4lld ms, "
-                    "%.2fx | load %.1f\n",
-            i + 1, static_cast<long long>(reference), static_cast<long long>(editor.shell),
-            static_cast<long long>(editor.text), static_cast<long long>(editor.workbench),
-            reference > 0 && editor.workbench > 0 ? double(editor.workbench) / double(reference) : -1.0,
-            loadAverage());
+        std::printf("  run %2d: empty %4lld ms", i + 1, static_cast<long long>(reference));
+        for (size_t e = 0; e < editors.size(); ++e) {
+            EditorSeries& editor = *editors[e];
+            const EditorStart& start = starts[e];
+            editor.shell.append(start.shell);
+            editor.text.append(start.text);
+            editor.workbench.append(start.workbench);
+            editor.gap.append(start.workbench >= 0 && start.shell >= 0 ? start.workbench - start.shell : -1);
+            const double ratio
+                = reference > 0 && start.workbench > 0 ? double(start.workbench) / double(reference) : -1.0;
+            if (ratio > 0)
+                editor.ratio.append(ratio);
+            std::printf(" | %s: shell %4lld, chart text %4lld, workbench %4lld ms, %.2fx", editor.name,
+                static_cast<long long>(start.shell), static_cast<long long>(start.text),
+                static_cast<long long>(start.workbench), ratio);
+        }
+        std::printf(" | load %.1f\n", loadAverage());
         std::fflush(stdout);
     }
     printFigures("empty Qt Quick window drawn", empty);
-    printFigures("editor: shell drawn", shell);
-    printFigures("editor: chart text shown", text);
-    printFigures("editor: workbench (text and stage)", workbench);
-    printFigures("editor: shell to workbench", gap);
-    printRatios("workbench over empty window", ratio);
+    for (const auto& editor : editors) {
+        const QByteArray name = QByteArray(editor->name);
+        printFigures((name + ": shell drawn").constData(), editor->shell);
+        printFigures((name + ": chart text shown").constData(), editor->text);
+        printFigures((name + ": workbench (text and stage)").constData(), editor->workbench);
+        printFigures((name + ": shell to workbench").constData(), editor->gap);
+        printRatios((name + ": workbench over empty window").constData(), editor->ratio);
+    }
 }
 
 // The notes of a chart's difficulties, roughly: what stands between commas,
@@ -381,7 +414,8 @@ int startup(XcbTestClient& x, const QString& display, int runs, const QStringLis
             continue;
         for (const QString& chart : { demo, community }) {
             const QString name = chart == demo ? u"demo"_s : u"community"_s;
-            if (chart.isEmpty() || (!only.contains(name) && (only.contains(u"demo"_s) || only.contains(u"community"_s))))
+            if (chart.isEmpty()
+                || (!only.contains(name) && (only.contains(u"demo"_s) || only.contains(u"community"_s))))
                 continue;
             startupSeries(x, display, runs, warm, chart);
         }

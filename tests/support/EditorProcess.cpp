@@ -3,9 +3,12 @@
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,19 @@ bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeout
         }
         return false;
     }, timeoutMs);
+}
+
+bool pollFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(1000);
+    }
+    return true;
 }
 
 } // namespace vorlane::test

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QProcess;
 
@@ -26,5 +27,10 @@ std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProc
 // (its runtime log says so): what it makes between frames after the first one
 // is then made, and input no longer meets a program still building its window.
 bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeoutMs = 60000);
+
+// Waits until `done` holds, looking every millisecond (QTest::qWaitFor looks
+// every 10 ms, which would round the figures measured with it up to the next
+// look) and handling this process's events meanwhile; false after `timeoutMs`.
+bool pollFor(const std::function<bool()>& done, int timeoutMs);
 
 } // namespace vorlane::test

@@ -81,8 +81,9 @@ bool WorkbenchFrames::sample(qint64 atMs)
         return false;
     for (const Part part : { ChartText, Stage }) {
         const QRectF fraction = partRect(part);
-        const QRect rect(window.x() + int(fraction.x() * window.width()), window.y() + int(fraction.y() * window.height()),
-            int(fraction.width() * window.width()), int(fraction.height() * window.height()));
+        const QRect rect(window.x() + int(fraction.x() * window.width()),
+            window.y() + int(fraction.y() * window.height()), int(fraction.width() * window.width()),
+            int(fraction.height() * window.height()));
         const QList<std::uint32_t> all = m_x.readPixels(rect);
         if (all.isEmpty())
             return false;

@@ -1,5 +1,6 @@
 // An empty Qt Quick window with a row of coloured stripes, so that its first frame
-// shows more than one colour: the start-up bench's reference.
+// shows more than one colour: what the start-up bench and tests measure the
+// editor's start against.
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
