@@ -149,7 +149,8 @@ bool Bootstrap::start(const QString& startupFilePath)
     });
     m_pipelineWarmup = std::make_unique<PipelineWarmup>(*m_engine,
         compat::moduleTypeUrl(QString::fromLatin1(kModuleUri), QString::fromLatin1(kPipelineSamplerType)),
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pipeline_warmup"_s);
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pipeline_warmup"_s,
+        PipelineWarmup::machineHasCoresToSpare());
     connect(m_pipelineWarmup.get(), &PipelineWarmup::finished, this,
         [this] { logUiAction(u"pipeline_warmup_done"_s, u"draw_ms=%1"_s.arg(m_pipelineWarmup->drawMs())); });
 

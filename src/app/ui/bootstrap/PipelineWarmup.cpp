@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -213,11 +214,18 @@ struct PipelineWarmup::Share {
     }
 };
 
-PipelineWarmup::PipelineWarmup(QQmlEngine& engine, const QUrl& sampler, const QString& donePath, QObject* parent)
+bool PipelineWarmup::machineHasCoresToSpare()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 && load < double(QThread::idealThreadCount());
+}
+
+PipelineWarmup::PipelineWarmup(
+    QQmlEngine& engine, const QUrl& sampler, const QString& donePath, bool coresToSpare, QObject* parent)
     : QObject(parent)
     , m_donePath(donePath)
 {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+    if (!coresToSpare || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
         return;
     QFile done(m_donePath);
     if (done.open(QIODevice::ReadOnly) && done.readAll() == doneNote())
@@ -243,9 +251,7 @@ PipelineWarmup::PipelineWarmup(QQmlEngine& engine, const QUrl& sampler, const QS
         share->renderer = new PipelineWarmupRenderer(share->control, share->window);
         share->renderer->moveToThread(share->thread);
         share->control->prepareThread(share->thread);
-        // On cores the program leaves idle: on a busy machine the warm-up gives
-        // way to the threads that build and draw the window.
-        share->thread->start(QThread::IdlePriority);
+        share->thread->start();
         QMetaObject::invokeMethod(
             share->renderer,
             [this, renderer = share->renderer] {

@@ -21,7 +21,9 @@ namespace vorlane::ui {
 // drawn into a target of the window's own pixel format, so that the driver's
 // compiled shaders are the ones the window asks for, and in shares, each on a
 // thread and graphics context of its own, so that they compile side by side on
-// cores the program leaves idle (the threads run at idle priority).
+// cores the program leaves idle. On a machine with no core to spare the
+// shares would only take turns with the threads that build and draw the
+// window, so the start draws nothing there (`coresToSpare` false).
 //
 // The sampler's items are made, laid out and handed to the threads at
 // construction; nothing on this thread reads or changes them afterwards, so
@@ -39,8 +41,14 @@ public:
 
     // Makes the sampler's shares from `sampler` (a component with a required
     // `part`, the share's index) with `engine` and starts drawing them, unless
-    // `donePath` notes a finished warm-up of this program and Qt version.
-    PipelineWarmup(QQmlEngine& engine, const QUrl& sampler, const QString& donePath, QObject* parent = nullptr);
+    // `donePath` notes a finished warm-up of this program and Qt version or
+    // there are no `coresToSpare`.
+    PipelineWarmup(
+        QQmlEngine& engine, const QUrl& sampler, const QString& donePath, bool coresToSpare, QObject* parent = nullptr);
+
+    // Whether the machine has cores the start leaves idle: fewer threads
+    // waited to run over the last minute than it has cores.
+    static bool machineHasCoresToSpare();
     ~PipelineWarmup() override;
     PipelineWarmup(const PipelineWarmup&) = delete;
     PipelineWarmup& operator=(const PipelineWarmup&) = delete;

@@ -52,7 +52,7 @@ protected:
 TEST_F(PipelineWarmupTest, DrawsTheSamplerOnceAndLaterStartsDrawNothing)
 {
     {
-        PipelineWarmup warmup(m_engine, sampler(), donePath());
+        PipelineWarmup warmup(m_engine, sampler(), donePath(), true);
         ASSERT_TRUE(warmup.isDrawing());
         EXPECT_FALSE(QFileInfo::exists(donePath()));
         QSignalSpy finished(&warmup, &PipelineWarmup::finished);
@@ -65,7 +65,7 @@ TEST_F(PipelineWarmupTest, DrawsTheSamplerOnceAndLaterStartsDrawNothing)
     const QByteArray note = vorlane::test::readFileBytes(donePath());
     EXPECT_TRUE(note.contains(qVersion())) << note.toStdString();
 
-    PipelineWarmup again(m_engine, sampler(), donePath());
+    PipelineWarmup again(m_engine, sampler(), donePath(), true);
     QSignalSpy finished(&again, &PipelineWarmup::finished);
     EXPECT_FALSE(again.isDrawing()) << "the driver's cache has the shaders already";
     EXPECT_TRUE(again.isFinished());
@@ -78,7 +78,7 @@ TEST_F(PipelineWarmupTest, DrawsTheSamplerOnceAndLaterStartsDrawNothing)
 TEST_F(PipelineWarmupTest, AnotherVersionsNoteDrawsAgain)
 {
     vorlane::test::writeFileBytes(donePath(), "0.0.1 6.0.0\n");
-    PipelineWarmup warmup(m_engine, sampler(), donePath());
+    PipelineWarmup warmup(m_engine, sampler(), donePath(), true);
     EXPECT_TRUE(warmup.isDrawing());
 }
 
@@ -87,11 +87,21 @@ TEST_F(PipelineWarmupTest, AnotherVersionsNoteDrawsAgain)
 TEST_F(PipelineWarmupTest, EndingWhileDrawingReleasesEverything)
 {
     for (int i = 0; i < 3; ++i) {
-        auto warmup = std::make_unique<PipelineWarmup>(m_engine, sampler(), donePath());
+        auto warmup = std::make_unique<PipelineWarmup>(m_engine, sampler(), donePath(), true);
         ASSERT_TRUE(warmup->isDrawing());
         warmup.reset();
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(donePath()));
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
+}
+
+// A machine with no core to spare draws nothing and notes nothing: the next
+// start, maybe on an idle machine, still warms up.
+TEST_F(PipelineWarmupTest, NoCoreToSpareDrawsNothing)
+{
+    PipelineWarmup warmup(m_engine, sampler(), donePath(), false);
+    EXPECT_FALSE(warmup.isDrawing());
+    EXPECT_TRUE(warmup.isFinished());
+    EXPECT_FALSE(QFileInfo::exists(donePath()));
 }
