@@ -284,25 +284,11 @@ QList<std::uint32_t> XcbTestClient::readPixels(const QRect& rect)
 
 bool XcbTestClient::hasDrawn(std::uint32_t window, int colours)
 {
-    const QRect rect = windowGeometry(window);
-    if (!m_connection || rect.isEmpty())
-        return false;
-    xcb_get_image_reply_t* image = xcb_get_image_reply(m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(rect.x()), std::int16_t(rect.y()),
-            std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u),
-        nullptr);
-    if (!image)
-        return false;
-    const int length = xcb_get_image_data_length(image);
-    const std::uint8_t* data = xcb_get_image_data(image);
+    const QList<std::uint32_t> pixels = readPixels(windowGeometry(window));
     QSet<std::uint32_t> seen;
-    // 32 bits a pixel at depth 24; every 7th pixel is plenty to tell a drawn window from a blank one.
-    for (int offset = 0; offset + 4 <= length && seen.size() <= colours; offset += 4 * 7) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, data + offset, 4);
-        seen.insert(value & 0xffffffu);
-    }
-    std::free(image);
+    // Every 7th pixel is plenty to tell a drawn window from a blank one.
+    for (qsizetype i = 0; i < pixels.size() && seen.size() <= colours; i += 7)
+        seen.insert(pixels.at(i));
     return seen.size() > colours;
 }
 

@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -15,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,24 +25,10 @@
 
 using namespace Qt::StringLiterals;
 using vorlane::test::machineLoadFactor;
+using vorlane::test::pollFor;
 using vorlane::test::XcbTestClient;
 
 namespace {
-
-// QTest::qWaitFor looks every 10 ms; the times measured here look every
-// millisecond, so that the figures are not rounded up to the next look.
-template <typename Predicate> bool pollFor(Predicate predicate, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!predicate()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(1000);
-    }
-    return true;
-}
 
 class HostileChartProcessTest : public ::testing::Test {
 protected:
