@@ -231,6 +231,10 @@ PipelineWarmup::PipelineWarmup(
     if (done.open(QIODevice::ReadOnly) && done.readAll() == doneNote())
         return;
     QQmlComponent component(&engine, sampler);
+    // A sampler that does not load (a broken installation) draws nothing; an
+    // errored component must not be asked for objects.
+    if (!component.isReady())
+        return;
     for (int part = 0; part < kShares; ++part) {
         auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties({ { u"part"_s, part } }));
         if (!item)

@@ -122,8 +122,9 @@ protected:
     {
         EXPECT_TRUE(pages().openCoverExport());
         CoverExportWindow* cover = m_bootstrap->coverWindow();
-        if (cover && cover->window())
+        if (cover && cover->window()) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(cover->window(), 20000));
+        }
         return cover;
     }
 
@@ -134,7 +135,9 @@ protected:
 TEST_F(CoverEditorWindowTest, OneWindowBesideTheMainWindowCentredAndFrameless)
 {
     start();
-    const int windowsBefore = int(QGuiApplication::topLevelWindows().size());
+    // The start's own off-screen windows may come and go meanwhile: the cover
+    // window is told by being new, not by the count.
+    const QWindowList windowsBefore = QGuiApplication::topLevelWindows();
     CoverExportWindow* cover = openCover();
     ASSERT_TRUE(cover);
     QQuickWindow* window = cover->window();
@@ -148,7 +151,8 @@ TEST_F(CoverEditorWindowTest, OneWindowBesideTheMainWindowCentredAndFrameless)
     for (QWindow* top : QGuiApplication::topLevelWindows())
         shownWindows += top->isVisible() && top->title() == u"Cover Editor"_s ? 1 : 0;
     EXPECT_EQ(shownWindows, 1);
-    EXPECT_GE(int(QGuiApplication::topLevelWindows().size()), windowsBefore + 1);
+    EXPECT_FALSE(windowsBefore.contains(window)) << "a window of its own";
+    EXPECT_TRUE(QGuiApplication::topLevelWindows().contains(window));
 
     const QList<XWindow> xWindows = namedXWindows(u"Cover Editor"_s);
     ASSERT_EQ(xWindows.size(), 1) << "exactly one X window titled Cover Editor";

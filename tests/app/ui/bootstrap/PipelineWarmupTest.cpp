@@ -105,3 +105,14 @@ TEST_F(PipelineWarmupTest, NoCoreToSpareDrawsNothing)
     EXPECT_TRUE(warmup.isFinished());
     EXPECT_FALSE(QFileInfo::exists(donePath()));
 }
+
+// A sampler that does not load, as on an installation without the program's
+// QML modules, draws nothing and notes nothing; the start goes on to report
+// the broken installation.
+TEST_F(PipelineWarmupTest, ASamplerThatDoesNotLoadDrawsNothing)
+{
+    PipelineWarmup warmup(m_engine, QUrl::fromLocalFile(m_folder.filePath(u"missing/Sampler.qml"_s)), donePath(), true);
+    EXPECT_FALSE(warmup.isDrawing());
+    EXPECT_TRUE(warmup.isFinished());
+    EXPECT_FALSE(QFileInfo::exists(donePath()));
+}

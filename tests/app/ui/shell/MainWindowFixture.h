@@ -129,7 +129,7 @@ protected:
     QObject* lateObject(const char* name)
     {
         QObject* found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             found = m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name));
             return found != nullptr;
         }, 60000);
