@@ -259,6 +259,9 @@ bool Bootstrap::start(const QString& startupFilePath)
 
     m_startupFilePath = startupFilePath.trimmed();
     QObject* root = m_engine->rootObjects().constFirst();
+    // The shell lays out the workbench's panels as they will be with the chart.
+    if (!m_startupFilePath.isEmpty() && root->metaObject()->indexOfProperty("chartOpening") >= 0)
+        root->setProperty("chartOpening", true);
     if (auto* window = qobject_cast<QQuickWindow*>(root)) {
         if (!hookRootWindow(window)) {
             releaseRootWindow();

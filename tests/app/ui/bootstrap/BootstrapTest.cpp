@@ -11,11 +11,13 @@
 #include "support/LocalChartService.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
+#include "WindowItemLookup.h"
 #include "task/LocalizedText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonObject>
 #include <QMetaProperty>
 #include <QMimeData>
 #include <QQmlEngine>
@@ -220,6 +222,76 @@ TEST_F(BootstrapTest, AChartThatFailsToOpenAtStartIsToldInTheWorkbench)
             << notice->property("message").toString().toStdString();
     }
     EXPECT_FALSE(fifo.readerWasStuck()) << "the start waited on the FIFO";
+}
+
+// The shell draws the workbench's panels where the workbench then puts them,
+// for the saved layouts a user can have, so that nothing moves when it comes.
+TEST_F(BootstrapTest, TheShellLaysOutThePanelsWhereTheWorkbenchPutsThem)
+{
+    const QString chart = demoChartCopy();
+    const struct {
+        const char* name;
+        QJsonObject ui;
+        bool swapSides;
+        bool withChart;
+    } cases[] = {
+        { "saved defaults", {}, false, true },
+        { "resized panels",
+            { { "sidebar_width"_L1, 333 }, { "preview_width_ratio"_L1, 0.62 }, { "bottom_panel_height_ratio"_L1, 0.41 } },
+            false, true },
+        { "preview on the left, sidebar folded", { { "sidebar_visible"_L1, false } }, true, true },
+        { "classic sidebar", { { "efficient_sidebar_enabled"_L1, true }, { "sidebar_width"_L1, 200 } }, false, true },
+        { "bottom panel hidden", { { "bottom_panel_visible"_L1, false } }, false, true },
+        { "no chart", {}, false, false },
+    };
+    // The skeleton's pieces and the workbench's items they stand for.
+    const std::pair<QString, QString> pieces[] = { { u"skeletonActivityRail"_s, u"sidebarActivityBar"_s },
+        { u"skeletonSidebar"_s, u"sidebarPanel"_s }, { u"skeletonEditor"_s, u"editorHost"_s },
+        { u"skeletonBottomPanel"_s, u"bottomPanel"_s }, { u"skeletonPreview"_s, u"previewHost"_s },
+        { u"skeletonStatusBar"_s, u"statusBar"_s }, { u"skeletonToolRow"_s, u"mainToolBar"_s } };
+    const auto shownRect = [](QQuickItem* item) {
+        const bool shown = item && item->isVisible() && item->width() > 0.5 && item->height() > 0.5;
+        return shown ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            for (const char* key : { "sidebar_width", "preview_width_ratio", "bottom_panel_height_ratio",
+                     "sidebar_visible", "efficient_sidebar_enabled", "bottom_panel_visible" })
+                ui.remove(QLatin1String(key));
+            for (auto it = c.ui.begin(); it != c.ui.end(); ++it)
+                ui.insert(it.key(), it.value());
+            document.insert("ui"_L1, ui);
+            QJsonObject app = document.value("app"_L1).toObject();
+            QJsonObject preview = app.value("preview"_L1).toObject();
+            preview.insert("swap_side_panels"_L1, c.swapSides);
+            app.insert("preview"_L1, preview);
+            document.insert("app"_L1, app);
+        });
+        Bootstrap bootstrap(QIcon {});
+        ASSERT_TRUE(bootstrap.start(c.withChart ? chart : QString()));
+        QQuickWindow* window = bootstrap.rootWindow();
+        ASSERT_FALSE(bootstrap.workbenchReady());
+        QList<QRectF> drawn;
+        for (const auto& piece : pieces)
+            drawn.append(shownRect(test::findItem(window->contentItem(), piece.first)));
+        EXPECT_FALSE(drawn[2].isEmpty()); // the editor column is always there
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.workbenchReady(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 20000));
+        auto* skeleton = test::findItem(window->contentItem(), u"workbenchSkeleton"_s);
+        ASSERT_NE(skeleton, nullptr);
+        EXPECT_FALSE(skeleton->isVisible());
+        for (size_t i = 0; i < std::size(pieces); ++i) {
+            SCOPED_TRACE(pieces[i].second.toStdString());
+            const QRectF real = shownRect(test::findItem(window->contentItem(), pieces[i].second));
+            EXPECT_EQ(drawn[qsizetype(i)].isEmpty(), real.isEmpty());
+            EXPECT_NEAR(drawn[qsizetype(i)].left(), real.left(), 1.0);
+            EXPECT_NEAR(drawn[qsizetype(i)].top(), real.top(), 1.0);
+            EXPECT_NEAR(drawn[qsizetype(i)].right(), real.right(), 1.0);
+            EXPECT_NEAR(drawn[qsizetype(i)].bottom(), real.bottom(), 1.0);
+        }
+    }
 }
 
 TEST_F(BootstrapTest, MissingModuleFailsWithoutAWindow)

@@ -61,6 +61,9 @@ ApplicationWindow {
     property var workbenchTypes: null
     Component.onCompleted: workbenchTypes = Qt.createComponent(workbenchUrl, Component.Asynchronous)
 
+    // Set by the start-up code before the window is shown when it opens a chart.
+    property bool chartOpening: false
+
     // True once the workbench's first frame is on screen (settleWorkbench): what
     // the workbench defers is made from then on, between frames.
     property bool workbenchSettled: false
@@ -219,36 +222,17 @@ ApplicationWindow {
             nativeMaterialActive: root.nativeMaterialActive
         }
 
-        // The title and tool rows the workbench's chrome will cover, so that the
-        // first frame already has the window's top edge and title where they stay.
-        Column {
-            objectName: "shellChromeRows"
+        // The workbench's layout in flat rectangles, where its panels will be,
+        // until the workbench covers it.
+        WorkbenchSkeleton {
+            objectName: "workbenchSkeleton"
+            anchors.fill: parent
             visible: !root.mainView
-            width: parent.width
-
-            // Drawn with the rectangles' material, so that the first frame
-            // compiles no text shader.
-            FlatTitleRow {
-                id: shellTitleRow
-                width: parent.width
-                height: Theme.windowChromeRowHeight
-                color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, root.nativeMaterialActive)
-                text: root.title
-                textColor: Theme.colors.text.chrome
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.uiFontSize
-
-                Connections {
-                    target: Theme
-                    function onUiScaleChanged() { shellTitleRow.update() }
-                }
-            }
-
-            Rectangle {
-                width: parent.width
-                height: Theme.windowChromeRowHeight
-                color: Theme.chromeSurfaceColor(Theme.colors.background.activityBar)
-            }
+            title: root.title
+            nativeMaterialActive: root.nativeMaterialActive
+            chartOpening: root.chartOpening
+            preferences: root.applicationContext ? root.applicationContext.preferences : null
+            preferencesModel: root.applicationContext ? root.applicationContext.preferencesModel : null
         }
 
         Loader {

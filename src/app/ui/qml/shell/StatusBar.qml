@@ -19,7 +19,7 @@ Rectangle {
 
     signal updateActivated()
 
-    implicitHeight: 23
+    implicitHeight: Theme.statusBarHeight
     color: Theme.surfaceColor(Theme.colors.background.statusBar)
 
     component StatusText: Text {

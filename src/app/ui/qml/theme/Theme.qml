@@ -152,6 +152,7 @@ QtObject {
     readonly property int titleBarBrandIconSize: 17
     readonly property int windowChromeRowHeight: 30
     readonly property int workspaceHeaderHeight: 34
+    readonly property int statusBarHeight: 23
     readonly property int workspaceHeaderContentOffsetY: 2
     readonly property real workspaceHeaderContentCenterY: workspaceHeaderHeight / 2 + workspaceHeaderContentOffsetY
     readonly property real workspaceSectionTopMargin: 2 * workspaceHeaderContentOffsetY
