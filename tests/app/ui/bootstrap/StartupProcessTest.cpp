@@ -208,6 +208,71 @@ TEST_F(StartupProcessTest, TheWorkbenchWithTheChartFollowsTheFirstFrameSoon)
     EXPECT_LT(double(median(workbench)), 16.0 * reference * factor) << "from the launch to the workbench";
 }
 
+// The window's first frame already has the workbench's layout: the activity
+// rail, the sidebar, the tool row, the editor's surface, the bottom panel's tab
+// row, the preview and the status bar show, where nothing is drawn on them
+// later, the colours the workbench then shows there.
+TEST_F(StartupProcessTest, TheFirstFrameShowsThePanelsWhereTheWorkbenchHasThem)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    // Places in the default window left blank by the workbench, as fractions of it.
+    const struct {
+        const char* name;
+        QPointF at;
+    } places[] = { { "activity rail", { 0.018, 0.576 } }, { "sidebar", { 0.135, 0.65 } },
+        { "tool row", { 0.54, 0.055 } }, { "editor", { 0.495, 0.68 } }, { "bottom panel tabs", { 0.495, 0.767 } },
+        { "preview", { 0.63, 0.13 } }, { "status bar above its text", { 0.54, 0.975 } } };
+    const auto colours = [&](std::uint32_t window) {
+        QList<std::uint32_t> result;
+        const QRect geometry = x.windowGeometry(window);
+        for (const auto& place : places) {
+            const QList<std::uint32_t> pixel = x.readPixels(QRect(geometry.x() + int(place.at.x() * geometry.width()),
+                geometry.y() + int(place.at.y() * geometry.height()), 1, 1));
+            result.append(pixel.isEmpty() ? 0xff000000u : pixel.first());
+        }
+        return result;
+    };
+    // A start whose first frame is read before the workbench is drawn; a fast
+    // machine may draw the workbench first, and then the start is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess process;
+        process.setProcessEnvironment(environment(u"editor"_s));
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(VORLANE_EXECUTABLE), { chart() });
+        std::uint32_t window = 0;
+        ASSERT_TRUE(pollFor(
+            [&] {
+                window = window ? window : x.findWindowByTitle(u"Vorlane"_s);
+                return window && x.hasDrawn(window);
+            },
+            60000));
+        const QList<std::uint32_t> first = colours(window);
+        WorkbenchFrames frames(x, window);
+        ASSERT_TRUE(frames.sample(0));
+        const bool shellRead = !frames.bothDrawn();
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(pollFor(
+            [&] {
+                frames.sample(timer.elapsed());
+                return frames.bothDrawn() && timer.elapsed() - frames.lastChangeMs() > 2000;
+            },
+            60000))
+            << "the workbench never showed";
+        const QList<std::uint32_t> last = colours(window);
+        close(process, x, window);
+        if (!shellRead)
+            continue;
+        for (size_t i = 0; i < std::size(places); ++i)
+            EXPECT_EQ(QString::number(first[qsizetype(i)], 16).toStdString(),
+                QString::number(last[qsizetype(i)], 16).toStdString())
+                << places[i].name;
+        return;
+    }
+    GTEST_SKIP() << "every start drew the workbench before its first frame could be read";
+}
+
 // A key typed into the chart as soon as the workbench shows, and in another
 // start Space, are taken at once: what the workbench makes after its first
 // frame (the platform menus, the dialogs, the firework's warm-up) waits for
