@@ -19,11 +19,11 @@ import Vorlane.Timeline as WorkbenchTimeline
 import Vorlane.Preview as WorkbenchPreview
 
 // The editor's main window. It exists hidden; the start-up code shows it once the
-// window chrome is attached. Its first frame is the shell alone (background and the
-// chrome rows); the workbench is created right after it (loadWorkbench), and
-// workbenchLoaded() tells the start-up code it is there. Closing is two-phase: the
-// first close asks the shell lifecycle, an approval closes again on the next pass
-// of the event loop.
+// window chrome is attached. Its first frame is the shell alone (background and
+// the workbench's layout in flat rectangles); the workbench is created right
+// after it (loadWorkbench), and workbenchLoaded() tells the start-up code it is
+// there. Closing is two-phase: the first close asks the shell lifecycle, an
+// approval closes again on the next pass of the event loop.
 ApplicationWindow {
     id: root
 

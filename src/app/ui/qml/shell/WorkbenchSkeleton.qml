@@ -38,6 +38,8 @@ Item {
         ? bodyHeight * (preferences ? preferences.bottomPanelHeightRatio : 0.25) : 0
     readonly property color panelColor: Theme.surfaceColor(Theme.colors.background.panel)
 
+    // Drawn with the rectangles' material, as every piece here, so that the
+    // first frame compiles no text shader.
     FlatTitleRow {
         id: titleRow
         objectName: "skeletonTitleRow"
