@@ -19,6 +19,7 @@
 #include "app/ui/settings/UiLanguageProvider.h"
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 #include "audio/bass/BassPreviewAudioBackend.h"
+#include "common/ApplicationVersion.h"
 #include "common/CrashRecovery.h"
 #include "common/FlagText.h"
 #include "common/GuiHangWatchdog.h"
@@ -49,10 +50,9 @@ using namespace vorlane::app::entry;
 using vorlane::logging::appendStartupBeaconLine;
 using vorlane::logging::LogChannel;
 using vorlane::logging::LogSwitches;
+using vorlane::kApplicationVersion;
 
 namespace {
-
-const char kApplicationVersion[] = "2.1.0";
 
 void writeErrorLine(const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "common/ProcessIdentity.h"
 
+#include "common/ApplicationVersion.h"
 #include "common/GpuPolicy.h"
 #include "common/Logging.h"
 
@@ -19,8 +20,6 @@ __attribute__((visibility("default"), used)) std::uint32_t AmdPowerXpressRequest
 namespace vorlane::app::entry {
 
 namespace {
-
-const QString kVersion = QStringLiteral("2.1.0");
 
 // The parent's executable name: the link target of /proc/<pid>/exe when readable,
 // else the kernel's (possibly shortened) command name.
@@ -94,7 +93,7 @@ void logProcessIdentityLine(const QStringList& arguments, const QString& role, c
         if (up.cdUp() && up.exists())
             packageRoot = up.absolutePath();
     }
-    const QString message = buildVersionLine(kVersion, buildRevision(), buildDirtyFlag())
+    const QString message = buildVersionLine(QString::fromLatin1(kApplicationVersion), buildRevision(), buildDirtyFlag())
         + QStringLiteral(" phase=%1 role=%2 pid=%3 ppid=%4 parent_process=%5 launched_by_launcher=%6 "
                          "packaged_app_dir=%7 package_root=%8 exe_dir=%9 exe=%10 cwd=%11 argv=[%12]")
               .arg(reason, role, QString::number(::getpid()), QString::number(parent), parentName,

@@ -29,6 +29,7 @@
 #include "app/ui/update/UpdateManifest.h"
 #include "app/ui/update/UpdateService.h"
 #include "audio/bass/BassAudioFileDecoder.h"
+#include "common/ApplicationVersion.h"
 #include "common/Logging.h"
 #include "common/StartupBeacon.h"
 #include "compat/QmlModuleLoading.h"
@@ -59,7 +60,6 @@ namespace vorlane::ui {
 
 namespace {
 
-const char kBuildVersion[] = "2.1.0";
 // How long shutdown waits for the cover editor to go before it removes it.
 constexpr int kCoverCloseTimeoutMs = 3000;
 constexpr int kBuildMajor = 2;
@@ -165,7 +165,7 @@ bool Bootstrap::start(const QString& startupFilePath)
     m_updateStateStore = std::make_unique<update::PreferenceUpdateStateStore>();
     m_updateFetcher = new update::NetworkUpdateFetcher(this);
     update::UpdateBuildInfo build;
-    build.runningVersion = QString::fromLatin1(kBuildVersion);
+    build.runningVersion = QString::fromLatin1(kApplicationVersion);
     build.buildMajor = kBuildMajor;
     build.releaseKey = update::runningPlatformKey();
     build.languageToken = app_preferences::effectiveUiLanguage();

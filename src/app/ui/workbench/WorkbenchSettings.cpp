@@ -4,6 +4,7 @@
 #include "app/ui/appearance/Theme.h"
 #include "app/ui/settings/CompletionCandidateSettings.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "common/ApplicationVersion.h"
 #include "compat/ColorSchemeWatcher.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,6 @@ namespace vorlane::ui {
 
 namespace {
 
-const char kApplicationVersion[] = "2.1.0";
 const QLatin1String kUi("ui");
 
 QJsonObject uiObject(const QJsonObject& document)
