@@ -1,4 +1,5 @@
 #include "export/video_export/render/BackgroundVideoDecoder.h"
+#include "platform/mediakit/QAVChartVideoProbe.h"
 
 #include <QImageReader>
 #include <QTransform>
@@ -21,8 +22,6 @@ namespace {
 constexpr double kStepSlack = 0.000001;
 constexpr double kForwardJump = 2.0;
 constexpr double kFirstSeek = 1.0;
-// The stage video player's demuxers: only mp4 is a supported background video.
-constexpr const char* kVideoFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 const char* const kStillFormats[] = { "png", "jpeg", "jpg", "bmp", "webp", "gif" };
 
 void say(QString* error, const QString& text)
@@ -90,7 +89,8 @@ bool openVideo(BackgroundVideoDecoder* d, const QString& path, QString* error)
     d->format->pb = d->input;
     d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     d->format->io_open = refuseNestedOpen;
-    d->format->format_whitelist = av_strdup(kVideoFormats);
+    // The stage video player's demuxers: only mp4 is a supported background video.
+    d->format->format_whitelist = av_strdup(qav::kChartVideoFormats);
     d->format->protocol_whitelist = av_strdup("file");
     // The name only lets demuxers name the file; every read goes through our input.
     // On failure avformat_open_input frees the context and nulls the pointer.

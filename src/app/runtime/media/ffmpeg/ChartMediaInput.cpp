@@ -1,4 +1,5 @@
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
+#include "platform/mediakit/QAVChartVideoProbe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,9 +10,10 @@ QString chartMediaFormatWhitelist(ChartMediaKind kind)
 {
     switch (kind) {
     case ChartMediaKind::Video:
-        return QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2");
+        return QString::fromLatin1(qav::kChartVideoFormats);
     case ChartMediaKind::Track:
-        return QStringLiteral("mp3,wav,w64,flac,ogg,aac,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm");
+        return QStringLiteral("mp3,wav,w64,flac,ogg,aac,") + QString::fromLatin1(qav::kChartVideoFormats)
+            + QStringLiteral(",matroska,webm");
     }
     return {};
 }
