@@ -108,7 +108,7 @@ protected:
     std::unique_ptr<Session> session;
     CliVideoExportOptions options;
     QList<VideoExportTask> tasks;
-    VideoExportResult exportAnswer { true, u"ok"_s, QString() };
+    VideoExportResult exportAnswer { true, u"ok"_s, QString(), QString() };
 };
 
 TEST_F(CliExportHostTest, TheSizeIsCheckedBeforeTheChartIsOpened)
@@ -177,7 +177,7 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
         { "a start typed far too large", song, [](CliVideoExportOptions& o) { o.startSeconds = 1e300; },
             u"content duration is not positive"_s, u"start=1e+300 total=63.000"_s },
         { "export failed", song,
-            [this](CliVideoExportOptions&) { exportAnswer = { false, u"Render frame failed."_s, u"frame=12"_s }; },
+            [this](CliVideoExportOptions&) { exportAnswer = { false, u"Render frame failed."_s, u"frame=12"_s, QString() }; },
             u"Render frame failed."_s, u"frame=12"_s },
     };
     for (const Case& c : cases) {

@@ -303,8 +303,9 @@ TEST(StartupInfo, EachModesHelpListsItsOptions)
         for (const QString& option : c.options)
             EXPECT_TRUE(help.contains(option)) << option.toStdString() << " in\n" << help.toStdString();
         for (const QString& line : help.split(u'\n')) {
-            if (line.startsWith(u"  -"_s))
+            if (line.startsWith(u"  -"_s)) {
                 EXPECT_GT(line.simplified().count(u' '), 1) << "no description: " << line.toStdString();
+            }
         }
     }
 }

@@ -201,8 +201,9 @@ TEST_F(VideoCompressionWorker, AnEarlierBackupOfAnotherVideoIsKept)
     EXPECT_EQ(readFile(dir.filePath(u"bg_bak.mp4"_s)), "the first original");
     EXPECT_EQ(sha256(dir.filePath(u"bg_bak_2.mp4"_s)), before);
     for (const QStringList& run : fakeFfmpegRuns(log)) {
-        if (run.contains(u"-pass"_s))
+        if (run.contains(u"-pass"_s)) {
             EXPECT_EQ(run.value(run.indexOf(u"-i"_s) + 1), dir.filePath(u"bg_bak_2.mp4"_s)) << "passes read the new backup";
+        }
     }
     EXPECT_TRUE(stagingFolders().isEmpty());
 }

@@ -72,7 +72,7 @@ QByteArray tinyGif()
     return QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 }
 
-QByteArray pngBytes()
+[[maybe_unused]] QByteArray pngBytes()
 {
     return QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 }

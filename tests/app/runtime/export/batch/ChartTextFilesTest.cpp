@@ -97,8 +97,9 @@ TEST(ReadChartTextFile, DecodesTheEncodingsChartsComeIn)
     local = false;
     EXPECT_EQ(read(legacy, &local), expected);
     EXPECT_TRUE(local);
-    if (platform::systemCodePageName() == "Shift_JIS")
+    if (platform::systemCodePageName() == "Shift_JIS") {
         EXPECT_EQ(read(legacy, nullptr), u"&title=曲名\n"_s);
+    }
 
     // A byte-order mark promises UTF-8; broken UTF-8 after it is unreadable, not garbled.
     local = true;

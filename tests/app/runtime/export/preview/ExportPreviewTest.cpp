@@ -510,10 +510,12 @@ TEST_F(ExportPreviewTest, TheFirstOffsetShiftsEveryTimeOnlyWhenItIsANumber)
         for (int i = 0; i < plain.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_DOUBLE_EQ(shifted.at(i).time, plain.at(i).time + test.shift);
-            if (plain.at(i).endTime >= 0.0)
+            if (plain.at(i).endTime >= 0.0) {
                 EXPECT_DOUBLE_EQ(shifted.at(i).endTime, plain.at(i).endTime + test.shift);
-            if (plain.at(i).slideStartTime >= 0.0)
+            }
+            if (plain.at(i).slideStartTime >= 0.0) {
                 EXPECT_DOUBLE_EQ(shifted.at(i).slideStartTime, plain.at(i).slideStartTime + test.shift);
+            }
         }
         const runtime::ExportTimelineState& state = context().exportTimeline;
         EXPECT_TRUE(state.prepared);

@@ -203,10 +203,11 @@ TEST(ScintillaEditorBridge, EditsInsideALongLineAreStyledFromTheStateBeforeThem)
         else
             f.type(edit.typed);
         ASSERT_TRUE(lineMatchesAFreshPass());
-        if (edit.bounded)
+        if (edit.bounded) {
             EXPECT_LT(styler.restyledByteTotal() - before,
                 std::max<qsizetype>(edit.typed.size(), 1) * 3 * SimaiSyntaxStyler::checkpointBytes)
                 << "styled near the edit only";
+        }
     }
     // Undo walks the edits back; each step is styled as a fresh pass would.
     for (int i = 0; i < 7; ++i) {
