@@ -99,7 +99,7 @@ void inspectChartFolder(
     for (const QString* path : { &entry.chartPath, &entry.imagePath, &entry.trackPath, &entry.videoPath }) {
         if (!path->isEmpty() && !isReadable(*path)) {
             if (issues)
-                issues->append({ entry.displayName, u"file.unreadable"_s });
+                issues->append({ entry.displayName, u"file.unreadable"_s, {} });
             return;
         }
     }

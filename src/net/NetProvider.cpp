@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -27,6 +29,39 @@ const QStringList& supportedIds()
         u"net.uploads.scan"_s, u"net.uploads.create"_s, u"net.accounts.login"_s, u"net.accounts.list"_s,
         u"net.accounts.logout"_s };
     return ids;
+}
+
+const QString kPreviewFolderPrefix = u"net-preview-"_s;
+const QString kPreviewLockName = u"owner.lock"_s;
+// A preview folder without a lock is taken for one still being made unless it
+// is at least this old (folders of versions before the lock have none).
+constexpr qint64 kLocklessFolderAgeMs = 60 * 60 * 1000;
+
+// Preview folders of runs that ended without removing theirs (a crash, a kill):
+// each run holds a lock in its own, so one whose lock a dead process left is
+// no one's any more.
+void removeAbandonedPreviewFolders(const QString& cache, const QString& own)
+{
+    const QDir folder(cache);
+    const QStringList names
+        = folder.entryList({ kPreviewFolderPrefix + u'*' }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (QFileInfo(path).absoluteFilePath() == QFileInfo(own).absoluteFilePath())
+            continue;
+        const QString lockPath = QDir(path).filePath(kPreviewLockName);
+        if (!QFileInfo::exists(lockPath)) {
+            const QDateTime changed = QFileInfo(path).lastModified();
+            if (changed.isValid() && changed.msecsTo(QDateTime::currentDateTime()) >= kLocklessFolderAgeMs)
+                QDir(path).removeRecursively();
+            continue;
+        }
+        QLockFile lock(lockPath);
+        // Only a dead owner makes a lock stale, never its age: a run may last for days.
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            QDir(path).removeRecursively();
+    }
 }
 
 } // namespace
@@ -54,8 +89,13 @@ NetProvider::NetProvider(NetTransportPort& transport, QObject* parent, QUrl base
         qWarning("net: the chart-sharing base address is neither https nor loopback http; chart sharing is off");
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(cache);
-    // Left behind only by a crash: a later start does not clear old preview folders.
-    m_previewRoot = std::make_unique<QTemporaryDir>(QDir(cache).filePath(u"net-preview-XXXXXX"_s));
+    m_previewRoot = std::make_unique<QTemporaryDir>(QDir(cache).filePath(kPreviewFolderPrefix + u"XXXXXX"_s));
+    if (m_previewRoot->isValid()) {
+        m_previewLock = std::make_unique<QLockFile>(m_previewRoot->filePath(kPreviewLockName));
+        m_previewLock->setStaleLockTime(0);
+        m_previewLock->tryLock(0);
+    }
+    removeAbandonedPreviewFolders(cache, m_previewRoot->path());
 }
 
 NetProvider::~NetProvider()

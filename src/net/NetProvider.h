@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+class QLockFile;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,6 +176,8 @@ private:
     QHash<QString, PreviewEntry> m_previews;
     QHash<QString, QString> m_previewsByChart;
     std::unique_ptr<QTemporaryDir> m_previewRoot;
+    // Held for the provider's life: tells later runs the preview folder is in use.
+    std::unique_ptr<QLockFile> m_previewLock;
     NetTransportPort& m_transport;
     QUrl m_baseUrl;
     bool m_baseUsable = false;

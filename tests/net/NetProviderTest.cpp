@@ -8,10 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 using namespace vorlane;
 using namespace vorlane::net;
@@ -79,6 +84,61 @@ TEST(NetProvider, ServesExactlyTheTwelveOperations)
         u"capability.unavailable"_s);
     EXPECT_EQ(makeProviderError(u"upstream.network"_s).value("retryable"_L1), QJsonValue(true));
     EXPECT_EQ(makeProviderError(u"upstream.timeout"_s).value("retryable"_L1), QJsonValue(false));
+}
+
+// A run that ended without removing its preview folder (killed, crashed) leaves
+// it behind; a later run removes those whose owner is gone and keeps those of
+// runs still going, and anything else in the cache.
+TEST(NetProvider, AStartRemovesThePreviewFoldersOfRunsThatAreGone)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const test::ScopedEnv cacheHome("XDG_CACHE_HOME", home.path().toUtf8());
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    ASSERT_TRUE(cache.path().startsWith(home.path()));
+    const auto folder = [&](const QString& name) {
+        EXPECT_TRUE(cache.mkpath(name + u"/chart"_s));
+        return cache.filePath(name);
+    };
+    // A killed run: its lock names a process that is no more.
+    const QString killed = folder(u"net-preview-killed"_s);
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(killed + u"/owner.lock"_s);
+        _exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(killed + u"/owner.lock"_s));
+    // A run still going, started long ago.
+    const QString running = folder(u"net-preview-running"_s);
+    QLockFile held(running + u"/owner.lock"_s);
+    ASSERT_TRUE(held.tryLock(0));
+    const QByteArray lockPath = (running + u"/owner.lock"_s).toUtf8();
+    const utimbuf dayAgo { time(nullptr) - 86400, time(nullptr) - 86400 };
+    ASSERT_EQ(utime(lockPath.constData(), &dayAgo), 0);
+    // Without a lock: left by an older version long ago, or one just being made.
+    const QString oldLockless = folder(u"net-preview-old"_s);
+    ASSERT_EQ(utime(oldLockless.toUtf8().constData(), &dayAgo), 0);
+    const QString newLockless = folder(u"net-preview-new"_s);
+    const QString other = folder(u"downloads"_s);
+
+    NetHttpTransport transport;
+    NetProvider provider(transport, nullptr, base);
+    ASSERT_TRUE(provider.previewRoot().isValid());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(oldLockless));
+    EXPECT_TRUE(QFileInfo::exists(running + u"/chart"_s));
+    EXPECT_TRUE(QFileInfo::exists(newLockless));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(provider.previewRoot().path()));
+
+    // The provider's own folder is held while it lives and removed with it.
+    const QString own = provider.previewRoot().path();
+    QLockFile probe(own + u"/owner.lock"_s);
+    probe.setStaleLockTime(0);
+    EXPECT_FALSE(probe.tryLock(0));
 }
 
 TEST(NetProvider, PreviewsAreReleasedByTheirOwnerOnce)

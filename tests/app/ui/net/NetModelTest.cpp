@@ -602,8 +602,9 @@ TEST(NetModel, ARateLimitedImagePausesAndResumeFetchesOnlyTheOpenCharts)
     EXPECT_EQ(finished[0][0].toString(), u"Download complete: 2 succeeded, 0 failed"_s);
     // Chart 1 was done before the pause: only chart 2 is fetched again.
     for (int i = 0; i < s.service.requests().size(); ++i) {
-        if (i >= before)
+        if (i >= before) {
             EXPECT_TRUE(s.service.requests()[i].path.contains("/maichart/2/")) << s.service.requests()[i].path.data();
+        }
     }
 }
 
