@@ -96,7 +96,7 @@ QList<TextIdUse> dottedLiterals(const QString& text, const QString& fileName)
 bool isNotATextId(const QString& literal, const QSet<QString>& shortcutActions)
 {
     static const QRegularExpression fileName(
-        u"\\.(txt|simai|json|log|wav|ogg|mp3|m4a|flac|png|jpe?g|svg|mp4|mkv|gif|zip|qml|qm|ext|so|[0-9]+)$"_s);
+        u"\\.(txt|simai|json|log|wav|ogg|mp3|m4a|flac|png|jpe?g|svg|mp4|mkv|gif|zip|qml|qm|ext|so|lock|[0-9]+)$"_s);
     // "animation." names the desktop pet's clips.
     static const QStringList prefixes = { u"vorlane."_s, u"job."_s, u"upstream."_s, u"animation."_s };
     static const QSet<QString> tokens = {
@@ -266,7 +266,7 @@ TEST(TranslationCatalogueTest, ScannerFindsDottedLiteralsOutsideComments)
 TEST(TranslationCatalogueTest, TokensAndFileNamesAreNotTextIds)
 {
     const QSet<QString> actions = { u"preview.speed_up"_s };
-    for (const QString& literal : { u"maidata.txt"_s, u"libc.so.6"_s, u"bg.jpeg"_s, u"vorlane.audio"_s,
+    for (const QString& literal : { u"maidata.txt"_s, u"libc.so.6"_s, u"bg.jpeg"_s, u"owner.lock"_s, u"vorlane.audio"_s,
              u"job.cancelled"_s, u"preview.speed_up"_s, u"file.read_failed"_s })
         EXPECT_TRUE(isNotATextId(literal, actions)) << literal.toStdString();
     for (const QString& literal : { u"qml.simai_files_txt_simai"_s, u"preview.audio_unavailable.title"_s,
