@@ -200,12 +200,9 @@ void judgeSimulation(benchmark::State& state)
 }
 BENCHMARK(judgeSimulation)->Args({ 2000, 0 })->Args({ 2000, 1 })->Unit(benchmark::kMillisecond);
 
-// The whole analysis, whose judge simulation looks for multi-touch over every
-// slide that overlaps another.
-void longSlides(benchmark::State& state)
+// The whole analysis of `notes`, with the chart's size and what it found.
+void wholeAnalysis(benchmark::State& state, const QList<TimelineNoteMarker>& notes)
 {
-    const QList<TimelineNoteMarker> notes
-        = SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(int(state.range(0)), int(state.range(1)))).notes;
     qsizetype found = 0;
     for (auto _ : state) {
         QList<vorlane::muri::MuriStaticReferencePair> pairs;
@@ -216,6 +213,14 @@ void longSlides(benchmark::State& state)
     state.counters["notes"] = double(notes.size());
     state.counters["markers"] = double(found);
 }
+
+// The whole analysis, whose judge simulation looks for multi-touch over every
+// slide that overlaps another.
+void longSlides(benchmark::State& state)
+{
+    wholeAnalysis(state,
+        SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(int(state.range(0)), int(state.range(1)))).notes);
+}
 BENCHMARK(longSlides)
     ->ArgsProduct({ { 100, 400, 800 }, { 60, 4083 } })
     ->Unit(benchmark::kMillisecond);
@@ -225,18 +230,10 @@ BENCHMARK(longSlides)
 // of seconds to a minute.
 void tangledLongSlides(benchmark::State& state)
 {
-    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(
-        vorlane::bench::tangledLongSlideChart(unsigned(state.range(0)), int(state.range(1)), int(state.range(2))))
-                                                .notes;
-    qsizetype found = 0;
-    for (auto _ : state) {
-        QList<vorlane::muri::MuriStaticReferencePair> pairs;
-        const vorlane::muri::MuriAnalysisResult result = vorlane::muri::analyzeChart(notes, {}, &pairs, 0.2);
-        found = result.markers.size();
-        benchmark::DoNotOptimize(result.markers.constData());
-    }
-    state.counters["notes"] = double(notes.size());
-    state.counters["markers"] = double(found);
+    wholeAnalysis(state,
+        SimaiParser::parseForTimeline(vorlane::bench::tangledLongSlideChart(
+                                          unsigned(state.range(0)), int(state.range(1)), int(state.range(2))))
+            .notes);
 }
 BENCHMARK(tangledLongSlides)->ArgsProduct({ { 1, 2 }, { 300, 1200 }, { 1, 60 } })->Unit(benchmark::kMillisecond);
 
