@@ -36,6 +36,12 @@ QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString
     return env;
 }
 
+void writeProfilePastSetup(const QString& home)
+{
+    writeFileBytes(QDir(home).filePath(u"xdg_config_home/Vorlane/preferences_v2.json"_s),
+        R"({"ui": {"setup_completed": true}})");
+}
+
 std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
     const QString& program, const QStringList& arguments, const QString& title)
 {

@@ -18,6 +18,10 @@ class XcbTestClient;
 // variable of the test run leaks in.
 QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString& display, const QString& logDirectory);
 
+// Makes the profile under `home` (laid out as isolatedEditorEnvironment lays it
+// out) one that has finished the setup wizard, which a fresh one opens at every start.
+void writeProfilePastSetup(const QString& home);
+
 // Starts `program` (the built editor) with `arguments` and waits for its window titled with
 // `title` to show and draw a first frame; 0 (and a test failure) when it does not.
 std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,

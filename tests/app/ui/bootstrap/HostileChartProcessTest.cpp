@@ -38,10 +38,7 @@ protected:
         ASSERT_FALSE(display().isEmpty());
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
             GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
-        // A profile past the setup wizard, which a fresh one opens at every start.
-        const QString preferences = m_home.filePath(u"xdg_config_home/Vorlane/preferences_v2.json"_s);
-        QDir().mkpath(QFileInfo(preferences).absolutePath());
-        vorlane::test::writeFileBytes(preferences, R"({"ui": {"setup_completed": true}})");
+        vorlane::test::writeProfilePastSetup(m_home.path());
     }
 
     static QString display() { return qEnvironmentVariable("DISPLAY"); }

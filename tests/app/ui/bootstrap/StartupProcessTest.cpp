@@ -51,9 +51,7 @@ protected:
         ASSERT_FALSE(display().isEmpty());
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
             GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
-        // A profile past the setup wizard, which a fresh one opens at every start.
-        vorlane::test::writeFileBytes(m_home.filePath(u"editor/xdg_config_home/Vorlane/preferences_v2.json"_s),
-            R"({"ui": {"setup_completed": true}})");
+        vorlane::test::writeProfilePastSetup(m_home.filePath(u"editor"_s));
         const QDir demo(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo"));
         for (const QString& name : demo.entryList(QDir::Files))
             vorlane::test::writeFileBytes(

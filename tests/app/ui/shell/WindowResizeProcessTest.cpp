@@ -33,10 +33,7 @@ protected:
         vorlane::test::writeFileBytes(folder + u"/maidata.txt"_s,
             vorlane::test::readFileBytes(QStringLiteral(VORLANE_PROJECT_DIR "/examples/demo/maidata.txt")));
         m_chart = folder;
-        // A profile that has finished the setup wizard, which a fresh one opens at every start.
-        const QString config = m_home.filePath(u"xdg_config_home/Vorlane"_s);
-        QDir().mkpath(config);
-        vorlane::test::writeFileBytes(config + u"/preferences_v2.json"_s, R"({"ui": {"setup_completed": true}})");
+        vorlane::test::writeProfilePastSetup(m_home.path());
     }
     void TearDown() override
     {
