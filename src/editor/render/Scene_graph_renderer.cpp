@@ -4,11 +4,11 @@
 #include "editor/core/Scintilla_core.h"
 #include "editor/platform/Font_and_character_set.h"
 #include "editor/platform/Surface_impl.h"
-#include "editor/render/Rounded_selection_node.h"
+#include "editor/render/Fuzzy_equal.h"
+#include "editor/render/RoundedSelectionNode.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QThread>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,10 +19,11 @@
 #include <QSGTexture>
 #include <QSGTransformNode>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -43,19 +44,6 @@ double nearest(double value)
     return std::round(value);
 }
 
-bool fuzzy_equal(double a, double b)
-{
-    if (a == 0.0 || b == 0.0)
-        return std::abs(a - b) <= 1e-12;
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
-
-bool fuzzy_equal(const QRectF& a, const QRectF& b)
-{
-    return fuzzy_equal(a.x(), b.x()) && fuzzy_equal(a.y(), b.y()) && fuzzy_equal(a.width(), b.width())
-        && fuzzy_equal(a.height(), b.height());
-}
-
 bool drawable(const QColor& colour)
 {
     return colour.isValid() && colour.alpha() != 0;
@@ -69,7 +57,9 @@ std::shared_ptr<QTextLayout> single_line_layout(const QString& text, const QFont
     auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction == 1 ? Qt::RightToLeft : direction == 2 ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+    option.setTextDirection(direction == 1 ? Qt::RightToLeft
+            : direction == 2               ? Qt::LayoutDirectionAuto
+                                           : Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -106,6 +96,25 @@ void watch_cache_lifetime()
     watched = true;
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         qAddPostRoutine(drop_gui_thread_cache);
+}
+
+void set_clip_rect(QSGClipNode* clip, const QRectF& rect)
+{
+    const QRectF r = rect.normalized();
+    clip->setIsRectangular(true);
+    clip->setClipRect(r);
+    if (!clip->geometry()) {
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
+        clip->setGeometry(geometry);
+        clip->setFlag(QSGNode::OwnsGeometry);
+    }
+    QSGGeometry::Point2D* v = clip->geometry()->vertexDataAsPoint2D();
+    v[0].set(static_cast<float>(r.left()), static_cast<float>(r.top()));
+    v[1].set(static_cast<float>(r.right()), static_cast<float>(r.top()));
+    v[2].set(static_cast<float>(r.left()), static_cast<float>(r.bottom()));
+    v[3].set(static_cast<float>(r.right()), static_cast<float>(r.bottom()));
+    clip->markDirty(QSGNode::DirtyGeometry);
 }
 
 // One laid-out text: a whole display line, a margin text or a boxed text. It
@@ -156,9 +165,25 @@ public:
         }
     }
     void invalidate() { current.valid = false; }
+    bool valid() const { return current.valid; }
+
+    // Single texts are clipped to their own rectangle (or the text area): the
+    // transform node moves under a clip node made on first use.
+    void clip_to(const QRectF& rect)
+    {
+        if (!clip_node) {
+            clip_node = new QSGClipNode();
+            removeChildNode(transform_node);
+            appendChildNode(clip_node);
+            clip_node->appendChildNode(transform_node);
+        } else if (fuzzy_equal(rect, clip_rect)) {
+            return;
+        }
+        set_clip_rect(clip_node, rect);
+        clip_rect = rect;
+    }
 
     quint64 key = 0;
-    bool keyed = false;
 
 private:
     struct Slot {
@@ -216,57 +241,108 @@ private:
             transform_node->appendChildNode(current.text_node);
     }
 
+    QSGClipNode* clip_node = nullptr;
+    QRectF clip_rect;
     QSGTransformNode* transform_node = nullptr;
     Slot current;
     Slot standby;
     QPointF translation;
 };
 
-// One primitive painted into a texture of device pixels.
-class Scene_graph_shape_node : public QSGNode {
+// The primitives of the shape nodes as keys: fields that do not change the
+// picture are 0 in the key, so a marker scrolled onto another line keeps its texture.
+Indicator_primitive shape_key(Indicator_primitive key)
+{
+    key.indicator = 0;
+    key.under = false;
+    key.hover = false;
+    return key;
+}
+
+Marker_primitive shape_key(Marker_primitive key)
+{
+    key.marker = 0;
+    key.line = 0;
+    return key;
+}
+
+bool same_shape(const Gutter_band& a, const Gutter_band& b)
+{
+    return fuzzy_equal(a.rect, b.rect) && a.fill == b.fill && a.stripe == b.stripe && a.phase == b.phase;
+}
+
+bool same_shape(const Indent_guide_primitive& a, const Indent_guide_primitive& b)
+{
+    return a.x == b.x && a.top == b.top && a.bottom == b.bottom && a.colour == b.colour && a.highlight == b.highlight;
+}
+
+bool same_shape(const Indicator_primitive& a, const Indicator_primitive& b)
+{
+    return fuzzy_equal(a.rect, b.rect) && fuzzy_equal(a.line_rect, b.line_rect)
+        && fuzzy_equal(a.character_rect, b.character_rect) && a.colour == b.colour && a.stroke_width == b.stroke_width
+        && a.fill_alpha == b.fill_alpha && a.outline_alpha == b.outline_alpha && a.indicator == b.indicator
+        && a.style == b.style && a.under == b.under && a.hover == b.hover;
+}
+
+bool same_shape(const Marker_primitive& a, const Marker_primitive& b)
+{
+    return fuzzy_equal(a.rect, b.rect) && a.marker == b.marker && a.symbol == b.symbol && a.fore == b.fore
+        && a.back == b.back && a.back_selected == b.back_selected && a.line == b.line && a.fold_part == b.fold_part
+        && a.stroke_width == b.stroke_width && a.margin_type == b.margin_type && a.font == b.font;
+}
+
+// One primitive painted into a texture of device pixels. `primitive` is the
+// key it was painted from: the primitive with the fields that do not change
+// the picture set to 0.
+template <typename P> class Scene_graph_shape_node : public QSGNode {
 public:
     ~Scene_graph_shape_node() override { delete texture; }
 
-    // Repaints only when the painted picture changes; returns false for nothing to show.
-    template <typename Paint>
-    void show(QQuickWindow* window, const QRectF& target, double ratio, const QByteArray& identity, Paint paint)
+    // Shows the key over the device pixels of the clip rectangle; an empty
+    // clip shows nothing. Repaints only when the key, the pixel rectangle or
+    // the device pixel ratio changed.
+    template <typename Paint> void update(QQuickWindow* window, const P& key, const QRectF& clip, Paint paint)
     {
-        if (target.isEmpty()) {
+        if (clip.isEmpty()) {
             clear();
             return;
         }
-        if (!image_node || identity != painted || ratio != device_pixel_ratio || !fuzzy_equal(target, target_rect)) {
-            const QSize size(std::max(1, static_cast<int>(nearest(target.width() * ratio))),
-                std::max(1, static_cast<int>(nearest(target.height() * ratio))));
-            QImage image(size, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            {
-                QPainter painter(&image);
-                painter.translate(-target.topLeft());
-                paint(painter);
-            }
-            QSGTexture* fresh = window->createTextureFromImage(image);
-            const bool created = !image_node;
-            if (created) {
-                image_node = window->createImageNode();
-                image_node->setFiltering(QSGTexture::Nearest);
-            }
-            image_node->setTexture(fresh);
-            delete texture;
-            texture = fresh;
-            image_node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(size)));
+        const double ratio = window->effectiveDevicePixelRatio();
+        const QRectF target = device_pixel_bounds(clip, window);
+        if (image_node && primitive && same_shape(*primitive, key) && fuzzy_equal(target, target_rect)
+            && ratio == device_pixel_ratio) {
             image_node->setRect(target);
-            // The renderer reads the texture as soon as the node joins the tree.
-            if (created)
-                appendChildNode(image_node);
-            painted = identity;
-            device_pixel_ratio = ratio;
+            return;
         }
+        const QSize size(std::max(1, static_cast<int>(nearest(target.width() * ratio))),
+            std::max(1, static_cast<int>(nearest(target.height() * ratio))));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.translate(-target.topLeft());
+            paint(painter);
+        }
+        QSGTexture* fresh = window->createTextureFromImage(image);
+        const bool created = !image_node;
+        if (created) {
+            image_node = window->createImageNode();
+            image_node->setFiltering(QSGTexture::Nearest);
+        }
+        image_node->setTexture(fresh);
+        image_node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(size)));
+        image_node->setRect(target);
+        // The renderer reads the texture as soon as the node joins the tree.
+        if (created)
+            appendChildNode(image_node);
+        delete texture;
+        texture = fresh;
+        primitive = key;
         target_rect = target;
-        if (image_node->rect() != target)
-            image_node->setRect(target);
+        device_pixel_ratio = ratio;
     }
+
     void clear()
     {
         if (image_node) {
@@ -276,35 +352,16 @@ public:
         }
         delete texture;
         texture = nullptr;
-        painted.clear();
+        primitive.reset();
     }
 
 private:
     QSGImageNode* image_node = nullptr;
-    QSGTexture* texture = nullptr;
-    QByteArray painted;
+    QSGTexture* texture = nullptr; // owned here, not by the image node
+    std::optional<P> primitive;
     QRectF target_rect;
     double device_pixel_ratio = 0.0;
 };
-
-void set_clip_rect(QSGClipNode* clip, const QRectF& rect)
-{
-    const QRectF r = rect.normalized();
-    clip->setIsRectangular(true);
-    clip->setClipRect(r);
-    if (!clip->geometry()) {
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
-        clip->setGeometry(geometry);
-        clip->setFlag(QSGNode::OwnsGeometry);
-    }
-    QSGGeometry::Point2D* v = clip->geometry()->vertexDataAsPoint2D();
-    v[0].set(static_cast<float>(r.left()), static_cast<float>(r.top()));
-    v[1].set(static_cast<float>(r.right()), static_cast<float>(r.top()));
-    v[2].set(static_cast<float>(r.left()), static_cast<float>(r.bottom()));
-    v[3].set(static_cast<float>(r.right()), static_cast<float>(r.bottom()));
-    clip->markDirty(QSGNode::DirtyGeometry);
-}
 
 // The fixed tree whose layer order settles what draws over what.
 class Scene_graph_root_node : public QSGTransformNode {
@@ -384,14 +441,14 @@ public:
     std::vector<Scene_graph_frame_text_node*> run_text_nodes;
     std::vector<Scene_graph_frame_text_node*> line_text_nodes;
     std::vector<Scene_graph_frame_text_node*> margin_text_nodes;
-    std::vector<Scene_graph_shape_node*> gutter_band_nodes;
-    std::vector<Scene_graph_shape_node*> marker_nodes;
-    std::vector<Scene_graph_shape_node*> under_indicator_nodes;
-    std::vector<Scene_graph_shape_node*> over_indicator_nodes;
-    std::vector<Scene_graph_shape_node*> indent_guide_nodes;
+    std::vector<Scene_graph_shape_node<Gutter_band>*> gutter_band_nodes;
+    std::vector<Scene_graph_shape_node<Marker_primitive>*> marker_nodes;
+    std::vector<Scene_graph_shape_node<Indicator_primitive>*> under_indicator_nodes;
+    std::vector<Scene_graph_shape_node<Indicator_primitive>*> over_indicator_nodes;
+    std::vector<Scene_graph_shape_node<Indent_guide_primitive>*> indent_guide_nodes;
     std::vector<QSGRectangleNode*> top_rect_nodes;
-    Rounded_selection_node* selection_outline = nullptr; // the under-text selection
-    Rounded_selection_node* follow_outline = nullptr; // the follow range, over the selection
+    vorlane::ui::RoundedSelectionNode* selection_outline = nullptr; // the under-text selection
+    vorlane::ui::RoundedSelectionNode* follow_outline = nullptr; // the follow range, over the selection
     std::vector<Scene_graph_frame_text_node*> boxed_text_nodes[3];
     std::vector<QSGRectangleNode*> boxed_background_nodes[3];
     std::vector<QSGRectangleNode*> boxed_decoration_nodes[3];
@@ -451,10 +508,13 @@ template <typename Record, typename Pieces>
 void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_graph_frame_text_node*>& nodes,
     const std::vector<Record>& records, const std::vector<quint64>& keys, Pieces pieces_of, bool shared_layouts)
 {
+    if (!layer)
+        return;
     std::unordered_map<quint64, Scene_graph_frame_text_node*> by_key;
+    by_key.reserve(nodes.size());
     for (Scene_graph_frame_text_node* node : nodes)
-        if (node->keyed)
-            by_key.emplace(node->key, node);
+        if (node->valid())
+            by_key.insert_or_assign(node->key, node);
     std::vector<Scene_graph_frame_text_node*> result(records.size(), nullptr);
     for (std::size_t i = 0; i < records.size(); ++i) {
         auto it = by_key.find(keys[i]);
@@ -479,7 +539,6 @@ void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_
             layer->appendChildNode(result[i]);
         }
         result[i]->key = keys[i];
-        result[i]->keyed = true;
     }
     for (std::size_t i = next_spare; i < spare.size(); ++i) {
         layer->removeChildNode(spare[i]);
@@ -499,7 +558,7 @@ void sync_keyed_text_nodes(QQuickItem* owner, QSGNode* layer, std::vector<Scene_
     nodes = result;
     for (std::size_t i = 0; i < records.size(); ++i) {
         QPointF anchor;
-        const auto pieces = pieces_of(records[i], anchor);
+        const auto pieces = pieces_of(records[i], *nodes[i], anchor);
         nodes[i]->show(owner, pieces, anchor, shared_layouts);
     }
 }
@@ -539,74 +598,6 @@ ColourRGBA colour_rgba(const QColor& c)
         static_cast<unsigned int>(c.blue()), static_cast<unsigned int>(c.alpha()));
 }
 
-QByteArray identity_of(std::initializer_list<double> values, std::initializer_list<QRgb> colours)
-{
-    QByteArray bytes;
-    for (double v : values)
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    for (QRgb c : colours)
-        bytes.append(reinterpret_cast<const char*>(&c), sizeof c);
-    return bytes;
-}
-
-// `visible` is the item's own rectangle: an indicator over a line of millions
-// of characters that is not wrapped reaches far past it, and only the part
-// inside is painted.
-void sync_indicator_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
-    const std::vector<const Indicator_primitive*>& indicators, const QRectF& visible)
-{
-    resize_nodes(layer, nodes, indicators.size());
-    const double ratio = device_ratio(window);
-    for (std::size_t i = 0; i < indicators.size(); ++i) {
-        const Indicator_primitive& p = *indicators[i];
-        const QRectF bounds
-            = device_pixel_bounds(p.rect.united(p.line_rect).united(p.character_rect).intersected(visible), window);
-        const QByteArray identity
-            = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), p.line_rect.y(),
-                              p.line_rect.height(), p.character_rect.x(), p.character_rect.width(), p.stroke_width,
-                              double(p.fill_alpha), double(p.outline_alpha), double(p.style) },
-                { p.colour.rgba() });
-        nodes[i]->show(window, bounds, ratio, identity, [&p](QPainter& painter) {
-            paint_with_surface(painter, [&p](Surface& surface) {
-                Indicator indicator(static_cast<IndicatorStyle>(p.style), colour_rgba(p.colour), p.under, p.fill_alpha,
-                    p.outline_alpha);
-                indicator.strokeWidth = p.stroke_width;
-                indicator.Draw(
-                    &surface, prect(p.rect), prect(p.line_rect), prect(p.character_rect), Indicator::State::normal, 1);
-            });
-        });
-    }
-}
-
-void sync_marker_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
-    const std::vector<Marker_primitive>& markers)
-{
-    resize_nodes(layer, nodes, markers.size());
-    const double ratio = device_ratio(window);
-    for (std::size_t i = 0; i < markers.size(); ++i) {
-        const Marker_primitive& p = markers[i];
-        const QRectF bounds = device_pixel_bounds(p.rect, window);
-        QByteArray identity
-            = identity_of({ p.rect.x(), p.rect.y(), p.rect.width(), p.rect.height(), double(p.symbol),
-                              double(p.fold_part), p.stroke_width, double(p.margin_type) },
-                { p.fore.rgba(), p.back.rgba(), p.back_selected.rgba() });
-        identity.append(p.font.toString().toUtf8());
-        nodes[i]->show(window, bounds, ratio, identity, [&p](QPainter& painter) {
-            paint_with_surface(painter, [&p](Surface& surface) {
-                LineMarker marker;
-                marker.markType = static_cast<MarkerSymbol>(p.symbol);
-                marker.fore = colour_rgba(p.fore);
-                marker.back = colour_rgba(p.back);
-                marker.backSelected = colour_rgba(p.back_selected);
-                marker.strokeWidth = p.stroke_width;
-                const std::shared_ptr<Font> font = make_font_from_qfont(p.font);
-                marker.Draw(&surface, prect(p.rect), font.get(), static_cast<LineMarker::FoldPart>(p.fold_part),
-                    static_cast<MarginType>(p.margin_type));
-            });
-        });
-    }
-}
-
 } // namespace
 
 void paint_gutter_band(QPainter& painter, const Gutter_band& band)
@@ -640,55 +631,133 @@ void paint_indent_guide(QPainter& painter, const Indent_guide_primitive& guide)
 
 namespace {
 
-void sync_gutter_band_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
-    const std::vector<Gutter_band>& bands)
+void sync_gutter_band_nodes(QQuickWindow* window, QSGNode* layer,
+    std::vector<Scene_graph_shape_node<Gutter_band>*>& nodes, const std::vector<Gutter_band>& bands, const QSizeF& item)
 {
+    if (!window || !layer)
+        return;
     resize_nodes(layer, nodes, bands.size());
-    const double ratio = device_ratio(window);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const Gutter_band& band = bands[i];
-        const QRectF bounds = device_pixel_bounds(band.rect, window);
-        const QByteArray identity
-            = identity_of({ band.rect.x(), band.rect.y(), band.rect.width(), band.rect.height(), double(band.phase) },
-                { band.fill.rgba(), band.stripe.isValid() ? band.stripe.rgba() : 0u, band.stripe.isValid() ? 1u : 0u });
-        nodes[i]->show(window, bounds, ratio, identity, [&band](QPainter& painter) { paint_gutter_band(painter, band); });
+        nodes[i]->update(window, band, gutter_band_clip_rect(band, item),
+            [&band](QPainter& painter) { paint_gutter_band(painter, band); });
     }
 }
 
-void sync_indent_guide_nodes(QQuickWindow* window, QSGNode* layer, std::vector<Scene_graph_shape_node*>& nodes,
-    const std::vector<Indent_guide_primitive>& guides)
+void sync_indent_guide_nodes(QQuickWindow* window, QSGNode* layer,
+    std::vector<Scene_graph_shape_node<Indent_guide_primitive>*>& nodes,
+    const std::vector<Indent_guide_primitive>& guides, const QRectF& text_area)
 {
+    if (!window || !layer)
+        return;
     resize_nodes(layer, nodes, guides.size());
-    const double ratio = device_ratio(window);
     for (std::size_t i = 0; i < guides.size(); ++i) {
         const Indent_guide_primitive& g = guides[i];
-        const QRectF bounds = device_pixel_bounds(QRectF(g.x, g.top, 1, g.bottom - g.top), window);
-        const QByteArray identity = identity_of({ g.x, g.top, g.bottom, g.highlight ? 1.0 : 0.0 }, { g.colour.rgba() });
-        nodes[i]->show(window, bounds, ratio, identity, [&g](QPainter& painter) { paint_indent_guide(painter, g); });
+        nodes[i]->update(window, g, indent_guide_clip_rect(g, text_area, window),
+            [&g](QPainter& painter) { paint_indent_guide(painter, g); });
+    }
+}
+
+void sync_marker_nodes(QQuickWindow* window, QSGNode* layer,
+    std::vector<Scene_graph_shape_node<Marker_primitive>*>& nodes, const std::vector<Marker_primitive>& markers,
+    const QRectF& margin_area)
+{
+    if (!window || !layer)
+        return;
+    resize_nodes(layer, nodes, markers.size());
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const Marker_primitive& p = markers[i];
+        nodes[i]->update(window, shape_key(p), marker_clip_rect(p, margin_area), [&p](QPainter& painter) {
+            paint_with_surface(painter, [&p](Surface& surface) {
+                LineMarker marker;
+                marker.markType = static_cast<MarkerSymbol>(p.symbol);
+                marker.fore = colour_rgba(p.fore);
+                marker.back = colour_rgba(p.back);
+                marker.backSelected = colour_rgba(p.back_selected);
+                marker.strokeWidth = p.stroke_width;
+                // Only a character marker draws text.
+                const std::shared_ptr<Font> font
+                    = p.symbol >= static_cast<int>(MarkerSymbol::Character) ? make_font_from_qfont(p.font) : nullptr;
+                marker.Draw(&surface, prect(p.rect), font.get(), static_cast<LineMarker::FoldPart>(p.fold_part),
+                    static_cast<MarginType>(p.margin_type));
+            });
+        });
+    }
+}
+
+// An indicator over a line of millions of characters that is not wrapped
+// reaches far past the item; only the part inside it is painted.
+void sync_indicator_nodes(QQuickWindow* window, QSGNode* layer,
+    std::vector<Scene_graph_shape_node<Indicator_primitive>*>& nodes,
+    const std::vector<const Indicator_primitive*>& indicators, const QRectF& text_area, const QSizeF& item)
+{
+    if (!window || !layer)
+        return;
+    resize_nodes(layer, nodes, indicators.size());
+    for (std::size_t i = 0; i < indicators.size(); ++i) {
+        const Indicator_primitive& p = *indicators[i];
+        nodes[i]->update(window, shape_key(p), indicator_clip_rect(p, text_area, item), [&p](QPainter& painter) {
+            paint_with_surface(painter, [&p](Surface& surface) {
+                Indicator indicator(
+                    static_cast<IndicatorStyle>(p.style), colour_rgba(p.colour), false, p.fill_alpha, p.outline_alpha);
+                indicator.strokeWidth = p.stroke_width;
+                indicator.Draw(
+                    &surface, prect(p.rect), prect(p.line_rect), prect(p.character_rect), Indicator::State::normal, 0);
+            });
+        });
+    }
+}
+
+// One single text: its pieces, where they are anchored and the rectangle it is clipped to.
+struct Single_text {
+    std::vector<Piece> pieces;
+    QPointF anchor;
+    QRectF clip;
+};
+
+// A single text is clipped to its own rectangle, or to the text area when it has none.
+QRectF single_text_clip(const QRectF& rect, const QRectF& text_area)
+{
+    return rect.isValid() && !rect.isEmpty() ? rect : text_area;
+}
+
+void sync_text_nodes(QQuickItem* owner, QQuickWindow* window, QSGNode* layer,
+    std::vector<Scene_graph_frame_text_node*>& nodes, const std::vector<Single_text>& texts)
+{
+    if (!window || !layer)
+        return;
+    resize_nodes(layer, nodes, texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        nodes[i]->clip_to(texts[i].clip);
+        nodes[i]->show(owner, texts[i].pieces, texts[i].anchor);
     }
 }
 
 void update_boxed_texts(QQuickItem* owner, QQuickWindow* window, Scene_graph_root_node* root, int kind,
-    const std::vector<Colored_rect>& backgrounds, const std::vector<std::pair<std::vector<Piece>, QPointF>>& texts,
+    const std::vector<Colored_rect>& backgrounds, const std::vector<Single_text>& texts,
     const std::vector<Colored_rect>& decorations)
 {
     sync_rectangle_nodes(window, root->boxed_background_layer, root->boxed_background_nodes[kind], backgrounds);
-    auto& nodes = root->boxed_text_nodes[kind];
-    resize_nodes(root->boxed_text_layer, nodes, texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        nodes[i]->show(owner, texts[i].first, texts[i].second);
+    sync_text_nodes(owner, window, root->boxed_text_layer, root->boxed_text_nodes[kind], texts);
     sync_rectangle_nodes(window, root->boxed_background_layer, root->boxed_decoration_nodes[kind], decorations);
 }
 
-template <typename Boxed>
-void collect_boxed(const std::vector<Boxed>& records, std::vector<Colored_rect>& backgrounds,
-    std::vector<std::pair<std::vector<Piece>, QPointF>>& texts)
+// Each record's background, its right edge one device pixel in when it is
+// boxed (the box's right side is drawn there), its text and its box outline.
+template <typename Boxed, typename IsBoxed>
+void collect_boxed(const std::vector<Boxed>& records, const QRectF& text_area, double p, bool trim_boxed,
+    IsBoxed is_boxed, std::vector<Colored_rect>& backgrounds, std::vector<Single_text>& texts,
+    std::vector<Colored_rect>& decorations, const QQuickWindow* window)
 {
     for (const Boxed& b : records) {
-        if (drawable(b.back))
-            backgrounds.push_back({ b.rect, b.back });
+        QRectF rect = b.rect;
+        if (trim_boxed && is_boxed(b))
+            rect.setRight(rect.right() - p);
+        backgrounds.push_back({ rect, b.back });
         texts.push_back({ { { b.text, b.font, b.fore, QPointF(b.x - b.rect.left(), b.baseline - b.top) } },
-            QPointF(b.rect.left(), b.top) });
+            QPointF(b.rect.left(), b.top), single_text_clip(b.rect, text_area) });
+        if (is_boxed(b))
+            append_outline_rects(decorations, rect, b.fore, window);
     }
 }
 
@@ -721,14 +790,14 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
         std::vector<Colored_rect> shapes;
         for (const Fill_primitive& fill : frame.fills)
             if (fill.layer == layer && fill.kind == 0)
-                shapes.push_back({ fill.rect, fill.colour });
+                shapes.push_back({ pixel_aligned_rect(fill.rect, window), fill.colour });
         sync_rectangle_nodes(
             window, root->shape_layers[static_cast<std::size_t>(layer)], root->shape_nodes[layer], shapes);
     }
     std::vector<Colored_rect> flagged;
     for (const Fill_primitive& fill : frame.fills)
         if (fill.kind != 0)
-            flagged.push_back({ fill.rect, fill.colour });
+            flagged.push_back({ pixel_aligned_rect(fill.rect, window), fill.colour });
     sync_rectangle_nodes(window, root->flagged_shape_layer, root->flagged_shape_nodes, flagged);
     for (int layer : { 0, 2 }) {
         std::vector<Colored_rect> fills;
@@ -743,8 +812,7 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     QColor selection_colour;
     for (const Selection_primitive& s : frame.selection_fills) {
         if (s.layer == 1 && !s.rect.isEmpty()) {
-            if (selections.isEmpty())
-                selection_colour = s.colour;
+            selection_colour = s.colour;
             selections.push_back(s.rect);
         }
     }
@@ -755,10 +823,8 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     for (const Indicator_primitive& indicator : frame.indicators) {
         if (indicator.indicator == 11) {
             if (!indicator.line_rect.isEmpty()) {
-                if (follow.isEmpty()) {
-                    follow_colour = indicator.colour;
-                    follow_colour.setAlpha(std::clamp(indicator.fill_alpha, 0, 255));
-                }
+                follow_colour = indicator.colour;
+                follow_colour.setAlpha(std::clamp(indicator.fill_alpha, 0, 255));
                 follow.push_back(indicator.line_rect);
             }
             continue;
@@ -768,29 +834,34 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
             continue;
         (indicator.under ? under : over).push_back(&indicator);
     }
-    update_rounded_selection(root->selection_outline, root->fill_layers[1], window, selections, selection_colour);
-    update_rounded_selection(root->follow_outline, root->fill_layers[1], window, follow, follow_colour);
+    vorlane::ui::updateRoundedSelection(
+        root->selection_outline, root->fill_layers[1], window, selections, selection_colour);
+    vorlane::ui::updateRoundedSelection(root->follow_outline, root->fill_layers[1], window, follow, follow_colour);
     std::vector<Colored_rect> carets;
     for (const Caret_primitive& caret : frame.carets)
-        carets.push_back({ caret.rect, caret.colour });
+        carets.push_back({ pixel_aligned_rect(caret.rect, window), caret.colour });
     sync_rectangle_nodes(window, root->top_rect_layer, root->top_rect_nodes, carets);
     const QRectF item_rect(QPointF(0, 0), state.size);
-    sync_indicator_nodes(window, root->under_indicator_layer, root->under_indicator_nodes, under, item_rect);
-    sync_indicator_nodes(window, root->over_indicator_layer, root->over_indicator_nodes, over, item_rect);
+    sync_indicator_nodes(
+        window, root->under_indicator_layer, root->under_indicator_nodes, under, frame.text_area, state.size);
+    sync_indicator_nodes(
+        window, root->over_indicator_layer, root->over_indicator_nodes, over, frame.text_area, state.size);
 
     std::vector<quint64> margin_keys;
     margin_keys.reserve(frame.margin_texts.size());
     for (const Margin_text_primitive& text : frame.margin_texts)
         margin_keys.push_back(text_key(text.line, text.sub_key));
-    sync_keyed_text_nodes(owner, root->margin_text_layer, root->margin_text_nodes, frame.margin_texts, margin_keys,
-        [](const Margin_text_primitive& text, QPointF& anchor) {
+    sync_keyed_text_nodes(
+        owner, root->margin_text_layer, root->margin_text_nodes, frame.margin_texts, margin_keys,
+        [&frame](const Margin_text_primitive& text, Scene_graph_frame_text_node& node, QPointF& anchor) {
+            node.clip_to(single_text_clip(text.rect, frame.text_area));
             anchor = QPointF(text.x, text.top);
             return std::vector<Piece> { { text.text, text.font, text.colour, QPointF(0, text.baseline - text.top) } };
         },
         false);
 
     // The text rebuild gate.
-    const double ratio = device_ratio(window);
+    const double ratio = window->effectiveDevicePixelRatio();
     if (state.generation != 0 && state.generation == root->state_revision
         && fuzzy_equal(frame.text_area, root->text_rect) && ratio == root->device_pixel_ratio)
         return;
@@ -799,7 +870,7 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
     root->device_pixel_ratio = ratio;
 
     std::vector<Colored_rect> run_backgrounds;
-    std::vector<std::pair<std::vector<Piece>, QPointF>> run_texts;
+    std::vector<Single_text> run_texts;
     for (const Render_line& line : frame.lines) {
         for (const Text_run& run : line.runs) {
             if (!run.boxed || run.segment_rect.isEmpty())
@@ -818,13 +889,14 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
             run_backgrounds.push_back({ run.segment_rect, run.back });
             run_backgrounds.push_back({ body, run.box });
             append_blob_corners(run_backgrounds, body, run.back, window);
-            run_texts.push_back({ { { run.text, run.font, run.fore, QPointF(0, 0) } }, QPointF(run.x, run.baseline) });
+            run_texts.push_back(
+                { { { run.text, run.font, run.fore, QPointF(0, 0) } }, QPointF(run.x, run.baseline), frame.text_area });
         }
     }
+    for (Colored_rect& background : run_backgrounds)
+        background.rect = device_pixel_bounds(background.rect, window);
     sync_rectangle_nodes(window, root->run_background_layer, root->run_background_nodes, run_backgrounds);
-    resize_nodes(root->run_text_layer, root->run_text_nodes, run_texts.size());
-    for (std::size_t i = 0; i < run_texts.size(); ++i)
-        root->run_text_nodes[i]->show(owner, run_texts[i].first, run_texts[i].second);
+    sync_text_nodes(owner, window, root->run_text_layer, root->run_text_nodes, run_texts);
 
     if (window && item_rect.isValid() && !item_rect.isEmpty() && drawable(state.background)) {
         if (!root->background_rect) {
@@ -838,51 +910,46 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
         delete root->background_rect;
         root->background_rect = nullptr;
     }
-    sync_gutter_band_nodes(window, root->background_layer, root->gutter_band_nodes, state.margin_bands);
+    sync_gutter_band_nodes(window, root->background_layer, root->gutter_band_nodes, state.margin_bands, state.size);
 
     std::vector<quint64> line_keys;
     line_keys.reserve(frame.lines.size());
     for (const Render_line& line : frame.lines)
         line_keys.push_back(text_key(line.line, line.sub_line));
-    sync_keyed_text_nodes(owner, root->line_text_layer, root->line_text_nodes, frame.lines, line_keys, line_pieces, true);
-    sync_marker_nodes(window, root->marker_layer, root->marker_nodes, frame.markers);
+    sync_keyed_text_nodes(
+        owner, root->line_text_layer, root->line_text_nodes, frame.lines, line_keys,
+        [](const Render_line& line, Scene_graph_frame_text_node&, QPointF& anchor) {
+            return line_pieces(line, anchor);
+        },
+        true);
+    sync_marker_nodes(window, root->marker_layer, root->marker_nodes, frame.markers, frame.margin_area);
 
     {
         std::vector<Colored_rect> backgrounds;
-        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Single_text> texts;
         std::vector<Colored_rect> decorations;
-        collect_boxed(frame.fold_texts, backgrounds, texts);
-        for (const Fold_text_primitive& f : frame.fold_texts) {
-            if (f.display_style != 0) {
-                QRectF r = f.rect;
-                r.setRight(r.right() - p);
-                append_outline_rects(decorations, r, f.fore, window);
-            }
-        }
+        collect_boxed(
+            frame.fold_texts, frame.text_area, p, true,
+            [](const Fold_text_primitive& f) { return f.display_style != 0; }, backgrounds, texts, decorations, window);
         update_boxed_texts(owner, window, root, 0, backgrounds, texts, decorations);
     }
     {
         std::vector<Colored_rect> backgrounds;
-        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Single_text> texts;
         std::vector<Colored_rect> decorations;
-        collect_boxed(frame.eol_annotations, backgrounds, texts);
-        for (const Eol_annotation_primitive& e : frame.eol_annotations) {
-            if (e.visible_mode == 2) {
-                QRectF r = e.rect;
-                r.setRight(r.right() - p);
-                append_outline_rects(decorations, r, e.fore, window);
-            }
-        }
+        collect_boxed(
+            frame.eol_annotations, frame.text_area, p, true,
+            [](const Eol_annotation_primitive& e) { return e.visible_mode == 2; }, backgrounds, texts, decorations,
+            window);
         update_boxed_texts(owner, window, root, 1, backgrounds, texts, decorations);
     }
     {
         std::vector<Colored_rect> backgrounds;
-        std::vector<std::pair<std::vector<Piece>, QPointF>> texts;
+        std::vector<Single_text> texts;
         std::vector<Colored_rect> decorations;
-        collect_boxed(frame.annotations, backgrounds, texts);
-        for (const Annotation_primitive& a : frame.annotations)
-            if (a.boxed != 0)
-                append_outline_rects(decorations, a.rect, a.fore, window);
+        collect_boxed(
+            frame.annotations, frame.text_area, p, false, [](const Annotation_primitive& a) { return a.boxed != 0; },
+            backgrounds, texts, decorations, window);
         update_boxed_texts(owner, window, root, 2, backgrounds, texts, decorations);
     }
 
@@ -903,7 +970,8 @@ void update_root_node(QQuickItem* owner, Scene_graph_root_node* root, QQuickWind
         if (const auto rect = hairline_rect(line, window))
             hairlines.push_back(*rect);
     sync_rectangle_nodes(window, root->hairline_layer, root->hairline_nodes, hairlines);
-    sync_indent_guide_nodes(window, root->indent_guide_layer, root->indent_guide_nodes, frame.indent_guides);
+    sync_indent_guide_nodes(
+        window, root->indent_guide_layer, root->indent_guide_nodes, frame.indent_guides, frame.text_area);
 }
 
 } // namespace
@@ -937,6 +1005,43 @@ std::size_t run_layout_cache_size()
 std::uint64_t text_layouts_made()
 {
     return layouts_made.load(std::memory_order_relaxed);
+}
+
+QRectF pixel_aligned_rect(const QRectF& rect, const QQuickWindow* window)
+{
+    const double r = window->effectiveDevicePixelRatio();
+    const auto grid = [r](double v) { return std::floor(r * v + 0.5) / r; };
+    const double left = nearest(rect.x());
+    const double right = nearest(rect.x() + rect.width());
+    const double top = std::floor(rect.y());
+    const double bottom = std::floor(rect.y() + rect.height());
+    return QRectF(QPointF(grid(left), grid(top)), QPointF(grid(right), grid(bottom)));
+}
+
+QRectF gutter_band_clip_rect(const Gutter_band& band, const QSizeF& item)
+{
+    return band.rect.intersected(QRectF(QPointF(0, 0), item));
+}
+
+QRectF indent_guide_clip_rect(const Indent_guide_primitive& guide, const QRectF& text_area, const QQuickWindow* window)
+{
+    const double p = 1.0 / device_ratio(window);
+    return QRectF(guide.x - p, guide.top, 3 * p, guide.bottom - guide.top + p).intersected(text_area);
+}
+
+QRectF marker_clip_rect(const Marker_primitive& marker, const QRectF& margin_area)
+{
+    const double g = marker.stroke_width + 2;
+    return marker.rect.adjusted(-g, -g, g, g).intersected(margin_area);
+}
+
+QRectF indicator_clip_rect(const Indicator_primitive& indicator, const QRectF& text_area, const QSizeF& item)
+{
+    const double g = std::max(indicator.rect.height(), 2 * indicator.stroke_width) + 2;
+    const QRectF u = indicator.rect.united(indicator.line_rect).united(indicator.character_rect).adjusted(-g, -g, g, g);
+    if (!u.intersects(text_area))
+        return QRectF();
+    return u.intersected(QRectF(QPointF(0, 0), item));
 }
 
 QRectF device_pixel_bounds(const QRectF& rect, const QQuickWindow* window)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QSizeF>
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,20 @@ QSGNode* update_scene_graph(QQuickItem* item, QQuickWindow* window, QSGNode* old
 
 // The rectangle aligned outward to the window's device pixel grid.
 QRectF device_pixel_bounds(const QRectF& rect, const QQuickWindow* window);
+
+// The editing core's alignment (left and right rounded, top and bottom
+// floored), then each edge on the nearest device pixel; `window` not null.
+QRectF pixel_aligned_rect(const QRectF& rect, const QQuickWindow* window);
+
+// What a shape node may paint of its primitive: outside it the texture is cut.
+QRectF gutter_band_clip_rect(const Gutter_band& band, const QSizeF& item);
+// A column three device pixels wide centred on the guide, one pixel longer, inside the text area.
+QRectF indent_guide_clip_rect(const Indent_guide_primitive& guide, const QRectF& text_area, const QQuickWindow* window);
+// The marker grown by its stroke width and 2, inside the margin.
+QRectF marker_clip_rect(const Marker_primitive& marker, const QRectF& margin_area);
+// The indicator's rectangles grown by room for its strokes, inside the item;
+// empty when they do not reach the text area.
+QRectF indicator_clip_rect(const Indicator_primitive& indicator, const QRectF& text_area, const QSizeF& item);
 
 // Appends a frame one device pixel wide around the rectangle.
 void append_outline_rects(

@@ -79,3 +79,31 @@ TEST(SceneGraphConversions, TabArrowsBecomePixelRuns)
     append_tab_arrow_rects(list, { QRectF(10, 0, 30, 12), 0.0, Qt::black, 1 }, nullptr);
     EXPECT_TRUE(list.empty()) << "nothing without a window";
 }
+
+TEST(SceneGraphConversions, ShapeNodesPaintOnlyInsideTheirClipRectangles)
+{
+    const QSizeF item(320, 200);
+    EXPECT_EQ(gutter_band_clip_rect({ QRectF(0, -5, 10, 300), Qt::gray, QColor(), 0 }, item), QRectF(0, 0, 10, 200));
+
+    Marker_primitive marker;
+    marker.rect = QRectF(2, 10, 12, 12);
+    marker.stroke_width = 1;
+    EXPECT_EQ(marker_clip_rect(marker, QRectF(0, 0, 20, 200)), QRectF(0, 7, 17, 18))
+        << "grown by stroke width and 2, cut at the margin";
+
+    Indicator_primitive squiggle;
+    squiggle.rect = QRectF(10, 20, 30, 3);
+    squiggle.line_rect = QRectF(10, 10, 30, 16);
+    squiggle.character_rect = QRectF(10, 20, 5, 6);
+    squiggle.stroke_width = 1;
+    const QRectF text_area(40, 0, 280, 200);
+    EXPECT_EQ(indicator_clip_rect(squiggle, text_area, item), QRectF(5, 5, 40, 26))
+        << "grown by the larger of its height and twice its stroke, plus 2";
+    squiggle.stroke_width = 4;
+    EXPECT_EQ(indicator_clip_rect(squiggle, text_area, item), QRectF(0, 0, 50, 36)) << "cut at the item";
+    squiggle.rect.translate(0, 300);
+    squiggle.line_rect.translate(0, 300);
+    squiggle.character_rect.translate(0, 300);
+    EXPECT_TRUE(indicator_clip_rect(squiggle, text_area, QSizeF(320, 600)).isEmpty())
+        << "an indicator wholly outside the text area paints nothing";
+}

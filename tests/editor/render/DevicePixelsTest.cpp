@@ -70,7 +70,8 @@ TEST(ShapePainters, IndentGuidesAreFaintDotsFourDevicePixelsApart)
     for (const double ratio : { 1.0, 2.0 }) {
         SCOPED_TRACE(ratio);
         for (const bool highlight : { false, true }) {
-            QImage image(static_cast<int>(4 * ratio), static_cast<int>(20 * ratio), QImage::Format_ARGB32_Premultiplied);
+            QImage image(
+                static_cast<int>(4 * ratio), static_cast<int>(20 * ratio), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
             {
@@ -111,4 +112,45 @@ TEST(ShapePainters, GutterBandsFillPlainlyUnlessTheirColoursDiffer)
             EXPECT_EQ(board.pixelColor(x, y), (x + y + 1) % 2 == 0 ? QColor(Qt::white) : QColor(Qt::black));
         }
     }
+}
+
+// Background fills, underline markers and carets: the core's alignment first,
+// then each edge to its nearest device pixel.
+TEST(DevicePixels, FillsAndCaretsAlignAsTheCoreDoesThenToTheGrid)
+{
+    Window_with<QQuickItem> w;
+    const double d = w.ratio();
+    const double t = 1.0 / 3;
+    struct {
+        QRectF rect;
+        QRectF at_one, at_one_and_a_half, at_two;
+    } cases[] = {
+        { QRectF(1.2, 2.7, 3.6, 0.9), QRectF(1, 2, 4, 1), QRectF(QPointF(4 * t, 2), QPointF(16 * t, 10 * t)),
+            QRectF(1, 2, 4, 1) },
+        // An edge at 3 is 4.5 device pixels at 1.5 and moves to device pixel 5.
+        { QRectF(3, 3, 2, 2), QRectF(3, 3, 2, 2), QRectF(10 * t, 10 * t, 2, 2), QRectF(3, 3, 2, 2) },
+        // Halves round away from zero, top and bottom go down.
+        { QRectF(0.5, 0.5, 1, 1), QRectF(1, 0, 1, 1), QRectF(QPointF(4 * t, 0), QPointF(2, 4 * t)),
+            QRectF(1, 0, 1, 1) },
+        { QRectF(-0.5, 0, 2, 1), QRectF(-1, 0, 3, 1), QRectF(QPointF(-2 * t, 0), QPointF(2, 4 * t)),
+            QRectF(-1, 0, 3, 1) },
+    };
+    for (const auto& c : cases) {
+        const QRectF aligned = pixel_aligned_rect(c.rect, w.window.get());
+        const QRectF expected = d == 1.0 ? c.at_one : d == 1.5 ? c.at_one_and_a_half : c.at_two;
+        EXPECT_NEAR(aligned.left(), expected.left(), 1e-9) << c.rect.x() << "," << c.rect.y();
+        EXPECT_NEAR(aligned.top(), expected.top(), 1e-9) << c.rect.x() << "," << c.rect.y();
+        EXPECT_NEAR(aligned.right(), expected.right(), 1e-9) << c.rect.x() << "," << c.rect.y();
+        EXPECT_NEAR(aligned.bottom(), expected.bottom(), 1e-9) << c.rect.x() << "," << c.rect.y();
+    }
+    // An indent guide may paint a column three device pixels wide around it,
+    // one device pixel further down, inside the text area.
+    const QRectF guide = indent_guide_clip_rect({ 20, 10, 30, Qt::gray, false }, QRectF(0, 0, 320, 28), w.window.get());
+    EXPECT_NEAR(guide.left(), 20 - 1 / d, 1e-9);
+    EXPECT_NEAR(guide.width(), 3 / d, 1e-9);
+    EXPECT_NEAR(guide.top(), 10, 1e-9);
+    EXPECT_NEAR(guide.bottom(), 28, 1e-9) << "cut at the text area";
+    EXPECT_NEAR(
+        indent_guide_clip_rect({ 20, 10, 20, Qt::gray, false }, QRectF(0, 0, 320, 200), w.window.get()).bottom(),
+        20 + 1 / d, 1e-9);
 }

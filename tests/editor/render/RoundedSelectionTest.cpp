@@ -1,6 +1,6 @@
 #include "Render_window.h"
 
-#include "editor/render/Rounded_selection_node.h"
+#include "editor/render/RoundedSelectionNode.h"
 #include "editor/render/Scene_graph_renderer.h"
 
 #include <QSGImageNode>
@@ -48,13 +48,11 @@ TEST(RoundedSelection, MergesAndTracesOutlinesAsTheTableSays)
             { QRectF(10, 0, 40, 20), QRectF(0, 20, 80, 20), QRectF(10, 40, 40, 20) }, 1,
             { QPointF(5, 30), QPointF(75, 30), QPointF(30, 20), QPointF(30, 40) },
             { QPointF(5, 10), QPointF(5, 50), QPointF(70, 10), QPointF(0.3, 20.3) } },
-        { "touching on one line merge", { QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }, 1, { QPointF(20, 10) },
-            {} },
+        { "touching on one line merge", { QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }, 1, { QPointF(20, 10) }, {} },
         { "a gap on one line gives two shapes", { QRectF(0, 0, 20, 20), QRectF(30, 0, 20, 20) }, 2, {},
             { QPointF(25, 10) } },
         { "no horizontal overlap: two shapes", { QRectF(0, 0, 20, 20), QRectF(20, 20, 20, 20) }, 2, {}, {} },
-        { "overlap equal to the tolerance: two shapes", { QRectF(0, 0, 20, 20), QRectF(17.5, 20, 20, 20) }, 2, {},
-            {} },
+        { "overlap equal to the tolerance: two shapes", { QRectF(0, 0, 20, 20), QRectF(17.5, 20, 20, 20) }, 2, {}, {} },
         { "overlap above the tolerance: one shape", { QRectF(0, 0, 20, 20), QRectF(17, 20, 20, 20) }, 1, {}, {} },
         { "vertical gap within the tolerance joins", { QRectF(0, 0, 40, 20), QRectF(0, 22, 40, 20) }, 1,
             { QPointF(20, 21) }, {} },
@@ -64,32 +62,32 @@ TEST(RoundedSelection, MergesAndTracesOutlinesAsTheTableSays)
             { QPointF(20, 30) }, {} },
     };
     for (const Path_case& c : cases) {
-        const QPainterPath path = build_rounded_path(merge_selection_rects(c.rects));
+        const QPainterPath path = vorlane::ui::buildRoundedPath(vorlane::ui::mergeSelectionRects(c.rects));
         EXPECT_EQ(shape_count(path), c.shapes) << c.name;
         for (const QPointF& p : c.inside)
             EXPECT_TRUE(path.contains(p)) << c.name << " at " << p.x() << "," << p.y();
         for (const QPointF& p : c.outside)
             EXPECT_FALSE(path.contains(p)) << c.name << " at " << p.x() << "," << p.y();
     }
-    EXPECT_EQ(merge_selection_rects({ QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }),
+    EXPECT_EQ(vorlane::ui::mergeSelectionRects({ QRectF(0, 0, 20, 20), QRectF(20, 0, 20, 20) }),
         QList<QRectF>({ QRectF(0, 0, 40, 20) }));
-    EXPECT_EQ(merge_selection_rects({ QRectF(0, 0, 20, 20), QRectF(10, 0, 20, 10) }).size(), 2)
+    EXPECT_EQ(vorlane::ui::mergeSelectionRects({ QRectF(0, 0, 20, 20), QRectF(10, 0, 20, 10) }).size(), 2)
         << "different heights stay apart";
 }
 
 TEST(RoundedSelection, ScrollMovesTheMatrixAndKeepsTheTexture)
 {
     Window_with<Probe_item> w;
-    Rounded_selection_node* node = nullptr;
+    vorlane::ui::RoundedSelectionNode* node = nullptr;
     QList<QRectF> rects { QRectF(10, 20, 100, 20), QRectF(10, 40, 60, 20) };
     QColor colour(0, 200, 0);
     QSGTexture* texture = nullptr;
     QSGTexture* previous = nullptr;
     w.item->paint = [&](QSGNode* old, QQuickWindow* window) {
         QSGNode* root = old ? old : new QSGNode();
-        update_rounded_selection(node, root, window, rects, colour);
+        vorlane::ui::updateRoundedSelection(node, root, window, rects, colour);
         previous = texture;
-        texture = node->image_node() ? node->image_node()->texture() : nullptr;
+        texture = node->imageNode() ? node->imageNode()->texture() : nullptr;
         return root;
     };
     w.grab();
@@ -118,12 +116,12 @@ TEST(RoundedSelection, ScrollMovesTheMatrixAndKeepsTheTexture)
 
     rects.clear();
     w.grab();
-    EXPECT_EQ(node->image_node(), nullptr);
+    EXPECT_EQ(node->imageNode(), nullptr);
     w.grab();
-    EXPECT_EQ(node->image_node(), nullptr) << "the same empty list changes nothing";
+    EXPECT_EQ(node->imageNode(), nullptr) << "the same empty list changes nothing";
     rects = { QRectF(0, 0, 30, 20) };
     w.grab();
-    EXPECT_NE(node->image_node(), nullptr);
+    EXPECT_NE(node->imageNode(), nullptr);
 }
 
 TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
@@ -143,9 +141,8 @@ TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
     s.frame.indicators.push_back(follow);
     const QImage image = w.grab();
     const double d = w.ratio();
-    const auto at = [&](double x, double y) {
-        return image.pixelColor(static_cast<int>(x * d), static_cast<int>(y * d));
-    };
+    const auto at
+        = [&](double x, double y) { return image.pixelColor(static_cast<int>(x * d), static_cast<int>(y * d)); };
     EXPECT_EQ(at(70, 30), QColor(0, 255, 0));
     EXPECT_EQ(at(70, 110), QColor(0, 0, 255)) << "indicator 11 is the follow outline";
     // The outermost corner pixels lie outside the rounded shape.
@@ -156,4 +153,32 @@ TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
     const auto green = [](QColor c) { return c.green() > 240 && c.red() < 30; };
     // Straight edges stay whole: next to the left edge it is green right below the corner.
     EXPECT_GT(count_pixels(image, QRect(int(21 * d), int(24 * d), 1, int(12 * d)), green), int(11 * d));
+}
+
+TEST(RoundedSelection, EachOutlineTakesTheColourOfItsLastRecord)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    s.frame.selection_fills.push_back({ QRectF(20, 20, 100, 20), QColor(255, 0, 0), true, 1 });
+    s.frame.selection_fills.push_back({ QRectF(20, 40, 100, 20), QColor(0, 255, 0), false, 1 });
+    for (const QColor& colour : { QColor(255, 0, 255), QColor(0, 0, 255) }) {
+        Indicator_primitive follow;
+        follow.indicator = 11;
+        follow.line_rect = QRectF(20, 100 + (colour.red() ? 0 : 20), 100, 20);
+        follow.rect = follow.line_rect;
+        follow.colour = colour;
+        follow.fill_alpha = 255;
+        s.frame.indicators.push_back(follow);
+    }
+    const QImage image = w.grab();
+    const double d = w.ratio();
+    const auto at
+        = [&](double x, double y) { return image.pixelColor(static_cast<int>(x * d), static_cast<int>(y * d)); };
+    EXPECT_EQ(at(70, 30), QColor(0, 255, 0));
+    EXPECT_EQ(at(70, 50), QColor(0, 255, 0));
+    EXPECT_EQ(at(70, 110), QColor(0, 0, 255));
+    EXPECT_EQ(at(70, 130), QColor(0, 0, 255));
 }

@@ -222,3 +222,49 @@ TEST(SceneGraphWindow, ARealEditorShowsStylesNumbersCaretAndSelection)
     const auto green = [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
     EXPECT_GT(count_pixels(image, QRect(x0, line_height, 60, line_height), green), 100);
 }
+
+// A boxed fold display text and a boxed end-of-line annotation give up the
+// last device pixel of their background for the box; an unboxed one and a
+// boxed annotation line keep it.
+TEST(SceneGraphWindow, BoxedTextsGiveTheirLastPixelToTheBox)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(0, 0, 320, 200);
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+    Fold_text_primitive fold;
+    fold.rect = QRectF(100, 20, 40, 20);
+    fold.back = blue;
+    fold.fore = red;
+    fold.display_style = 2;
+    s.frame.fold_texts.push_back(fold);
+    Eol_annotation_primitive boxed;
+    boxed.rect = QRectF(100, 60, 40, 20);
+    boxed.back = blue;
+    boxed.fore = red;
+    boxed.visible_mode = 2;
+    s.frame.eol_annotations.push_back(boxed);
+    Eol_annotation_primitive standard = boxed;
+    standard.rect.translate(0, 40);
+    standard.visible_mode = 1;
+    s.frame.eol_annotations.push_back(standard);
+    Annotation_primitive annotation;
+    annotation.rect = QRectF(100, 140, 40, 20);
+    annotation.back = blue;
+    annotation.fore = red;
+    annotation.boxed = 1;
+    s.frame.annotations.push_back(annotation);
+    const QImage image = w.grab();
+    ASSERT_EQ(w.ratio(), 1.0);
+    EXPECT_EQ(image.pixelColor(139, 30), QColor(Qt::white)) << "fold text";
+    EXPECT_EQ(image.pixelColor(138, 30), red);
+    EXPECT_EQ(image.pixelColor(137, 30), blue);
+    EXPECT_EQ(image.pixelColor(139, 70), QColor(Qt::white)) << "boxed end-of-line annotation";
+    EXPECT_EQ(image.pixelColor(138, 70), red);
+    EXPECT_EQ(image.pixelColor(139, 110), blue) << "standard end-of-line annotation";
+    EXPECT_EQ(image.pixelColor(139, 150), red) << "boxed annotation line";
+    EXPECT_EQ(image.pixelColor(138, 150), blue);
+}

@@ -1,4 +1,6 @@
-#include "editor/render/Rounded_selection_node.h"
+#include "editor/render/RoundedSelectionNode.h"
+
+#include "editor/render/Fuzzy_equal.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Scintilla::Internal {
+namespace vorlane::ui {
 
 namespace {
 
@@ -21,8 +23,7 @@ constexpr double max_radius = 3.0;
 // straight edges instead of adding collinear points.
 void append_point(std::vector<QPointF>& side, const QPointF& point)
 {
-    if (!side.empty() && qFuzzyCompare(side.back().x() + 1.0, point.x() + 1.0)
-        && qFuzzyCompare(side.back().y() + 1.0, point.y() + 1.0))
+    if (!side.empty() && Scintilla::Internal::fuzzy_equal(side.back(), point))
         return;
     if (side.size() >= 2) {
         const QPointF& a = side[side.size() - 2];
@@ -69,7 +70,7 @@ void flush(QPainterPath& path, std::vector<QPointF>& left, std::vector<QPointF>&
 
 } // namespace
 
-QList<QRectF> merge_selection_rects(QList<QRectF> rects)
+QList<QRectF> mergeSelectionRects(QList<QRectF> rects)
 {
     std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) {
         return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
@@ -89,7 +90,7 @@ QList<QRectF> merge_selection_rects(QList<QRectF> rects)
     return merged;
 }
 
-QPainterPath build_rounded_path(const QList<QRectF>& merged)
+QPainterPath buildRoundedPath(const QList<QRectF>& merged)
 {
     QPainterPath path;
     std::vector<QPointF> left;
@@ -119,47 +120,43 @@ QPainterPath build_rounded_path(const QList<QRectF>& merged)
     return path;
 }
 
-void Rounded_selection_node::update(QQuickWindow* window, const QList<QRectF>& given, const QColor& new_colour)
+void RoundedSelectionNode::update(QQuickWindow* window, const QList<QRectF>& given, const QColor& colour)
 {
+    using Scintilla::Internal::fuzzy_equal;
     const QList<QRectF> rects = given;
-    const QPointF new_origin = rects.isEmpty() ? QPointF(0, 0) : rects.front().topLeft();
-    if (!qFuzzyCompare(new_origin.x() + 1.0, top_left.x() + 1.0)
-        || !qFuzzyCompare(new_origin.y() + 1.0, top_left.y() + 1.0)) {
-        top_left = new_origin;
+    const QPointF origin = rects.isEmpty() ? QPointF(0, 0) : rects.front().topLeft();
+    if (!fuzzy_equal(origin, m_origin)) {
+        m_origin = origin;
         QMatrix4x4 m;
-        m.translate(static_cast<float>(top_left.x()), static_cast<float>(top_left.y()));
+        m.translate(static_cast<float>(m_origin.x()), static_cast<float>(m_origin.y()));
         setMatrix(m);
     }
     QList<QRectF> local;
     local.reserve(rects.size());
     for (const QRectF& r : rects)
-        local.push_back(r.translated(-top_left));
+        local.push_back(r.translated(-m_origin));
 
     const double ratio = window ? window->effectiveDevicePixelRatio() : 1.0;
-    bool same = local.size() == local_rects.size();
-    for (qsizetype i = 0; same && i < local.size(); ++i) {
-        const QRectF& a = local[i];
-        const QRectF& b = local_rects[i];
-        same = qFuzzyCompare(a.x() + 1.0, b.x() + 1.0) && qFuzzyCompare(a.y() + 1.0, b.y() + 1.0)
-            && qFuzzyCompare(a.width() + 1.0, b.width() + 1.0) && qFuzzyCompare(a.height() + 1.0, b.height() + 1.0);
-    }
-    if (same && new_colour == colour && ratio == device_pixel_ratio)
+    bool same = local.size() == m_rects.size();
+    for (qsizetype i = 0; same && i < local.size(); ++i)
+        same = fuzzy_equal(local[i], m_rects[i]);
+    if (same && colour == m_color && ratio == m_devicePixelRatio)
         return;
-    local_rects = local;
-    colour = new_colour;
-    device_pixel_ratio = ratio;
+    m_rects = local;
+    m_color = colour;
+    m_devicePixelRatio = ratio;
 
     if (local.isEmpty()) {
-        if (image) {
-            removeChildNode(image);
-            delete image;
-            image = nullptr;
+        if (m_imageNode) {
+            removeChildNode(m_imageNode);
+            delete m_imageNode;
+            m_imageNode = nullptr;
         }
         return;
     }
     if (!window)
         return;
-    const QPainterPath path = build_rounded_path(merge_selection_rects(local));
+    const QPainterPath path = buildRoundedPath(mergeSelectionRects(local));
     const QRectF bounds = path.boundingRect().adjusted(-1, -1, 1, 1);
     QImage picture(std::max(1, static_cast<int>(std::ceil(bounds.width() * ratio))),
         std::max(1, static_cast<int>(std::ceil(bounds.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
@@ -169,28 +166,28 @@ void Rounded_selection_node::update(QQuickWindow* window, const QList<QRectF>& g
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(-bounds.topLeft());
-        painter.fillPath(path, QBrush(colour));
+        painter.fillPath(path, QBrush(m_color));
     }
-    const bool created = !image;
+    const bool created = !m_imageNode;
     if (created) {
-        image = window->createImageNode();
-        image->setOwnsTexture(true);
-        image->setFiltering(QSGTexture::Linear);
+        m_imageNode = window->createImageNode();
+        m_imageNode->setOwnsTexture(true);
+        m_imageNode->setFiltering(QSGTexture::Linear);
     }
-    image->setTexture(window->createTextureFromImage(picture));
-    image->setRect(bounds);
+    m_imageNode->setTexture(window->createTextureFromImage(picture));
+    m_imageNode->setRect(bounds);
     if (created)
-        appendChildNode(image);
+        appendChildNode(m_imageNode);
 }
 
-void update_rounded_selection(Rounded_selection_node*& slot, QSGNode* parent, QQuickWindow* window,
+void updateRoundedSelection(RoundedSelectionNode*& slot, QSGNode* parent, QQuickWindow* window,
     const QList<QRectF>& rects, const QColor& colour)
 {
     if (!slot) {
-        slot = new Rounded_selection_node();
+        slot = new RoundedSelectionNode();
         parent->appendChildNode(slot);
     }
     slot->update(window, rects, colour);
 }
 
-} // namespace Scintilla::Internal
+} // namespace vorlane::ui
