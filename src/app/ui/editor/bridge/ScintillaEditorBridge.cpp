@@ -198,7 +198,7 @@ void ScintillaEditorBridge::setNavigationVisible(bool visible)
     }
     publishEditorContext(false);
     updateFollow(false);
-    request_render_update(false, true, false);
+    request_render_update(true, true, false);
     emit bindingsChanged();
 }
 

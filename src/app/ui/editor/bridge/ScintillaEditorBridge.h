@@ -32,6 +32,8 @@ class ScintillaEditorBridge : public ScintillaQuick_item {
     Q_PROPERTY(vorlane::ui::EditorController* controller READ controller WRITE setController NOTIFY bindingsChanged)
     Q_PROPERTY(vorlane::EditorSyncController* syncController READ syncController WRITE setSyncController NOTIFY
             bindingsChanged)
+    // Any object: the pages hand the analysis model on as `var`, and their stand-ins
+    // are plain objects; only an AnalysisModel marks findings.
     Q_PROPERTY(QObject* analysisSession READ analysisSession WRITE setAnalysisSession NOTIFY bindingsChanged)
     Q_PROPERTY(bool navigationVisible READ navigationVisible WRITE setNavigationVisible NOTIFY bindingsChanged)
     Q_PROPERTY(QColor sceneBackgroundColor READ sceneBackgroundColor CONSTANT)
@@ -56,7 +58,8 @@ class ScintillaEditorBridge : public ScintillaQuick_item {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY availabilityChanged)
     Q_PROPERTY(bool canPaste READ canPaste NOTIFY availabilityChanged)
     Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY bookmarksChanged)
-    // Lane, first and last display line of each overview mark, one after another.
+    // Lane, first and last display line of each overview mark, one after another:
+    // a chart with a mark on every line makes no map per mark.
     Q_PROPERTY(QList<int> overviewMarkers READ overviewMarkers NOTIFY overviewChanged)
     Q_PROPERTY(int overviewDisplayLineCount READ overviewDisplayLineCount NOTIFY overviewChanged)
     Q_PROPERTY(int overviewCurrentDisplayLine READ overviewCurrentDisplayLine NOTIFY overviewChanged)

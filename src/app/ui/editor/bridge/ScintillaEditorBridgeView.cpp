@@ -216,8 +216,8 @@ void ScintillaEditorBridge::trackScenePosition()
                 connect(item, signal, this, &ScintillaEditorBridge::scenePositionChanged));
         m_scenePositionConnections.append(
             connect(item, &QQuickItem::transformOriginChanged, this, &ScintillaEditorBridge::scenePositionChanged));
-        m_scenePositionConnections.append(connect(
-            item, &QQuickItem::parentChanged, this, &ScintillaEditorBridge::trackScenePosition, Qt::QueuedConnection));
+        m_scenePositionConnections.append(
+            connect(item, &QQuickItem::parentChanged, this, &ScintillaEditorBridge::trackScenePosition));
     }
     emit scenePositionChanged();
 }
