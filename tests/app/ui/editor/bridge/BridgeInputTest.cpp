@@ -1,10 +1,16 @@
 #include "BridgeFixture.h"
 
+#include "common/Logging.h"
+
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::BridgeFixture;
@@ -287,4 +293,146 @@ TEST(BridgeMouse, RightClicksAndModifierClicks)
     QTest::qWait(20);
     const bool collapsed = f.bridge->selectionStart() == f.bridge->selectionEnd();
     EXPECT_EQ(seeks.count() > 0, collapsed) << "a modifier click seeks only without a selection";
+}
+
+TEST(BridgeAppearance, SettersSendTheirMessagesAndKeepTheCaretsLineInPlace)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(longChart(300), 4));
+    f.frame();
+    f.bridge->jumpToLine(150);
+    f.frame();
+    QSignalSpy appearance(f.bridge, &ScintillaEditorBridge::appearanceChanged);
+    f.bridge->setBlockSpacing(-3);
+    EXPECT_EQ(appearance.count(), 0) << "-3 is 0, the value it had";
+    EXPECT_EQ(f.bridge->blockSpacing(), 0);
+
+    const double before = f.bridge->cursorRectangle().y();
+    ASSERT_TRUE(before >= 0 && before < f.bridge->height()) << "the caret is on screen";
+    f.bridge->setBlockSpacing(5);
+    f.frame();
+    EXPECT_EQ(appearance.count(), 1);
+    EXPECT_EQ(f.sci(SCI_GETEXTRAASCENT), 2);
+    EXPECT_EQ(f.sci(SCI_GETEXTRADESCENT), 3) << "the odd pixel goes below the line";
+    EXPECT_NEAR(f.bridge->cursorRectangle().y(), before, f.sci(SCI_TEXTHEIGHT, 0) / 2.0)
+        << "the caret's line stays where it was";
+
+    f.bridge->setAutoWrap(true);
+    EXPECT_EQ(appearance.count(), 1) << "an equal value changes nothing";
+    f.bridge->setAutoWrap(false);
+    EXPECT_EQ(appearance.count(), 2);
+    EXPECT_EQ(f.sci(SCI_GETWRAPMODE), SC_WRAP_NONE);
+    EXPECT_EQ(f.sci(SCI_GETHSCROLLBAR), 1);
+    EXPECT_EQ(f.sci(SCI_GETSCROLLWIDTHTRACKING), 1);
+    f.bridge->setAutoWrap(true);
+    EXPECT_EQ(f.sci(SCI_GETWRAPMODE), SC_WRAP_WORD);
+    EXPECT_EQ(f.sci(SCI_GETHSCROLLBAR), 0);
+    EXPECT_EQ(f.sci(SCI_GETXOFFSET), 0);
+
+    const int count = int(appearance.count());
+    f.bridge->setScrollPastEnd(f.bridge->scrollPastEnd());
+    EXPECT_EQ(appearance.count(), count + 1) << "scrollPastEnd sends and tells on every write";
+    EXPECT_EQ(f.sci(SCI_GETENDATLASTLINE), 0);
+    f.bridge->setScrollPastEnd(false);
+    EXPECT_EQ(f.sci(SCI_GETENDATLASTLINE), 1);
+}
+
+TEST(BridgeCommands, LinesClampSearchOptionsCombineAndOnlyASelectionIsExported)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(longChart(300), 4));
+    const int lines = int(f.sci(SCI_GETLINECOUNT));
+    struct {
+        int line;
+        int expected;
+    } jumps[] = { { 0, 1 }, { -5, 1 }, { 40, 40 }, { lines + 100, lines } };
+    for (const auto& jump : jumps) {
+        f.bridge->jumpToLine(jump.line);
+        EXPECT_EQ(f.bridge->cursorLine(), jump.expected) << jump.line;
+        EXPECT_EQ(f.bridge->cursorColumn(), 1) << jump.line;
+    }
+    EXPECT_FALSE(f.bridge->createBookmarkAtLine(lines + 1, u"past"_s));
+    EXPECT_FALSE(f.bridge->createBookmarkAtLine(0, u"none"_s));
+    EXPECT_TRUE(f.bridge->createBookmarkAtLine(lines, u"end"_s));
+
+    struct {
+        bool matchCase;
+        bool wholeWord;
+        int options;
+    } searches[] = { { true, false, 4 }, { true, true, 6 }, { false, true, 2 }, { false, false, 0 } };
+    for (const auto& search : searches) {
+        f.bridge->configureSearch(u"1,"_s, u"2,"_s, search.matchCase, search.wholeWord);
+        EXPECT_EQ(f.bridge->property("findOptions").toInt(), search.options);
+        EXPECT_EQ(f.bridge->property("findText").toString(), u"1,"_s);
+        EXPECT_EQ(f.bridge->property("replacementText").toString(), u"2,"_s);
+    }
+
+    QSignalSpy gif(&f.sync, &vorlane::EditorSyncController::selectionRangeGifExportRequested);
+    QSignalSpy range(&f.sync, &vorlane::EditorSyncController::selectionRangeExportRequested);
+    f.bridge->select(6, 6);
+    f.bridge->exportSelectionGif();
+    f.bridge->exportSelectionRange();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gif.count() + range.count(), 0) << "an empty selection exports nothing";
+    f.bridge->select(12, 6);
+    f.bridge->exportSelectionGif();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gif.count(), 1);
+    EXPECT_EQ(gif.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(gif.at(0).at(1).toInt(), 6);
+    EXPECT_EQ(gif.at(0).at(2).toInt(), 12);
+    EXPECT_EQ(range.count(), 0);
+}
+
+// With runtime debug output on, a full reload and a layout change each leave
+// their line in the runtime log; with it off the editor writes neither.
+TEST(BridgeLog, BindingAndLayoutLinesOnlyWithRuntimeDebugOutput)
+{
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const QByteArray previousDirectory = qgetenv("VORLANE_LOG_DIR");
+    qputenv("VORLANE_LOG_DIR", QFile::encodeName(logs.path()));
+    const bool previousSwitch = vorlane::logging::LogSwitches::runtimeDebugOutput.load();
+    const auto editorLines = [] {
+        vorlane::logging::flushAsyncLog(5000);
+        QFile log(vorlane::logging::channelLogPath(vorlane::logging::LogChannel::Runtime));
+        QStringList lines;
+        if (log.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : log.readAll().split('\n'))
+                if (line.contains("[runtime/editor/"))
+                    lines << QString::fromUtf8(line.mid(line.indexOf("[runtime/editor/")));
+        }
+        return lines;
+    };
+    {
+        vorlane::logging::LogSwitches::runtimeDebugOutput = false;
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+        f.frame();
+        EXPECT_TRUE(editorLines().isEmpty());
+
+        vorlane::logging::LogSwitches::runtimeDebugOutput = true;
+        ASSERT_TRUE(f.open(twoDifficultiesChart(), 5));
+        f.bridge->setSize(QSizeF(500, 400));
+        f.frame();
+        const QStringList lines = editorLines();
+        const auto bound = std::find_if(lines.cbegin(), lines.cend(),
+            [](const QString& l) { return l.startsWith(u"[runtime/editor/document_bound] scope=difficulty:5 "_s); });
+        ASSERT_NE(bound, lines.cend()) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            bound->contains(u" model_chars=19 adapter_chars=19 native_bytes=19 readonly=0 width=600 height=440"_s))
+            << bound->toStdString();
+        const auto layout = std::find_if(lines.cbegin(), lines.cend(), [](const QString& l) {
+            return l.startsWith(u"[runtime/editor/layout] scope=difficulty:5 width=500 height=400 line_height="_s);
+        });
+        ASSERT_NE(layout, lines.cend()) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(layout->contains(u" native_bytes=19 visible=1 enabled=1 font="_s)) << layout->toStdString();
+        EXPECT_TRUE(layout->contains(u" rail_x=-1 rail_width=-1 rail_parent_width=-1 graphics_api="_s))
+            << layout->toStdString();
+    }
+    vorlane::logging::LogSwitches::runtimeDebugOutput = previousSwitch;
+    if (previousDirectory.isNull())
+        qunsetenv("VORLANE_LOG_DIR");
+    else
+        qputenv("VORLANE_LOG_DIR", previousDirectory);
 }
