@@ -5009,6 +5009,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>Menu</translation>
     </message>
+    <message id="startup.display_lost">
+        <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
+        <translation>The connection to the display was lost; unsaved changes are kept for the next start.</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>No display found: set DISPLAY or run under xvfb-run</translation>

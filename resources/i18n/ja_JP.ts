@@ -5009,6 +5009,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>メニュー</translation>
     </message>
+    <message id="startup.display_lost">
+        <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
+        <translation>ディスプレイとの接続が失われました。未保存の変更は次回の起動用に保持されます。</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>ディスプレイが見つかりません。DISPLAY を設定するか、xvfb-run で実行してください</translation>

@@ -5009,6 +5009,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>菜单</translation>
     </message>
+    <message id="startup.display_lost">
+        <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
+        <translation>与显示器的连接已断开；未保存的更改已保留，下次启动时可恢复。</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>未找到显示器：请设置 DISPLAY 或在 xvfb-run 下运行</translation>

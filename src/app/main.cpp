@@ -2,6 +2,7 @@
 #include "app/entry/CliVideoExport.h"
 #include "app/entry/CliVideoExportWorker.h"
 #include "app/entry/DebugOutputSwitches.h"
+#include "app/entry/DisplayLossExit.h"
 #include "app/entry/GraphicsBackendChoice.h"
 #include "app/entry/SceneGraphEnvironment.h"
 #include "app/entry/ShutdownDiagnostics.h"
@@ -47,10 +48,11 @@
 #include <memory>
 
 using namespace vorlane::app::entry;
+using vorlane::kApplicationVersion;
 using vorlane::logging::appendStartupBeaconLine;
+using vorlane::logging::endStartupBeacon;
 using vorlane::logging::LogChannel;
 using vorlane::logging::LogSwitches;
-using vorlane::kApplicationVersion;
 
 namespace {
 
@@ -68,6 +70,8 @@ int runEditor(
 {
     vorlane::crash_recovery::setSessionMarkersEnabled(true);
     prepareX11GeometryGuard();
+    // Until the bootstrap is gone; the application outlives it.
+    const DisplayLossExit displayLoss;
     vorlane::runtime::installEncoderProbeCache();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
@@ -104,14 +108,6 @@ int runEditor(
     vorlane::diag::stopGuiHangWatchdog();
     vorlane::logging::shutdownAsyncLog();
     return exitCode;
-}
-
-// A process that ends normally leaves no start-up beacon behind; the switch
-// keeps it for a look at how the start went.
-void endStartupBeacon()
-{
-    if (!envFlagEnabled("VORLANE_KEEP_STARTUP_BEACON"))
-        vorlane::logging::removeStartupBeacons();
 }
 
 } // namespace

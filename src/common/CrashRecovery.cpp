@@ -185,20 +185,26 @@ void terminateHandler()
 
 void writeActiveSnapshot() noexcept
 {
+    if (writeActiveSnapshotFile())
+        logging::writeOperationShadow();
+}
+
+bool writeActiveSnapshotFile() noexcept
+{
     CrashSnapshotBlock* block = g_block.load();
     if (!block)
-        return;
+        return false;
     const int half = block->active.load();
     if (half != 0 && half != 1)
-        return;
+        return false;
     if (block->paths[half][0] == '\0' || block->sizes[half] == 0)
-        return;
+        return false;
     const int fd = logging::raw::openForReplace(block->paths[half]);
     if (fd < 0)
-        return;
+        return false;
     logging::raw::writeAll(fd, block->texts[half], static_cast<std::size_t>(block->sizes[half]));
     logging::raw::syncAndClose(fd);
-    logging::writeOperationShadow();
+    return true;
 }
 
 void updateSnapshot(const QString& chartFilePath, const QString& chartText)

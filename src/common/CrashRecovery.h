@@ -32,6 +32,10 @@ int activeSnapshotHalf();
 // shadow. Async-signal-safe.
 void writeActiveSnapshot() noexcept;
 
+// Writes the armed snapshot to its recovery file only, for an end that is no
+// crash; true when a file was written. Async-signal-safe.
+bool writeActiveSnapshotFile() noexcept;
+
 // "<backup folder>/<name>.crash_recovery" in the chart's backup folder
 // (backupFolderForChart); empty when unresolved.
 QString recoveryFilePathForChart(const QString& chartFilePath);

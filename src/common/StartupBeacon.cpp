@@ -1,5 +1,6 @@
 #include "common/StartupBeacon.h"
 
+#include "common/FlagText.h"
 #include "common/Logging.h"
 #include "common/internal/CrashFilePaths.h"
 #include "common/internal/RawFile.h"
@@ -312,6 +313,12 @@ void removeStartupBeacons()
     }
     for (const QString& path : std::as_const(made))
         QFile::remove(path);
+}
+
+void endStartupBeacon()
+{
+    if (!app::entry::envFlagEnabled("VORLANE_KEEP_STARTUP_BEACON"))
+        removeStartupBeacons();
 }
 
 QString startupBeaconPath()

@@ -26,6 +26,10 @@ void rebindCrashBreadcrumbFiles(const QString& directory);
 // A process that crashes never gets here, so its beacon stays for a look.
 void removeStartupBeacons();
 
+// removeStartupBeacons for a process that ends in a way it handled, unless the
+// switch VORLANE_KEEP_STARTUP_BEACON keeps the beacon for a look at the start.
+void endStartupBeacon();
+
 // The current beacon file, empty when none.
 QString startupBeaconPath();
 

@@ -16,6 +16,7 @@ struct EnglishText {
 constexpr EnglishText kEnglish[] = {
     { "cli.worker_error", "Worker error: %1" },
     { "cli.argument_error", "CLI argument error: %1" },
+    { "startup.display_lost", "The connection to the display was lost; unsaved changes are kept for the next start." },
     { "startup.no_display", "No display found: set DISPLAY or run under xvfb-run" },
     { "startup.qml_failed", "Failed to start QML UI (v2)." },
 };

@@ -502,3 +502,89 @@ TEST_F(HostileChartProcessTest, ADestroyedWindowKeepsUnsavedChangesForTheNextSta
         << "the kept changes were not offered";
     kill(process);
 }
+
+namespace {
+
+// What an end that the program handled leaves, checked after the connection
+// to the display was closed under it: no crash, one way out, no start-up beacon.
+void expectHandledDisplayLoss(QProcess& process, const QStringList& runtimeLines, const QStringList& beacons)
+{
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a crash";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(runtimeLines.filter(u"action=display_lost"_s).size(), 1) << "one way out";
+    EXPECT_TRUE(beacons.isEmpty()) << beacons.join(u' ').toStdString();
+}
+
+} // namespace
+
+// Another client closes the editor's connection to the X server (`xdotool
+// windowkill`) on the huge one-line chart after an edit and its undo: the GL
+// driver's next request and Qt's event reader both find out, and the program
+// ends once, with nothing unsaved to keep.
+TEST_F(HostileChartProcessTest, ALostDisplayConnectionEndsTheProgramOnceWithoutACrash)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QString path
+        = putChart(u"killed"_s, u"maidata.txt"_s, "&title=Killed\n&inote_4=" + QByteArray(2'000'000, '{') + '\n');
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Killed"_s);
+        ASSERT_NE(window, 0u);
+        focusEditor(x, window);
+        QList<qint64> delays;
+        typeAndUndo(x, window, 2, &delays);
+        ASSERT_FALSE(HasFatalFailure());
+        const qint64 pid = process.processId();
+        ASSERT_TRUE(xdotool({ u"windowkill"_s, QString::number(window) }));
+        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+        if (!ended)
+            kill(process);
+        ASSERT_TRUE(ended) << "the program went on without its display";
+        expectHandledDisplayLoss(
+            process, runtimeLines().filter(u"pid=%1 "_s.arg(pid)), filesBelowHome(u"vorlane_startup_beacon_*"_s));
+        EXPECT_TRUE(filesBelowHome(u"*.crash_recovery"_s).isEmpty())
+            << "a recovery file of a chart with nothing unsaved";
+        EXPECT_TRUE(filesBelowHome(u"session-*.marker"_s).isEmpty()) << "the session counts as abandoned";
+    }
+}
+
+// Unsaved changes when the connection goes while the preview plays, so that
+// the render thread is inside the GL driver: they are kept as a crash keeps
+// them, and the next start offers them.
+TEST_F(HostileChartProcessTest, ALostDisplayConnectionKeepsUnsavedChangesForTheNextStart)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QByteArray saved = "&title=Unsaved\n&inote_5=(120){4}1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,\nE\n";
+    const QString path = putChart(u"unsaved"_s, u"maidata.txt"_s, saved);
+    {
+        QProcess process;
+        const std::uint32_t window = start(process, x, path, u"Unsaved"_s);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(typeUntilEdited(x, window, u"7"_s))
+            << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
+        const auto playing = [&] { return runtimeLines().filter(u"action=play_complete"_s).size(); };
+        const qsizetype before = playing();
+        ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+shift+x"_s }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return playing() > before; }, 10000)) << "the preview never played";
+        ASSERT_TRUE(xdotool({ u"windowkill"_s, QString::number(window) }));
+        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+        if (!ended)
+            kill(process);
+        ASSERT_TRUE(ended) << "the program went on without its display";
+        expectHandledDisplayLoss(process, runtimeLines(), filesBelowHome(u"vorlane_startup_beacon_*"_s));
+    }
+    EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
+    const QStringList recovery = filesBelowHome(u"*.crash_recovery"_s);
+    ASSERT_EQ(recovery.size(), 1);
+    EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
+
+    QProcess process;
+    ASSERT_NE(start(process, x, path, u"Unsaved"_s), 0u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000))
+        << "the kept changes were not offered";
+    kill(process);
+}
