@@ -50,8 +50,9 @@ bool drawable(const QColor& colour)
 }
 
 std::atomic<std::uint64_t> layouts_made { 0 };
+std::atomic<std::uint64_t> shapes_painted { 0 };
 
-std::shared_ptr<QTextLayout> single_line_layout(const QString& text, const QFont& font, int direction, double width)
+std::shared_ptr<QTextLayout> make_run_layout(const QString& text, const QFont& font, int direction, double width)
 {
     layouts_made.fetch_add(1, std::memory_order_relaxed);
     auto layout = std::make_shared<QTextLayout>(text, font);
@@ -209,7 +210,7 @@ private:
             if (shared) {
                 entry = shared_run_layout(piece.text, piece.font, piece.colour, piece.direction, piece.width);
             } else {
-                entry.layout = single_line_layout(piece.text, piece.font, 0, 0);
+                entry.layout = make_run_layout(piece.text, piece.font, 0, 0);
                 entry.ascent = layout_ascent(*entry.layout);
             }
             const QPointF top_left(piece.offset.x(), piece.offset.y() - entry.ascent);
@@ -316,6 +317,7 @@ public:
         }
         const QSize size(std::max(1, static_cast<int>(nearest(target.width() * ratio))),
             std::max(1, static_cast<int>(nearest(target.height() * ratio))));
+        shapes_painted.fetch_add(1, std::memory_order_relaxed);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
@@ -598,6 +600,30 @@ ColourRGBA colour_rgba(const QColor& c)
         static_cast<unsigned int>(c.blue()), static_cast<unsigned int>(c.alpha()));
 }
 
+// The core's own drawing of an indicator and of a margin marker.
+void paint_indicator(Surface& surface, const Indicator_primitive& p)
+{
+    Indicator indicator(
+        static_cast<IndicatorStyle>(p.style), colour_rgba(p.colour), false, p.fill_alpha, p.outline_alpha);
+    indicator.strokeWidth = p.stroke_width;
+    indicator.Draw(&surface, prect(p.rect), prect(p.line_rect), prect(p.character_rect), Indicator::State::normal, 0);
+}
+
+void paint_marker(Surface& surface, const Marker_primitive& p)
+{
+    LineMarker marker;
+    marker.markType = static_cast<MarkerSymbol>(p.symbol);
+    marker.fore = colour_rgba(p.fore);
+    marker.back = colour_rgba(p.back);
+    marker.backSelected = colour_rgba(p.back_selected);
+    marker.strokeWidth = p.stroke_width;
+    // Only a character marker draws text.
+    const std::shared_ptr<Font> font
+        = p.symbol >= static_cast<int>(MarkerSymbol::Character) ? make_font_from_qfont(p.font) : nullptr;
+    marker.Draw(&surface, prect(p.rect), font.get(), static_cast<LineMarker::FoldPart>(p.fold_part),
+        static_cast<MarginType>(p.margin_type));
+}
+
 } // namespace
 
 void paint_gutter_band(QPainter& painter, const Gutter_band& band)
@@ -668,19 +694,7 @@ void sync_marker_nodes(QQuickWindow* window, QSGNode* layer,
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const Marker_primitive& p = markers[i];
         nodes[i]->update(window, shape_key(p), marker_clip_rect(p, margin_area), [&p](QPainter& painter) {
-            paint_with_surface(painter, [&p](Surface& surface) {
-                LineMarker marker;
-                marker.markType = static_cast<MarkerSymbol>(p.symbol);
-                marker.fore = colour_rgba(p.fore);
-                marker.back = colour_rgba(p.back);
-                marker.backSelected = colour_rgba(p.back_selected);
-                marker.strokeWidth = p.stroke_width;
-                // Only a character marker draws text.
-                const std::shared_ptr<Font> font
-                    = p.symbol >= static_cast<int>(MarkerSymbol::Character) ? make_font_from_qfont(p.font) : nullptr;
-                marker.Draw(&surface, prect(p.rect), font.get(), static_cast<LineMarker::FoldPart>(p.fold_part),
-                    static_cast<MarginType>(p.margin_type));
-            });
+            paint_with_surface(painter, [&p](Surface& surface) { paint_marker(surface, p); });
         });
     }
 }
@@ -697,13 +711,7 @@ void sync_indicator_nodes(QQuickWindow* window, QSGNode* layer,
     for (std::size_t i = 0; i < indicators.size(); ++i) {
         const Indicator_primitive& p = *indicators[i];
         nodes[i]->update(window, shape_key(p), indicator_clip_rect(p, text_area, item), [&p](QPainter& painter) {
-            paint_with_surface(painter, [&p](Surface& surface) {
-                Indicator indicator(
-                    static_cast<IndicatorStyle>(p.style), colour_rgba(p.colour), false, p.fill_alpha, p.outline_alpha);
-                indicator.strokeWidth = p.stroke_width;
-                indicator.Draw(
-                    &surface, prect(p.rect), prect(p.line_rect), prect(p.character_rect), Indicator::State::normal, 0);
-            });
+            paint_with_surface(painter, [&p](Surface& surface) { paint_indicator(surface, p); });
         });
     }
 }
@@ -980,7 +988,7 @@ Run_layout shared_run_layout(const QString& text, const QFont& font, const QColo
 {
     const auto make = [&] {
         Run_layout entry;
-        entry.layout = single_line_layout(text, font, direction, width);
+        entry.layout = make_run_layout(text, font, direction, width);
         entry.ascent = layout_ascent(*entry.layout);
         return entry;
     };
@@ -1000,6 +1008,11 @@ Run_layout shared_run_layout(const QString& text, const QFont& font, const QColo
 std::size_t run_layout_cache_size()
 {
     return run_layout_cache.size();
+}
+
+std::uint64_t shape_textures_painted()
+{
+    return shapes_painted.load(std::memory_order_relaxed);
 }
 
 std::uint64_t text_layouts_made()

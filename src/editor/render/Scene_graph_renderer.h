@@ -41,6 +41,9 @@ std::size_t run_layout_cache_size();
 // Text layouts made so far, on any thread.
 std::uint64_t text_layouts_made();
 
+// Textures of gutter bands, markers, indicators and indent guides painted so far, on any thread.
+std::uint64_t shape_textures_painted();
+
 // A margin's band: a plain fill, or the folding margin's one-pixel checkerboard.
 void paint_gutter_band(QPainter& painter, const Gutter_band& band);
 

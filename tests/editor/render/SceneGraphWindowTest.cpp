@@ -268,3 +268,49 @@ TEST(SceneGraphWindow, BoxedTextsGiveTheirLastPixelToTheBox)
     EXPECT_EQ(image.pixelColor(139, 150), red) << "boxed annotation line";
     EXPECT_EQ(image.pixelColor(138, 150), blue);
 }
+
+// A marker texture is painted again only when its picture, its pixels or the
+// ratio change: another line or marker number on the same spot keeps it, and
+// a marker outside the margin shows nothing until it comes back.
+TEST(SceneGraphWindow, MarkerTexturesRepaintOnlyWhenThePictureChanges)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = w.item->state;
+    s.size = QSizeF(320, 200);
+    s.generation = 1;
+    s.frame.text_area = QRectF(40, 0, 280, 200);
+    s.frame.margin_area = QRectF(0, 0, 40, 200);
+    Marker_primitive marker;
+    marker.rect = QRectF(4, 20, 8, 16);
+    marker.symbol = 27; // a rectangle at the left edge
+    marker.marker = 1;
+    marker.line = 1;
+    marker.fore = marker.back = QColor(255, 0, 0);
+    s.frame.markers.push_back(marker);
+    QImage image = w.grab();
+    const std::uint64_t first = shape_textures_painted();
+    EXPECT_GT(count_pixels(image, QRect(4, 20, 8, 16), reddish), 20);
+
+    s.frame.markers[0].line = 7;
+    s.frame.markers[0].marker = 3;
+    s.generation = 2;
+    w.grab();
+    EXPECT_EQ(shape_textures_painted(), first) << "another line and number on the same spot";
+
+    s.frame.markers[0].rect.translate(0, 20);
+    s.generation = 3;
+    image = w.grab();
+    EXPECT_EQ(shape_textures_painted(), first + 1);
+    EXPECT_GT(count_pixels(image, QRect(4, 40, 8, 16), reddish), 20);
+
+    s.frame.markers[0].rect.translate(100, 0);
+    s.generation = 4;
+    image = w.grab();
+    EXPECT_EQ(shape_textures_painted(), first + 1) << "outside the margin nothing is painted";
+    EXPECT_EQ(count_pixels(image, QRect(0, 0, 320, 200), reddish), 0);
+    s.frame.markers[0].rect.translate(-100, 0);
+    s.generation = 5;
+    image = w.grab();
+    EXPECT_EQ(shape_textures_painted(), first + 2) << "the emptied node paints anew";
+    EXPECT_GT(count_pixels(image, QRect(4, 40, 8, 16), reddish), 20);
+}
