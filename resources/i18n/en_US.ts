@@ -3677,6 +3677,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Network</source>
         <translation>Network</translation>
     </message>
+    <message id="net.ui.download_folder_not_created">
+        <source>The download folder %1 could not be created. Choose another folder.</source>
+        <translation>The download folder %1 could not be created. Choose another folder.</translation>
+    </message>
+    <message id="net.ui.download_folder_made_at_first">
+        <source>This folder does not exist yet; the first download creates it.</source>
+        <translation>This folder does not exist yet; the first download creates it.</translation>
+    </message>
     <message id="net.ui.download_folder_unavailable">
         <source>The download folder could not be opened.</source>
         <translation>The download folder could not be opened.</translation>

@@ -3677,6 +3677,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Network</source>
         <translation>ネットワーク</translation>
     </message>
+    <message id="net.ui.download_folder_not_created">
+        <source>The download folder %1 could not be created. Choose another folder.</source>
+        <translation>ダウンロードフォルダー %1 を作成できませんでした。別のフォルダーを選んでください。</translation>
+    </message>
+    <message id="net.ui.download_folder_made_at_first">
+        <source>This folder does not exist yet; the first download creates it.</source>
+        <translation>このフォルダーはまだありません。最初のダウンロードで作成されます。</translation>
+    </message>
     <message id="net.ui.download_folder_unavailable">
         <source>The download folder could not be opened.</source>
         <translation>ダウンロードフォルダーを開けませんでした。</translation>

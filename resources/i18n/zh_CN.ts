@@ -3677,6 +3677,14 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Network</source>
         <translation>网络</translation>
     </message>
+    <message id="net.ui.download_folder_not_created">
+        <source>The download folder %1 could not be created. Choose another folder.</source>
+        <translation>无法创建下载文件夹 %1。请选择其他文件夹。</translation>
+    </message>
+    <message id="net.ui.download_folder_made_at_first">
+        <source>This folder does not exist yet; the first download creates it.</source>
+        <translation>此文件夹尚不存在，首次下载时会创建它。</translation>
+    </message>
     <message id="net.ui.download_folder_unavailable">
         <source>The download folder could not be opened.</source>
         <translation>无法打开下载文件夹。</translation>

@@ -873,6 +873,11 @@ void PlaybackCoordinator::clearAppliedParse()
     timeline.contentHash.clear();
     timeline.appliedValid = false;
     m_context.validation.currentNoteListSignature.clear();
+    // The stage drops the notes with them, playing or not: a closed chart
+    // leaves an empty stage.
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime; canvas != nullptr && !m_context.previewNoteSignature.isEmpty())
+        canvas->setTimelineNotes({});
+    m_context.previewNoteSignature.clear();
 }
 
 void PlaybackCoordinator::pushPreviewState()

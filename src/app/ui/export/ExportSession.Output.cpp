@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 
 #include <array>
@@ -47,6 +48,12 @@ QVariantList valueLabelList(std::initializer_list<QString> labels)
     for (const QString& label : labels)
         list.append(QVariantMap { { u"value"_s, value++ }, { u"label"_s, label } });
     return list;
+}
+
+// A blank path stays empty: the engine then takes the default name.
+QString outputPathForMode(const QString& path, int outputMode)
+{
+    return path.trimmed().isEmpty() ? QString() : runtime::outputPathWithModeExtension(path, outputMode);
 }
 
 } // namespace
@@ -90,19 +97,37 @@ QVariantList ExportSession::qualityLevelOptions()
 
 void ExportSession::setOutputPath(const QString& path)
 {
-    if (path == m_task.outputPath)
+    const bool drafting = m_outputPathDraft.has_value();
+    m_outputPathDraft.reset();
+    if (path == m_task.outputPath) {
+        if (drafting)
+            refreshOutputFilesNote();
         return;
-    m_task.outputPath
-        = path.trimmed().isEmpty() ? QString() : runtime::outputPathWithModeExtension(path, m_task.outputMode);
+    }
+    m_task.outputPath = outputPathForMode(path, m_task.outputMode);
     emit outputChanged();
+}
+
+void ExportSession::setOutputPathDraft(const QString& text)
+{
+    if (m_outputPathDraft == text)
+        return;
+    m_outputPathDraft = text;
+    refreshOutputFilesNote();
 }
 
 void ExportSession::refreshOutputFilesNote()
 {
     QString note;
+    QString folder;
     const ExportEngine* e = engine();
     if (e && isDifficultyAvailable(m_selectedDifficultyId)) {
-        const ExportEngine::OutputFiles files = e->plannedOutputFiles(m_task, m_selectedDifficultyId);
+        video_export::VideoExportTask task = m_task;
+        if (m_outputPathDraft)
+            task.outputPath = outputPathForMode(*m_outputPathDraft, task.outputMode);
+        const ExportEngine::OutputFiles files = e->plannedOutputFiles(task, m_selectedDifficultyId);
+        if (!files.paths.isEmpty())
+            folder = QFileInfo(files.paths.first()).absolutePath();
         if (files.numbered) {
             QStringList names;
             for (const QString& path : files.paths)
@@ -110,10 +135,29 @@ void ExportSession::refreshOutputFilesNote()
             note = qtTrId("video_export.output_numbered").arg(names.join(u", "_s));
         }
     }
+    watchOutputFolder(m_pageSessionActive ? folder : QString());
     if (note == m_outputFilesNote)
         return;
     m_outputFilesNote = note;
     emit outputFilesNoteChanged();
+}
+
+void ExportSession::watchOutputFolder(const QString& folder)
+{
+    const QStringList wanted = folder.isEmpty() || !QFileInfo(folder).isDir() ? QStringList() : QStringList { folder };
+    if (!m_outputFolderWatcher) {
+        if (wanted.isEmpty())
+            return;
+        m_outputFolderWatcher = new QFileSystemWatcher(this);
+        connect(m_outputFolderWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &ExportSession::refreshOutputFilesNote);
+    }
+    if (m_outputFolderWatcher->directories() == wanted)
+        return;
+    if (!m_outputFolderWatcher->directories().isEmpty())
+        m_outputFolderWatcher->removePaths(m_outputFolderWatcher->directories());
+    if (!wanted.isEmpty())
+        m_outputFolderWatcher->addPaths(wanted);
 }
 
 void ExportSession::setResolutionIndex(int index)
@@ -152,8 +196,7 @@ void ExportSession::setOutputModeIndex(int index)
     if (index < video_export::OutputMp4 || index > video_export::OutputMp4AndWav || index == m_task.outputMode)
         return;
     m_task.outputMode = index;
-    if (!m_task.outputPath.isEmpty())
-        m_task.outputPath = runtime::outputPathWithModeExtension(m_task.outputPath, index);
+    m_task.outputPath = outputPathForMode(m_task.outputPath, index);
     emit outputChanged();
     savePagePreferences();
 }

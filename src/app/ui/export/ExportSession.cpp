@@ -138,6 +138,8 @@ void ExportSession::deactivatePage()
     if (!m_settingsLoaded)
         dropPendingRange();
     m_pageSessionActive = false;
+    m_outputPathDraft.reset();
+    watchOutputFolder(QString());
     emit pageSessionActiveChanged();
     emit rangePlaybackStateChanged();
     savePagePreferences();
@@ -202,6 +204,11 @@ void ExportSession::applyDocument(int difficultyId)
     if (e && isDifficultyAvailable(difficultyId)) {
         setUnavailableReason(QString());
         video_export::VideoExportTask task = e->buildExportSettings(difficultyId);
+        // The range chosen for this chart and difficulty outlives a visit elsewhere.
+        const bool keepRange = !task.chartPath.isEmpty() && task.chartPath == m_rangeChartPath
+            && difficultyId == m_rangeDifficultyId;
+        const double keptStart = m_task.startSeconds;
+        const double keptEnd = exportEndSeconds();
         m_detectedChartType = runtime::normalizeChartTypeMode(task.intro.mode);
         if (m_settingsLoaded)
             video_export::copyExportPreferenceFields(m_task, &task);
@@ -214,6 +221,10 @@ void ExportSession::applyDocument(int difficultyId)
         m_task.startSeconds = 0.0;
         m_task.durationSeconds = m_contentDuration;
         m_task.fullRangeExport = true;
+        if (keepRange)
+            setExportRangeSeconds(keptStart, keptEnd);
+        m_rangeChartPath = m_task.chartPath;
+        m_rangeDifficultyId = difficultyId;
         if (m_batchDifficultyIds.isEmpty())
             m_batchDifficultyIds.append(difficultyId);
         if (m_batchOutputDirectory.isEmpty()) {
@@ -236,6 +247,8 @@ void ExportSession::applyDocument(int difficultyId)
     m_task = task;
     m_detectedChartType = u"Standard"_s;
     m_contentDuration = 0.0;
+    m_rangeChartPath.clear();
+    m_rangeDifficultyId = 0;
     if (!m_settingsLoaded) {
         loadPagePreferences();
         m_settingsLoaded = true;
@@ -291,6 +304,8 @@ void ExportSession::resetForDocument(int difficultyId)
     m_task.startSeconds = 0.0;
     m_task.durationSeconds = 0.0;
     m_task.fullRangeExport = true;
+    m_rangeChartPath.clear();
+    m_rangeDifficultyId = 0;
     m_batchDifficultyIds.clear();
     int target = 0;
     if (isDifficultyAvailable(difficultyId)) {

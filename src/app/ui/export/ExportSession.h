@@ -13,6 +13,9 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <optional>
+
+class QFileSystemWatcher;
 
 namespace vorlane {
 class ExportEngine;
@@ -168,6 +171,9 @@ public:
     QString outputFilesNote() const { return m_outputFilesNote; }
     // Asks the engine again, after the output, the difficulty or the files on disk changed.
     void refreshOutputFilesNote();
+    // The file name being typed, not yet committed: the note speaks of it until
+    // the field commits (setOutputPath) or an empty draft drops it.
+    Q_INVOKABLE void setOutputPathDraft(const QString& text);
     int outputWidth() const { return m_task.outputWidth; }
     int outputHeight() const { return m_task.outputHeight; }
     int resolutionIndex() const { return m_resolutionIndex; }
@@ -331,6 +337,8 @@ private:
     void switchRangePlaybackOff();
     void dropPendingRange() { m_pendingRange = {}; }
     void storeRateGroup(int rateMode, int qualityLevel, int sizeLimitMb, int videoBitrateKbps);
+    // Watches `folder` alone, or nothing when it is empty or no folder.
+    void watchOutputFolder(const QString& folder);
     void runBatchExport();
     // Appends the folders among `paths` not listed yet; the number appended.
     int appendChartDirectories(const QStringList& paths);
@@ -383,6 +391,15 @@ private:
     QList<int> m_batchDifficultyIds;
     QString m_batchOutputDirectory;
     QString m_outputFilesNote;
+    // Set while a name is being typed.
+    std::optional<QString> m_outputPathDraft;
+    // The folder the output goes to, while the page is open: a file appearing
+    // there or going away changes the note.
+    QFileSystemWatcher* m_outputFolderWatcher = nullptr;
+    // The chart and difficulty the range was chosen for: a re-entry of the
+    // page for them keeps it.
+    QString m_rangeChartPath;
+    int m_rangeDifficultyId = 0;
 };
 
 // One value of the application's older dialog store under

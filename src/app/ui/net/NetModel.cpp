@@ -83,7 +83,13 @@ QString initialOutputDirectory()
     const QString text = stored.isString() ? stored.toString() : QString();
     if (!text.trimmed().isEmpty())
         return text;
+    // The desktop's own folders (the XDG user folders here), the first that
+    // exists; else the desktop folder, which the first download makes.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    for (const QString& folder : { desktop, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) }) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
     return desktop.isEmpty() ? QDir::homePath() : desktop;
 }
 
@@ -529,12 +535,21 @@ void NetModel::activateDownload(const QString& chartId, bool includeVideo, bool 
     emit changed();
 }
 
+bool NetModel::outputDirectoryMissing() const
+{
+    return !m_outputDirectory.trimmed().isEmpty() && !QDir::isRelativePath(m_outputDirectory)
+        && !QFileInfo::exists(m_outputDirectory);
+}
+
 void NetModel::startDownload(const QStringList& chartIds, bool includeVideo, bool createZip)
 {
     if (!m_netService || working() || chartIds.isEmpty())
         return;
-    if (!QDir::isRelativePath(m_outputDirectory))
-        QDir().mkpath(m_outputDirectory);
+    if (!QDir::isRelativePath(m_outputDirectory) && !QDir().mkpath(m_outputDirectory)) {
+        m_errorText = translatedText("net.ui.download_folder_not_created").arg(QDir::toNativeSeparators(m_outputDirectory));
+        emit changed();
+        return;
+    }
     const QString grantRef = m_netService->engine().grantDirectory(m_principal, m_outputDirectory);
     const QJsonObject request { { u"providerId"_s, kProviderId },
         { u"chartIds"_s, QJsonArray::fromStringList(chartIds) },

@@ -53,6 +53,8 @@ class NetModel : public QAbstractListModel {
     Q_PROPERTY(QString connectionText READ connectionText NOTIFY changed)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
     Q_PROPERTY(QString outputDirectory READ outputDirectory WRITE setOutputDirectory NOTIFY changed)
+    // The download folder is not there yet: the first download makes it.
+    Q_PROPERTY(bool outputDirectoryMissing READ outputDirectoryMissing NOTIFY changed)
 
 public:
     enum Role {
@@ -97,6 +99,7 @@ public:
     QString connectionText() const { return m_connectionText; }
     QVariantList suggestions() const { return m_suggestions; }
     QString outputDirectory() const { return m_outputDirectory; }
+    bool outputDirectoryMissing() const;
 
     Q_INVOKABLE void setSelected(const QString& chartId, bool selected);
     Q_INVOKABLE void selectAll(bool selected);

@@ -218,10 +218,12 @@ void NetUploadModel::trimLog()
         m_logLines.remove(0, m_logLines.size() - kMaxLogLines);
 }
 
-void NetUploadModel::appendLogLine(const QString& line)
+void NetUploadModel::appendLogLine(const QString& text)
 {
-    m_logLines.append(line);
+    m_logLines.append(timeStamped(text));
     trimLog();
+    // The file the log view names holds what the view shows.
+    logging::appendNetUploadLogLine(text);
 }
 
 void NetUploadModel::appendLog(const QString& text)
@@ -233,14 +235,22 @@ void NetUploadModel::appendStatus(const QString& text, bool error)
 {
     m_statusText = text;
     m_statusIsError = error;
-    appendLogLine(timeStamped(text));
+    appendLogLine(text);
     emit changed();
+}
+
+void NetUploadModel::forgetFailure()
+{
+    m_failedAction = FailedAction::None;
+    m_retryPassword.clear();
 }
 
 void NetUploadModel::appendErrorLine(const QJsonObject& error, FailedAction action)
 {
     const QString code = error.value(u"code"_s).toString();
-    m_failedAction = isRetryableNetError(code) ? action : FailedAction::None;
+    forgetFailure();
+    if (isRetryableNetError(code))
+        m_failedAction = action;
     appendStatus(netErrorSentence(code), true);
 }
 
@@ -254,6 +264,11 @@ void NetUploadModel::retryFailed()
     if (busy())
         return;
     const FailedAction action = std::exchange(m_failedAction, FailedAction::None);
+    // The sign-in is tried again with what was entered, though the failed
+    // attempt emptied the field.
+    if (m_password.isEmpty())
+        m_password = m_retryPassword;
+    m_retryPassword.clear();
     switch (action) {
     case FailedAction::Login:
         login();
@@ -277,7 +292,7 @@ bool NetUploadModel::asksForCredentials(const char* textId, const QString& focus
     if (!m_username.trimmed().isEmpty() && !m_password.isEmpty())
         return false;
     m_uploadAfterLogin = false;
-    m_failedAction = FailedAction::None;
+    forgetFailure();
     appendStatus(translatedText(textId), true);
     emit signInRequested(focus);
     return true;
@@ -312,6 +327,7 @@ void NetUploadModel::setUsername(const QString& value)
     if (loggedIn())
         logout();
     m_username = value;
+    m_retryPassword.clear();
     emit changed();
 }
 
@@ -322,6 +338,7 @@ void NetUploadModel::setPassword(const QString& value)
     if (loggedIn())
         logout();
     m_password = value;
+    m_retryPassword.clear();
     emit changed();
 }
 
@@ -347,7 +364,7 @@ void NetUploadModel::login()
         logout();
     if (asksForCredentials("net.ui.enter_credentials", m_username.trimmed().isEmpty() ? u"username"_s : u"password"_s))
         return;
-    m_failedAction = FailedAction::None;
+    forgetFailure();
     const QJsonObject request { { u"providerId"_s, u"taviro"_s }, { u"username"_s, m_username },
         { u"password"_s, m_password }, { u"remember"_s, m_remember } };
     const ApiOperationResult outcome = callApi(u"net.accounts.login"_s, request);
@@ -364,8 +381,8 @@ void NetUploadModel::login()
 void NetUploadModel::completeLogin(const QJsonObject& job)
 {
     m_loginJobId.clear();
-    if (!m_remember)
-        m_password.clear();
+    const QString tried = m_remember ? QString() : std::exchange(m_password, QString());
+    m_retryPassword.clear();
     if (job.value(u"state"_s).toString() == u"succeeded") {
         const QJsonObject result = job.value(u"result"_s).toObject();
         m_accountRef = result.value(u"accountRef"_s).toString();
@@ -382,6 +399,8 @@ void NetUploadModel::completeLogin(const QJsonObject& job)
     const FailedAction action = m_uploadAfterLogin ? FailedAction::UploadLogin : FailedAction::Login;
     m_uploadAfterLogin = false;
     appendErrorLine(job.value(u"error"_s).toObject(), action);
+    if (m_failedAction != FailedAction::None)
+        m_retryPassword = tried;
 }
 
 void NetUploadModel::logout()
@@ -434,7 +453,7 @@ void NetUploadModel::addDirectory()
     const QString grant = m_netService->engine().grantDirectory(kPrincipal, m_rootDirectory);
     if (grant.isEmpty()) {
         // No such folder: the request check would only call it invalid.
-        m_failedAction = FailedAction::None;
+        forgetFailure();
         appendStatus(translatedText("net.ui.choose_root"), true);
         return;
     }
@@ -448,7 +467,7 @@ void NetUploadModel::addDirectory()
     }
     const ApiOperationResult outcome = callApi(u"net.uploads.scan"_s, request);
     if (outcome.ok()) {
-        m_failedAction = FailedAction::None;
+        forgetFailure();
         m_scanJobId = outcome.result.toObject().value(u"jobId"_s).toString();
         appendLog(translatedText("net.ui.scanning"));
     } else {
@@ -665,7 +684,7 @@ void NetUploadModel::upload()
     }
     const ApiOperationResult outcome = callApi(u"net.uploads.create"_s, request);
     if (outcome.ok()) {
-        m_failedAction = FailedAction::None;
+        forgetFailure();
         m_uploadJobId = outcome.result.toObject().value(u"jobId"_s).toString();
         m_progress = 0.0;
         appendLog(translatedText("net.upload_uploading"));
@@ -677,6 +696,7 @@ void NetUploadModel::upload()
 void NetUploadModel::cancel()
 {
     m_uploadAfterLogin = false;
+    m_retryPassword.clear();
     if (!m_remember)
         m_password.clear();
     for (const QString& jobId : { m_loginJobId, m_scanJobId, m_uploadJobId }) {
@@ -728,8 +748,8 @@ void NetUploadModel::trackUploadItems()
         const QString previousState = row.value(u"state"_s).toString();
         if (row.value(u"status"_s).toString() != text
             && !(previousState == u"retry_wait" && state == u"retry_wait")) {
-            appendLogLine(timeStamped(
-                row.value(u"displayName"_s).toString() + u"  "_s + text + NetModel::upstreamStatusSuffix(error)));
+            appendLogLine(
+                row.value(u"displayName"_s).toString() + u"  "_s + text + NetModel::upstreamStatusSuffix(error));
         }
         row.insert(u"status"_s, text);
         row.insert(u"state"_s, state);

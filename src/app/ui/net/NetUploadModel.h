@@ -116,9 +116,12 @@ private:
 
     // The error's sentence as the status; `action` may be retried when the error allows.
     void appendErrorLine(const QJsonObject& error, FailedAction action = FailedAction::None);
+    // Nothing left to retry, and no password held for it.
+    void forgetFailure();
     // Without a user name or password: says `textId`, asks for the sign-in, true.
     bool asksForCredentials(const char* textId, const QString& focus);
-    void appendLogLine(const QString& line);
+    // One line of the log view, stamped with the local time, and of the net-upload log file.
+    void appendLogLine(const QString& text);
     void appendStatus(const QString& text, bool error);
     void trimLog();
     void completeLogin(const QJsonObject& job);
@@ -133,6 +136,9 @@ private:
     std::unique_ptr<ApiDispatcher> m_api;
     QString m_username;
     QString m_password;
+    // The password of a sign-in that failed in a way a retry may mend, while
+    // `remember` is off: in memory for that retry only, never stored or logged.
+    QString m_retryPassword;
     QString m_rootDirectory;
     QString m_accountRef;
     QString m_uploadPlanRef;

@@ -8,6 +8,7 @@
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "preview/runtime/PreviewRuntime.h"
 
 #include "support/TestSupport.h"
 
@@ -331,6 +332,32 @@ TEST_F(EditorSessionDocumentTest, AppliedParsesGiveTheValidationHostTheirNoteLis
     EXPECT_EQ(validation->state().currentNoteListSignature, second);
     EXPECT_TRUE(validation->currentMarkerSet().markers.isEmpty()) << "a result of the notes before the edit";
     EXPECT_TRUE(validation->currentMarkerSet().summary.isEmpty());
+}
+
+// Closing the chart empties the stage: the notes of a chart that went are not
+// left on it, paused or playing.
+TEST_F(EditorSessionDocumentTest, ClosingTheChartLeavesAnEmptyStage)
+{
+    build();
+    auto* preview = dynamic_cast<PreviewRuntime*>(runtime().previewRuntime);
+    ASSERT_NE(preview, nullptr);
+    const auto stageNotes = [&] {
+        preview->publishFrameState(false);
+        return preview->frameState()->notes.size();
+    };
+    for (const bool playing : { false, true }) {
+        open(chart);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator->isTimelineCurrent() && stageNotes() == 4; }, 5000))
+            << stageNotes();
+        if (playing) {
+            coordinator->togglePlayback();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 5000));
+        }
+        ASSERT_TRUE(services.workspace.closeDocument().applied);
+        ASSERT_TRUE(router->showChartPageWithoutDifficulty()); // what the page host does on the close
+        EXPECT_EQ(stageNotes(), 0) << "playing " << playing;
+        EXPECT_FALSE(session->hasCurrentChart());
+    }
 }
 
 // A listener edits the document while the page switch announces its tabs: the

@@ -271,9 +271,11 @@ TEST_F(ExportSessionFixture, APendingRangeIsAppliedOnceWithTheOutputTabAndRangeP
     ASSERT_FALSE(ranges.isEmpty());
     EXPECT_EQ(ranges.last(), (QList<QVariant> { true, 8.0, 20.0 }));
 
-    // Applied once: a later application starts from the full range again.
+    // Applied once: a later application keeps the range chosen since.
+    model->setExportRangeSeconds(12.0, 25.0);
     model->refreshFromDocument();
-    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 12.0);
+    EXPECT_DOUBLE_EQ(model->exportEndSeconds(), 25.0);
 }
 
 TEST_F(ExportSessionFixture, OutputWritesOutsideTheirRangesAreIgnoredOrClamped)
@@ -299,6 +301,37 @@ TEST_F(ExportSessionFixture, OutputWritesOutsideTheirRangesAreIgnoredOrClamped)
     QSignalSpy output(model, &ExportSession::outputChanged);
     model->setRateModeIndex(model->rateModeIndex());
     EXPECT_TRUE(output.isEmpty());
+}
+
+// Leaving the page (for a GIF of the editor's selection, the cover window...)
+// and coming back keeps the range chosen for that chart and difficulty; another
+// difficulty or another chart starts from the whole content again.
+TEST_F(ExportSessionFixture, TheRangeOutlivesAVisitElsewhereForTheSameChartAndDifficulty)
+{
+    openSong(60.0);
+    openPage(5);
+    model->setExportRangeSeconds(40.0, 55.0);
+    model->deactivatePage();
+    openPage(5);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 40.0);
+    EXPECT_DOUBLE_EQ(model->exportEndSeconds(), 55.0);
+    EXPECT_FALSE(model->fullRangeExport());
+
+    model->selectDifficulty(4);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0);
+    EXPECT_NEAR(model->exportEndSeconds(), model->contentDurationSeconds(), 1e-9);
+    model->setExportRangeSeconds(10.0, 20.0);
+    model->selectDifficulty(5);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0) << "only the last range is kept";
+
+    model->setExportRangeSeconds(40.0, 55.0);
+    model->deactivatePage();
+    session.reset();
+    model = nullptr;
+    openSong(30.0);
+    openPage(5);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0) << "a new session starts over";
+    EXPECT_TRUE(model->fullRangeExport());
 }
 
 // Files of the asked name make the export write numbered names: the page says
@@ -327,6 +360,25 @@ TEST_F(ExportSessionFixture, TheFileNameNoteNamesTheNumberedFilesTheExportWrites
         u"A file of this name is already there, so the export writes Song_MAS(2).mp4, Song_MAS(2).wav."_s);
     model->setOutputPath(u"Other.mp4"_s);
     EXPECT_EQ(model->outputFilesNote(), QString());
+
+    // A name being typed is spoken of before Enter; the session keeps the old one until then.
+    model->setOutputModeIndex(0);
+    writeFile(file(u"Taken.mp4"_s), "someone else's video");
+    model->setOutputPathDraft(u"Taken"_s);
+    EXPECT_EQ(model->outputPath(), u"Other.mp4"_s);
+    EXPECT_EQ(model->outputFilesNote(), u"A file of this name is already there, so the export writes Taken(1).mp4."_s);
+    model->setOutputPathDraft(u"Fresh"_s);
+    EXPECT_EQ(model->outputFilesNote(), QString());
+    model->setOutputPath(u"Other.mp4"_s);
+    EXPECT_EQ(model->outputFilesNote(), QString()) << "a commit of the unchanged name drops the draft";
+
+    // A file that appears in the folder while the page is open changes the note.
+    noted.clear();
+    writeFile(file(u"Other.mp4"_s), "written by another program");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->outputFilesNote().isEmpty(); }, 10000));
+    EXPECT_EQ(model->outputFilesNote(), u"A file of this name is already there, so the export writes Other(1).mp4."_s);
+    QFile::remove(file(u"Other.mp4"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->outputFilesNote().isEmpty(); }, 10000));
 }
 
 TEST_F(ExportSessionFixture, TheSizeLimitThatCannotHoldTheAudioGivesNoEstimate)

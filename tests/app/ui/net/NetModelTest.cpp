@@ -12,6 +12,7 @@
 #include "services/net/ForwardingNetEngine.h"
 #include "services/net/ScriptedNetEngine.h"
 #include "support/LocalChartService.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -549,27 +551,79 @@ TEST(NetModel, BadDownloadRequestsAreReported)
     NetStack s;
     s.addChart(u"1"_s, u"First"_s);
     s.search();
+    // A regular file where a parent folder would have to be.
+    writeFileBytes(s.out + u"/a file"_s, "x");
+    const QString invalid = u"The request was incomplete or not valid. Check what you entered, then try again."_s;
     const struct {
         QString directory;
         QStringList ids;
+        QString error;
     } cases[] = {
-        { u"relative/folder"_s, { u"1"_s } },
-        { u"/proc/not-creatable"_s, { u"1"_s } },
+        { u"relative/folder"_s, { u"1"_s }, invalid },
+        { u"/proc/not-creatable"_s, { u"1"_s },
+            u"The download folder /proc/not-creatable could not be created. Choose another folder."_s },
+        { s.out + u"/a file/charts"_s, { u"1"_s },
+            u"The download folder %1/a file/charts could not be created. Choose another folder."_s.arg(s.out) },
         { QString(), [] {
              QStringList ids;
              for (int i = 0; i < 501; ++i)
                  ids << u"c%1"_s.arg(i);
              return ids;
-         }() },
+         }(), invalid },
     };
     for (const auto& c : cases) {
         s.model->setOutputDirectory(c.directory.isEmpty() ? s.out : c.directory);
         s.model->startDownload(c.ids, false, false);
-        EXPECT_EQ(s.model->errorText(),
-            u"The request was incomplete or not valid. Check what you entered, then try again."_s)
-            << c.directory.toStdString();
+        EXPECT_EQ(s.model->errorText(), c.error) << c.directory.toStdString();
         EXPECT_FALSE(s.model->downloading());
     }
+}
+
+// A profile without a desktop folder: the desktop's own download folder when
+// it has one, else the desktop folder, made by the first download, which the
+// page says until then.
+TEST(NetModel, TheDefaultDownloadFolderIsOneOfTheUsersFoldersThatExists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString root = QDir::cleanPath(home.path());
+    const ScopedEnv homeVariable("HOME", root.toUtf8());
+    const ScopedEnv configVariable("XDG_CONFIG_HOME", (root + u"/config"_s).toUtf8());
+    writeFileBytes(root + u"/config/user-dirs.dirs"_s,
+        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n");
+    updateNetConfig({ { u"last_net_batch_output_dir"_s, QJsonValue() } });
+    {
+        ui::NetModel model(nullptr);
+        EXPECT_EQ(model.outputDirectory(), root + u"/Schreibtisch"_s) << "neither exists: the desktop folder";
+        EXPECT_TRUE(model.outputDirectoryMissing());
+        EXPECT_FALSE(QFileInfo::exists(model.outputDirectory())) << "made by a download, not by looking";
+    }
+    ASSERT_TRUE(QDir().mkpath(root + u"/Fetched"_s));
+    {
+        ui::NetModel model(nullptr);
+        EXPECT_EQ(model.outputDirectory(), root + u"/Fetched"_s);
+        EXPECT_FALSE(model.outputDirectoryMissing());
+    }
+    ASSERT_TRUE(QDir().mkpath(root + u"/Schreibtisch"_s));
+    ui::NetModel model(nullptr);
+    EXPECT_EQ(model.outputDirectory(), root + u"/Schreibtisch"_s);
+}
+
+// The first download makes the missing folder and the note under the field goes.
+TEST(NetModel, TheFirstDownloadMakesTheMissingFolder)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.search();
+    const QString folder = s.out + u"/not/yet/there"_s;
+    s.model->setOutputDirectory(folder);
+    EXPECT_TRUE(s.model->outputDirectoryMissing());
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    s.model->startDownload({ u"1"_s }, false, false);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(s.model->outputDirectoryMissing());
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/First [1]/maidata.txt"_s));
 }
 
 TEST(NetModel, ARateLimitedImagePausesAndResumeFetchesOnlyTheOpenCharts)

@@ -428,18 +428,62 @@ TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
     EXPECT_TRUE(s.model->statusIsError());
     EXPECT_TRUE(s.model->failureRetryable());
 
-    // Not remembered, the password went with the failed sign-in: Retry asks for it.
+    // Not remembered, the field lost the password with the failed sign-in;
+    // Retry still signs in with what was entered, and the upload follows.
+    EXPECT_TRUE(s.model->password().isEmpty());
     ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
     s.model->retryFailed();
-    EXPECT_FALSE(s.model->busy());
-    ASSERT_EQ(asked.count(), 2);
-    EXPECT_EQ(asked[1][0].toString(), u"password"_s);
-    EXPECT_FALSE(s.model->failureRetryable());
-    s.model->setPassword(kPassword);
-    s.model->upload();
+    EXPECT_TRUE(s.model->busy());
     ASSERT_TRUE(waitUntil([&] { return s.model->loggedIn() && !s.engine->uploadRequests.empty(); }))
         << s.model->statusText().toStdString();
+    EXPECT_EQ(asked.count(), 1);
     EXPECT_FALSE(s.model->statusIsError());
+    EXPECT_TRUE(s.model->password().isEmpty()) << "gone again after the sign-in";
+    EXPECT_EQ(loadNetCredentials(u"desktop"_s).password, QString()) << "nothing stored with remember off";
+    for (const QString& line : s.model->logLines())
+        EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
+    EXPECT_FALSE(readFileBytes(logging::channelLogPath(logging::LogChannel::NetUpload)).contains(kPassword.toUtf8()));
+}
+
+// The password held for Retry serves that retry only: a new entry or a cancel
+// drops it, and Retry then asks for the password with the focus on its field.
+TEST(NetUploadModel, ThePasswordHeldForRetryGoesWithWhatEndsTheRetry)
+{
+    UploadStack s;
+    const quint16 port = s.service.server().port();
+    const auto failOffline = [&] {
+        s.service.server().close();
+        s.model->setUsername(u"bob"_s);
+        s.model->setPassword(kPassword);
+        s.model->login();
+        ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+        ASSERT_TRUE(s.model->failureRetryable());
+        ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
+    };
+    QSignalSpy asked(s.model.get(), &NetUploadModel::signInRequested);
+    const struct {
+        const char* what;
+        std::function<void()> drop;
+    } cases[] = {
+        { "another user name", [&] { s.model->setUsername(u"alice"_s); s.model->setUsername(u"bob"_s); } },
+        { "a cancel", [&] { s.model->cancel(); } },
+    };
+    for (const auto& c : cases) {
+        failOffline();
+        c.drop();
+        const int before = int(asked.count());
+        const int posts = s.loginPosts();
+        s.model->retryFailed();
+        EXPECT_FALSE(s.model->busy()) << c.what;
+        EXPECT_EQ(s.loginPosts(), posts) << c.what;
+        EXPECT_EQ(s.model->statusText(), u"Enter your user name and password, then choose Log in."_s) << c.what;
+        ASSERT_EQ(asked.count(), before + 1) << c.what;
+        EXPECT_EQ(asked.last()[0].toString(), u"password"_s) << c.what;
+    }
+
+    // A wrong password is not held: Retry is not offered for it.
+    EXPECT_FALSE(s.signIn(u"bob"_s, u"wrong"_s));
+    EXPECT_FALSE(s.model->failureRetryable());
 }
 
 TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)

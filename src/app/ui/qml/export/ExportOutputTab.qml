@@ -93,6 +93,8 @@ Column {
                 objectName: "exportOutputPathField"
                 Layout.fillWidth: true
                 text: String(tab.value("outputPath", ""))
+                // The note under the field follows the name as it is typed.
+                onTextEdited: if (tab.session) tab.session.setOutputPathDraft(text)
                 onEditingFinished: {
                     if (!tab.session)
                         return

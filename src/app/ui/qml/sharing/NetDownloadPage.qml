@@ -317,6 +317,14 @@ Item {
                     }
                 }
 
+                Caption {
+                    objectName: "outputMissingNote"
+                    Layout.fillWidth: true
+                    visible: !!page.net && !!page.net.outputDirectoryMissing
+                    wrapMode: Text.WordWrap
+                    text: qsTrId("net.ui.download_folder_made_at_first")
+                }
+
                 Flow {
                     objectName: "downloadOptions"
                     Layout.fillWidth: true

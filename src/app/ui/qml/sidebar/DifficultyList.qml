@@ -303,7 +303,13 @@ Column {
                     objectName: "addDifficultyItem_" + modelData.id
                     text: String(modelData.label)
                     difficultyId: Number(modelData.id)
-                    onTriggered: root.addDifficulty(Number(modelData.id))
+                    // Closed first: the addition takes this row out of the menu,
+                    // and with it the row's own closing of the menu.
+                    onTriggered: {
+                        const id = Number(modelData.id)
+                        addMenuLoader.item.dismiss()
+                        root.addDifficulty(id)
+                    }
                 }
             }
         }

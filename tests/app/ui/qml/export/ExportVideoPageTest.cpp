@@ -457,8 +457,13 @@ TEST_F(ExportVideoPageTest, OutputRowsFollowTheFormatAndTheMode)
     qml.settle();
     EXPECT_FALSE(clock->property("checked").toBool());
 
-    // A file name written on commit.
-    type("exportOutputPathField", u"/charts/song/video"_s);
+    // A file name handed over as it is typed, for the note, and written on commit.
+    type("exportOutputPathField", u"/charts/song/video"_s, false);
+    EXPECT_EQ(session->property("outputPath").toString(), u"/charts/song/out.mp4"_s) << "not before Enter";
+    const QStringList drafts = session->property("outputPathDrafts").toStringList();
+    ASSERT_FALSE(drafts.isEmpty());
+    EXPECT_EQ(drafts.last(), u"/charts/song/video"_s);
+    qml.key(Qt::Key_Return);
     EXPECT_EQ(session->property("outputPath").toString(), u"/charts/song/video"_s);
 }
 

@@ -76,6 +76,8 @@ QtObject {
     function startExport() { note("startExport") }
     function cancelExport() { note("cancelExport") }
     function browseOutputPath() { note("browseOutputPath") }
+    property var outputPathDrafts: []
+    function setOutputPathDraft(text) { outputPathDrafts = outputPathDrafts.concat([text]) }
     function setExportRangeSeconds(start, end) {
         if (!isFinite(start) || !isFinite(end))
             return

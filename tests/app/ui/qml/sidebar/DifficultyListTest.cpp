@@ -315,6 +315,8 @@ TEST_F(DifficultyListTest, AddMenuOffersTheMissingOnesAndRemovalAsksFirst)
     ASSERT_TRUE(utage);
     EXPECT_EQ(utage->property("difficultyId").toInt(), 7) << "each entry with its swatch";
     qml.click(utage);
+    EXPECT_FALSE(list->property("popupActive").toBool()) << "the pick closes the menu";
+    ASSERT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }, 5000));
     EXPECT_EQ(activeKey(), u"difficulty:7"_s);
     EXPECT_EQ(rowLabels().last(), u"Utage"_s);
     EXPECT_TRUE(row(7)->property("selected").toBool());
