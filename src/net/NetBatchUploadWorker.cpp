@@ -1,6 +1,7 @@
 #include "net/NetBatchUploadWorker.h"
 
 #include "net/BatchTransferTiming.h"
+#include "net/internal/ReplyBuffer.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -21,6 +22,8 @@ namespace vorlane::net {
 namespace {
 
 constexpr int kStepsPerSecond = 10;
+// The largest answer to a sign-in or an upload that is read, as for the transport.
+constexpr qint64 kMaxBatchReplyBytes = 16777216;
 
 QString text(const char* id)
 {
@@ -66,6 +69,21 @@ HttpReplyFacts awaitBatchReply(QNetworkReply* reply, const std::atomic<bool>* ca
     limit.setSingleShot(true);
     QTimer poll;
     poll.setInterval(batchTransferTiming().uploadPollMs);
+    // The answer is read as it comes, up to its limit; a larger one is not kept.
+    limitReplyBuffer(reply);
+    bool tooLarge = false;
+    const auto readBody = [&] {
+        if (tooLarge || !reply->isOpen())
+            return;
+        facts.body += reply->read(kMaxBatchReplyBytes + 1 - facts.body.size());
+        if (facts.body.size() > kMaxBatchReplyBytes) {
+            tooLarge = true;
+            facts.body.clear();
+            reply->abort();
+            loop.quit();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, readBody);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         facts.timedOut = true;
@@ -89,13 +107,14 @@ HttpReplyFacts awaitBatchReply(QNetworkReply* reply, const std::atomic<bool>* ca
     facts.url = reply->url();
     facts.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     facts.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    if (reply->isOpen())
-        facts.body = reply->readAll();
+    readBody();
     facts.contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     facts.server = QString::fromLatin1(reply->rawHeader("Server"));
     facts.cfRay = QString::fromLatin1(reply->rawHeader("CF-Ray"));
     facts.retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
-    if (reply->error() != QNetworkReply::NoError)
+    if (tooLarge)
+        facts.networkError = text("net.upload_reply_too_large");
+    else if (reply->error() != QNetworkReply::NoError)
         facts.networkError = reply->errorString();
     facts.cancelled = cancelFlag && cancelFlag->load();
     reply->disconnect(&loop);

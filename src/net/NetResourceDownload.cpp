@@ -2,6 +2,7 @@
 
 #include "net/BatchTransferTiming.h"
 #include "net/download/ChartDownloadHelpers.h"
+#include "net/internal/ReplyBuffer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,6 +101,7 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     QElapsedTimer clock;
     clock.start();
     QPointer<QNetworkReply> reply = manager->get(resourceRequest(currentUrl, referer));
+    limitReplyBuffer(reply);
 
     QEventLoop loop;
     QTimer limit;
@@ -169,6 +171,7 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
         reply->deleteLater();
         currentUrl = target;
         reply = manager->get(resourceRequest(currentUrl, referer));
+        limitReplyBuffer(reply);
         watch();
     };
     watch = [&] {

@@ -212,6 +212,10 @@ TEST_F(NetBatchUploadWorkerTest, SignsInAndUploadsEachSelectedFolderWithItsParts
 TEST_F(NetBatchUploadWorkerTest, SignInNeedsExactly200WithoutAFailureSign)
 {
     LocalHttpServer::Response created = reply(201, R"({"success":true})");
+    LocalHttpServer::Response endless = reply(200, {});
+    endless.endless = true;
+    endless.chunked = true;
+    endless.generatedByte = ' ';
     const struct {
         const char* name;
         std::optional<LocalHttpServer::Response> login;
@@ -220,6 +224,9 @@ TEST_F(NetBatchUploadWorkerTest, SignInNeedsExactly200WithoutAFailureSign)
     } cases[] = {
         { "201", created, kPassword, u"Taviro Net sign-in failed: HTTP 201 X"_s },
         { "a JSON failure", std::nullopt, u"wrong"_s, u"Taviro Net sign-in failed: HTTP 200: Invalid user name or password"_s },
+        // Read up to its limit and no further, long before the wait for it ends.
+        { "an answer without end", endless, kPassword,
+            u"Taviro Net sign-in failed: HTTP 200: The service's answer was larger than 16 MiB, so it was not read."_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace vorlane::test {
@@ -33,6 +35,58 @@ inline LocalHttpServer::Response reply(int status, const QByteArray& body, const
     r.body = body;
     r.contentType = type;
     return r;
+}
+
+// A local server on a thread of its own, so that it keeps sending at its own
+// pace while this thread is busy, as a fast service does with a slow program.
+class ThreadedHttpServer {
+public:
+    ThreadedHttpServer()
+    {
+        m_thread.start();
+        m_home.moveToThread(&m_thread);
+        run([this] {
+            m_server = new LocalHttpServer;
+            m_listening = m_server->listen();
+        });
+    }
+    ~ThreadedHttpServer()
+    {
+        run([this] { delete m_server; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool listening() const { return m_listening; }
+    // Runs `work` on the server's thread and waits for it.
+    void run(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(&m_home, work, Qt::BlockingQueuedConnection);
+    }
+    void setResponse(const QByteArray& path, const LocalHttpServer::Response& response)
+    {
+        run([&] { m_server->setResponse(path, response); });
+    }
+    QUrl url(const QString& path) const { return m_server->url(path); }
+    qint64 generatedBytesSent() const { return m_server->generatedBytesSent(); }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    LocalHttpServer* m_server = nullptr;
+    bool m_listening = false;
+};
+
+// This process's resident memory in bytes, 0 where it cannot be read.
+inline qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
 
 // One request's outcome, with what happened before it.

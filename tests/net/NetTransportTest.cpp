@@ -5,14 +5,19 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace vorlane;
 using namespace vorlane::net;
@@ -233,6 +238,112 @@ TEST_F(NetTransportTest, DownloadsStreamIntoTheFileWithinTheirLimit)
     ASSERT_FALSE(stored.progress.isEmpty());
     EXPECT_EQ(stored.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
     EXPECT_FALSE(stored.progressAfterFinish);
+}
+
+// A body declared larger than the limit fails on its headers: nothing of it is
+// read, kept or written, whether it was to stay in memory or go to a file.
+TEST_F(NetTransportTest, ABodyDeclaredOverTheLimitIsRefusedBeforeAnyOfItIsRead)
+{
+    struct Case {
+        const char* name;
+        qint64 maxBytes;
+        qint64 declared;
+        bool toFile;
+    };
+    const Case cases[] = {
+        { "in memory", 16777216, 16777217, false },
+        { "into a file", qint64(4294967296), qint64(5368709120), true },
+    };
+    const QString target = dir.filePath(u"track.mp3"_s);
+    test::writeFileBytes(target, "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer::Response zeros = reply(200, {}, "application/octet-stream");
+        zeros.generatedBytes = c.declared;
+        server.setResponse("/zeros", zeros);
+        const qint64 sentBefore = server.generatedBytesSent();
+        NetHttpRequest request = get(u"/zeros"_s);
+        request.maxBytes = c.maxBytes;
+        if (c.toFile)
+            request.downloadPath = target;
+        const test::Outcome outcome = send(transport, request);
+        ASSERT_TRUE(outcome.response);
+        EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
+        EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
+        EXPECT_EQ(outcome.response->bytesReceived, 0);
+        EXPECT_TRUE(outcome.response->body.isEmpty());
+        EXPECT_TRUE(outcome.progress.isEmpty());
+        // What the connection took before it was dropped, not the body.
+        EXPECT_LT(server.generatedBytesSent() - sentBefore, qint64(64) << 20);
+        EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"track.mp3"_s });
+    }
+}
+
+// A body without a length stops at the limit, and a program that reads slower
+// than the service sends holds no more than a few reads meanwhile: the
+// connection waits for it instead of filling the memory.
+TEST_F(NetTransportTest, ABodyWithoutALengthStopsAtTheLimitWhileTheReaderLagsBehind)
+{
+    test::ThreadedHttpServer fast;
+    ASSERT_TRUE(fast.listening());
+    LocalHttpServer::Response endless = reply(200, {}, "application/json");
+    endless.endless = true;
+    endless.chunked = true;
+    endless.generatedByte = ' ';
+    fast.setResponse("/endless", endless);
+
+    struct Case {
+        const char* name;
+        qint64 maxBytes;
+        bool toFile;
+    };
+    const Case cases[] = { { "in memory", 16777216, false }, { "into a file", 33554432, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetHttpRequest request;
+        request.url = fast.url(u"/endless"_s);
+        request.maxBytes = c.maxBytes;
+        if (c.toFile)
+            request.downloadPath = dir.filePath(u"pv.mp4"_s);
+        const qint64 sentBefore = fast.generatedBytesSent();
+        const qint64 residentBefore = test::residentBytes();
+        qint64 residentPeak = residentBefore;
+        std::optional<NetHttpResponse> response;
+        const auto cancel = transport.request(
+            std::move(request), [&](NetHttpResponse r) { response = std::move(r); },
+            [&](qint64, qint64) {
+                // A busy interface thread: each read waits a little.
+                QThread::usleep(1500);
+                residentPeak = std::max(residentPeak, test::residentBytes());
+            });
+        const QDeadlineTimer deadline(30000);
+        while (!response && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error.value("code"_L1).toString(), u"upstream.payload_too_large"_s);
+        EXPECT_LE(response->bytesReceived, c.maxBytes);
+        EXPECT_GT(response->bytesReceived, c.maxBytes - 65536);
+        // The service got no further than the limit and what the sockets hold.
+        EXPECT_LT(fast.generatedBytesSent() - sentBefore, c.maxBytes + (qint64(24) << 20));
+        EXPECT_LT(residentPeak - residentBefore, c.maxBytes + (qint64(48) << 20));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"pv.mp4"_s)));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // The body of a redirect is skipped, but within the same limit.
+    LocalHttpServer::Response moved = endless;
+    moved.status = 302;
+    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/endless")));
+    fast.setResponse("/moved", moved);
+    NetHttpRequest redirected;
+    redirected.url = fast.url(u"/moved"_s);
+    redirected.maxBytes = 1048576;
+    const qint64 sentBefore = fast.generatedBytesSent();
+    const test::Outcome outcome = send(transport, redirected);
+    EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
+    EXPECT_EQ(outcome.response->bytesReceived, 0);
+    EXPECT_LT(fast.generatedBytesSent() - sentBefore, qint64(24) << 20);
 }
 
 // A GET reports after every read of at most 64 KiB, however much arrived at

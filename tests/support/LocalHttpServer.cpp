@@ -9,9 +9,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace vorlane::test {
+
+namespace {
+constexpr qint64 kStreamBlock = 65536; // one write of a generated body
+}
 
 TestCertificate TestCertificate::make()
 {
@@ -188,6 +193,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
         socket->disconnectFromHost();
         return;
     }
+    if (response.generatedBytes >= 0 || response.endless) {
+        stream(socket, response);
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";
@@ -226,6 +235,64 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Response& response)
             ++m_droppedStreams;
     });
     timer->start();
+}
+
+void LocalHttpServer::stream(QTcpSocket* socket, const Response& response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+    if (!response.contentType.isEmpty())
+        head += "Content-Type: " + response.contentType + "\r\n";
+    if (response.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!response.omitContentLength)
+        head += "Content-Length: "
+            + QByteArray::number(response.declaredLength >= 0 ? response.declaredLength : response.generatedBytes)
+            + "\r\n";
+    for (const auto& header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+
+    // Topped up whenever what waits to leave falls under a few blocks, so the
+    // pace is the client's.
+    struct Progress {
+        qint64 left = 0; // bytes still to make, unless endless
+        bool endless = false;
+        bool ended = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    progress->left = std::max<qint64>(0, response.generatedBytes);
+    progress->endless = response.endless;
+    const QByteArray fill(kStreamBlock, response.generatedByte);
+    const QPointer<QTcpSocket> guard(socket);
+    const auto topUp = [guard, progress, fill, chunked = response.chunked] {
+        if (!guard || progress->ended || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (guard->bytesToWrite() < 4 * kStreamBlock && (progress->endless || progress->left > 0)) {
+            const qint64 size = progress->endless ? kStreamBlock : std::min(kStreamBlock, progress->left);
+            if (chunked)
+                guard->write(QByteArray::number(size, 16) + "\r\n" + fill.left(size) + "\r\n");
+            else
+                guard->write(fill.left(size));
+            if (!progress->endless)
+                progress->left -= size;
+        }
+        if (!progress->endless && progress->left == 0) {
+            if (chunked)
+                guard->write("0\r\n\r\n");
+            progress->ended = true;
+            guard->disconnectFromHost();
+        }
+    };
+    connect(socket, &QAbstractSocket::bytesWritten, this, [this, topUp](qint64 written) {
+        m_generatedBytesSent += written;
+        topUp();
+    });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, progress] {
+        if (!progress->ended)
+            ++m_droppedStreams;
+    });
+    topUp();
 }
 
 QList<LocalHttpServer::FormPart> LocalHttpServer::parseMultipart(const Request& request)

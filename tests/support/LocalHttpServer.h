@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 
 class QTcpServer;
@@ -51,6 +52,14 @@ public:
         bool closeWithoutStatus = false;
         // > 0: the answer starts this many milliseconds after the request arrived.
         int delayMs = 0;
+        // >= 0: instead of `body`, this many bytes of `generatedByte`, made as the
+        // connection takes them, so a body of gigabytes costs no memory here.
+        qint64 generatedBytes = -1;
+        char generatedByte = '\0';
+        // The generated body never ends (until the client goes away).
+        bool endless = false;
+        // "Transfer-Encoding: chunked" instead of a Content-Length (generated bodies).
+        bool chunked = false;
     };
     struct Request {
         QByteArray method;
@@ -85,6 +94,9 @@ public:
     int failedHandshakes() const { return m_failedHandshakes; }
     // Chunked answers whose client went away before the whole body was sent.
     int droppedStreams() const { return m_droppedStreams; }
+    // Bytes of generated answers (heads included) that left for the network so
+    // far, over all connections; safe to read from another thread.
+    qint64 generatedBytesSent() const { return m_generatedBytesSent.load(); }
 
     // The parts of a multipart/form-data request body.
     static QList<FormPart> parseMultipart(const Request& request);
@@ -93,6 +105,7 @@ private:
     void accept(QTcpSocket* socket);
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    void stream(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;
@@ -104,6 +117,7 @@ private:
     QList<Request> m_requests;
     int m_failedHandshakes = 0;
     int m_droppedStreams = 0;
+    std::atomic<qint64> m_generatedBytesSent { 0 };
 };
 
 } // namespace vorlane::test

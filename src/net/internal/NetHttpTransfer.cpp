@@ -3,6 +3,7 @@
 #include "net/NetEndpoints.h"
 #include "net/NetHttpTransport.h"
 #include "net/ReplyClassification.h"
+#include "net/internal/ReplyBuffer.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
@@ -159,7 +160,10 @@ void NetHttpTransfer::send(const QUrl& url)
         reply = m_manager->post(request, m_request.body);
     }
     m_reply = reply;
+    limitReplyBuffer(reply);
 
+    // A body declared larger than the limit is refused before any of it is read.
+    connect(reply, &QNetworkReply::metaDataChanged, this, &NetHttpTransfer::checkDeclaredLength);
     connect(reply, &QNetworkReply::readyRead, this, &NetHttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &NetHttpTransfer::onReplyFinished);
     // A released session takes its replies with it: such a transfer ends as a network failure.
@@ -193,14 +197,39 @@ void NetHttpTransfer::onReadyRead()
         m_deadline.start(m_request.timeoutMs);
 }
 
-void NetHttpTransfer::readAvailable()
+bool NetHttpTransfer::checkDeclaredLength()
 {
     if (!m_reply || !m_error.isEmpty() || m_cancelled)
+        return false;
+    // An encoded body's length is not the length of what is kept.
+    if (m_reply->hasRawHeader("Content-Encoding"))
+        return true;
+    const std::optional<qint64> length = contentLength(m_reply);
+    if (length && *length > m_request.maxBytes) {
+        failWhileReading(u"upstream.payload_too_large"_s);
+        return false;
+    }
+    return true;
+}
+
+void NetHttpTransfer::readAvailable()
+{
+    if (!checkDeclaredLength())
         return;
-    // The body of a redirect never reaches the file, the prefix or the progress.
+    // The body of a redirect never reaches the file, the prefix or the progress,
+    // but counts against the limit like any other.
     const int status = replyStatus(m_reply);
     if (status >= 300 && status <= 399) {
-        m_reply->readAll();
+        while (m_reply && m_reply->bytesAvailable() > 0) {
+            const qint64 skipped = m_reply->skip(readChunkBytes);
+            if (skipped <= 0)
+                break;
+            m_redirectBytes += skipped;
+            if (m_redirectBytes > m_request.maxBytes) {
+                failWhileReading(u"upstream.payload_too_large"_s);
+                return;
+            }
+        }
         return;
     }
     // The total a GET reports with each read: the declared length unless the body arrives encoded.

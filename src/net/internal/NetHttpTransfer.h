@@ -35,6 +35,9 @@ private:
     void onReadyRead();
     void onReplyFinished();
     bool followRedirect();
+    // False once the transfer has failed or was cancelled, or its declared
+    // length is over the limit (which fails it).
+    bool checkDeclaredLength();
     void readAvailable();
     void record(const QString& code);
     void failWhileReading(const QString& code);
@@ -58,6 +61,7 @@ private:
     QByteArray m_contentType;
     QByteArray m_retryAfter;
     qint64 m_bytesReceived = 0;
+    qint64 m_redirectBytes = 0; // bodies of redirects, skipped
     qint64 m_lastUploadSent = 0;
     QJsonObject m_error;
     bool m_cancelled = false;
