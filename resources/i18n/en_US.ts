@@ -3405,6 +3405,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The open chart changed meanwhile. Open the preview again.</source>
         <translation>The open chart changed meanwhile. Open the preview again.</translation>
     </message>
+    <message id="net.error.download_too_large">
+        <source>The chart-sharing service sent a file larger than Vorlane accepts (16 MiB for maidata.txt, 4 GiB for media), so the download stopped and nothing was kept.</source>
+        <translation>The chart-sharing service sent a file larger than Vorlane accepts (16 MiB for maidata.txt, 4 GiB for media), so the download stopped and nothing was kept.</translation>
+    </message>
     <message id="net.error.file_changed">
         <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
         <translation>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</translation>
@@ -3472,6 +3476,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.error.resource_incomplete">
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>Some of the chart's files could not be downloaded completely. Download the chart again.</translation>
+    </message>
+    <message id="net.error.search_too_large">
+        <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
+        <translation>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</translation>
     </message>
     <message id="net.error.unknown_1">
         <source>The chart-sharing service reported a problem (%1). Try again later.</source>
@@ -3865,6 +3873,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Searching…</source>
         <translation>Searching…</translation>
     </message>
+    <message id="net.ui.searching_service">
+        <source>Searching the chart-sharing service…</source>
+        <translation>Searching the chart-sharing service…</translation>
+    </message>
     <message id="net.ui.sign_in_first">
         <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
         <translation>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</translation>
@@ -4060,6 +4072,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_rate_limited_retrying_1">
         <source>Rate limited; retrying in %1 s</source>
         <translation>Rate limited; retrying in %1 s</translation>
+    </message>
+    <message id="net.upload_reply_too_large">
+        <source>The service's answer was larger than 16 MiB, so it was not read.</source>
+        <translation>The service's answer was larger than 16 MiB, so it was not read.</translation>
     </message>
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>

@@ -3405,6 +3405,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The open chart changed meanwhile. Open the preview again.</source>
         <translation>その間に開いている譜面が変更されました。もう一度プレビューを開いてください。</translation>
     </message>
+    <message id="net.error.download_too_large">
+        <source>The chart-sharing service sent a file larger than Vorlane accepts (16 MiB for maidata.txt, 4 GiB for media), so the download stopped and nothing was kept.</source>
+        <translation>譜面共有サービスから送られたファイルが Vorlane の受け付ける大きさ（maidata.txt は 16 MiB、メディアは 4 GiB）を超えたため、ダウンロードを中止し、何も保存しませんでした。</translation>
+    </message>
     <message id="net.error.file_changed">
         <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
         <translation>読み込み中に譜面フォルダーのファイルが変更されました。フォルダーをもう一度キューに追加してからアップロードしてください。</translation>
@@ -3472,6 +3476,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.error.resource_incomplete">
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>譜面のファイルの一部を完全にダウンロードできませんでした。もう一度ダウンロードしてください。</translation>
+    </message>
+    <message id="net.error.search_too_large">
+        <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
+        <translation>譜面共有サービスの応答が Vorlane の受け付ける大きさ（16 MiB）を超えたため、検索を中止しました。検索条件を絞り込んでから、もう一度お試しください。</translation>
     </message>
     <message id="net.error.unknown_1">
         <source>The chart-sharing service reported a problem (%1). Try again later.</source>
@@ -3865,6 +3873,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Searching…</source>
         <translation>検索しています…</translation>
     </message>
+    <message id="net.ui.searching_service">
+        <source>Searching the chart-sharing service…</source>
+        <translation>譜面共有サービスを検索しています…</translation>
+    </message>
     <message id="net.ui.sign_in_first">
         <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
         <translation>先にログインしてください。ユーザー名とパスワードを入力して「ログイン」を選ぶと、ログイン後にキューがアップロードされます。</translation>
@@ -4060,6 +4072,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_rate_limited_retrying_1">
         <source>Rate limited; retrying in %1 s</source>
         <translation>レート制限中。%1 秒後に再試行します</translation>
+    </message>
+    <message id="net.upload_reply_too_large">
+        <source>The service's answer was larger than 16 MiB, so it was not read.</source>
+        <translation>サービスの応答が 16 MiB を超えていたため、読み込みませんでした。</translation>
     </message>
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>

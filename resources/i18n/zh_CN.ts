@@ -3405,6 +3405,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The open chart changed meanwhile. Open the preview again.</source>
         <translation>期间打开的谱面已更改。请重新打开预览。</translation>
     </message>
+    <message id="net.error.download_too_large">
+        <source>The chart-sharing service sent a file larger than Vorlane accepts (16 MiB for maidata.txt, 4 GiB for media), so the download stopped and nothing was kept.</source>
+        <translation>谱面共享服务发送的文件超过了 Vorlane 可接受的大小（maidata.txt 为 16 MiB，媒体文件为 4 GiB），下载已停止，未保存任何内容。</translation>
+    </message>
     <message id="net.error.file_changed">
         <source>A file of the chart folder changed while it was being read. Add the folder to the queue again, then upload.</source>
         <translation>读取过程中谱面文件夹中的文件发生了变化。请重新将该文件夹加入队列后上传。</translation>
@@ -3472,6 +3476,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.error.resource_incomplete">
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>谱面的部分文件未能完整下载。请重新下载该谱面。</translation>
+    </message>
+    <message id="net.error.search_too_large">
+        <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
+        <translation>谱面共享服务返回的内容超过了 Vorlane 可接受的大小（16 MiB），搜索已停止。请缩小搜索范围后重试。</translation>
     </message>
     <message id="net.error.unknown_1">
         <source>The chart-sharing service reported a problem (%1). Try again later.</source>
@@ -3865,6 +3873,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Searching…</source>
         <translation>正在搜索…</translation>
     </message>
+    <message id="net.ui.searching_service">
+        <source>Searching the chart-sharing service…</source>
+        <translation>正在搜索谱面共享服务…</translation>
+    </message>
     <message id="net.ui.sign_in_first">
         <source>Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in.</source>
         <translation>请先登录：输入用户名和密码后选择“登录”。登录后将上传队列。</translation>
@@ -4060,6 +4072,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.upload_rate_limited_retrying_1">
         <source>Rate limited; retrying in %1 s</source>
         <translation>已被限速；%1 秒后重试</translation>
+    </message>
+    <message id="net.upload_reply_too_large">
+        <source>The service's answer was larger than 16 MiB, so it was not read.</source>
+        <translation>服务的应答超过 16 MiB，因此未读取。</translation>
     </message>
     <message id="net.upload_request_timed_out">
         <source>Request timed out.</source>

@@ -51,6 +51,18 @@ constexpr CodeText kSentences[] = {
     { "credential_store.unavailable", "net.error.credential_store_unavailable" },
 };
 
+// Sentences that replace the general one in a context.
+struct ContextText {
+    NetErrorContext context;
+    const char* code;
+    const char* textId;
+};
+
+constexpr ContextText kContextSentences[] = {
+    { NetErrorContext::Search, "upstream.payload_too_large", "net.error.search_too_large" },
+    { NetErrorContext::Download, "upstream.payload_too_large", "net.error.download_too_large" },
+};
+
 const QHash<QString, const char*>& sentenceIds()
 {
     static const QHash<QString, const char*> ids = [] {
@@ -64,9 +76,13 @@ const QHash<QString, const char*>& sentenceIds()
 
 } // namespace
 
-QString netErrorSentence(const QString& code)
+QString netErrorSentence(const QString& code, NetErrorContext context)
 {
     const char* id = sentenceIds().value(code, nullptr);
+    for (const ContextText& entry : kContextSentences) {
+        if (entry.context == context && code == QLatin1StringView(entry.code))
+            id = entry.textId;
+    }
     if (id)
         return LocalizedText::translated(id).toString();
     return LocalizedText::translated("net.error.unknown_1").arg(code.isEmpty() ? u"?"_s : code).toString();

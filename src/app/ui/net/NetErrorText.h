@@ -5,11 +5,15 @@
 
 namespace vorlane::ui {
 
+// What the user was doing when an error arose: a few codes mean something else
+// to a search or a download than to an upload.
+enum class NetErrorContext { General, Search, Download };
+
 // The sentence a user reads for an error code of the chart-sharing client, its
 // API dispatcher or the job registry: what happened and what to do, in the
 // interface language. A code without a sentence of its own gets a general one
 // that names it.
-QString netErrorSentence(const QString& code);
+QString netErrorSentence(const QString& code, NetErrorContext context = NetErrorContext::General);
 
 // Codes after which the same action may well succeed when repeated as it was:
 // no connection, a time-out, an error or a pause of the service, results

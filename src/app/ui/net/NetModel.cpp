@@ -45,9 +45,9 @@ QString errorCode(const QJsonObject& error)
     return error.value(u"code"_s).toString();
 }
 
-QString errorLine(const QJsonObject& error)
+QString errorLine(const QJsonObject& error, NetErrorContext context = NetErrorContext::General)
 {
-    return netErrorSentence(errorCode(error));
+    return netErrorSentence(errorCode(error), context);
 }
 
 bool isSortKey(const QString& key)
@@ -188,6 +188,8 @@ QVariant NetModel::data(const QModelIndex& index, int role) const
         return (status == u"running" || status == u"retry_wait") && !m_downloadJobId.isEmpty()
             && m_downloadChartIds.contains(chartId);
     }
+    case DownloadFailedRole:
+        return m_itemStatus.value(chartId) == u"failed";
     default:
         return {};
     }
@@ -198,7 +200,7 @@ QHash<int, QByteArray> NetModel::roleNames() const
     return { { ChartIdRole, "chartId" }, { TitleRole, "title" }, { ArtistRole, "artist" },
         { DesignerRole, "designer" }, { UploaderRole, "uploader" }, { LevelsRole, "levels" }, { TagsRole, "tags" },
         { SelectedRole, "selected" }, { ItemStateRole, "itemState" }, { DownloadedRole, "downloaded" },
-        { DownloadInProgressRole, "downloadInProgress" } };
+        { DownloadInProgressRole, "downloadInProgress" }, { DownloadFailedRole, "downloadFailed" } };
 }
 
 bool NetModel::queryRetryable() const
@@ -380,7 +382,7 @@ void NetModel::failQuery(const QJsonObject& error)
     m_searched = true;
     m_queryFailed = true;
     m_errorCode = errorCode(error);
-    m_errorText = errorLine(error);
+    m_errorText = errorLine(error, NetErrorContext::Search);
 }
 
 void NetModel::cancelQuery()
@@ -404,7 +406,7 @@ void NetModel::probe()
         m_probeJobId = result.toObject().value(u"jobId"_s).toString();
         m_connectionText = translatedText("net.ui.probing");
     } else {
-        m_connectionText = errorLine(error);
+        m_connectionText = errorLine(error, NetErrorContext::Search);
     }
     emit changed();
 }
@@ -593,8 +595,9 @@ void NetModel::preview(const QString& chartId, bool includeVideo)
         m_previewChartId = chartId;
         m_previewJobId = result.toObject().value(u"jobId"_s).toString();
         m_itemStateText.insert(chartId, translatedText("net.online_preview_loading"));
+        m_itemStatus.insert(chartId, u"running"_s);
         m_statusText = translatedText("net.online_preview_loading");
-        notifyRows({ ItemStateRole });
+        notifyRows({ ItemStateRole, DownloadFailedRole });
     } else {
         m_errorText = errorLine(error);
     }
@@ -690,7 +693,7 @@ void NetModel::handleQueryOrProbeChange(const QString& jobId)
                 ? translatedText("net.ui.connection_slow")
                 : translatedText("net.ui.connection_normal");
         else
-            m_connectionText = errorLine(error);
+            m_connectionText = errorLine(error, NetErrorContext::Search);
     }
     emit changed();
 }
@@ -728,7 +731,8 @@ void NetModel::refreshDownloadProgress()
         if (state == u"succeeded") {
             text = translatedText("net.done_folder");
         } else if (state == u"failed") {
-            text = translatedText("net.failed_1").arg(errorLine(error)) + upstreamStatusSuffix(error);
+            text = translatedText("net.failed_1").arg(errorLine(error, NetErrorContext::Download))
+                + upstreamStatusSuffix(error);
         } else if (state == u"cancelled") {
             text = translatedText("net.download_canceled");
         } else if (state == u"blocked") {
@@ -736,7 +740,7 @@ void NetModel::refreshDownloadProgress()
         } else if (state == u"retry_wait") {
             text = translatedText("net.retrying_1").arg(fileName);
             if (!errorCode(error).isEmpty())
-                text += u": "_s + errorLine(error);
+                text += u": "_s + errorLine(error, NetErrorContext::Download);
             text += upstreamStatusSuffix(error);
         } else if (state == u"running") {
             if (!fileName.isEmpty())
@@ -783,7 +787,7 @@ void NetModel::refreshDownloadProgress()
     const QJsonObject jobError = job.value(u"error"_s).toObject();
     if (jobState == u"blocked") {
         m_paused = true;
-        m_errorText = errorLine(jobError) + upstreamStatusSuffix(jobError);
+        m_errorText = errorLine(jobError, NetErrorContext::Download) + upstreamStatusSuffix(jobError);
     } else {
         m_paused = false;
     }
@@ -795,7 +799,7 @@ void NetModel::refreshDownloadProgress()
         else if (jobError.isEmpty())
             message = translatedText("net.download_complete_1_succeeded_2").arg(succeeded).arg(failed);
         else
-            message = errorLine(jobError) + upstreamStatusSuffix(jobError);
+            message = errorLine(jobError, NetErrorContext::Download) + upstreamStatusSuffix(jobError);
         m_downloadJobId.clear();
         m_progressText.clear();
         m_paused = false;
@@ -805,7 +809,7 @@ void NetModel::refreshDownloadProgress()
     }
     if (stateChanged && m_sortKey.startsWith(u"status_"))
         applySort();
-    notifyRows({ ItemStateRole, DownloadedRole, DownloadInProgressRole, SelectedRole });
+    notifyRows({ ItemStateRole, DownloadedRole, DownloadInProgressRole, DownloadFailedRole, SelectedRole });
     emit changed();
 }
 
@@ -827,7 +831,7 @@ void NetModel::handlePreviewChange()
         m_statusText = translatedText("net.online_preview_opened");
         m_itemStateText.insert(m_previewChartId, m_statusText);
     } else {
-        m_errorText = errorLine(job.value(u"error"_s).toObject());
+        m_errorText = errorLine(job.value(u"error"_s).toObject(), NetErrorContext::Download);
         m_itemStateText.insert(
             m_previewChartId, state == u"cancelled" ? translatedText("net.download_canceled") : m_errorText);
         if (state == u"blocked")
@@ -836,7 +840,7 @@ void NetModel::handlePreviewChange()
     m_itemStatus.insert(m_previewChartId, m_previewJobId.isEmpty() ? state : u"running"_s);
     if (m_sortKey.startsWith(u"status_"))
         applySort();
-    notifyRows({ ItemStateRole });
+    notifyRows({ ItemStateRole, DownloadFailedRole });
     emit changed();
 }
 

@@ -69,6 +69,8 @@ public:
         ItemStateRole,
         DownloadedRole,
         DownloadInProgressRole,
+        // The last download or preview of the chart failed; its state text says why.
+        DownloadFailedRole,
     };
 
     NetModel(NetService* service, QObject* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,9 +179,10 @@ TEST(NetModel, WithoutAServiceItServesNoRowsAndTheOutputFolderFallsBack)
         EXPECT_FALSE(model.working());
         EXPECT_EQ(model.resultCount(), 0);
         EXPECT_EQ(model.progress(), -1.0);
-        EXPECT_EQ(model.roleNames().size(), 11);
+        EXPECT_EQ(model.roleNames().size(), 12);
         EXPECT_EQ(model.roleNames().value(257), "chartId");
         EXPECT_EQ(model.roleNames().value(267), "downloadInProgress");
+        EXPECT_EQ(model.roleNames().value(268), "downloadFailed");
         const auto [result, error] = model.callApi(u"net.probes.create"_s, { { u"providerId"_s, u"taviro"_s } });
         EXPECT_TRUE(result.isNull());
         EXPECT_EQ(error.value(u"code"_s).toString(), u"capability.unavailable"_s);
@@ -342,6 +344,16 @@ TEST(NetErrorText, EveryCodeIsASentenceInEachLanguage)
             seen.insert(sentence);
         }
         EXPECT_TRUE(ui::netErrorSentence(u"upstream.rejected"_s).contains(u"upstream.rejected"_s)) << "an unknown code is named";
+        // Too large means another thing to a search and a download than to an upload.
+        const QString general = ui::netErrorSentence(u"upstream.payload_too_large"_s);
+        const QString search
+            = ui::netErrorSentence(u"upstream.payload_too_large"_s, ui::NetErrorContext::Search);
+        const QString download
+            = ui::netErrorSentence(u"upstream.payload_too_large"_s, ui::NetErrorContext::Download);
+        EXPECT_EQ(QSet<QString>({ general, search, download }).size(), 3);
+        EXPECT_FALSE(search.startsWith(u"net.error"_s) || download.startsWith(u"net.error"_s));
+        EXPECT_EQ(ui::netErrorSentence(u"upstream.network"_s, ui::NetErrorContext::Download),
+            ui::netErrorSentence(u"upstream.network"_s));
     }
     for (const char* code : { "upstream.network", "upstream.timeout", "request.invalid", "job.cancelled",
              "query.expired", "file.write_failed", "credential_store.unavailable", "diagnostic.unavailable" })
@@ -435,6 +447,84 @@ TEST(NetModel, DownloadsEndWithTheirSummary)
     EXPECT_TRUE(finished[1][1].toBool());
     EXPECT_TRUE(s.value(u"2"_s, ui::NetModel::ItemStateRole).toString().startsWith(u"Failed: "_s));
     EXPECT_FALSE(s.value(u"2"_s, ui::NetModel::DownloadedRole).toBool());
+}
+
+// A file declared larger than a download may keep fails its row at once, with
+// a sentence and the failure mark, and leaves nothing in the output folder; a
+// chart file without a length is cut at its limit the same way.
+TEST(NetModel, AFileOverItsLimitFailsTheRowAtOnceAndLeavesNothing)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Huge track"_s);
+    s.addChart(u"2"_s, u"Endless chart"_s);
+    LocalHttpServer::Response huge = reply(200, {}, "audio/mpeg");
+    huge.generatedBytes = qint64(5368709120);
+    s.service.scriptPath("/maichart/1/track", huge);
+    LocalHttpServer::Response endless = reply(200, {}, "text/plain");
+    endless.endless = true;
+    endless.omitContentLength = true;
+    endless.generatedByte = ',';
+    s.service.scriptPath("/maichart/2/chart", endless);
+    s.search();
+    ASSERT_EQ(s.model->resultCount(), 2);
+
+    const QString sentence = u"Failed: The chart-sharing service sent a file larger than Vorlane accepts (16 MiB for "
+                             u"maidata.txt, 4 GiB for media), so the download stopped and nothing was kept. (HTTP 200)"_s;
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    for (const QString& id : { u"1"_s, u"2"_s }) {
+        SCOPED_TRACE(id.toStdString());
+        const qint64 sentBefore = s.service.server().generatedBytesSent();
+        EXPECT_FALSE(s.value(id, ui::NetModel::DownloadFailedRole).toBool());
+        s.model->activateDownload(id, true, false);
+        ASSERT_TRUE(waitUntil([&] { return !s.model->downloading(); }, 60000));
+        EXPECT_EQ(finished.last().at(0).toString(), u"Download complete: 0 succeeded, 1 failed"_s);
+        EXPECT_EQ(s.value(id, ui::NetModel::ItemStateRole).toString(), sentence);
+        EXPECT_TRUE(s.value(id, ui::NetModel::DownloadFailedRole).toBool());
+        EXPECT_FALSE(s.value(id, ui::NetModel::DownloadedRole).toBool());
+        // No staging folder, no partial file, no chart folder.
+        EXPECT_EQ(QDir(s.out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const qint64 sent = s.service.server().generatedBytesSent() - sentBefore;
+        EXPECT_LT(sent, id == u"1"_s ? qint64(64) << 20 : (qint64(16) << 20) + (qint64(48) << 20));
+    }
+
+    // The next attempt clears the mark while it runs.
+    s.service.clearScripts();
+    s.model->activateDownload(u"1"_s, false, false);
+    EXPECT_FALSE(s.value(u"1"_s, ui::NetModel::DownloadFailedRole).toBool());
+    ASSERT_TRUE(waitUntil([&] { return !s.model->downloading(); }));
+    EXPECT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
+    EXPECT_FALSE(s.value(u"1"_s, ui::NetModel::DownloadFailedRole).toBool());
+}
+
+// A search or a suggestion answered without end stops at the list's limit: the
+// search says so in a sentence of its own, the suggestions stay empty.
+TEST(NetModel, ASearchOrSuggestionAnsweredWithoutEndStopsAtItsLimit)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Alpha song"_s);
+    LocalHttpServer::Response endless = reply(200, {}, "application/json");
+    endless.endless = true;
+    endless.chunked = true;
+    endless.generatedByte = ' ';
+    s.service.scriptPath("/maichart/list", endless);
+    const qint64 limit = qint64(16) << 20;
+
+    qint64 sentBefore = s.service.server().generatedBytesSent();
+    QSignalSpy suggestionsChanged(s.model.get(), &ui::NetModel::suggestionsChanged);
+    s.model->requestSuggestions({ { u"search"_s, u"Alp"_s } });
+    ASSERT_TRUE(waitUntil([&] { return s.service.server().droppedStreams() == 1; }));
+    EXPECT_LT(s.service.server().generatedBytesSent() - sentBefore, limit + (qint64(48) << 20));
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(s.model->suggestions().isEmpty());
+    EXPECT_EQ(suggestionsChanged.count(), 0);
+
+    sentBefore = s.service.server().generatedBytesSent();
+    s.search({ { u"search"_s, u"Alp"_s } });
+    EXPECT_TRUE(s.model->queryFailed());
+    EXPECT_EQ(s.model->errorText(),
+        u"The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. "
+        u"Narrow the search, then try again."_s);
+    EXPECT_LT(s.service.server().generatedBytesSent() - sentBefore, limit + (qint64(48) << 20));
 }
 
 // Item texts, the counter and the bar, from item events a scripted engine reports.

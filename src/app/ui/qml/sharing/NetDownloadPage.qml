@@ -239,8 +239,9 @@ Item {
                     onPreviewRequested: chartId => page.net.preview(chartId, pv.checked)
                     onDownloadRequested: chartId => page.net.activateDownload(chartId, pv.checked, zip.checked)
 
-                    // How to search before the first search, that nothing matched
-                    // after one, or why the last one failed, with a way to try again.
+                    // How to search before the first search, that one is running,
+                    // that nothing matched after one, or why the last one failed,
+                    // with a way to try again.
                     Caption {
                         objectName: "queryHint"
                         anchors.centerIn: parent
@@ -248,7 +249,9 @@ Item {
                         visible: page.resultCount === 0 && !page.queryFailed
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
-                        text: page.net && page.net.searched ? qsTrId("net.ui.no_match") : qsTrId("net.ui.query_hint")
+                        text: page.net && page.net.busy ? qsTrId("net.ui.searching_service")
+                              : page.net && page.net.searched ? qsTrId("net.ui.no_match")
+                              : qsTrId("net.ui.query_hint")
                     }
 
                     ColumnLayout {

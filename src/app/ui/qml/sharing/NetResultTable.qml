@@ -485,7 +485,10 @@ Rectangle {
                 compact: true
                 enabled: (cell.owner.interactive && !cell.owner.selecting) || cell.rowItem.downloaded
                 focusPolicy: Qt.TabFocus
-                iconSource: cell.rowItem.downloaded ? "../icons/folder-open.svg" : "../icons/download.svg"
+                // A failed row says so at a glance; the tip tells why.
+                iconSource: cell.rowItem.downloaded ? "../icons/folder-open.svg"
+                            : cell.rowModel && cell.rowModel.downloadFailed === true ? "../icons/important.svg"
+                            : "../icons/download.svg"
                 tooltip: cell.rowItem.downloaded ? qsTrId("action.open_folder")
                          : (cell.itemState === "" || cell.itemState === qsTrId("net.pending_download"))
                            ? qsTrId("net.ui.download_one")

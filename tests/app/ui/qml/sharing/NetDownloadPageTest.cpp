@@ -273,8 +273,8 @@ TEST_F(NetDownloadPageTest, ActivityLineNamesWhatRuns)
     EXPECT_EQ(childItem(page, "statusLine")->property("text").toString(), u"Net: request.invalid"_s);
 }
 
-// Over the empty table: how to search before any search, that nothing
-// matched after one, and after a failed one why, with Retry that searches
+// Over the empty table: how to search before any search, that one runs, that
+// nothing matched after one, and after a failed one why, with Retry that searches
 // again; the count and the status line do not repeat a failed search.
 TEST_F(NetDownloadPageTest, TheEmptyTableSaysWhatTheLastSearchFound)
 {
@@ -287,6 +287,13 @@ TEST_F(NetDownloadPageTest, TheEmptyTableSaysWhatTheLastSearchFound)
     EXPECT_FALSE(failure->isVisible());
 
     net.setState("searched", true);
+    qml.settle();
+    EXPECT_EQ(hint->property("text").toString(), u"No charts match this search."_s);
+    // A search still running has found nothing yet, which is not "no match".
+    net.setState("busy", true);
+    qml.settle();
+    EXPECT_EQ(hint->property("text").toString(), u"Searching the chart-sharing service…"_s);
+    net.setState("busy", false);
     qml.settle();
     EXPECT_EQ(hint->property("text").toString(), u"No charts match this search."_s);
 

@@ -323,6 +323,7 @@ TEST_F(NetResultTableTest, DownloadCellShowsTheStateOrTheBusyIndicator)
     threeCharts();
     net.setRowValue(0, u"itemState"_s, u"Pending download"_s);
     net.setRowValue(1, u"itemState"_s, u"Failed: track.mp3"_s);
+    net.setRowValue(1, u"downloadFailed"_s, true);
     net.setRowValue(2, u"downloadInProgress"_s, true);
     net.setRowValue(2, u"itemState"_s, u"Downloading 2/4"_s);
     QQuickItem* table = downloadTable();
@@ -330,6 +331,11 @@ TEST_F(NetResultTableTest, DownloadCellShowsTheStateOrTheBusyIndicator)
     EXPECT_EQ(childItem(cell(table, 0, 5), "downloadButton")->property("tooltip").toString(), u"Download"_s);
     EXPECT_EQ(childItem(cell(table, 1, 5), "downloadButton")->property("tooltip").toString(),
         u"Download\nFailed: track.mp3"_s);
+    // A failed row is marked in the row itself, not only in its tip.
+    EXPECT_TRUE(childItem(cell(table, 0, 5), "downloadButton")->property("iconSource").toString().endsWith(
+        u"/download.svg"_s));
+    EXPECT_TRUE(childItem(cell(table, 1, 5), "downloadButton")->property("iconSource").toString().endsWith(
+        u"/important.svg"_s));
     EXPECT_EQ(childItem(cell(table, 2, 5), "downloadButton"), nullptr);
     QQuickItem* busy = childItem(cell(table, 2, 5), "downloadBusy");
     ASSERT_TRUE(busy);

@@ -49,6 +49,7 @@ public:
                  { QStringLiteral("selected"), false },
                  { QStringLiteral("downloaded"), false },
                  { QStringLiteral("downloadInProgress"), false },
+                 { QStringLiteral("downloadFailed"), false },
                  { QStringLiteral("itemState"), QString() } };
     }
 
@@ -82,7 +83,7 @@ public:
             { Qt::UserRole + 5, "uploader" }, { Qt::UserRole + 6, "levels" },
             { Qt::UserRole + 7, "tags" }, { Qt::UserRole + 8, "selected" },
             { Qt::UserRole + 9, "itemState" }, { Qt::UserRole + 10, "downloaded" },
-            { Qt::UserRole + 11, "downloadInProgress" },
+            { Qt::UserRole + 11, "downloadInProgress" }, { Qt::UserRole + 12, "downloadFailed" },
         };
         return names;
     }
