@@ -3,14 +3,23 @@
 #include "net/NetEndpoints.h"
 
 #ifndef VORLANE_UPDATE_BASE_URL
-#define VORLANE_UPDATE_BASE_URL "https://updates.vorlane.invalid"
+#define VORLANE_UPDATE_BASE_URL ""
 #endif
 
 namespace vorlane::update {
 
 QString configuredUpdateBaseUrl()
 {
-    return QString::fromUtf8(VORLANE_UPDATE_BASE_URL);
+    return usableUpdateBaseUrl(QString::fromUtf8(VORLANE_UPDATE_BASE_URL));
+}
+
+QString usableUpdateBaseUrl(const QString& configured)
+{
+    const QString base = configured.trimmed();
+    const QString host = QUrl(base, QUrl::StrictMode).host().toLower();
+    if (base.isEmpty() || host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")))
+        return {};
+    return base;
 }
 
 QUrl manifestUrl(const QString& baseUrl, int buildMajor)

@@ -94,6 +94,9 @@ void UpdateService::checkNow(bool manual)
 {
     if (m_checkInFlight)
         return;
+    // Without an endpoint only a check the user asked for is answered (that it failed).
+    if (!manual && !m_manifestUrl.isValid())
+        return;
     if (!manual) {
         const bool forced = m_updateAvailable && m_availableRelease.downloadUrl.isEmpty();
         if (!m_store.checkEnabled())

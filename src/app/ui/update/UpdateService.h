@@ -33,8 +33,9 @@ class UpdateService : public QObject {
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
 
 public:
-    // The manifest lives at the endpoint's base address; an empty or unusable
-    // base makes every check fail without touching the network.
+    // The manifest lives at the endpoint's base address; with an empty or
+    // unusable base nothing touches the network: automatic checks do nothing
+    // and a manual one fails.
     UpdateService(UpdateFetcher& fetcher, UpdateStateStore& store, UpdateBuildInfo buildInfo,
         QString endpointBaseUrl, QObject* parent = nullptr);
 

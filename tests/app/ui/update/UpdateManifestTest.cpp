@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace vorlane::update;
 
 TEST(UpdateVersion, ParsesAndRejects)
@@ -171,5 +173,22 @@ TEST(UpdateEndpoint, OnlyHttpsOrLoopback)
     EXPECT_FALSE(manifestUrl(QStringLiteral("http://updates.example.invalid"), 2).isValid());
     EXPECT_FALSE(manifestUrl(QStringLiteral("ftp://127.0.0.1"), 2).isValid());
     EXPECT_FALSE(manifestUrl(QString(), 2).isValid());
-    EXPECT_TRUE(configuredUpdateBaseUrl().endsWith(QLatin1String(".invalid")));
+}
+
+// No endpoint, or one that can never resolve, is none: nothing is asked.
+TEST(UpdateEndpoint, BlankOrReservedInvalidAddressesAreNoEndpoint)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "" },
+        { "   ", "" },
+        { "https://updates.vorlane.invalid", "" },
+        { "https://UPDATES.Example.INVALID/", "" },
+        { "https://invalid", "" },
+        { " https://updates.example.com ", "https://updates.example.com" },
+        { "https://invalid.example.com", "https://invalid.example.com" },
+        { "http://127.0.0.1:8080", "http://127.0.0.1:8080" },
+    };
+    for (const auto& [configured, usable] : cases)
+        EXPECT_EQ(usableUpdateBaseUrl(QString::fromUtf8(configured)), QString::fromUtf8(usable)) << configured;
+    EXPECT_EQ(usableUpdateBaseUrl(configuredUpdateBaseUrl()), configuredUpdateBaseUrl());
 }

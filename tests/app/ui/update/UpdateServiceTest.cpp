@@ -259,6 +259,33 @@ TEST(UpdateService, UnusableEndpointFailsWithoutNetwork)
     EXPECT_EQ(finished.first().at(0).toString(), QStringLiteral("failed"));
 }
 
+// A build without an endpoint asks nothing at start and records nothing; a
+// check asked for by hand still answers, as a failure.
+TEST(UpdateService, WithoutAnEndpointNothingIsAskedOrRecorded)
+{
+    MemoryStore store;
+    ManualFetcher fetcher;
+    UpdateService service(fetcher, store,
+        UpdateBuildInfo { QStringLiteral("2.1.0"), 2, QStringLiteral("linux-x64"), QStringLiteral("en_US") }, QString());
+    service.setStartupDelayMs(1);
+    QSignalSpy finding(&service, &UpdateService::findingChanged);
+    QSignalSpy settings(&service, &UpdateService::settingsChanged);
+    service.scheduleStartupCheck();
+    EXPECT_FALSE(finding.wait(200));
+    service.checkNow(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fetcher.urls.isEmpty());
+    EXPECT_EQ(store.records, 0);
+    EXPECT_EQ(settings.count(), 0);
+    EXPECT_FALSE(service.checkInFlight());
+
+    QSignalSpy finished(&service, &UpdateService::manualCheckFinished);
+    service.checkNow(true);
+    ASSERT_TRUE(finished.wait(1000));
+    EXPECT_EQ(finished.first().at(0).toString(), QStringLiteral("failed"));
+    EXPECT_TRUE(fetcher.urls.isEmpty());
+}
+
 TEST(UpdateService, StartupCheckRunsOnTimer)
 {
     Fixture f;
