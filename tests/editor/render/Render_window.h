@@ -72,6 +72,22 @@ protected:
     }
 };
 
+// The item's state made a first frame of `size` whose text area is `text_area`.
+inline Scintilla::Internal::Render_state& first_frame(Frame_item& item, QSizeF size, QRectF text_area)
+{
+    Scintilla::Internal::Render_state& state = item.state;
+    state.size = size;
+    state.generation = 1;
+    state.frame.text_area = text_area;
+    return state;
+}
+
+// The colour of a grab at a point given in logical pixels.
+inline QColor pixel_at(const QImage& image, double x, double y, double ratio)
+{
+    return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+}
+
 // Pixels of a grab that satisfy the test, inside a rectangle of device pixels.
 inline int count_pixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
 {

@@ -12,7 +12,9 @@
 
 using namespace Scintilla::Internal;
 using vorlane::test::count_pixels;
+using vorlane::test::first_frame;
 using vorlane::test::Frame_item;
+using vorlane::test::pixel_at;
 using vorlane::test::Probe_item;
 using vorlane::test::Window_with;
 
@@ -158,10 +160,7 @@ TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
 TEST(RoundedSelection, EachOutlineTakesTheColourOfItsLastRecord)
 {
     Window_with<Frame_item> w;
-    Render_state& s = w.item->state;
-    s.size = QSizeF(320, 200);
-    s.generation = 1;
-    s.frame.text_area = QRectF(0, 0, 320, 200);
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(0, 0, 320, 200));
     s.frame.selection_fills.push_back({ QRectF(20, 20, 100, 20), QColor(255, 0, 0), true, 1 });
     s.frame.selection_fills.push_back({ QRectF(20, 40, 100, 20), QColor(0, 255, 0), false, 1 });
     for (const QColor& colour : { QColor(255, 0, 255), QColor(0, 0, 255) }) {
@@ -174,11 +173,8 @@ TEST(RoundedSelection, EachOutlineTakesTheColourOfItsLastRecord)
         s.frame.indicators.push_back(follow);
     }
     const QImage image = w.grab();
-    const double d = w.ratio();
-    const auto at
-        = [&](double x, double y) { return image.pixelColor(static_cast<int>(x * d), static_cast<int>(y * d)); };
-    EXPECT_EQ(at(70, 30), QColor(0, 255, 0));
-    EXPECT_EQ(at(70, 50), QColor(0, 255, 0));
-    EXPECT_EQ(at(70, 110), QColor(0, 0, 255));
-    EXPECT_EQ(at(70, 130), QColor(0, 0, 255));
+    for (const double y : { 30.0, 50.0 })
+        EXPECT_EQ(pixel_at(image, 70, y, w.ratio()), QColor(0, 255, 0)) << y;
+    for (const double y : { 110.0, 130.0 })
+        EXPECT_EQ(pixel_at(image, 70, y, w.ratio()), QColor(0, 0, 255)) << y;
 }

@@ -22,6 +22,7 @@
 
 using namespace Scintilla::Internal;
 using vorlane::test::count_pixels;
+using vorlane::test::first_frame;
 using vorlane::test::Frame_item;
 using vorlane::test::Window_with;
 
@@ -229,32 +230,24 @@ TEST(SceneGraphWindow, ARealEditorShowsStylesNumbersCaretAndSelection)
 TEST(SceneGraphWindow, BoxedTextsGiveTheirLastPixelToTheBox)
 {
     Window_with<Frame_item> w;
-    Render_state& s = w.item->state;
-    s.size = QSizeF(320, 200);
-    s.generation = 1;
-    s.frame.text_area = QRectF(0, 0, 320, 200);
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(0, 0, 320, 200));
     const QColor blue(0, 0, 255);
     const QColor red(255, 0, 0);
-    Fold_text_primitive fold;
-    fold.rect = QRectF(100, 20, 40, 20);
-    fold.back = blue;
-    fold.fore = red;
+    const auto box = [&](auto record, double top) {
+        record.rect = QRectF(100, top, 40, 20);
+        record.back = blue;
+        record.fore = red;
+        return record;
+    };
+    Fold_text_primitive fold = box(Fold_text_primitive {}, 20);
     fold.display_style = 2;
     s.frame.fold_texts.push_back(fold);
-    Eol_annotation_primitive boxed;
-    boxed.rect = QRectF(100, 60, 40, 20);
-    boxed.back = blue;
-    boxed.fore = red;
-    boxed.visible_mode = 2;
-    s.frame.eol_annotations.push_back(boxed);
-    Eol_annotation_primitive standard = boxed;
-    standard.rect.translate(0, 40);
-    standard.visible_mode = 1;
-    s.frame.eol_annotations.push_back(standard);
-    Annotation_primitive annotation;
-    annotation.rect = QRectF(100, 140, 40, 20);
-    annotation.back = blue;
-    annotation.fore = red;
+    for (const int visibility : { 2, 1 }) {
+        Eol_annotation_primitive eol = box(Eol_annotation_primitive {}, visibility == 2 ? 60 : 100);
+        eol.visible_mode = visibility;
+        s.frame.eol_annotations.push_back(eol);
+    }
+    Annotation_primitive annotation = box(Annotation_primitive {}, 140);
     annotation.boxed = 1;
     s.frame.annotations.push_back(annotation);
     const QImage image = w.grab();
@@ -275,10 +268,7 @@ TEST(SceneGraphWindow, BoxedTextsGiveTheirLastPixelToTheBox)
 TEST(SceneGraphWindow, MarkerTexturesRepaintOnlyWhenThePictureChanges)
 {
     Window_with<Frame_item> w;
-    Render_state& s = w.item->state;
-    s.size = QSizeF(320, 200);
-    s.generation = 1;
-    s.frame.text_area = QRectF(40, 0, 280, 200);
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(40, 0, 280, 200));
     s.frame.margin_area = QRectF(0, 0, 40, 200);
     Marker_primitive marker;
     marker.rect = QRectF(4, 20, 8, 16);
