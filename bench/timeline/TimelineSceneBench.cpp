@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Fonts need a GUI application; the offscreen platform needs no display.
@@ -23,13 +25,15 @@ void ensureApplication()
     }
 }
 
-vorlane::timeline::TimelineSceneInput sceneInput(const vorlane::bench::BenchChart& chart, double zoom)
+vorlane::timeline::TimelineSceneInput sceneInput(
+    const vorlane::bench::BenchChart& chart, double zoom, bool withWaveform = true)
 {
     TimelineChartIndex index;
     index.update(chart.text, chart.timing, 0.0);
     vorlane::timeline::TimelineSceneInput input;
     input.renderState = index.snapshot();
-    input.waveform = vorlane::bench::syntheticWaveform(std::max(1.0, input.renderState.contentEndSecond));
+    if (withWaveform)
+        input.waveform = vorlane::bench::syntheticWaveform(std::max(1.0, input.renderState.contentEndSecond));
     input.durationSeconds = std::max(1.0, input.renderState.contentEndSecond);
     input.viewportSize = QSize(1600, 300);
     input.overscan = 1600;
@@ -70,5 +74,26 @@ void BM_SceneBuild20k(benchmark::State& state)
     buildScene(state, chart, 1.0);
 }
 BENCHMARK(BM_SceneBuild20k)->Unit(benchmark::kMillisecond);
+
+// One slide lasting 1 s, an hour, 55 hours or 31 years, viewed at its start
+// and in its middle: the scene holds the viewport's arrows and measures alone.
+void BM_SceneBuildLongSlide(benchmark::State& state)
+{
+    ensureApplication();
+    static const QString lengths[] = { u"[4:2]"_s, u"[1:1800]"_s, u"[1:100000]"_s, u"[1#1E9]"_s };
+    vorlane::bench::BenchChart chart;
+    chart.text = u"(120){4}1-5"_s + lengths[state.range(0)] + u",\nE\n"_s;
+    chart.notes = 2;
+    vorlane::timeline::TimelineSceneInput input = sceneInput(chart, 1.0, false);
+    input.scrollX = state.range(1) == 0 ? 0.0 : input.scrollX;
+    qsizetype drawn = 0;
+    for (auto _ : state) {
+        const vorlane::timeline::TimelineSceneState scene = vorlane::timeline::buildSceneState(input);
+        drawn = scene.tracks.size() + scene.gridLines.size();
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["arrows_and_lines"] = double(drawn);
+}
+BENCHMARK(BM_SceneBuildLongSlide)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -36,8 +36,9 @@ TimelineLayout computeLayout(const TimelineSceneInput& input)
         duration = input.durationSeconds;
     if (input.waveform && input.waveform->durationSeconds > 0.0 && input.waveform->durationSeconds > duration)
         duration = input.waveform->durationSeconds;
-    layout.duration = duration;
     layout.displayStart = std::min(-0.5, content.contentStartSecond - 0.5);
+    duration = std::min(duration, layout.displayStart + kTimelineMaxContentSpan / layout.pps);
+    layout.duration = duration;
     layout.displayEnd = std::max(duration + 1.0, layout.displayStart + 1.0);
 
     const qint64 half = w / 2;

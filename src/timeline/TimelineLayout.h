@@ -80,6 +80,9 @@ inline constexpr int kTimelineHeaderHeight = 36;
 inline constexpr int kTimelineLaneCount = 9;
 // The header and nine lanes of five pixels.
 inline constexpr int kTimelineMinimumViewportHeight = 81;
+// The widest timeline in pixels: far inside an int, so that a chart whose
+// slide lasts years ends its timeline there instead of wrapping round.
+inline constexpr double kTimelineMaxContentSpan = double(1 << 29);
 
 TimelineLayout computeLayout(const TimelineSceneInput& input);
 // max(0, contentWidth - viewport width).

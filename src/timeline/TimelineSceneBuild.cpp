@@ -111,9 +111,21 @@ void buildGrid(const TimelineSceneInput& input, TimelineSceneState& scene, const
             v += std::max(1.0, std::floor((state.measureSeconds.last() - v) / tail) + 1.0) * tail;
         if (v <= scene.displayStart - 1.0 + 1e-6)
             v += std::max(1.0, std::floor((scene.displayStart - 1.0 - v) / tail) + 1.0) * tail;
+        double last = scene.displayEnd + 1.0 + 1e-6;
+        if (input.overscan > 0 && scene.pps > 1e-6) {
+            // Only the measures of the covered band: the tail of a chart whose
+            // slide lasts hours holds thousands of them.
+            const auto second = [&](double x) {
+                return (x - scene.timelineLeft - scene.leadingPad) / scene.pps + scene.displayStart;
+            };
+            const double from = second(range.low) - tail;
+            if (v < from)
+                v += std::floor((from - v) / tail) * tail;
+            last = std::min(last, second(range.high) + tail);
+        }
         const int n = std::max(1, state.tailNumerator);
         const int d = std::max(1, state.tailDenominator);
-        for (; v <= scene.displayEnd + 1.0 + 1e-6; v += tail) {
+        for (; v <= last; v += tail) {
             appendBeatLine(scene, range, v, major, 1.5, 1.0);
             appendBeats(scene, range, v, v + tail, n, d, tail / n, sub);
         }
@@ -179,6 +191,24 @@ QSize spriteSize(const NotePixmapMetricsTable& table, const QString& name, doubl
         it = table.constFind(u"tap"_s);
     const NoteSkinSizeHint hint = it == table.cend() ? NoteSkinSizeHint {} : *it;
     return hint.scaledSize(scale);
+}
+
+// The arrows [first, last] of a track of `n + 1` arrows from `startX` over `dx`
+// that can show while the scene is kept: those within the viewport and its
+// overscan on either side, by a sprite's reach. A scene without overscan keeps
+// them all, and so does a track that does not advance.
+std::pair<qint64, qint64> coveredArrows(
+    const TimelineSceneInput& input, const TimelineSceneState& scene, int startX, double dx, qint64 n, QSize size)
+{
+    if (input.overscan <= 0 || !(dx > 0.0))
+        return { 0, n };
+    const double reach = size.width() + size.height() + 2.0;
+    const double low = scene.scrollX + scene.timelineLeft - input.overscan - reach;
+    const double high = scene.scrollX + scene.viewportSize.width() + input.overscan + reach;
+    const double perArrow = dx / double(n);
+    const double first = std::floor((low - startX) / perArrow) - 1.0;
+    const double last = std::ceil((high - startX) / perArrow) + 1.0;
+    return { qint64(std::clamp(first, 0.0, double(n))), qint64(std::clamp(last, -1.0, double(n))) };
 }
 
 quint64 noteKey(int line, int column)
@@ -362,9 +392,10 @@ void emitNoteSprites(const TimelineSceneInput& input, TimelineSceneState& scene,
         const double rotation
             = (std::abs(dx) <= 1e-12 && std::abs(dy) <= 1e-12) ? 0.0 : std::atan2(dy, dx) * 180.0 / M_PI;
         const double spacing = std::max(1.0 + 0.72 * size.width(), trackScale <= 0.5 ? 1.0 : 4.0);
-        const int n = std::max(1, int(length / spacing));
-        for (int i = 0; i <= n; ++i) {
-            const double f = double(i) / n;
+        const qint64 n = std::max<qint64>(1, qint64(length / spacing));
+        const auto [firstArrow, lastArrow] = coveredArrows(input, scene, trackStartX, dx, n, size);
+        for (qint64 i = firstArrow; i <= lastArrow; ++i) {
+            const double f = double(i) / double(n);
             scene.tracks.append(SceneSprite {
                 QPointF(trackStartX + dx * f, y0 + dy * f), name, trackScale, rotation, trackEndX >= trackStartX });
         }

@@ -52,7 +52,10 @@ double secondToContentX(const TimelineSceneState& scene, double second)
 
 int secondToContentXRounded(const TimelineSceneState& scene, double second)
 {
-    return scene.leadingPad + int(std::llround((second - scene.displayStart) * scene.pps)) + scene.timelineLeft;
+    // Seconds far past the content (a slide of years) stop at twice its widest.
+    const double limit = 2.0 * kTimelineMaxContentSpan;
+    const double x = std::clamp((second - scene.displayStart) * scene.pps, -limit, limit);
+    return scene.leadingPad + int(std::llround(x)) + scene.timelineLeft;
 }
 
 } // namespace vorlane::timeline

@@ -153,7 +153,8 @@ TimelineSceneState sceneFrame(const TimelineSceneInput& input, const TimelineLay
 // The second at view x, never below 0.
 double viewXToSecond(const TimelineSceneState& scene, double viewX);
 double secondToContentX(const TimelineSceneState& scene, double second);
-// The same, rounded: leadingPad + nearest((second - displayStart) * pps) + timelineLeft.
+// The same, rounded: leadingPad + nearest((second - displayStart) * pps) + timelineLeft,
+// the offset kept within twice the widest content.
 int secondToContentXRounded(const TimelineSceneState& scene, double second);
 
 } // namespace vorlane::timeline

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -212,6 +213,93 @@ TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
     EXPECT_EQ(untimed.rect, QRectF(secondToContentXRounded(scene, 1.5) + 4, 36 + scene.laneHeight / 2 - 8, 7, 7));
     const double halfway = 36 + 0.5 * scene.laneHeight + 0.5 * 4 * scene.laneHeight; // lane 1 -> 5 at one half
     EXPECT_NEAR(timed.rect.y(), halfway - 8, 1e-9);
+}
+
+// One slide from lane 1 to lane 5 moving from 0.5 s for `seconds`, in a chart
+// whose content ends with it, with 2-second tail measures; the view scrolled to `scroll`.
+TimelineSceneInput slideChart(const QString& skin, double seconds, double scroll, int overscan)
+{
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = skin;
+    input.showSlideTracks = true;
+    input.overscan = overscan;
+    input.scrollX = scroll;
+    input.renderState.lines
+        = { lineAt(1, 0.0, {}, { note(3, 0.0, 1, TimelineNoteFlag::StarHead, 0.5 + seconds, 0.5, 5, 1) }) };
+    input.renderState.lineReachSeconds = { 0.5 + seconds };
+    input.renderState.lineHoldReachSeconds = { 0.0 };
+    input.renderState.measureSeconds = { 0.0 };
+    input.renderState.tailMeasureStartSecond = 0.0;
+    input.renderState.tailMeasureSeconds = 2.0;
+    input.renderState.chartEndSecond = 1.0;
+    input.renderState.contentEndSecond = 0.5 + seconds;
+    return input;
+}
+
+TEST_F(SceneNotesTest, ALongSlideKeepsOnlyTheArrowsAndMeasuresOfTheCoveredBand)
+{
+    // The scene of a view onto an hour-long slide holds what a minute-long one's does,
+    // at the same places as the whole track's arrows and measure lines.
+    for (const double scroll : { 0.0, 180000.0 }) {
+        SCOPED_TRACE(scroll);
+        const TimelineSceneState whole = buildSceneState(slideChart(dir.path(), 3600.0, scroll, 0), testPalette());
+        const TimelineSceneState band = buildSceneState(slideChart(dir.path(), 3600.0, scroll, 800), testPalette());
+        // 7,200 px of track: its middle fills the covered band as the hour's does.
+        const TimelineSceneState minute = buildSceneState(slideChart(dir.path(), 60.0, 3000.0, 800), testPalette());
+        ASSERT_GT(whole.tracks.size(), 20000) << "one arrow every few pixels of 432,000";
+        EXPECT_LE(band.tracks.size(), minute.tracks.size() + 2);
+        EXPECT_LE(band.gridLines.size(), minute.gridLines.size() + 8);
+        const double low = scroll + band.timelineLeft - 800;
+        const double high = scroll + band.viewportSize.width() + 800;
+        QList<double> kept;
+        for (const SceneSprite& arrow : band.tracks)
+            kept << arrow.center.x();
+        QList<double> shown;
+        for (const SceneSprite& arrow : whole.tracks)
+            if (arrow.center.x() >= low && arrow.center.x() <= high)
+                shown << arrow.center.x();
+        ASSERT_FALSE(shown.isEmpty());
+        for (const double x : std::as_const(shown))
+            EXPECT_TRUE(kept.contains(x)) << x;
+        for (const SceneSprite& arrow : band.tracks)
+            EXPECT_TRUE(std::any_of(whole.tracks.cbegin(), whole.tracks.cend(),
+                [&](const SceneSprite& a) { return a.center == arrow.center && a.rotation == arrow.rotation; }));
+        QList<double> measures;
+        for (const SceneLine& line : whole.gridLines)
+            if (line.width == 1.5 && line.x1 >= low && line.x1 <= high)
+                measures << line.x1;
+        QList<double> bandMeasures;
+        for (const SceneLine& line : band.gridLines)
+            if (line.width == 1.5 && line.x1 >= low && line.x1 <= high)
+                bandMeasures << line.x1;
+        ASSERT_EQ(bandMeasures.size(), measures.size());
+        for (qsizetype i = 0; i < measures.size(); ++i)
+            EXPECT_NEAR(bandMeasures.at(i), measures.at(i), 1e-6);
+    }
+}
+
+TEST_F(SceneNotesTest, ASlideOfYearsEndsTheTimelineInsideItsWidth)
+{
+    // 1e9 s at 120 px/s would be 1.2e11 px: the content stops at its widest and
+    // the track still runs from its start, lane 1 towards lane 5.
+    TimelineSceneInput input = slideChart(dir.path(), 1e9, 0.0, 800);
+    const TimelineLayout layout = computeLayout(input);
+    EXPECT_GT(layout.contentWidth, 800);
+    EXPECT_LE(layout.contentWidth, 600000000) << "about 2^29 px, far inside an int";
+    EXPECT_LT(layout.duration, 1e9);
+    for (const double scroll : { 0.0, double(maxScroll(layout)) }) {
+        SCOPED_TRACE(scroll);
+        input.scrollX = scroll;
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        ASSERT_FALSE(scene.tracks.isEmpty());
+        EXPECT_LT(scene.tracks.size(), 2000);
+        EXPECT_LT(scene.gridLines.size(), 2000);
+        for (const SceneSprite& arrow : scene.tracks) {
+            EXPECT_GE(arrow.center.x(), scroll - 900);
+            EXPECT_LE(arrow.center.x(), scroll + 1700);
+            EXPECT_GE(arrow.rotation, 0.0);
+        }
+    }
 }
 
 TEST_F(SceneNotesTest, WithoutASkinTheGridWaveformAndHoldBarsRemain)
