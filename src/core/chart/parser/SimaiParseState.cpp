@@ -1,5 +1,6 @@
 #include "core/chart/parser/SimaiParseState.h"
 
+#include "common/TextExcerpt.h"
 #include "core/chart/parser/document/SimaiMessageCatalogue.h"
 
 #include <algorithm>
@@ -72,6 +73,33 @@ void SimaiParseState::addWarning(qint32 line, qint32 column, const QString& mess
         result.warnings.append(makeDiagnostic(line, column, message, endColumn));
     else
         ++result.omittedWarnings;
+}
+
+void SimaiParseState::keepLongSlide(
+    const TimelineNoteMarker& note, qint32 line, qint32 column, qint32 endColumn, QStringView text)
+{
+    if (!strict || !(note.endTime > note.time + kSlideEndMarginSeconds))
+        return;
+    if (!longSlides.isEmpty() && longSlides.last().line == line && longSlides.last().column == column)
+        return; // another branch of the same token
+    longSlides.append({ note.endTime, line, column, endColumn, vorlane::textExcerpt(text) });
+}
+
+void SimaiParseState::warnSlidesEndingFarPast()
+{
+    if (longSlides.isEmpty())
+        return;
+    // The result's endTime takes in the notes' ends: the chart's end is its last
+    // beat or the latest note start (the notes are sorted), whichever is later.
+    double chartEnd = result.beatMarks.isEmpty() ? 0.0 : result.beatMarks.last().time;
+    if (!result.notes.isEmpty())
+        chartEnd = std::max(chartEnd, result.notes.last().time);
+    const double limit = chartEnd + kSlideEndMarginSeconds;
+    for (const LongSlideEnd& slide : std::as_const(longSlides))
+        if (slide.endTime > limit)
+            addWarning(slide.line, slide.column,
+                vorlane::simai::messages::slideEndsFarPastChartEndPrefix() + slide.excerpt, slide.endColumn);
+    longSlides.clear();
 }
 
 void SimaiParseState::appendBarTime(double t)

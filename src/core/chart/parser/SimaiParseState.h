@@ -35,8 +35,21 @@ private:
     QSet<Durations> m_durations;
 };
 
+// Strict: a slide that ends long after it starts, kept until the chart's end is known.
+struct LongSlideEnd {
+    double endTime = 0.0;
+    qint32 line = 1;
+    qint32 column = 1;
+    qint32 endColumn = 1;
+    QString excerpt;
+};
+
 // The mutable state of one parse, shared by the driver and the note parsers.
 struct SimaiParseState {
+    // How far past the chart's end (its last beat or latest note start) a
+    // slide may end before the strict check warns.
+    static constexpr double kSlideEndMarginSeconds = 60.0;
+
     double bpm = 120.0;
     qint32 divisor = 4;
     double cursorTime = 0.0; // time of the current beat; every note of a group takes it
@@ -52,6 +65,7 @@ struct SimaiParseState {
     bool strict = false;
     SimaiParseResult result;
     SlideValueTable slideValues;
+    QList<LongSlideEnd> longSlides; // strict only, in text order
 
     // The only way notes enter the result: stamps insertion index and hi-speed,
     // records the note in the open beat group (when given) and raises endTime.
@@ -64,6 +78,12 @@ struct SimaiParseState {
     void appendBarTime(double t);
     // Strict: reports a tempo change that never got its subdivision.
     void flushPendingSubdivision();
+    // Strict: keeps a slide ending over the margin after its start; only such
+    // a slide can end that far past the chart's end.
+    void keepLongSlide(const TimelineNoteMarker& note, qint32 line, qint32 column, qint32 endColumn, QStringView text);
+    // Strict, once the notes are all in: warns about each kept slide (once per
+    // token) that ends over the margin past the chart's end.
+    void warnSlidesEndingFarPast();
 };
 
 // A note built in place at the end of the parse result: the parsers fill it

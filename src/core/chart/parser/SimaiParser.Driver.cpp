@@ -698,5 +698,6 @@ SimaiParseResult SimaiParser::parseChart(
     markNoteRelations(state);
     if (!state.result.notes.isEmpty())
         state.result.endTime = std::max(state.result.endTime, state.result.notes.last().time);
+    state.warnSlidesEndingFarPast();
     return std::move(state.result);
 }

@@ -285,6 +285,7 @@ void SimaiParser::parseSlide(
             path.shapeBlock = count == 1 ? segments.first()->geometry->slide().shapeBlock
                                          : chainGeometryCache().shape(segments.data(), count);
             note.endTime = u;
+            state.keepLongSlide(note, line, column, lastColumn, text);
             draft.commit(groupIndices);
             return;
         }
@@ -314,5 +315,6 @@ void SimaiParser::parseSlide(
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;
     }
+    state.keepLongSlide(note, line, column, lastColumn, text);
     draft.commit(groupIndices);
 }

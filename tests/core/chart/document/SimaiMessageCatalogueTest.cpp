@@ -14,10 +14,10 @@ namespace {
 TEST(SimaiMessageCatalogue, EveryPrefixIsReachableAndEndsWithItsSeparator)
 {
     const QStringList& prefixes = messages::englishPrefixes();
-    ASSERT_EQ(prefixes.size(), 32);
+    ASSERT_EQ(prefixes.size(), 33);
     for (qsizetype j = 0; j < prefixes.size(); ++j) {
         const QString& prefix = prefixes.at(j);
-        const bool bracket = j >= 30;
+        const bool bracket = j >= prefixes.size() - 2;
         EXPECT_TRUE(prefix.endsWith(bracket ? u"'"_s : u": "_s)) << prefix.toStdString();
         for (qsizetype i = 0; i < j; ++i)
             EXPECT_FALSE(prefix.startsWith(prefixes.at(i))) << prefix.toStdString() << " hidden by " << i;
@@ -63,11 +63,12 @@ TEST(SimaiMessageCatalogue, TranslationTablesCoverTheCatalogue)
         EXPECT_FALSE(table.wholeMessages.contains(messages::lineEndNoteMissingComma()));
         EXPECT_FALSE(table.lineEndMessage.isEmpty());
 
-        EXPECT_EQ(table.prefixes.size(), 32);
+        EXPECT_EQ(table.prefixes.size(), 33);
         const QStringList& prefixes = messages::englishPrefixes();
         for (qsizetype i = 0; i < prefixes.size(); ++i) {
             const QString translated = table.prefixes.value(prefixes.at(i));
-            EXPECT_TRUE(translated.endsWith(i >= 30 ? u"'"_s : u"\uFF1A"_s)) << prefixes.at(i).toStdString();
+            EXPECT_TRUE(translated.endsWith(i >= prefixes.size() - 2 ? u"'"_s : u"\uFF1A"_s))
+                << prefixes.at(i).toStdString();
         }
         EXPECT_TRUE(table.strictBeatSuffix.startsWith(u"\uFF08"_s));
         EXPECT_EQ(table.warningPrefix, u"[\u8B66\u544A]"_s);

@@ -164,6 +164,50 @@ TEST(ValidationReport, ALongInvalidLineKeepsItsFirstFindingsAndCountsThemAll)
     }
 }
 
+// A slide that ends over a minute past the chart's end (its last beat or note
+// start) is warned about once per token, in every language; the lenient parse
+// keeps it as it is.
+TEST(ValidationReport, ASlideEndingFarPastTheChartIsWarnedAbout)
+{
+    const QString farPast = u"[WARNING] Slide ends more than a minute after the chart's end: "_s;
+    const struct {
+        QString chart;
+        QString issues;
+    } cases[] = {
+        // One slide of 55 hours, of 1e12 seconds, a wifi of 100 minutes.
+        { u"(120){4}1-5[1:100000],\nE\n"_s, u"1:9-21 "_s + farPast + u"1-5[1:100000]"_s },
+        { u"1-5[1#1E12],"_s, u"1:1-11 "_s + farPast + u"1-5[1#1E12]"_s },
+        { u"(120){4}1,2,\n3w7[1:1500],4,"_s, u"2:1-11 "_s + farPast + u"3w7[1:1500]"_s },
+        // A chain and two branches of one token: one finding each token.
+        { u"(120){4}1-3-5[1:40],\n2-6[1:40]*-4[4:1]/7,"_s,
+            u"1:9-19 "_s + farPast + u"1-3-5[1:40] | 2:1-9 "_s + farPast + u"2-6[1:40]"_s },
+        // A wait of ten minutes before a short move ends far past as well.
+        { u"(120){4}1-5[0.1#1],"_s, u"1:9-18 "_s + farPast + u"1-5[0.1#1]"_s },
+        // A minute past the end or less, or a long slide the chart outlasts: nothing.
+        { u"(120){4}1-5[1:29],"_s, QString() },
+        { u"(120){4}1-5[1:31],"_s, u"1:9-17 "_s + farPast + u"1-5[1:31]"_s },
+        { u"(120){4}1-5[1:60],"_s + u","_s.repeated(240), QString() },
+        { u"(120){4}1h[1:100],2-6[4:1],"_s, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart.toStdString());
+        const SimaiValidationReport report
+            = SimaiParser::buildValidationReport(c.chart, SimaiValidationLocale::English);
+        EXPECT_TRUE(report.ok);
+        EXPECT_EQ(describeIssues(report), c.issues);
+        const SimaiParseResult lenient = SimaiParser::parseForTimeline(c.chart);
+        EXPECT_TRUE(lenient.ok);
+        EXPECT_TRUE(lenient.warnings.isEmpty());
+    }
+
+    const QString chart = u"(120){4}1-5[1:100000],"_s;
+    EXPECT_EQ(SimaiParser::parseForTimeline(chart).notes.value(0).endTime, 0.5 + 200000.0);
+    EXPECT_EQ(describeIssues(SimaiParser::buildValidationReport(chart, SimaiValidationLocale::Japanese)),
+        u"1:9-21 [警告] Slide が譜面の終わりから 1 分以上あとに終わります：1-5[1:100000]"_s);
+    EXPECT_EQ(describeIssues(SimaiParser::buildValidationReport(chart, SimaiValidationLocale::Chinese)),
+        u"1:9-21 [警告] Slide 在谱面结束一分钟以上之后才结束：1-5[1:100000]"_s);
+}
+
 TEST(ValidationReport, CancellationThrows)
 {
     QString text;

@@ -43,6 +43,7 @@ VORLANE_CATALOGUE_TEXT(
 VORLANE_CATALOGUE_TEXT(tapStarModifierPrefix, u"Tap-star modifier ($) may only appear within a tap: "_s)
 VORLANE_CATALOGUE_TEXT(invalidSlideChainPrefix, u"Invalid slide chain syntax: "_s)
 VORLANE_CATALOGUE_TEXT(slideSegmentLimitPrefix, u"Slide has more than 256 segments: "_s)
+VORLANE_CATALOGUE_TEXT(slideEndsFarPastChartEndPrefix, u"Slide ends more than a minute after the chart's end: "_s)
 VORLANE_CATALOGUE_TEXT(missingCommaBeforeDirectivePrefix, u"Missing ',' between note and directive: "_s)
 VORLANE_CATALOGUE_TEXT(invalidSlideBranchPrefix, u"Invalid '*' slide branch (must omit the slide head): "_s)
 VORLANE_CATALOGUE_TEXT(emptySlideBranchPrefix, u"Invalid empty '*' slide branch: "_s)
@@ -82,6 +83,7 @@ const QStringList& englishPrefixes()
         tapStarModifierPrefix(),
         invalidSlideChainPrefix(),
         slideSegmentLimitPrefix(),
+        slideEndsFarPastChartEndPrefix(),
         missingCommaBeforeDirectivePrefix(),
         invalidSlideBranchPrefix(),
         emptySlideBranchPrefix(),

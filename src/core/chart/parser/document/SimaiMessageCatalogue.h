@@ -43,6 +43,7 @@ slideHeadModifierPrefix(); // "Slide head modifier (?, !, @) may only appear bet
 const QString& tapStarModifierPrefix(); // "Tap-star modifier ($) may only appear within a tap: "
 const QString& invalidSlideChainPrefix(); // "Invalid slide chain syntax: "
 const QString& slideSegmentLimitPrefix(); // "Slide has more than 256 segments: " (error)
+const QString& slideEndsFarPastChartEndPrefix(); // "Slide ends more than a minute after the chart's end: "
 const QString& missingCommaBeforeDirectivePrefix(); // "Missing ',' between note and directive: "
 const QString& invalidSlideBranchPrefix(); // "Invalid '*' slide branch (must omit the slide head): "
 const QString& emptySlideBranchPrefix(); // "Invalid empty '*' slide branch: "
@@ -62,7 +63,7 @@ const QString& unclosedBracketPrefix(); // "Unclosed bracket '"
 // Completes the strict-mode beat message after its number; never raised alone.
 const QString& strictBeatValueSuffix(); // " (must be a positive divisor of 384)"
 
-// The 31 prefixes in the order in which a message is matched against them.
+// The 33 prefixes in the order in which a message is matched against them.
 const QStringList& englishPrefixes();
 
 } // namespace vorlane::simai::messages
