@@ -262,9 +262,11 @@ QVariantList DocumentModel::syntaxIssues() const
     return rows;
 }
 
+// The report's counts, not its kept findings: a report keeps only the first
+// ones of a chart with very many.
 int DocumentModel::syntaxIssueCount() const
 {
-    return int(m_tabState.validation.issues.size()) + (currentDifficultyLevelMissing() ? 1 : 0);
+    return syntaxErrorCount() + syntaxWarningCount();
 }
 
 int DocumentModel::syntaxWarningCount() const

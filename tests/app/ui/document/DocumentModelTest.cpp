@@ -406,6 +406,20 @@ TEST(DocumentModel, SyntaxIssuesFollowTheAnalysis)
     EXPECT_EQ(h.model->syntaxIssueCount(), 1);
 }
 
+// A chart with more findings than a report keeps: the count is every finding,
+// as the error and warning counts are, while the rows stop at the kept ones.
+TEST(DocumentModel, TheSyntaxIssueCountCountsFindingsBeyondTheKeptRows)
+{
+    DocumentModelHarness h;
+    const QString text
+        = u"&title=t\n&artist=a\n&des=d\n&lv_5=12\n&inote_5=(120){4}"_s + u"zz,"_s.repeated(3000) + u"\nE\n"_s;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"many/maidata.txt"_s, text))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.model->validationAvailable(); }, 30000));
+    EXPECT_GE(h.model->syntaxErrorCount(), 3000);
+    EXPECT_EQ(h.model->syntaxIssueCount(), h.model->syntaxErrorCount() + h.model->syntaxWarningCount());
+    EXPECT_LT(h.model->syntaxIssues().size(), h.model->syntaxIssueCount()) << "every finding kept as a row";
+}
+
 TEST(DocumentModel, OpenFailuresAndAudioRouting)
 {
     const vorlane::test::ScopedCatalogue english;
