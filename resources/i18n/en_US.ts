@@ -4279,6 +4279,38 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings reset</source>
         <translation>Settings reset</translation>
     </message>
+    <message id="preferences.save_blocked_notice.fifo">
+        <source>a FIFO (named pipe) stands in the file's place.</source>
+        <translation>a FIFO (named pipe) stands in the file's place.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.folder">
+        <source>a folder stands in the file's place.</source>
+        <translation>a folder stands in the file's place.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.newer">
+        <source>the file comes from a newer version of Vorlane and is kept as it is.</source>
+        <translation>the file comes from a newer version of Vorlane and is kept as it is.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.special">
+        <source>something other than a regular file stands in the file's place.</source>
+        <translation>something other than a regular file stands in the file's place.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.text">
+        <source>Settings cannot be saved to %1: %2 Changes made now last only until Vorlane closes.</source>
+        <translation>Settings cannot be saved to %1: %2 Changes made now last only until Vorlane closes.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.title">
+        <source>Settings cannot be saved</source>
+        <translation>Settings cannot be saved</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unreadable">
+        <source>the file cannot be read, so it is not replaced.</source>
+        <translation>the file cannot be read, so it is not replaced.</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unwritable">
+        <source>the file or its folder cannot be written.</source>
+        <translation>the file or its folder cannot be written.</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>Audio error code: %1</translation>

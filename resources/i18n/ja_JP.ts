@@ -4279,6 +4279,38 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings reset</source>
         <translation>設定のリセット</translation>
     </message>
+    <message id="preferences.save_blocked_notice.fifo">
+        <source>a FIFO (named pipe) stands in the file's place.</source>
+        <translation>ファイルの場所に FIFO（名前付きパイプ）があります。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.folder">
+        <source>a folder stands in the file's place.</source>
+        <translation>ファイルの場所にフォルダーがあります。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.newer">
+        <source>the file comes from a newer version of Vorlane and is kept as it is.</source>
+        <translation>このファイルは新しいバージョンの Vorlane のものなので、そのまま残します。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.special">
+        <source>something other than a regular file stands in the file's place.</source>
+        <translation>ファイルの場所に通常のファイル以外のものがあります。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.text">
+        <source>Settings cannot be saved to %1: %2 Changes made now last only until Vorlane closes.</source>
+        <translation>設定を %1 に保存できません：%2今行った変更は Vorlane を閉じるまでのみ有効です。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.title">
+        <source>Settings cannot be saved</source>
+        <translation>設定を保存できません</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unreadable">
+        <source>the file cannot be read, so it is not replaced.</source>
+        <translation>ファイルを読み込めないため、置き換えません。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unwritable">
+        <source>the file or its folder cannot be written.</source>
+        <translation>ファイルまたはそのフォルダーに書き込めません。</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>オーディオエラーコード: %1</translation>

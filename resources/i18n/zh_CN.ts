@@ -4279,6 +4279,38 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Settings reset</source>
         <translation>设置已重置</translation>
     </message>
+    <message id="preferences.save_blocked_notice.fifo">
+        <source>a FIFO (named pipe) stands in the file's place.</source>
+        <translation>文件所在位置是一个 FIFO（命名管道）。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.folder">
+        <source>a folder stands in the file's place.</source>
+        <translation>文件所在位置是一个文件夹。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.newer">
+        <source>the file comes from a newer version of Vorlane and is kept as it is.</source>
+        <translation>该文件来自更新版本的 Vorlane，将保持原样。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.special">
+        <source>something other than a regular file stands in the file's place.</source>
+        <translation>文件所在位置不是普通文件。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.text">
+        <source>Settings cannot be saved to %1: %2 Changes made now last only until Vorlane closes.</source>
+        <translation>无法将设置保存到 %1：%2现在所做的更改仅在 Vorlane 关闭前有效。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.title">
+        <source>Settings cannot be saved</source>
+        <translation>无法保存设置</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unreadable">
+        <source>the file cannot be read, so it is not replaced.</source>
+        <translation>该文件无法读取，因此不会被替换。</translation>
+    </message>
+    <message id="preferences.save_blocked_notice.unwritable">
+        <source>the file or its folder cannot be written.</source>
+        <translation>无法写入该文件或其所在文件夹。</translation>
+    </message>
     <message id="preview.audio_unavailable.error_code">
         <source>Audio error code: %1</source>
         <translation>音频错误代码：%1</translation>

@@ -1,11 +1,11 @@
 #include "common/SessionMarkers.h"
 
 #include "common/CrashRecovery.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -138,12 +138,10 @@ void writeSessionMarker(const QString& chartFilePath)
     if (path.isEmpty())
         return;
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    const QByteArray content = sessionMarkerContent(chartFilePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
-        file.cancelWriting();
-    }
+    const platform::AtomicWriteResult written
+        = platform::writeFileAtomically(path, sessionMarkerContent(chartFilePath));
+    if (!written.ok)
+        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, written.errorString));
 }
 
 void deleteSessionMarker()

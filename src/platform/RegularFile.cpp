@@ -51,4 +51,28 @@ bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     return true;
 }
 
+QString nonRegularFileKind(const QString& path)
+{
+    struct stat status { };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+QString notRegularFileText(const QString& path)
+{
+    const QString kind = nonRegularFileKind(path);
+    if (kind.isEmpty() || !kind.startsWith(QLatin1String("a ")))
+        return QStringLiteral("not a regular file");
+    return QStringLiteral("is %1, not a regular file").arg(kind);
+}
+
 } // namespace vorlane::platform

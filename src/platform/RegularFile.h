@@ -23,4 +23,13 @@ int openRegularFileForReading(const QString& path, struct stat* info = nullptr);
 // set when the path was refused or could not be opened.
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = {});
 
+// What stands at `path` in place of a regular file, for messages: "a folder",
+// "a FIFO", "a device", "a socket", "not a regular file" for anything else;
+// empty for a regular file or nothing at all. Follows symbolic links.
+QString nonRegularFileKind(const QString& path);
+
+// The message for a path refused as no regular file: "is a FIFO, not a
+// regular file" and so on, "not a regular file" when the kind is not known.
+QString notRegularFileText(const QString& path);
+
 } // namespace vorlane::platform

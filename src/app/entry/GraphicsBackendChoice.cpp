@@ -2,6 +2,8 @@
 
 #include "common/Logging.h"
 #include "common/StartupBeacon.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,8 +88,9 @@ QString readPersistedGraphicsBackend()
 
 QString readPersistedGraphicsBackend(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO in its place would hold the start.
+    QFile file;
+    if (!platform::openRegularFile(file, filePath))
         return {};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
@@ -116,12 +119,7 @@ bool writePersistedGraphicsBackend(const QString& name, const QString& filePath)
     // Four-space indentation with CR LF line ends, final line end included.
     QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     bytes.replace("\n", "\r\n");
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return platform::writeFileAtomically(filePath, bytes).ok;
 }
 
 GraphicsBackendChoice resolveGraphicsBackendChoice(const QStringList& arguments)

@@ -2,6 +2,7 @@
 
 #include "export/video_export/ExportOptionTokens.h"
 #include "export/video_export/VideoExportSnapshot.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -131,13 +131,7 @@ bool writeExportPerformanceHistory(const ExportPerformanceProfile& profile, std:
 
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (save.write(bytes) != bytes.size())
-        return false;
-    return save.commit();
+    return platform::writeFileAtomically(file, QJsonDocument(root).toJson(QJsonDocument::Indented)).ok;
 }
 
 std::int64_t estimateExportDurationMs(const ExportPerformanceProfile& profile, const QString& path)

@@ -1,6 +1,7 @@
 #include "app/runtime/document/AutosaveFiles.h"
 
 #include "common/BackupFolder.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -96,15 +96,7 @@ QByteArray textSignature(const QString& text)
 
 bool writeTextFileAtomically(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileAtomically(path, text.toUtf8(), QIODevice::Text).ok;
 }
 
 QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory)
@@ -194,15 +186,9 @@ bool writeAutosaveManifest(
     if (latest.isFile())
         manifest.insert(u"latest"_s, fileObject(latest, latest.fileName()));
 
-    QSaveFile file(autosaveManifestPath(autosaveDirectory));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileAtomically(autosaveManifestPath(autosaveDirectory),
+        QJsonDocument(manifest).toJson(QJsonDocument::Indented), QIODevice::Text)
+        .ok;
 }
 
 } // namespace vorlane::runtime

@@ -1,5 +1,6 @@
 #include "app/services/json/JsonObjectFile.h"
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
@@ -39,7 +39,8 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
     // A FIFO would hold the open until something writes to it; nothing but a
     // regular file is read, nor replaced by the writer.
     if (!info.isFile()) {
-        logPreferencesFileEvent(path, u"read-open-failed error=not a regular file"_s, logging::LogLevel::Error);
+        logPreferencesFileEvent(
+            path, u"read-open-failed error=%1"_s.arg(platform::notRegularFileText(path)), logging::LogLevel::Error);
         result.status = JsonObjectFileStatus::ReadFailed;
         return result;
     }
@@ -53,8 +54,10 @@ JsonObjectFileRead readJsonObjectFile(const QString& path)
 
     QFile file;
     if (!platform::openRegularFile(file, path)) {
-        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))),
-            logging::LogLevel::Error);
+        // EINVAL: no longer a regular file once opened.
+        const QString reason
+            = errno == EINVAL ? platform::notRegularFileText(path) : QString::fromLocal8Bit(std::strerror(errno));
+        logPreferencesFileEvent(path, u"read-open-failed error=%1"_s.arg(reason), logging::LogLevel::Error);
         result.status = JsonObjectFileStatus::ReadFailed;
         return result;
     }
@@ -127,21 +130,13 @@ bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString
         return false;
     }
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logPreferencesFileEvent(
-            path, u"write-open-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
-        return false;
-    }
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        logPreferencesFileEvent(path, u"write-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        logPreferencesFileEvent(path, u"commit-failed error=%1"_s.arg(file.errorString()), logging::LogLevel::Error);
+    const platform::AtomicWriteResult written
+        = platform::writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (!written.ok) {
+        const QString event = written.failedStep == platform::AtomicWriteStep::Open ? u"write-open-failed"_s
+            : written.failedStep == platform::AtomicWriteStep::Write                ? u"write-failed"_s
+                                                                                    : u"commit-failed"_s;
+        logPreferencesFileEvent(path, u"%1 error=%2"_s.arg(event, written.errorString), logging::LogLevel::Error);
         return false;
     }
     if (existing == JsonObjectFileStatus::Invalid)

@@ -12,6 +12,7 @@
 #include "app/ui/bootstrap/HeldKeyInput.h"
 #include "app/ui/bootstrap/NativeWindowLossWatch.h"
 #include "app/ui/bootstrap/PipelineWarmup.h"
+#include "app/ui/bootstrap/PreferencesSaveNotice.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportWindow.h"
@@ -356,6 +357,8 @@ void Bootstrap::onWorkbenchLoaded()
         m_services->uiRequests.showNotice(UiRequestService::Warning,
             LocalizedText::translated("preferences.reset_notice.title"),
             LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(resetCopy)));
+    // So are settings that cannot be saved, whenever that is found.
+    tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore::instance(), m_services->uiRequests);
 
     openStartupFile();
     m_services->uiRequests.releaseRequests();
@@ -632,6 +635,7 @@ void Bootstrap::finishShutdown(const QString& source)
 
 Bootstrap::~Bootstrap()
 {
+    app_preferences::PreferencesDocumentStore::instance().setSaveProblemHandler({});
     if (m_services)
         m_services->analysis.shutdown();
     // The cover editor reads the services and settings that go below.

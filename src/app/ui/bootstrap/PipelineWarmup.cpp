@@ -1,5 +1,7 @@
 #include "app/ui/bootstrap/PipelineWarmup.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +22,6 @@
 #include <QSGOpacityNode>
 #include <QSGRectangleNode>
 #include <QSGRendererInterface>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -279,11 +280,7 @@ void PipelineWarmup::shareDrawn()
         return;
     release();
     QDir().mkpath(QFileInfo(m_donePath).absolutePath());
-    QSaveFile done(m_donePath);
-    if (done.open(QIODevice::WriteOnly)) {
-        done.write(doneNote());
-        done.commit();
-    }
+    platform::writeFileAtomically(m_donePath, doneNote());
     emit finished();
 }
 

@@ -7,13 +7,13 @@
 #include "export/cover/CoverComposition.h"
 #include "export/cover/CoverFramePlaybackController.h"
 #include "export/cover/CoverLayoutModel.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -237,9 +237,8 @@ void CoverExportSession::writeLayoutFile(const QString& path)
 
     // Written beside and moved in at the end, so that a failure leaves an
     // earlier file of that name as it was.
-    QSaveFile file(target);
     const QByteArray bytes = QJsonDocument(preferencesCompositionJson()).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!platform::writeFileAtomically(target, bytes).ok) {
         showError("cover.save_layout_2", "cover.could_not_write_the_layout", target);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/services/json/JsonObjectFile.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,25 +81,77 @@ PreferencesDocumentStore& PreferencesDocumentStore::instance()
 
 QJsonObject PreferencesDocumentStore::read()
 {
-    QMutexLocker lock(&m_mutex);
-    ensureLoaded();
-    return m_document;
+    QJsonObject document;
+    {
+        QMutexLocker lock(&m_mutex);
+        ensureLoaded();
+        document = m_document;
+    }
+    tellSaveProblem();
+    return document;
 }
 
 bool PreferencesDocumentStore::write(const QJsonObject& document)
 {
-    QMutexLocker lock(&m_mutex);
-    return replace(document);
+    bool saved = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        saved = replace(document);
+    }
+    tellSaveProblem();
+    return saved;
 }
 
 bool PreferencesDocumentStore::update(const std::function<void(QJsonObject&)>& change)
 {
-    QMutexLocker lock(&m_mutex);
-    ensureLoaded();
-    QJsonObject document = m_document;
-    if (change)
-        change(document);
-    return replace(document);
+    bool saved = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        ensureLoaded();
+        QJsonObject document = m_document;
+        if (change)
+            change(document);
+        saved = replace(document);
+    }
+    tellSaveProblem();
+    return saved;
+}
+
+void PreferencesDocumentStore::setSaveProblemHandler(SaveProblemHandler handler)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_saveProblemHandler = std::move(handler);
+    }
+    tellSaveProblem();
+}
+
+void PreferencesDocumentStore::noteSaveProblem(PreferencesSaveProblem::Kind kind, const QString& path)
+{
+    if (m_saveProblem || path.isEmpty())
+        return;
+    PreferencesSaveProblem problem { kind, path, QString() };
+    if (kind == PreferencesSaveProblem::Kind::Unreadable) {
+        problem.fileKind = platform::nonRegularFileKind(path);
+        if (!problem.fileKind.isEmpty())
+            problem.kind = PreferencesSaveProblem::Kind::NotRegularFile;
+    }
+    m_saveProblem = problem;
+}
+
+void PreferencesDocumentStore::tellSaveProblem()
+{
+    SaveProblemHandler handler;
+    PreferencesSaveProblem problem;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_saveProblem || m_saveProblemTold || !m_saveProblemHandler)
+            return;
+        m_saveProblemTold = true;
+        handler = m_saveProblemHandler;
+        problem = *m_saveProblem;
+    }
+    handler(problem);
 }
 
 QString PreferencesDocumentStore::migrationStatus()
@@ -149,10 +202,14 @@ void PreferencesDocumentStore::ensureLoaded()
 
     m_sourceReadUnavailable = status == JsonObjectFileStatus::ReadFailed;
     m_sourcePath = sourcePath;
+    if (m_sourceReadUnavailable)
+        noteSaveProblem(PreferencesSaveProblem::Kind::Unreadable, m_sourcePath);
 
     m_readOnly = !isSupportedPreferencesSchema(working);
-    if (m_readOnly)
+    if (m_readOnly) {
         logPreferencesFileEvent(m_filePath, u"unsupported-schema read-only-for-session"_s, LogLevel::Warn);
+        noteSaveProblem(PreferencesSaveProblem::Kind::NewerSchema, m_filePath);
+    }
 
     if (main.status == JsonObjectFileStatus::Missing && status == JsonObjectFileStatus::Ok) {
         m_migrationStatus = kStatusPending;
@@ -173,6 +230,7 @@ bool PreferencesDocumentStore::flush()
 {
     if (m_readOnly) {
         logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s, LogLevel::Error);
+        noteSaveProblem(PreferencesSaveProblem::Kind::NewerSchema, m_filePath);
         return false;
     }
     if (!m_dirty)
@@ -182,8 +240,10 @@ bool PreferencesDocumentStore::flush()
         return false;
     }
     QString corruptCopy;
-    if (!writeJsonObjectFile(m_filePath, m_document, &corruptCopy))
+    if (!writeJsonObjectFile(m_filePath, m_document, &corruptCopy)) {
+        noteSaveProblem(PreferencesSaveProblem::Kind::Unwritable, m_filePath);
         return false;
+    }
     if (!corruptCopy.isEmpty() && std::exchange(m_mainFileCorrupt, false))
         m_resetCopyPath = corruptCopy;
     m_dirty = false;

@@ -6,8 +6,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vorlane::app_preferences {
+
+// Why the preferences cannot be saved for the rest of the run.
+struct PreferencesSaveProblem {
+    enum class Kind {
+        Unreadable, // the file is there but cannot be read, so it is not replaced
+        NotRegularFile, // a folder, a FIFO or the like stands in the file's place
+        Unwritable, // writing the file failed
+        NewerSchema, // the file is of a newer version and is kept as it is
+    };
+    Kind kind = Kind::Unreadable;
+    QString path;
+    QString fileKind; // NotRegularFile: "a folder", "a FIFO", ...
+};
 
 // Owner of the global preferences document for the whole process. Every public
 // operation holds the one mutex for its whole duration, file access included.
@@ -33,11 +47,21 @@ public:
     QString takeResetCopyPath();
     QString filePath() const { return m_filePath; }
 
+    // `handler` hears of the first save problem of the run, once: at once when
+    // one was met already, else on the thread that meets it, outside the lock.
+    // An empty handler stops the telling.
+    using SaveProblemHandler = std::function<void(const PreferencesSaveProblem&)>;
+    void setSaveProblemHandler(SaveProblemHandler handler);
+
 private:
     // The steps below expect the caller to hold m_mutex.
     void ensureLoaded();
     bool flush();
     bool replace(const QJsonObject& document);
+    // The first problem of the run is kept for the handler.
+    void noteSaveProblem(PreferencesSaveProblem::Kind kind, const QString& path);
+    // Calls the handler with a problem not yet told; takes the lock itself.
+    void tellSaveProblem();
 
     QMutex m_mutex;
     const QString m_filePath;
@@ -51,6 +75,9 @@ private:
     QString m_sourcePath;
     QString m_resetCopyPath;
     bool m_mainFileCorrupt = false;
+    std::optional<PreferencesSaveProblem> m_saveProblem;
+    bool m_saveProblemTold = false;
+    SaveProblemHandler m_saveProblemHandler;
 };
 
 } // namespace vorlane::app_preferences

@@ -4,6 +4,7 @@
 #include "DocumentTestFixture.h"
 #include "common/CrashRecovery.h"
 #include "platform/SystemCodePage.h"
+#include "support/FullDisk.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
@@ -221,6 +222,47 @@ TEST_F(DocumentFileFlowTest, SnapshotsFollowTheTextAndTheTwoMinuteHistorySpacing
     rig.state.dirty = false;
     rig.host->refreshDirtyState();
     EXPECT_FALSE(flow.autosaveHistoryTimer()->isActive());
+}
+
+// A full disk while the latest autosave, the manifest and a history snapshot
+// are due: each keeps what it held, and the first write after space returns
+// catches up with the text.
+TEST_F(DocumentFileFlowTest, AFullDiskLeavesTheBackupsAsTheyWere)
+{
+    qint64 now = 1'000'000'000'000;
+    DocumentSessionHooks hooks;
+    hooks.nowUtcMs = [&now] { return now; };
+    DocumentRig rig(hooks);
+    reopen(rig);
+    DocumentFileFlow& flow = rig.host->fileFlow();
+    const QString folder = autosaveDirectoryFor(chart);
+    const auto folderFiles = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden)
+            + QDir(autosaveHistoryDirectory(folder)).entryList(QDir::Files | QDir::Hidden);
+    };
+
+    rig.workspace.setSelectedChartText(kEditedChart);
+    flow.writeAutosaveSnapshot(true);
+    const QByteArray latest = readBytes(latestFile());
+    const QByteArray manifest = readBytes(autosaveManifestPath(folder));
+    const QStringList files = folderFiles();
+    ASSERT_FALSE(latest.isEmpty());
+    ASSERT_FALSE(manifest.isEmpty());
+
+    const QString later = QStringLiteral("(120){4}2,2,2,2,\nE");
+    rig.workspace.setSelectedChartText(later);
+    now += 120'000;
+    {
+        const vorlane::test::ScopedFullDisk full;
+        flow.writeAutosaveSnapshot(true);
+    }
+    EXPECT_EQ(readBytes(latestFile()), latest);
+    EXPECT_EQ(readBytes(autosaveManifestPath(folder)), manifest);
+    EXPECT_EQ(folderFiles(), files) << "a history snapshot or a temporary file was left";
+
+    flow.writeAutosaveSnapshot(true);
+    EXPECT_TRUE(QString::fromUtf8(readBytes(latestFile())).contains(QStringLiteral("2,2,2,2,")));
+    EXPECT_EQ(QDir(autosaveHistoryDirectory(folder)).entryList({ QStringLiteral("*.bak") }, QDir::Files).size(), 1);
 }
 
 TEST_F(DocumentFileFlowTest, RemovingASavedDifficultyKeepsItsTextAsAHistorySnapshot)

@@ -39,7 +39,8 @@ TEST_F(JsonObjectFileTest, ReadClassifiesEveryOutcome)
         { "array", "[1, 2]", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error=" },
         { "empty", "", JsonObjectFileStatus::Invalid, "invalid-json offset=0 error=" },
         { "broken", "{\"a\": ", JsonObjectFileStatus::Invalid, "invalid-json offset=6 error=" },
-        { "folder", nullptr, JsonObjectFileStatus::ReadFailed, "read-open-failed error=" },
+        { "folder", nullptr, JsonObjectFileStatus::ReadFailed,
+            "read-open-failed error=is a folder, not a regular file" },
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,8 +156,8 @@ TEST_F(JsonObjectFileTest, AFifoIsNeitherReadNorReplaced)
     {
         const vorlane::test::RuntimeLogProbe log;
         EXPECT_EQ(vorlane::readJsonObjectFile(file).status, JsonObjectFileStatus::ReadFailed);
-        EXPECT_EQ(
-            log.preferenceEvents(), QStringList { u"path=%1 read-open-failed error=not a regular file"_s.arg(file) });
+        EXPECT_EQ(log.preferenceEvents(),
+            QStringList { u"path=%1 read-open-failed error=is a FIFO, not a regular file"_s.arg(file) });
     }
     EXPECT_FALSE(vorlane::writeJsonObjectFile(file, QJsonObject { { "a"_L1, 1 } }));
     EXPECT_FALSE(QFileInfo(file).isFile()) << "the FIFO was replaced";

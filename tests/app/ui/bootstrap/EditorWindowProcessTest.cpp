@@ -1,4 +1,5 @@
 #include "support/EditorProcess.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
@@ -366,4 +367,30 @@ TEST_F(EditorWindowProcessTest, FirstStartShowsTheSetupWizardThenTheGuideAndNeve
     shot = grabScreen();
     EXPECT_EQ(pixel(shot, again), surface) << "no wizard on the second start";
     EXPECT_EQ(closeAndWait(second, x, window), 0);
+}
+
+// A FIFO where the preferences file belongs: nothing can be stored, so the
+// wizard comes at every start, and every start tells the user once that the
+// settings cannot be saved, and where.
+TEST_F(EditorWindowProcessTest, SettingsThatCannotBeSavedAreToldOncePerRun)
+{
+    const vorlane::test::TestFifo fifo(preferencesFile());
+    ASSERT_TRUE(fifo.made());
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const auto told = [&] {
+        return runtimeLines().filter(u"path=%1 save-blocked-told reason=fifo"_s.arg(preferencesFile())).size();
+    };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        const std::uint32_t window = startEditor(process, x);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(vorlane::test::waitForSettledWorkbench(environment()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told() == run; }, 20000)) << "told " << told() << " times";
+        EXPECT_EQ(closeAndWait(process, x, window), 0);
+        EXPECT_EQ(told(), run) << "the window's state saved at the close is not told again";
+    }
+    EXPECT_FALSE(QFileInfo(preferencesFile()).isFile()) << "the FIFO was replaced";
+    EXPECT_FALSE(fifo.readerWasStuck());
 }

@@ -4,6 +4,8 @@
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "RuntimeLogProbe.h"
+#include "support/FullDisk.h"
+#include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -325,6 +329,82 @@ TEST_F(PreferencesDocumentStoreTest, FailedSaveIsRetriedByTheNextWrite)
     ASSERT_TRUE(QFile::remove(blocker));
     EXPECT_TRUE(store.write(document));
     EXPECT_EQ(fileObject(mainPath), golden("empty"));
+}
+
+// Settings that cannot be saved are told once per run, with where and why,
+// to a handler set before the problem is met or after it.
+TEST_F(PreferencesDocumentStoreTest, ASaveProblemIsToldOnceWithWhereAndWhy)
+{
+    using Kind = prefs::PreferencesSaveProblem::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> prepare;
+        bool fullDisk; // the writes below meet a full disk
+        Kind kind;
+        const char* fileKind;
+    };
+    const Case cases[] = {
+        { "folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, false, Kind::NotRegularFile,
+            "a folder" },
+        { "newer",
+            [](const QString& path) { vorlane::test::writeFileBytes(path, R"({"schema": "vorlane_preferences_v9"})"); },
+            false, Kind::NewerSchema, "" },
+        { "full_disk", [](const QString& path) { vorlane::test::writeFileBytes(path, "{}"); }, true, Kind::Unwritable,
+            "" },
+    };
+    for (const Case& c : cases) {
+        for (const bool handlerFirst : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (handlerFirst ? " handler first" : " handler later"));
+            const QString path
+                = dir.filePath(u"%1_%2/preferences_v2.json"_s.arg(QLatin1String(c.name)).arg(handlerFirst));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            c.prepare(path);
+            PreferencesDocumentStore store(path, {});
+            QList<prefs::PreferencesSaveProblem> told;
+            const auto listen
+                = [&] { store.setSaveProblemHandler([&told](const auto& problem) { told.append(problem); }); };
+            if (handlerFirst)
+                listen();
+            QJsonObject document = store.read();
+            for (int round = 0; round < 3; ++round) {
+                document.insert("round"_L1, round);
+                const std::optional<vorlane::test::ScopedFullDisk> full
+                    = c.fullDisk ? std::make_optional<vorlane::test::ScopedFullDisk>() : std::nullopt;
+                EXPECT_FALSE(store.write(document));
+            }
+            if (!handlerFirst)
+                listen();
+            store.write(document);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told.constFirst().kind, c.kind);
+            EXPECT_EQ(told.constFirst().path, path);
+            EXPECT_EQ(told.constFirst().fileKind, QLatin1String(c.fileKind));
+        }
+    }
+}
+
+// A FIFO in the file's place is told as such, and nothing waits on it.
+TEST_F(PreferencesDocumentStoreTest, AFifoInTheFilesPlaceIsToldAsOne)
+{
+    const vorlane::test::TestFifo fifo(mainPath);
+    ASSERT_TRUE(fifo.made());
+    PreferencesDocumentStore store = makeStore();
+    QList<prefs::PreferencesSaveProblem> told;
+    store.setSaveProblemHandler([&told](const auto& problem) { told.append(problem); });
+    EXPECT_FALSE(store.write(object(R"({"ui": {"setup_completed": true}})")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.constFirst().kind, prefs::PreferencesSaveProblem::Kind::NotRegularFile);
+    EXPECT_EQ(told.constFirst().fileKind, u"a FIFO"_s);
+    EXPECT_FALSE(fifo.readerWasStuck());
+}
+
+TEST_F(PreferencesDocumentStoreTest, SettingsThatAreSavedTellNothing)
+{
+    PreferencesDocumentStore store = makeStore();
+    int told = 0;
+    store.setSaveProblemHandler([&told](const auto&) { ++told; });
+    EXPECT_TRUE(store.write(object(R"({"ui": {"setup_completed": true}})")));
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(PreferencesDocumentStoreTest, ConcurrentWritersDoNotLoseEachOthersChanges)

@@ -5,19 +5,21 @@
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ports/TimelineBridgePort.h"
 #include "app/services/PreviewAppearanceState.h"
+#include "app/services/json/JsonObjectFile.h"
 #include "app/services/workspace/ChartSettingsDocument.h"
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "app/ui/settings/CompletionCandidateSettings.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/settings/PreviewOptionTokens.h"
 #include "app/ui/settings/host/SettingTokens.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -565,19 +567,22 @@ void SettingsPersistence::saveChartSettings()
         return;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // A FIFO or a folder in the document's place is the user's, not ours to replace.
+    const QString notRegular = platform::nonRegularFileKind(path);
+    if (!notRegular.isEmpty()) {
+        logPreferencesFileEvent(path, QStringLiteral("write-refused error=%1").arg(platform::notRegularFileText(path)),
+            logging::LogLevel::Error);
         return;
+    }
     const QJsonObject object {
         { k("last_opened_difficulty"), m_context.lastOpenedDifficulty },
         { k("schema"), QStringLiteral("vorlane_settings_v1") },
     };
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    const platform::AtomicWriteResult written
+        = platform::writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented), QIODevice::Text);
+    if (!written.ok)
+        logPreferencesFileEvent(
+            path, QStringLiteral("write-failed error=%1").arg(written.errorString), logging::LogLevel::Error);
 }
 
 } // namespace vorlane::runtime

@@ -3,6 +3,8 @@
 #include "app/services/PreviewAppearanceState.h"
 #include "app/ui/settings/host/SettingsPersistence.h"
 
+#include "RuntimeLogProbe.h"
+#include "support/FullDisk.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
@@ -12,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace vorlane::runtime;
 
 namespace {
+
+const QString kLogPath = vorlane::test::routeRuntimeLogToTestFile();
 
 struct ChartSettingsFixture : ::testing::Test {
     TimelineRuntimeState timeline;
@@ -104,4 +110,49 @@ TEST_F(ChartSettingsFixture, ASideFolderThatCannotBeMadeLeavesEverythingAlone)
     EXPECT_EQ(vorlane::test::readFileBytes(chartFolder.filePath(QStringLiteral(".vorlane"))), QByteArray("in the way"));
     persistence.loadChartSettings();
     EXPECT_EQ(context.lastOpenedDifficulty, 0);
+}
+
+// A full disk while the difficulty is stored: the file keeps the one stored
+// before, and nothing is left beside it.
+TEST_F(ChartSettingsFixture, AFullDiskKeepsTheDifficultyStoredBefore)
+{
+    context.lastOpenedDifficulty = 5;
+    persistence.saveChartSettings();
+    const QByteArray before = vorlane::test::readFileBytes(settingsFile());
+    context.lastOpenedDifficulty = 2;
+    {
+        const vorlane::test::ScopedFullDisk full;
+        persistence.saveChartSettings();
+    }
+    EXPECT_EQ(vorlane::test::readFileBytes(settingsFile()), before);
+    EXPECT_EQ(QFileInfo(settingsFile()).dir().entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("vorlane_settings.json") });
+    persistence.loadChartSettings();
+    EXPECT_EQ(context.lastOpenedDifficulty, 5);
+}
+
+// A folder or a FIFO in the document's place is left there, and the log says
+// which of them stands in the way.
+TEST_F(ChartSettingsFixture, AFolderOrAFifoInTheDocumentsPlaceStaysAndIsNamed)
+{
+    for (const bool folder : { true, false }) {
+        SCOPED_TRACE(folder ? "folder" : "fifo");
+        std::unique_ptr<vorlane::test::TestFifo> fifo;
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(settingsFile()));
+        } else {
+            fifo = std::make_unique<vorlane::test::TestFifo>(settingsFile());
+            ASSERT_TRUE(fifo->made());
+        }
+        const vorlane::test::RuntimeLogProbe log;
+        context.lastOpenedDifficulty = 3;
+        persistence.saveChartSettings();
+        EXPECT_EQ(log.preferenceEvents(),
+            QStringList { QStringLiteral("path=%1 write-refused error=is %2, not a regular file")
+                              .arg(settingsFile(), folder ? QStringLiteral("a folder") : QStringLiteral("a FIFO")) });
+        EXPECT_EQ(QFileInfo(settingsFile()).isDir(), folder);
+        EXPECT_FALSE(QFileInfo(settingsFile()).isFile());
+        fifo.reset();
+        QDir().rmdir(settingsFile());
+    }
 }
