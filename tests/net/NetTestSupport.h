@@ -68,6 +68,20 @@ public:
     }
     QUrl url(const QString& path) const { return m_server->url(path); }
     qint64 generatedBytesSent() const { return m_server->generatedBytesSent(); }
+    // Waits until `count` streamed answers have lost their client, so that what
+    // follows is counted alone.
+    bool waitForDroppedStreams(int count, int timeoutMs = 10000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        int dropped = 0;
+        do {
+            run([&] { dropped = m_server->droppedStreams(); });
+            if (dropped >= count)
+                return true;
+            QThread::msleep(5);
+        } while (!deadline.hasExpired());
+        return false;
+    }
 
 private:
     QThread m_thread;

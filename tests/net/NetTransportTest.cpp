@@ -291,36 +291,63 @@ TEST_F(NetTransportTest, ABodyWithoutALengthStopsAtTheLimitWhileTheReaderLagsBeh
     endless.endless = true;
     endless.chunked = true;
     endless.generatedByte = ' ';
+    // Several times faster than the reader below.
+    endless.generatedKbPerMs = 200;
     fast.setResponse("/endless", endless);
 
     struct Case {
         const char* name;
         qint64 maxBytes;
         bool toFile;
+        bool post;
     };
-    const Case cases[] = { { "in memory", 16777216, false }, { "into a file", 33554432, true } };
+    // A POST starts a turn later than a GET, and must be held to the same limit.
+    const Case cases[] = {
+        { "in memory", 16777216, false, false },
+        { "into a file", 33554432, true, false },
+        { "the answer to a POST", 16777216, false, true },
+    };
+    int streams = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fast.waitForDroppedStreams(streams));
         NetHttpRequest request;
         request.url = fast.url(u"/endless"_s);
         request.maxBytes = c.maxBytes;
         if (c.toFile)
             request.downloadPath = dir.filePath(u"pv.mp4"_s);
-        const qint64 sentBefore = fast.generatedBytesSent();
-        const qint64 residentBefore = test::residentBytes();
-        qint64 residentPeak = residentBefore;
+        if (c.post) {
+            request.method = "POST";
+            request.body = "{}";
+            request.headers.append({ QByteArray("Content-Type"), QByteArray("application/json") });
+        }
+        // Counted from the first report: before it, a starved interface thread
+        // may not yet have handed its limit to the network thread.
+        qint64 sentBefore = -1;
+        qint64 residentBefore = 0;
+        qint64 residentPeak = 0;
         std::optional<NetHttpResponse> response;
         const auto cancel = transport.request(
             std::move(request), [&](NetHttpResponse r) { response = std::move(r); },
             [&](qint64, qint64) {
-                // A busy interface thread: each read waits a little.
-                QThread::usleep(1500);
+                if (sentBefore < 0) {
+                    sentBefore = fast.generatedBytesSent();
+                    residentBefore = residentPeak = test::residentBytes();
+                }
+                // A busy interface thread: each read of a GET waits a little; a
+                // POST reports only its upload, after which the thread is busy
+                // for a while as the answer arrives.
+                if (c.post)
+                    QThread::msleep(400);
+                else
+                    QThread::usleep(1500);
                 residentPeak = std::max(residentPeak, test::residentBytes());
             });
         const QDeadlineTimer deadline(30000);
         while (!response && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(response);
+        ASSERT_GE(sentBefore, 0);
         EXPECT_EQ(response->error.value("code"_L1).toString(), u"upstream.payload_too_large"_s);
         EXPECT_LE(response->bytesReceived, c.maxBytes);
         EXPECT_GT(response->bytesReceived, c.maxBytes - 65536);
@@ -328,21 +355,24 @@ TEST_F(NetTransportTest, ABodyWithoutALengthStopsAtTheLimitWhileTheReaderLagsBeh
         EXPECT_LT(fast.generatedBytesSent() - sentBefore, c.maxBytes + (qint64(24) << 20));
         EXPECT_LT(residentPeak - residentBefore, c.maxBytes + (qint64(48) << 20));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"pv.mp4"_s)));
+        ++streams;
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_TRUE(fast.waitForDroppedStreams(streams));
 
-    // The body of a redirect is skipped, but within the same limit.
+    // A redirect is followed on its headers: its body, however long, is not read.
     LocalHttpServer::Response moved = endless;
     moved.status = 302;
-    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/endless")));
+    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/small")));
     fast.setResponse("/moved", moved);
+    fast.setResponse("/small", reply(200, "done", "text/plain"));
     NetHttpRequest redirected;
     redirected.url = fast.url(u"/moved"_s);
-    redirected.maxBytes = 1048576;
     const qint64 sentBefore = fast.generatedBytesSent();
     const test::Outcome outcome = send(transport, redirected);
-    EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
-    EXPECT_EQ(outcome.response->bytesReceived, 0);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_TRUE(outcome.response->error.isEmpty()) << qPrintable(test::code(outcome));
+    EXPECT_EQ(outcome.response->body, QByteArray("done"));
     EXPECT_LT(fast.generatedBytesSent() - sentBefore, qint64(24) << 20);
 }
 

@@ -254,11 +254,12 @@ void LocalHttpServer::stream(QTcpSocket* socket, const Response& response)
     socket->write(head);
 
     // Topped up whenever what waits to leave falls under a few blocks, so the
-    // pace is the client's.
+    // pace is the client's, or within the budget a pace allows.
     struct Progress {
         qint64 left = 0; // bytes still to make, unless endless
         bool endless = false;
         bool ended = false;
+        qint64 budget = -1; // bytes the pace allows now; -1 without a pace
     };
     auto progress = std::make_shared<Progress>();
     progress->left = std::max<qint64>(0, response.generatedBytes);
@@ -270,6 +271,10 @@ void LocalHttpServer::stream(QTcpSocket* socket, const Response& response)
             return;
         while (guard->bytesToWrite() < 4 * kStreamBlock && (progress->endless || progress->left > 0)) {
             const qint64 size = progress->endless ? kStreamBlock : std::min(kStreamBlock, progress->left);
+            if (progress->budget >= 0 && progress->budget < size)
+                break;
+            if (progress->budget >= 0)
+                progress->budget -= size;
             if (chunked)
                 guard->write(QByteArray::number(size, 16) + "\r\n" + fill.left(size) + "\r\n");
             else
@@ -292,6 +297,18 @@ void LocalHttpServer::stream(QTcpSocket* socket, const Response& response)
         if (!progress->ended)
             ++m_droppedStreams;
     });
+    if (response.generatedKbPerMs > 0) {
+        constexpr int tickMs = 5;
+        const qint64 perTick = qint64(response.generatedKbPerMs) * 1024 * tickMs;
+        progress->budget = perTick;
+        auto* pace = new QTimer(socket);
+        pace->setInterval(tickMs);
+        connect(pace, &QTimer::timeout, socket, [progress, perTick, topUp] {
+            progress->budget = std::min(progress->budget + perTick, 4 * perTick);
+            topUp();
+        });
+        pace->start();
+    }
     topUp();
 }
 

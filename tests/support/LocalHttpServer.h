@@ -60,6 +60,9 @@ public:
         bool endless = false;
         // "Transfer-Encoding: chunked" instead of a Content-Length (generated bodies).
         bool chunked = false;
+        // > 0: a generated body leaves at about this many kilobytes per millisecond
+        // at most, as from a service that is fast but not infinitely so.
+        int generatedKbPerMs = 0;
     };
     struct Request {
         QByteArray method;

@@ -162,8 +162,7 @@ void NetHttpTransfer::send(const QUrl& url)
     m_reply = reply;
     limitReplyBuffer(reply);
 
-    // A body declared larger than the limit is refused before any of it is read.
-    connect(reply, &QNetworkReply::metaDataChanged, this, &NetHttpTransfer::checkDeclaredLength);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &NetHttpTransfer::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &NetHttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &NetHttpTransfer::onReplyFinished);
     // A released session takes its replies with it: such a transfer ends as a network failure.
@@ -212,26 +211,25 @@ bool NetHttpTransfer::checkDeclaredLength()
     return true;
 }
 
+void NetHttpTransfer::onMetaData()
+{
+    // A body declared larger than the limit is refused before any of it is read.
+    if (!checkDeclaredLength() || m_finishing)
+        return;
+    // A redirect's body is never used: the headers are followed, or end the transfer.
+    const int status = replyStatus(m_reply);
+    if (status >= 300 && status <= 399 && !followRedirect())
+        finish();
+}
+
 void NetHttpTransfer::readAvailable()
 {
     if (!checkDeclaredLength())
         return;
-    // The body of a redirect never reaches the file, the prefix or the progress,
-    // but counts against the limit like any other.
+    // The body of a redirect never reaches the file, the prefix or the progress.
     const int status = replyStatus(m_reply);
-    if (status >= 300 && status <= 399) {
-        while (m_reply && m_reply->bytesAvailable() > 0) {
-            const qint64 skipped = m_reply->skip(readChunkBytes);
-            if (skipped <= 0)
-                break;
-            m_redirectBytes += skipped;
-            if (m_redirectBytes > m_request.maxBytes) {
-                failWhileReading(u"upstream.payload_too_large"_s);
-                return;
-            }
-        }
+    if (status >= 300 && status <= 399)
         return;
-    }
     // The total a GET reports with each read: the declared length unless the body arrives encoded.
     qint64 total = -1;
     const bool reportsProgress = m_request.method == "GET" && m_onProgress;

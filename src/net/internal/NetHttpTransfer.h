@@ -32,6 +32,7 @@ public:
 
 private:
     void send(const QUrl& url);
+    void onMetaData();
     void onReadyRead();
     void onReplyFinished();
     bool followRedirect();
@@ -61,7 +62,6 @@ private:
     QByteArray m_contentType;
     QByteArray m_retryAfter;
     qint64 m_bytesReceived = 0;
-    qint64 m_redirectBytes = 0; // bodies of redirects, skipped
     qint64 m_lastUploadSent = 0;
     QJsonObject m_error;
     bool m_cancelled = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QNetworkReply>
 
 namespace vorlane::net {
@@ -9,9 +10,14 @@ namespace vorlane::net {
 // waits in its socket instead of growing the heap.
 inline constexpr qint64 kReplyBufferBytes = 262144;
 
+// Qt hands the limit to the network thread only once the request has started
+// there; a request with a body starts a turn of the event loop later, so the
+// limit is given again then.
 inline void limitReplyBuffer(QNetworkReply* reply)
 {
     reply->setReadBufferSize(kReplyBufferBytes);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(kReplyBufferBytes); }, Qt::QueuedConnection);
 }
 
 } // namespace vorlane::net
