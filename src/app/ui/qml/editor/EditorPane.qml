@@ -223,25 +223,16 @@ Item {
             font.family: Theme.uiFont
             font.pixelSize: Theme.uiFontSize
         }
-        TextField {
+        AppTextField {
             id: fieldEditor
             readonly property real editorWidth: fieldGroup.editorWidth
             x: fieldGroup.stacked ? 0 : fieldLabel.width + 8
             y: fieldGroup.stacked ? fieldLabel.height + 8 : 0
             width: fieldGroup.stacked ? fieldGroup.width
                  : (fieldGroup.fillEditorWidth ? Math.max(0, fieldGroup.width - x) : fieldGroup.editorWidth)
-            implicitHeight: Theme.controlMinHeight
             text: fieldGroup.value
-            color: Theme.colors.text.primary
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.uiFontSize
-            selectByMouse: true
-            background: Rectangle {
-                color: Theme.colors.background.panel
-                border.width: 1
-                border.color: fieldEditor.activeFocus ? Theme.colors.accent.primary : Theme.colors.border.control
-                radius: 3
-            }
+            backgroundColor: Theme.colors.background.panel
+            outlined: true
             onTextEdited: if (!fieldGroup.commitOnEditingFinished) fieldGroup.committed(text)
             onEditingFinished: if (fieldGroup.commitOnEditingFinished) fieldGroup.committed(text)
         }
@@ -304,7 +295,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: tabs.bottom
-        height: headerContent.height + 12 - 2
+        height: headerContent.height + 12 - Theme.workspaceHeaderContentOffsetY
         visible: root.difficultyEditorActive
 
         Item {
@@ -323,8 +314,8 @@ Item {
 
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
+            anchors.leftMargin: Theme.panelPadding
+            anchors.rightMargin: Theme.panelPadding
             anchors.verticalCenter: parent.verticalCenter
             height: designerField.y + designerField.height
 

@@ -30,7 +30,10 @@ Item {
     readonly property int activeTabIndex: stripLayout.activeIndex
     readonly property real barHeight: implicitHeight
     readonly property var preferredTabWidths: stripLayout.preferred
+    readonly property real preferredTabsWidth: preferredTabWidths.reduce((sum, w) => sum + w, 0)
+    readonly property real activePreferredWidth: activeTabIndex >= 0 ? (preferredTabWidths[activeTabIndex] || 0) : 0
     readonly property bool tabsOverflow: stripLayout.overflow
+    readonly property real availableTabWidth: stripLayout.availableWidth
     readonly property real inactiveTabScale: stripLayout.inactiveScale
     readonly property var tabWidths: stripLayout.widths
     readonly property real totalTabsWidth: stripLayout.totalWidth
@@ -90,7 +93,9 @@ Item {
     })
     readonly property real separatorY: contourShape.separatorY
     readonly property real contourTopY: contourShape.topY
+    readonly property real contourAvailHeight: contourShape.availableHeight
     readonly property real leftEdge: contourShape.leftEdge
+    readonly property real rightEdge: contourShape.rightEdge
     readonly property real leftCurve: contourShape.leftCurve
     readonly property real rightCurve: contourShape.rightCurve
     readonly property bool hasVisibleContour: contourShape.visible

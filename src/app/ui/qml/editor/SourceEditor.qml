@@ -404,7 +404,9 @@ Rectangle {
         hoverEnabled: true
         interactive: sourceArea.vertical_scroll_max > 0
         enabled: interactive
-        active: interactive && (root.scrollbarsHeld || hovered || pressed || verticalScrollActivity.running)
+        readonly property bool shown: interactive && (root.scrollbarsHeld || hovered || pressed
+                                                      || verticalScrollActivity.running)
+        active: shown
         size: sourceArea.vertical_scroll_page / root.editorRailDisplayLineCount
         position: sourceArea.vertical_scroll_value / root.editorRailDisplayLineCount
         contentItem: EditorScrollThumb {
@@ -471,6 +473,8 @@ Rectangle {
                 verticalScrollActivity.restart()
         }
         onInteractiveChanged: if (!interactive) verticalScrollActivity.stop()
+        // The control sets `active` itself on hover and press changes; the page's rule wins.
+        onActiveChanged: if (active !== shown) active = Qt.binding(() => shown)
         onPositionChanged: if (pressed) sourceArea.scrollVertical(Math.round(position * root.editorRailDisplayLineCount))
     }
 
@@ -488,7 +492,9 @@ Rectangle {
         hoverEnabled: true
         interactive: visible && sourceArea.horizontal_scroll_max > 0
         enabled: interactive
-        active: interactive && (root.scrollbarsHeld || hovered || pressed || horizontalScrollActivity.running)
+        readonly property bool shown: interactive && (root.scrollbarsHeld || hovered || pressed
+                                                      || horizontalScrollActivity.running)
+        active: shown
         size: sourceArea.horizontal_scroll_page / extent
         position: sourceArea.horizontal_scroll_value / extent
         contentItem: EditorScrollThumb {
@@ -512,6 +518,7 @@ Rectangle {
                 horizontalScrollActivity.restart()
         }
         onInteractiveChanged: if (!interactive) horizontalScrollActivity.stop()
+        onActiveChanged: if (active !== shown) active = Qt.binding(() => shown)
         onPositionChanged: {
             if (pressed)
                 sourceArea.scrollHorizontal(Math.round(position * (sourceArea.horizontal_scroll_max

@@ -830,3 +830,103 @@ TEST_F(EditorPaneTest, BookmarkListRowsJumpDeleteAndRenameByKeyAndLeaveOtherKeys
         }
     }
 }
+
+TEST_F(EditorPaneTest, TheCornerTakesTheStripOnceATabOpensElseTheColourOfWhatShows)
+{
+    QQuickItem* pane = createPane("ViewState {}");
+    ASSERT_NE(pane, nullptr);
+    const QColor panel = vorlane::test::toColor(qml.evaluate("Theme.surfaceColor(Theme.colors.background.panel)"));
+    const QColor surface = vorlane::test::toColor(qml.evaluate("Theme.surfaceColor(Theme.colors.background.surface)"));
+    ASSERT_NE(panel, surface);
+    const auto corner = [&] { return vorlane::test::toColor(pane->property("cornerBackingColor")); };
+    EXPECT_EQ(pane->property("minimumWidth").toDouble(), 384);
+
+    EXPECT_EQ(pane->property("cornerSourceItem").value<QQuickItem*>(), nullptr);
+    EXPECT_EQ(corner(), panel) << "no chart: the welcome page's colour";
+
+    ASSERT_TRUE(document.model->openFile(QUrl::fromLocalFile(document.writeChart(u"p/maidata.txt"_s, chart))));
+    qml.settle();
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    viewState->setProperty("openEditorTabs", QStringList {});
+    viewState->setProperty("activeEditorKey", QString());
+    qml.settle();
+    QQuickItem* strip = childItem(pane, "workspaceTabBar");
+    ASSERT_TRUE(qml.waitUntil([&] { return !strip->isVisible(); }, 5000));
+    EXPECT_EQ(pane->property("cornerSourceItem").value<QQuickItem*>(), nullptr);
+    EXPECT_EQ(corner(), surface) << "a chart without tabs: the editor surface";
+
+    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+    ASSERT_TRUE(qml.waitUntil([&] { return strip->isVisible(); }, 5000));
+    EXPECT_EQ(pane->property("cornerSourceItem").value<QQuickItem*>(), strip);
+    EXPECT_EQ(corner().alpha(), 0) << "the strip paints its own corner";
+    EXPECT_EQ(pane->property("minimumWidth").toDouble(), 384);
+}
+
+TEST_F(EditorPaneTest, ATypedOffsetIsCommittedWhenTheDocumentFinishesPendingEdits)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    QQuickItem* offset = fieldEditor(pane, "offsetField");
+    ASSERT_NE(offset, nullptr);
+    qml.click(offset);
+    qml.key(Qt::Key_End);
+    qml.typeText(u"25"_s);
+    ASSERT_EQ(document.model->currentDifficultyOffset(), u"0.5"_s);
+
+    // Saving (or closing, or leaving) finishes the edit in the focused field first.
+    EXPECT_TRUE(document.model->finishPendingEdits());
+    EXPECT_EQ(document.model->currentDifficultyOffset(), u"0.525"_s);
+    EXPECT_TRUE(offset->hasActiveFocus()) << "the field keeps the focus";
+}
+
+TEST_F(EditorPaneTest, OnlyTheLatestActivationSettlesAndAFindingPastTheTextIsCancelled)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !document.model->validationPending()
+                && document.model->validationRevision() == document.model->documentRevision();
+        },
+        5000));
+    qml.settle(20);
+    auto* area = sourceArea(pane);
+    QObject* analysis = qml.createObject("QtObject { property var completed: []; property var cancelled: []\n"
+                                         "  function completeRowActivation(d, r, l, c, e, s) {\n"
+                                         "    completed = completed.concat([[l, c]]); return true }\n"
+                                         "  function cancelRowActivation(d, r, l, c, e, s) {\n"
+                                         "    cancelled = cancelled.concat([[l, c]]) } }");
+    const double revision = double(document.model->documentRevision());
+    const auto reveal = [&](int line, int column, int endColumn) {
+        QMetaObject::invokeMethod(pane, "revealAnalysisRow", Q_ARG(QVariant, 4), Q_ARG(QVariant, revision),
+            Q_ARG(QVariant, line), Q_ARG(QVariant, column), Q_ARG(QVariant, endColumn), Q_ARG(QVariant, -1.0),
+            Q_ARG(QVariant, QVariant::fromValue(analysis)));
+    };
+    const auto completed = [&] { return analysis->property("completed").toList(); };
+    const auto cancelled = [&] { return analysis->property("cancelled").toList(); };
+
+    // Two rows in quick succession: the second replaces the first, whose
+    // functions are never called.
+    reveal(1, 9, 9);
+    reveal(1, 11, 11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !completed().isEmpty(); }, 2000));
+    qml.settle(50);
+    EXPECT_EQ(completed(), (QVariantList { QVariantList { 1, 11 } }));
+    EXPECT_TRUE(cancelled().isEmpty());
+    EXPECT_EQ(area->selectionStart(), 10);
+
+    // A navigation that someone else asked for finishes without touching
+    // the pane's pending activation.
+    const qulonglong other = sync.requestNavigation(4, qulonglong(revision), 0, 1, false, false);
+    ASSERT_GT(other, 0u);
+    reveal(1, 13, 13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed().size() == 2; }, 2000));
+    EXPECT_EQ(completed().last(), (QVariantList { 1, 13 }));
+    EXPECT_EQ(area->selectionStart(), 12);
+
+    // Past the end of the text: the request is made, the editor cannot apply it.
+    reveal(9, 1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled().size() == 1; }, 2000));
+    EXPECT_EQ(completed().size(), 2);
+    EXPECT_EQ(pane->property("pendingActivationSequence").toDouble(), 0.0);
+}

@@ -228,6 +228,9 @@ TEST_F(EditorTabBarTest, WidthsFollowTheTitlesShrinkToTheFloorOverflowAndWidenWh
             EXPECT_GE(widths.at(i).toDouble(), 80);
         }
         EXPECT_EQ(strip->property("tabsOverflow").toBool(), c.overflow);
+        EXPECT_DOUBLE_EQ(number("activePreferredWidth"), active);
+        EXPECT_DOUBLE_EQ(number("preferredTabsWidth"), active + others);
+        EXPECT_DOUBLE_EQ(number("availableTabWidth"), std::max(0.0, c.overflow ? c.width - 30 : c.width));
         EXPECT_EQ(overflow->isVisible(), c.overflow);
         EXPECT_EQ(viewport->width(), c.overflow ? c.width - 30 : c.width) << "the viewport ends at the button";
         if (!c.overflow) {
@@ -503,6 +506,8 @@ TEST_F(EditorTabBarTest, TheArchSnapsToAFirstActiveTabSlidesBetweenTabsAndSinksI
     EXPECT_TRUE(strip->property("hasVisibleContour").toBool());
     EXPECT_DOUBLE_EQ(number("contourTopY"), -0.5);
     EXPECT_DOUBLE_EQ(number("separatorY"), 33.5);
+    EXPECT_DOUBLE_EQ(number("contourAvailHeight"), 34);
+    EXPECT_DOUBLE_EQ(number("rightEdge"), master->x() + master->width());
     EXPECT_TRUE(strip->property("activeFillPath").toString().startsWith(strip->property("tabContour").toString()));
 
     // The first tab touches the strip's left end: no left foot.

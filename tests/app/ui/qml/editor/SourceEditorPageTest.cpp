@@ -1,0 +1,298 @@
+#include "QmlHarness.h"
+
+#include "app/services/sync/EditorSyncController.h"
+#include "app/ui/editor/EditorController.h"
+#include "app/ui/editor/bridge/ScintillaEditorBridge.h"
+#include "ui/document/DocumentModelHarness.h"
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+const QString chart = u"&title=Song\n&artist=Band\n&first=0.5\n&des=Me\n&lv_4=10\n&des_4=Ann\n"
+                      "&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(150){8}5,6,\nE\n"_s;
+
+// The source editor page inside a pane smaller than the window, so that the
+// pointer can leave it; the preferences are a plain object the test drives.
+class SourceEditorPageTest : public QmlTest {
+protected:
+    void SetUp() override
+    {
+        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
+        qml.engine().rootContext()->setContextProperty(u"testController"_s, &controller);
+        qml.engine().rootContext()->setContextProperty(u"testSync"_s, &sync);
+        preferences = qml.createObject("QtObject { property bool editorOverviewRulerEnabled: true\n"
+                                       "  property bool editorSelectionBeatDisplay: true\n"
+                                       "  property int editorBlockSpacing: 0; property bool editorAutoWrap: true\n"
+                                       "  property bool editorScrollPastEnd: true }");
+        qml.engine().rootContext()->setContextProperty(u"testPreferences"_s, preferences);
+    }
+
+    bool createPage(const QByteArray& viewState = "null")
+    {
+        pane = qml.create("EditorPane { width: 560; height: 400\n"
+                          "  viewState: "
+            + viewState
+            + "\n"
+              "  documentSession: testDocument; commands: null\n"
+              "  editorController: testController; editorSync: testSync\n"
+              "  analysisSession: null; preferences: testPreferences; latency: null\n"
+              "  previewSession: null; pages: null; net: null; netUpload: null }");
+        if (!pane)
+            return false;
+        qml.settle();
+        if (!document.model->openFile(QUrl::fromLocalFile(document.writeChart(u"p/maidata.txt"_s, chart))))
+            return false;
+        document.model->selectDifficulty(4);
+        qml.settle();
+        page = childItem(pane, "sourceEditor");
+        area = qobject_cast<vorlane::ui::ScintillaEditorBridge*>(childItem(pane, "sourceArea"));
+        return page && area && document.model->currentDifficultyId() == 4;
+    }
+
+    void setText(const QString& text)
+    {
+        document.model->setChartText(text);
+        qml.settle();
+        ASSERT_EQ(area->text(), text);
+    }
+
+    QString call(const char* function)
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(page, function, Q_RETURN_ARG(QVariant, result));
+        return result.toString();
+    }
+
+    vorlane::test::DocumentModelHarness document { false };
+    vorlane::ui::EditorController controller;
+    vorlane::EditorSyncController sync;
+    QObject* preferences = nullptr;
+    QQuickItem* pane = nullptr;
+    QQuickItem* page = nullptr;
+    vorlane::ui::ScintillaEditorBridge* area = nullptr;
+};
+
+} // namespace
+
+TEST_F(SourceEditorPageTest, SelectionBeatTextsCountTheCommasByDivisionAndMarkAPartialToken)
+{
+    ASSERT_TRUE(createPage());
+    struct Case {
+        const char* text;
+        int start;
+        int end;
+        bool preference;
+        const char* status;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        { "{16}1,2,3,{8}4,5,\nE", 0, 17, true, "Selection beats: 5 (3/16 + 2/8)", "3/16 + 2/8" },
+        { "{16}1,2,3,{8}4,5,\nE", 4, 10, true, "Selection beats: 3/16", "3/16" },
+        { "{16}11,22,33,\nE", 5, 13, true, "Selection beats: ~ 3/16",
+            "Partial token; subdivision is approximate: 3/16" },
+        { "{16}1,2,3,{8}4,5,\nE", 0, 4, true, "", "" },
+        { "{16}1,2,3,{8}4,5,\nE", 6, 6, true, "", "" },
+        { "{16}1,2,3,{8}4,5,\nE", 0, 17, false, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(u"%1 [%2, %3)"_s).arg(QString::fromUtf8(c.text)).arg(c.start).arg(c.end).toStdString());
+        preferences->setProperty("editorSelectionBeatDisplay", c.preference);
+        if (area->text() != QString::fromUtf8(c.text))
+            setText(QString::fromUtf8(c.text));
+        area->select(c.start, c.end);
+        qml.settle();
+        EXPECT_EQ(page->property("selectionBeatStatusText").toString(), QString::fromUtf8(c.status));
+        EXPECT_EQ(page->property("selectionBeatTooltipText").toString(), QString::fromUtf8(c.tooltip));
+        EXPECT_EQ(pane->property("selectionBeatStatusText").toString(), QString::fromUtf8(c.status));
+    }
+}
+
+TEST_F(SourceEditorPageTest, NormalisationRangeNamesTheLinesUpToTheOneBeforeTheSelectionsEnd)
+{
+    ASSERT_TRUE(createPage());
+    setText(u"1,\n2,\n3,4,\n5,\n6,\nE"_s);
+    area->select(8, 8);
+    EXPECT_EQ(call("selectionDescription"), u"Range: entire chart source"_s);
+    area->select(8, 14); // from the middle of line 3 to the start of line 5
+    EXPECT_EQ(call("selectionDescription"), u"Range: selected text within lines 3–4"_s);
+    area->select(0, 15);
+    EXPECT_EQ(call("selectionDescription"), u"Range: selected text within lines 1–5"_s);
+}
+
+TEST_F(SourceEditorPageTest, AReadOnlyTextOffersOnlyCopyAndAClosedTabDropsItsKeptText)
+{
+    ASSERT_TRUE(createPage("ViewState {}"));
+    area->select(8, 12);
+    qml.settle();
+    const auto flags = [&] {
+        QStringList on;
+        for (const char* name : { "canCut", "canCopy", "canPaste", "canTransform", "canNormalize" }) {
+            if (page->property(name).toBool())
+                on.append(QString::fromLatin1(name));
+        }
+        return on;
+    };
+    EXPECT_TRUE(flags().contains(u"canCut"_s));
+    EXPECT_TRUE(flags().contains(u"canTransform"_s));
+    EXPECT_TRUE(flags().contains(u"canNormalize"_s));
+    area->setProperty("readonly", true);
+    qml.settle();
+    EXPECT_EQ(flags(), QStringList { u"canCopy"_s });
+    area->setProperty("readonly", false);
+    area->select(8, 8);
+    qml.settle();
+    EXPECT_FALSE(page->property("canCopy").toBool());
+    EXPECT_FALSE(page->property("canCut").toBool());
+
+    // The kept text of a difficulty that is not on show goes with its tab.
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 5));
+    document.model->selectDifficulty(5);
+    qml.settle();
+    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+    document.model->selectDifficulty(4);
+    qml.settle();
+    ASSERT_EQ(area->documentAdapter().scopeCount(), 2);
+    QMetaObject::invokeMethod(viewState, "closeEditor", Q_ARG(QVariant, u"difficulty:5"_s));
+    qml.settle();
+    EXPECT_EQ(area->documentAdapter().scopeCount(), 1);
+    EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,\nE"_s);
+}
+
+TEST_F(SourceEditorPageTest, TheRailIsWholeDevicePixelsInThreeEqualLanesAtEveryZoom)
+{
+    ASSERT_TRUE(createPage());
+    pane->setX(0.3); // the page starts between two pixels
+    QObject* themePreferences
+        = qml.createObject("QtObject { property bool darkTheme: true; property string activeThemeToken: \"dark\"\n"
+                           "  property int fontSize: 13; property int uiScalePercent: 100 }");
+    qml.theme()->setProperty("preferences", QVariant::fromValue(themePreferences));
+    struct Case {
+        int percent;
+        int railPixels;
+        int lanePixels;
+        int currentMarkPixels;
+    };
+    const Case cases[] = {
+        { 100, 12, 4, 2 },
+        { 110, 15, 5, 3 },
+        { 125, 15, 5, 3 },
+        { 150, 18, 6, 3 },
+        { 175, 21, 7, 4 },
+        { 200, 24, 8, 4 },
+    };
+    QQuickItem* bar = childItem(pane, "sourceVerticalScrollBar");
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        themePreferences->setProperty("uiScalePercent", c.percent);
+        qml.settle();
+        const double ratio = page->property("editorRailDevicePixelRatio").toDouble();
+        ASSERT_DOUBLE_EQ(ratio, c.percent / 100.0) << "one device pixel per unzoomed pixel";
+        EXPECT_EQ(page->property("editorRailPhysicalWidth").toInt(), c.railPixels);
+        EXPECT_NEAR(page->property("editorRailWidth").toDouble() * ratio, c.railPixels, 1e-9);
+        EXPECT_NEAR(page->property("editorRailLaneWidth").toDouble() * ratio, c.lanePixels, 1e-9);
+        EXPECT_NEAR(page->property("editorRailCurrentMarkerHeight").toDouble() * ratio, c.currentMarkPixels, 1e-9);
+        EXPECT_DOUBLE_EQ(bar->width(), page->property("editorRailWidth").toDouble());
+        // The rail's right edge sits on a device pixel, half a pixel at most from the page's edge.
+        const double margin = page->property("editorRailRightMargin").toDouble();
+        const double right = page->property("editorRailSceneX").toDouble() + page->width() - margin;
+        EXPECT_NEAR(right * ratio, std::round(right * ratio), 1e-6);
+        EXPECT_LE(std::abs(margin), 0.5 / ratio + 1e-9);
+    }
+    qml.theme()->setProperty("preferences", QVariant());
+}
+
+TEST_F(SourceEditorPageTest, ScrollBarsShowWhileHeldFadeAfterwardsAndAPressPausesFollowing)
+{
+    ASSERT_TRUE(createPage());
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += u"1,\n"_s;
+    setText(lines + u"E"_s);
+    QQuickItem* vertical = childItem(pane, "sourceVerticalScrollBar");
+    QQuickItem* horizontal = childItem(pane, "sourceHorizontalScrollBar");
+    ASSERT_TRUE(vertical && horizontal);
+    ASSERT_GT(area->property("vertical_scroll_max").toInt(), 0);
+
+    // Wrapped lines leave no room for the horizontal bar, even a long one;
+    // unwrapped, a line in view that is wider than the view shows it.
+    setText(QString(400, u'1') + u",\n"_s + lines + u"E"_s);
+    EXPECT_EQ(horizontal->height(), 0);
+    EXPECT_DOUBLE_EQ(area->y() + area->height(), page->height());
+    preferences->setProperty("editorAutoWrap", false);
+    ASSERT_TRUE(qml.waitUntil([&] { return horizontal->isVisible(); }, 3000)) << "a line wider than the view";
+    EXPECT_GT(horizontal->height(), 0);
+    EXPECT_DOUBLE_EQ(area->y() + area->height(), horizontal->y());
+    preferences->setProperty("editorAutoWrap", true);
+    qml.settle();
+
+    area->forceActiveFocus();
+    qml.settle();
+    EXPECT_TRUE(vertical->property("active").toBool()) << "held while the editor has the focus";
+
+    // Each press on the bar is one interaction with the view.
+    QSignalSpy interactions(&sync, &vorlane::EditorSyncController::pointerInteractionStarted);
+    const QPointF onTrack(vertical->width() / 2, vertical->height() - 4);
+    qml.click(vertical, onTrack);
+    qml.click(vertical, onTrack);
+    ASSERT_TRUE(qml.waitUntil([&] { return interactions.count() >= 2; }, 2000));
+    qml.settle(20);
+    EXPECT_EQ(interactions.count(), 2);
+    EXPECT_EQ(interactions.at(0).at(0).toInt(), 4);
+
+    // Leaving the bar for the text keeps it while the editor has the focus.
+    qml.hover(vertical);
+    qml.hover(area, QPointF(40, 40));
+    EXPECT_TRUE(vertical->property("active").toBool()) << "still held by the focused editor";
+
+    // Neither focused nor hovered: the thumb stays a while, then fades.
+    childItem(pane, "levelField")->forceActiveFocus();
+    qml.leave();
+    QElapsedTimer held;
+    held.start();
+    EXPECT_FALSE(page->property("scrollbarsHeld").toBool());
+    EXPECT_TRUE(vertical->property("active").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return !vertical->property("active").toBool(); }, 10000));
+    EXPECT_GE(held.elapsed(), 1100);
+}
+
+TEST_F(SourceEditorPageTest, LosingTheFocusOverTheCompletionPopupKeepsTheCompletion)
+{
+    ASSERT_TRUE(createPage());
+    area->forceActiveFocus();
+    area->setCursorPosition(16);
+    qml.typeText(u"1h"_s);
+    qml.key(Qt::Key_Escape);
+    qml.typeText(u"["_s);
+    qml.settle(50);
+    ASSERT_TRUE(controller.completionActive());
+    QQuickItem* list = nullptr;
+    for (QQuickItem* item : qml.window().contentItem()->findChildren<QQuickItem*>()) {
+        if (item->objectName() == u"candidateList"_s && item->isVisible())
+            list = item;
+    }
+    ASSERT_NE(list, nullptr);
+    QQuickItem* other = childItem(pane, "levelField");
+
+    qml.hover(list);
+    other->forceActiveFocus();
+    qml.settle();
+    EXPECT_TRUE(controller.completionActive()) << "the pointer is over the popup";
+
+    qml.leave();
+    area->forceActiveFocus();
+    other->forceActiveFocus();
+    qml.settle();
+    EXPECT_FALSE(controller.completionActive());
+}
