@@ -296,3 +296,59 @@ TEST_F(SourceEditorPageTest, LosingTheFocusOverTheCompletionPopupKeepsTheComplet
     qml.settle();
     EXPECT_FALSE(controller.completionActive());
 }
+
+namespace {
+
+// The texts of a menu's entries, "-" for a separator, "(off)" after a disabled one.
+QStringList entryTexts(QObject* menu)
+{
+    QStringList texts;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (!item)
+            continue;
+        const QString text = item->property("text").toString();
+        texts.append(text.isEmpty() ? u"-"_s : text + (item->isEnabled() ? QString() : u" (off)"_s));
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(SourceEditorPageTest, AReadOnlyMenuOffersCopyAndExportsAndTheCaretMarkHidesWhileFollowing)
+{
+    ASSERT_TRUE(createPage());
+    area->forceActiveFocus();
+    area->select(8, 12);
+    area->setProperty("readonly", true);
+    qml.settle();
+    const QRectF at = area->textPositionRectangle(10);
+    QMetaObject::invokeMethod(
+        page, "openContextMenuAt", Q_ARG(QVariant, at.center().x()), Q_ARG(QVariant, at.center().y()));
+    qml.settle(50);
+    QObject* menu = page->property("editorContextMenu").value<QObject*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entryTexts(menu),
+        (QStringList { u"Cut (off)"_s, u"Copy"_s, u"Paste (off)"_s, u"-"_s, u"Select All"_s, u"Find and replace"_s,
+            u"-"_s, u"Export selection"_s, u"Export selected range as GIF"_s }));
+    QQuickItem* caret = childItem(area, "caretPlaceholder");
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->isVisible()) << "a read-only text has no editing location to keep";
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+
+    // Editable again: the menu draws the caret while it holds the focus,
+    // unless playback is being followed.
+    area->setProperty("readonly", false);
+    QMetaObject::invokeMethod(
+        page, "openContextMenuAt", Q_ARG(QVariant, at.center().x()), Q_ARG(QVariant, at.center().y()));
+    qml.settle(50);
+    EXPECT_TRUE(caret->isVisible());
+    sync.setFollowPlaybackActive(true);
+    ASSERT_TRUE(qml.waitUntil([&] { return !caret->isVisible(); }, 2000));
+    sync.setFollowPlaybackActive(false);
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(200);
+}
