@@ -1,14 +1,7 @@
-#include "QmlHarness.h"
-
-#include "app/services/sync/EditorSyncController.h"
-#include "app/ui/editor/EditorController.h"
-#include "app/ui/editor/bridge/ScintillaEditorBridge.h"
-#include "ui/document/DocumentModelHarness.h"
+#include "EditorPaneFixture.h"
 
 #include <QKeySequence>
-#include <QQmlContext>
 #include <QSignalSpy>
-#include <QTest>
 #include <Scintilla.h>
 
 #include <algorithm>
@@ -16,56 +9,12 @@
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
-using vorlane::test::QmlTest;
 
 namespace {
 
-const QString chart = u"&title=Song\n&artist=Band\n&first=0.5\n&des=Me\n&lv_4=10\n&des_4=Ann\n"
-                      "&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(150){8}5,6,\nE\n"_s;
+const QString& chart = vorlane::test::editorPaneChart;
 
-// The pane over the real document model, editor controller and sync controller;
-// the view state is a plain object the test drives.
-class EditorPaneTest : public QmlTest {
-protected:
-    void SetUp() override
-    {
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testController"_s, &controller);
-        qml.engine().rootContext()->setContextProperty(u"testSync"_s, &sync);
-    }
-
-    QQuickItem* createPane(const QByteArray& viewState = "null")
-    {
-        QQuickItem* pane = qml.create("EditorPane { width: 900; height: 600\n"
-                                      "  viewState: "
-            + viewState
-            + "\n"
-              "  documentSession: testDocument; commands: null\n"
-              "  editorController: testController; editorSync: testSync\n"
-              "  analysisSession: null; preferences: null; latency: null\n"
-              "  previewSession: null; pages: null; net: null; netUpload: null }");
-        qml.settle();
-        return pane;
-    }
-
-    bool open(int difficulty)
-    {
-        if (!document.model->openFile(QUrl::fromLocalFile(document.writeChart(u"p/maidata.txt"_s, chart))))
-            return false;
-        document.model->selectDifficulty(difficulty);
-        qml.settle();
-        return document.model->currentDifficultyId() == difficulty;
-    }
-
-    vorlane::ui::ScintillaEditorBridge* sourceArea(QQuickItem* pane)
-    {
-        return qobject_cast<vorlane::ui::ScintillaEditorBridge*>(childItem(pane, "sourceArea"));
-    }
-
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::EditorController controller;
-    vorlane::EditorSyncController sync;
-};
+class EditorPaneTest : public vorlane::test::EditorPaneFixture { };
 
 // The text field of a header field.
 QQuickItem* fieldEditor(QQuickItem* pane, const char* field)
@@ -181,21 +130,7 @@ QObject* namedObject(QQuickWindow& window, const char* name)
     return nullptr;
 }
 
-// The texts of a menu's entries, "-" for a separator.
-QStringList menuEntries(QObject* menu)
-{
-    QStringList texts;
-    const int count = menu->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-        if (!item)
-            continue;
-        const QString text = item->property("text").toString();
-        texts.append(text.isEmpty() ? u"-"_s : text);
-    }
-    return texts;
-}
+using vorlane::test::menuEntries;
 
 } // namespace
 
@@ -454,21 +389,9 @@ TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
 {
     QQuickItem* pane = createPane();
     ASSERT_TRUE(open(4));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !document.model->validationPending()
-                && document.model->validationRevision() == document.model->documentRevision();
-        },
-        5000))
-        << document.model->validationPending() << " " << document.model->validationRevision() << " "
-        << document.model->documentRevision();
-    qml.settle(20);
+    ASSERT_TRUE(validationSettled());
     auto* area = sourceArea(pane);
-    QObject* analysis = qml.createObject("QtObject { property var completed: []; property var cancelled: []\n"
-                                         "  function completeRowActivation(d, r, l, c, e, s) {\n"
-                                         "    completed = completed.concat([[l, c, e]]); return true }\n"
-                                         "  function cancelRowActivation(d, r, l, c, e, s) {\n"
-                                         "    cancelled = cancelled.concat([[l, c, e]]) } }");
+    QObject* analysis = recordingAnalysis();
     ASSERT_NE(analysis, nullptr);
     QSignalSpy seeks(&sync, &vorlane::EditorSyncController::previewSeekPublished);
     const qulonglong revision = document.model->documentRevision();
@@ -883,19 +806,9 @@ TEST_F(EditorPaneTest, OnlyTheLatestActivationSettlesAndAFindingPastTheTextIsCan
 {
     QQuickItem* pane = createPane();
     ASSERT_TRUE(open(4));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !document.model->validationPending()
-                && document.model->validationRevision() == document.model->documentRevision();
-        },
-        5000));
-    qml.settle(20);
+    ASSERT_TRUE(validationSettled());
     auto* area = sourceArea(pane);
-    QObject* analysis = qml.createObject("QtObject { property var completed: []; property var cancelled: []\n"
-                                         "  function completeRowActivation(d, r, l, c, e, s) {\n"
-                                         "    completed = completed.concat([[l, c]]); return true }\n"
-                                         "  function cancelRowActivation(d, r, l, c, e, s) {\n"
-                                         "    cancelled = cancelled.concat([[l, c]]) } }");
+    QObject* analysis = recordingAnalysis();
     const double revision = double(document.model->documentRevision());
     const auto reveal = [&](int line, int column, int endColumn) {
         QMetaObject::invokeMethod(pane, "revealAnalysisRow", Q_ARG(QVariant, 4), Q_ARG(QVariant, revision),
@@ -911,7 +824,7 @@ TEST_F(EditorPaneTest, OnlyTheLatestActivationSettlesAndAFindingPastTheTextIsCan
     reveal(1, 11, 11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !completed().isEmpty(); }, 2000));
     qml.settle(50);
-    EXPECT_EQ(completed(), (QVariantList { QVariantList { 1, 11 } }));
+    EXPECT_EQ(completed(), (QVariantList { QVariantList { 1, 11, 11 } }));
     EXPECT_TRUE(cancelled().isEmpty());
     EXPECT_EQ(area->selectionStart(), 10);
 
@@ -921,7 +834,7 @@ TEST_F(EditorPaneTest, OnlyTheLatestActivationSettlesAndAFindingPastTheTextIsCan
     ASSERT_GT(other, 0u);
     reveal(1, 13, 13);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed().size() == 2; }, 2000));
-    EXPECT_EQ(completed().last(), (QVariantList { 1, 13 }));
+    EXPECT_EQ(completed().last(), (QVariantList { 1, 13, 13 }));
     EXPECT_EQ(area->selectionStart(), 12);
 
     // Past the end of the text: the request is made, the editor cannot apply it.

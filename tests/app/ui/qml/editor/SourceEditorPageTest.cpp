@@ -1,35 +1,22 @@
-#include "QmlHarness.h"
-
-#include "app/services/sync/EditorSyncController.h"
-#include "app/ui/editor/EditorController.h"
-#include "app/ui/editor/bridge/ScintillaEditorBridge.h"
-#include "ui/document/DocumentModelHarness.h"
+#include "EditorPaneFixture.h"
 
 #include <QElapsedTimer>
-#include <QQmlContext>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
-using vorlane::test::QmlTest;
 
 namespace {
 
-const QString chart = u"&title=Song\n&artist=Band\n&first=0.5\n&des=Me\n&lv_4=10\n&des_4=Ann\n"
-                      "&inote_4=(120){4}1,2,3,4,\nE\n&lv_5=12\n&inote_5=(150){8}5,6,\nE\n"_s;
-
 // The source editor page inside a pane smaller than the window, so that the
 // pointer can leave it; the preferences are a plain object the test drives.
-class SourceEditorPageTest : public QmlTest {
+class SourceEditorPageTest : public vorlane::test::EditorPaneFixture {
 protected:
     void SetUp() override
     {
-        qml.engine().rootContext()->setContextProperty(u"testDocument"_s, document.model.get());
-        qml.engine().rootContext()->setContextProperty(u"testController"_s, &controller);
-        qml.engine().rootContext()->setContextProperty(u"testSync"_s, &sync);
+        EditorPaneFixture::SetUp();
         preferences = qml.createObject("QtObject { property bool editorOverviewRulerEnabled: true\n"
                                        "  property bool editorSelectionBeatDisplay: true\n"
                                        "  property int editorBlockSpacing: 0; property bool editorAutoWrap: true\n"
@@ -39,24 +26,12 @@ protected:
 
     bool createPage(const QByteArray& viewState = "null")
     {
-        pane = qml.create("EditorPane { width: 560; height: 400\n"
-                          "  viewState: "
-            + viewState
-            + "\n"
-              "  documentSession: testDocument; commands: null\n"
-              "  editorController: testController; editorSync: testSync\n"
-              "  analysisSession: null; preferences: testPreferences; latency: null\n"
-              "  previewSession: null; pages: null; net: null; netUpload: null }");
-        if (!pane)
+        pane = createPane(viewState, "testPreferences", "width: 560; height: 400");
+        if (!pane || !open(4))
             return false;
-        qml.settle();
-        if (!document.model->openFile(QUrl::fromLocalFile(document.writeChart(u"p/maidata.txt"_s, chart))))
-            return false;
-        document.model->selectDifficulty(4);
-        qml.settle();
         page = childItem(pane, "sourceEditor");
-        area = qobject_cast<vorlane::ui::ScintillaEditorBridge*>(childItem(pane, "sourceArea"));
-        return page && area && document.model->currentDifficultyId() == 4;
+        area = sourceArea(pane);
+        return page && area;
     }
 
     void setText(const QString& text)
@@ -73,9 +48,6 @@ protected:
         return result.toString();
     }
 
-    vorlane::test::DocumentModelHarness document { false };
-    vorlane::ui::EditorController controller;
-    vorlane::EditorSyncController sync;
     QObject* preferences = nullptr;
     QQuickItem* pane = nullptr;
     QQuickItem* page = nullptr;
@@ -297,26 +269,6 @@ TEST_F(SourceEditorPageTest, LosingTheFocusOverTheCompletionPopupKeepsTheComplet
     EXPECT_FALSE(controller.completionActive());
 }
 
-namespace {
-
-// The texts of a menu's entries, "-" for a separator, "(off)" after a disabled one.
-QStringList entryTexts(QObject* menu)
-{
-    QStringList texts;
-    const int count = menu->property("count").toInt();
-    for (int i = 0; i < count; ++i) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-        if (!item)
-            continue;
-        const QString text = item->property("text").toString();
-        texts.append(text.isEmpty() ? u"-"_s : text + (item->isEnabled() ? QString() : u" (off)"_s));
-    }
-    return texts;
-}
-
-} // namespace
-
 TEST_F(SourceEditorPageTest, AReadOnlyMenuOffersCopyAndExportsAndTheCaretMarkHidesWhileFollowing)
 {
     ASSERT_TRUE(createPage());
@@ -330,7 +282,7 @@ TEST_F(SourceEditorPageTest, AReadOnlyMenuOffersCopyAndExportsAndTheCaretMarkHid
     qml.settle(50);
     QObject* menu = page->property("editorContextMenu").value<QObject*>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entryTexts(menu),
+    EXPECT_EQ(vorlane::test::menuEntries(menu, true),
         (QStringList { u"Cut (off)"_s, u"Copy"_s, u"Paste (off)"_s, u"-"_s, u"Select All"_s, u"Find and replace"_s,
             u"-"_s, u"Export selection"_s, u"Export selected range as GIF"_s }));
     QQuickItem* caret = childItem(area, "caretPlaceholder");
