@@ -153,6 +153,36 @@ protected:
         process.waitForFinished(10000);
     }
 
+    // Runs xdotool with `arguments` (a window closed or its client killed from
+    // outside) and waits for the program to end by itself; kills it when it
+    // does not, and says whether it ended.
+    static bool endsAfter(QProcess& process, const QStringList& arguments)
+    {
+        if (!xdotool(arguments))
+            return false;
+        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+        if (!ended)
+            kill(process);
+        return ended;
+    }
+
+    // The unsaved `7` typed into the chart saved as `saved` is kept in its
+    // recovery file, and the next start offers it.
+    void expectKeptChangesOffered(XcbTestClient& x, const QString& path, const QByteArray& saved, const QString& title)
+    {
+        EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
+        const QStringList recovery = filesBelowHome(u"*.crash_recovery"_s);
+        ASSERT_EQ(recovery.size(), 1);
+        EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
+
+        QProcess process;
+        ASSERT_NE(start(process, x, path, title), 0u);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000))
+            << "the kept changes were not offered";
+        kill(process);
+    }
+
     QTemporaryDir m_home;
 };
 
@@ -449,11 +479,8 @@ TEST_F(HostileChartProcessTest, ADestroyedWindowEndsTheProgramCleanlyUnderARunni
 
     QElapsedTimer sinceDestroyed;
     sinceDestroyed.start();
-    ASSERT_TRUE(xdotool({ u"windowclose"_s, QString::number(window) }));
-    const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
-    if (!ended)
-        kill(process);
-    ASSERT_TRUE(ended) << "the program went on without its window";
+    ASSERT_TRUE(endsAfter(process, { u"windowclose"_s, QString::number(window) }))
+        << "the program went on without its window";
     std::printf("ended %lld ms after its window was destroyed\n", static_cast<long long>(sinceDestroyed.elapsed()));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a crash";
     EXPECT_EQ(process.exitCode(), 0);
@@ -482,25 +509,12 @@ TEST_F(HostileChartProcessTest, ADestroyedWindowKeepsUnsavedChangesForTheNextSta
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(typeUntilEdited(x, window, u"7"_s))
             << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
-        ASSERT_TRUE(xdotool({ u"windowclose"_s, QString::number(window) }));
-        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
-        if (!ended)
-            kill(process);
-        ASSERT_TRUE(ended) << "the program went on without its window";
+        ASSERT_TRUE(endsAfter(process, { u"windowclose"_s, QString::number(window) }))
+            << "the program went on without its window";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a crash";
         EXPECT_EQ(process.exitCode(), 0);
     }
-    EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
-    const QStringList recovery = filesBelowHome(u"*.crash_recovery"_s);
-    ASSERT_EQ(recovery.size(), 1);
-    EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
-
-    QProcess process;
-    ASSERT_NE(start(process, x, path, u"Kept"_s), 0u);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000))
-        << "the kept changes were not offered";
-    kill(process);
+    expectKeptChangesOffered(x, path, saved, u"Kept"_s);
 }
 
 namespace {
@@ -537,11 +551,8 @@ TEST_F(HostileChartProcessTest, ALostDisplayConnectionEndsTheProgramOnceWithoutA
         typeAndUndo(x, window, 2, &delays);
         ASSERT_FALSE(HasFatalFailure());
         const qint64 pid = process.processId();
-        ASSERT_TRUE(xdotool({ u"windowkill"_s, QString::number(window) }));
-        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
-        if (!ended)
-            kill(process);
-        ASSERT_TRUE(ended) << "the program went on without its display";
+        ASSERT_TRUE(endsAfter(process, { u"windowkill"_s, QString::number(window) }))
+            << "the program went on without its display";
         expectHandledDisplayLoss(
             process, runtimeLines().filter(u"pid=%1 "_s.arg(pid)), filesBelowHome(u"vorlane_startup_beacon_*"_s));
         EXPECT_TRUE(filesBelowHome(u"*.crash_recovery"_s).isEmpty())
@@ -569,22 +580,9 @@ TEST_F(HostileChartProcessTest, ALostDisplayConnectionKeepsUnsavedChangesForTheN
         const qsizetype before = playing();
         ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+shift+x"_s }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return playing() > before; }, 10000)) << "the preview never played";
-        ASSERT_TRUE(xdotool({ u"windowkill"_s, QString::number(window) }));
-        const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
-        if (!ended)
-            kill(process);
-        ASSERT_TRUE(ended) << "the program went on without its display";
+        ASSERT_TRUE(endsAfter(process, { u"windowkill"_s, QString::number(window) }))
+            << "the program went on without its display";
         expectHandledDisplayLoss(process, runtimeLines(), filesBelowHome(u"vorlane_startup_beacon_*"_s));
     }
-    EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
-    const QStringList recovery = filesBelowHome(u"*.crash_recovery"_s);
-    ASSERT_EQ(recovery.size(), 1);
-    EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
-
-    QProcess process;
-    ASSERT_NE(start(process, x, path, u"Unsaved"_s), 0u);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !runtimeLines().filter(u"action=run_deferred_restore_backup"_s).isEmpty(); }, 20000))
-        << "the kept changes were not offered";
-    kill(process);
+    expectKeptChangesOffered(x, path, saved, u"Unsaved"_s);
 }
