@@ -142,7 +142,8 @@ TEST(SceneFrameRenderer, SnapshotListsVisibleChartFramesInStoredOrder)
     EXPECT_TRUE(captureChartFrameSnapshot(model, u"card"_s, -2).layers.isEmpty());
     CoverLayer* a = model.addChartFrameLayer(3.5);
     CoverLayer* hidden = model.addChartFrameLayer(1.0);
-    CoverLayer* b = model.addChartFrameLayer(0.0);
+    // Asked for a time before the chart: listed at 0.
+    CoverLayer* b = model.addChartFrameLayer(-4.0);
     a->setVisible(true);
     b->setVisible(true);
     hidden->setVisible(false);

@@ -33,11 +33,6 @@ QJsonObject readSection()
     return sectionOf(readPreferencesDocument());
 }
 
-bool writeSection(const QJsonObject& section)
-{
-    return updatePreferencesDocument([&section](QJsonObject& document) { putSection(document, section); });
-}
-
 bool updateSection(const std::function<bool(QJsonObject&)>& edit)
 {
     bool edited = false;
@@ -223,7 +218,7 @@ bool CoverExportPreferences::storeComposition(const QJsonObject& composition) co
 
 CoverExportPreferences& coverExportPreferences()
 {
-    static CoverExportPreferences preferences { readSection, writeSection, updateSection };
+    static CoverExportPreferences preferences { readSection, updateSection };
     return preferences;
 }
 

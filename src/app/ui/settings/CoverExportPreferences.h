@@ -29,10 +29,10 @@ public:
 
     // The stored section; empty when any level is missing or not an object.
     std::function<QJsonObject()> load;
-    // Replaces the section (the rest of "app" kept); true when stored.
-    std::function<bool(const QJsonObject&)> save;
-    // Hands the stored section to `edit` under the lock; the section is written
-    // back only when `edit` answers true. True when it was edited and stored.
+    // Hands the stored section to `edit` under the lock and, only when `edit`
+    // answers true, writes it back with the rest of "app" kept. True when it was
+    // edited and stored. Every write goes through it: a plain read, then a later
+    // save, would lose what another writer stored in between.
     std::function<bool(const std::function<bool(QJsonObject&)>&)> update;
 
     // "version" absent or a whole number 1..3; otherwise false with one

@@ -441,6 +441,42 @@ TEST_F(CoverSessionTest, TheFrameTimeIsClampedAndOnlyACommitStores)
     EXPECT_DOUBLE_EQ(s.framePlayback()->seconds(), 0.0);
 }
 
+TEST_F(CoverSessionTest, LeavingAPlayingChartFrameStopsItAndCommitsItsTimeFirst)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    QStringList stillsTakenWhileActive;
+    s.setStillRenderer([&](cover_export::SceneFrameRenderer&, int, QString*, double) {
+        stillsTakenWhileActive.append(s.activeLayerKey());
+        QImage still(16, 16, QImage::Format_ARGB32);
+        still.fill(Qt::green);
+        return still;
+    });
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    s.addTextLayer();
+    s.selectLayerKey(u"chartFrame"_s);
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+    s.setActiveLayerFrameSeconds(2.0);
+    s.flushPendingChanges();
+    stillsTakenWhileActive.clear();
+
+    s.toggleActiveLayerPlayback();
+    ASSERT_TRUE(s.chartFramePlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->frameSeconds() > 2.05; }, 5000));
+    EXPECT_TRUE(stillsTakenWhileActive.isEmpty()) << "playing grabs nothing";
+
+    QSignalSpy playing(&s, &ui::CoverExportSession::chartFramePlayingChanged);
+    s.selectLayerKey(u"text"_s);
+    EXPECT_FALSE(s.chartFramePlaying());
+    EXPECT_EQ(playing.count(), 1);
+    EXPECT_EQ(stillsTakenWhileActive, QStringList { u"chartFrame"_s }) << "committed before the switch";
+    EXPECT_GT(frame->frameSeconds(), 2.05) << "the played time is kept";
+    EXPECT_EQ(s.activeLayerKey(), u"text"_s);
+    EXPECT_TRUE(s.compositionDirty());
+}
+
 TEST_F(CoverSessionTest, TheDiskFollowsTheStageRing)
 {
     video_export::VideoExportTask t = task("A", 5, true);

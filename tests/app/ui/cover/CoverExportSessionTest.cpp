@@ -254,6 +254,71 @@ TEST_F(CoverSessionTest, SameChartKeepsOutputAndBackgroundAnotherChartIsStoredFi
     EXPECT_FALSE(s.backgroundDirty());
 }
 
+TEST_F(CoverSessionTest, TheSizeIsClampedAndTheOutputFileIsTheChartsOwn)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.flushPendingChanges();
+    QSignalSpy output(&s, &ui::CoverExportSession::outputChanged);
+
+    // Sizes past either end of the table take its ends; the current one again is nothing.
+    s.setResolutionIndex(12);
+    EXPECT_EQ(s.resolutionIndex(), 8);
+    EXPECT_EQ(QSize(s.outputWidth(), s.outputHeight()), QSize(2560, 1440));
+    EXPECT_TRUE(s.compositionDirty());
+    EXPECT_FALSE(s.outputDirty());
+    s.setResolutionIndex(-1);
+    EXPECT_EQ(s.resolutionIndex(), 0);
+    EXPECT_EQ(output.count(), 2);
+    s.flushPendingChanges();
+    s.setResolutionIndex(0);
+    EXPECT_EQ(output.count(), 2);
+    EXPECT_FALSE(s.persistTimerActive());
+
+    // Blank names and folder names are refused without a signal.
+    for (const QString& refused : { u"   "_s, u"covers/"_s, u"covers\\ "_s, QString() }) {
+        SCOPED_TRACE(qPrintable(refused));
+        s.setOutputFile(refused);
+        EXPECT_EQ(s.outputFile(), u"card.jpg"_s);
+        EXPECT_EQ(output.count(), 2);
+        EXPECT_FALSE(s.outputDirty());
+    }
+
+    // A name is stored trimmed and cleaned, per chart only, and resolved against the chart's folder.
+    struct Case {
+        QString typed;
+        QString stored;
+        QString path;
+    };
+    const Case cases[] = {
+        { u" ./covers//x.png "_s, u"covers/x.png"_s, root.filePath(u"A/covers/x.png"_s) },
+        { u"../up.png"_s, u"../up.png"_s, root.filePath(u"up.png"_s) },
+        { root.filePath(u"B/abs.jpg"_s), root.filePath(u"B/abs.jpg"_s), root.filePath(u"B/abs.jpg"_s) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed));
+        s.flushPendingChanges();
+        s.setOutputFile(c.typed);
+        EXPECT_EQ(s.outputFile(), c.stored);
+        EXPECT_EQ(s.outputFilePath(), c.path);
+        EXPECT_TRUE(s.outputDirty());
+        EXPECT_FALSE(s.compositionDirty()) << "the output file is not part of the design";
+        EXPECT_TRUE(s.persistTimerActive());
+    }
+
+    // The chooser saves, starts at the full path, and a chosen file becomes absolute.
+    s.browseOutputFile();
+    const QVariantMap request = recorder.lastFileRequest();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Export Cover"_s);
+    EXPECT_TRUE(request.value(u"saveMode"_s).toBool());
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), root.filePath(u"B/abs.jpg"_s));
+    recorder.answerFile(root.filePath(u"A/chosen.png"_s));
+    EXPECT_EQ(s.outputFile(), root.filePath(u"A/chosen.png"_s));
+    s.flushPendingChanges();
+    EXPECT_EQ(chartCover("A").value("outputFile"_L1).toString(), root.filePath(u"A/chosen.png"_s));
+}
+
 TEST_F(CoverSessionTest, ACustomBackgroundIsStoredWithTheChartAndWithoutItsPathGlobally)
 {
     useChart("A", { 5 });

@@ -4,6 +4,8 @@
 // switches that arrive during a load or after a close.
 #include "CoverSessionFixture.h"
 
+#include "../../RuntimeLogProbe.h"
+
 #include "app/ui/cover/CoverExportWindow.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "app/ui/shortcuts/ShortcutModel.h"
@@ -11,7 +13,10 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace vorlane::test {
@@ -87,6 +92,28 @@ TEST_F(CoverExportWindowTest, OpensItsOwnWindowCentredAndRaisesItWithoutReloadin
     EXPECT_FALSE(quick->windowStates().testFlag(Qt::WindowMinimized));
     EXPECT_TRUE(quick->isVisible());
     EXPECT_EQ(engine.builds, builds);
+}
+
+TEST_F(CoverExportWindowTest, QmlWarningsOfItsEngineGoToTheRuntimeLog)
+{
+    ui::CoverExportWindow& window = openWindow(5);
+    ASSERT_TRUE(window.window());
+    QQmlEngine* qml = qmlEngine(window.window());
+    ASSERT_NE(qml, nullptr);
+    // The runtime channel is a debug switch, off unless asked for.
+    logging::LogSwitches::runtimeDebugOutput = true;
+    const auto restore = qScopeGuard([] { logging::LogSwitches::runtimeDebugOutput = false; });
+    const RuntimeLogProbe log;
+    QQmlError warning;
+    warning.setUrl(QUrl(u"qrc:/qt/qml/Vorlane/UI/CoverExportPage.qml"_s));
+    warning.setLine(12);
+    warning.setDescription(u"scripted cover warning"_s);
+    emit qml->warnings({ warning });
+    const QStringList lines = log.lines().filter(u"scripted cover warning"_s);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_TRUE(lines.first().contains(u" INFO "_s, Qt::CaseInsensitive)) << qPrintable(lines.first());
+    EXPECT_TRUE(lines.first().contains(u"[runtime/cover_window] "_s)) << qPrintable(lines.first());
+    EXPECT_TRUE(lines.first().contains(u"CoverExportPage.qml:12"_s)) << qPrintable(lines.first());
 }
 
 TEST_F(CoverExportWindowTest, ACloseWhileTheExportSpinsWaitsAndThenFlushes)

@@ -58,10 +58,12 @@ Column {
 
     component SessionSwitch: AppSwitch {
         required property string key
-        checked: tab.flag(key)
+        // What the switch shows without a session.
+        property bool fallback: false
+        checked: tab.session ? tab.flag(key) : fallback
         onToggled: {
             tab.put(key, checked)
-            checked = Qt.binding(() => tab.flag(key))
+            checked = Qt.binding(() => tab.session ? tab.flag(key) : fallback)
         }
     }
 
@@ -199,6 +201,7 @@ Column {
             objectName: "introBlurBackgroundSwitch"
             visible: !tab.pvStyle
             key: "introBlurBackground"
+            fallback: true
             text: qsTrId("cover.blur_background")
         }
 
