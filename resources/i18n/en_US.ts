@@ -83,6 +83,10 @@
         <source>Open Folder</source>
         <translation>Open Folder</translation>
     </message>
+    <message id="action.overwrite">
+        <source>Overwrite</source>
+        <translation>Overwrite</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>Paste</translation>
@@ -98,6 +102,10 @@
     <message id="action.redo">
         <source>Redo</source>
         <translation>Redo</translation>
+    </message>
+    <message id="action.reload">
+        <source>Reload</source>
+        <translation>Reload</translation>
     </message>
     <message id="action.reset">
         <source>Reset</source>
@@ -2140,6 +2148,18 @@ Restore the backup from %1?</translation>
 %1</source>
         <translation>Cannot write file:
 %1</translation>
+    </message>
+    <message id="document.changed_on_disk.message">
+        <source>%1 was changed by another program or window after this window opened or last saved it. Overwrite replaces those changes with the text in this window; Save As keeps both; Cancel keeps the file as it is and your edits in this window.</source>
+        <translation>%1 was changed by another program or window after this window opened or last saved it. Overwrite replaces those changes with the text in this window; Save As keeps both; Cancel keeps the file as it is and your edits in this window.</translation>
+    </message>
+    <message id="document.changed_on_disk.reload_hint">
+        <source>This window has no unsaved edits: Reload shows the file as it is now.</source>
+        <translation>This window has no unsaved edits: Reload shows the file as it is now.</translation>
+    </message>
+    <message id="document.changed_on_disk.title">
+        <source>Chart changed on disk</source>
+        <translation>Chart changed on disk</translation>
     </message>
     <message id="document.chart_section_every_2_measures">
         <source>Every 2 measures</source>

@@ -83,6 +83,10 @@
         <source>Open Folder</source>
         <translation>フォルダーを開く</translation>
     </message>
+    <message id="action.overwrite">
+        <source>Overwrite</source>
+        <translation>上書き</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>貼り付け</translation>
@@ -98,6 +102,10 @@
     <message id="action.redo">
         <source>Redo</source>
         <translation>やり直し</translation>
+    </message>
+    <message id="action.reload">
+        <source>Reload</source>
+        <translation>再読み込み</translation>
     </message>
     <message id="action.reset">
         <source>Reset</source>
@@ -2140,6 +2148,18 @@ Restore the backup from %1?</source>
 %1</source>
         <translation>ファイルを書き込めません:
 %1</translation>
+    </message>
+    <message id="document.changed_on_disk.message">
+        <source>%1 was changed by another program or window after this window opened or last saved it. Overwrite replaces those changes with the text in this window; Save As keeps both; Cancel keeps the file as it is and your edits in this window.</source>
+        <translation>%1 は、このウィンドウで開いた後または最後に保存した後に、別のプログラムまたはウィンドウによって変更されました。上書きするとその変更はこのウィンドウの内容で置き換えられます。名前を付けて保存すると両方が残ります。キャンセルするとファイルはそのまま残り、このウィンドウの編集も残ります。</translation>
+    </message>
+    <message id="document.changed_on_disk.reload_hint">
+        <source>This window has no unsaved edits: Reload shows the file as it is now.</source>
+        <translation>このウィンドウに未保存の編集はありません。再読み込みすると、現在のファイルの内容を表示します。</translation>
+    </message>
+    <message id="document.changed_on_disk.title">
+        <source>Chart changed on disk</source>
+        <translation>ディスク上の譜面が変更されています</translation>
     </message>
     <message id="document.chart_section_every_2_measures">
         <source>Every 2 measures</source>

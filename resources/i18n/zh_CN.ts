@@ -83,6 +83,10 @@
         <source>Open Folder</source>
         <translation>打开文件夹</translation>
     </message>
+    <message id="action.overwrite">
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
     <message id="action.paste">
         <source>Paste</source>
         <translation>粘贴</translation>
@@ -98,6 +102,10 @@
     <message id="action.redo">
         <source>Redo</source>
         <translation>重做</translation>
+    </message>
+    <message id="action.reload">
+        <source>Reload</source>
+        <translation>重新加载</translation>
     </message>
     <message id="action.reset">
         <source>Reset</source>
@@ -2140,6 +2148,18 @@ Restore the backup from %1?</source>
 %1</source>
         <translation>无法写入文件：
 %1</translation>
+    </message>
+    <message id="document.changed_on_disk.message">
+        <source>%1 was changed by another program or window after this window opened or last saved it. Overwrite replaces those changes with the text in this window; Save As keeps both; Cancel keeps the file as it is and your edits in this window.</source>
+        <translation>%1 在此窗口打开或上次保存之后被其他程序或窗口更改。覆盖会用此窗口中的内容替换这些更改；另存为会同时保留两者；取消则保持文件不变，并保留此窗口中的编辑。</translation>
+    </message>
+    <message id="document.changed_on_disk.reload_hint">
+        <source>This window has no unsaved edits: Reload shows the file as it is now.</source>
+        <translation>此窗口没有未保存的编辑：重新加载会显示文件现在的内容。</translation>
+    </message>
+    <message id="document.changed_on_disk.title">
+        <source>Chart changed on disk</source>
+        <translation>磁盘上的谱面已被更改</translation>
     </message>
     <message id="document.chart_section_every_2_measures">
         <source>Every 2 measures</source>

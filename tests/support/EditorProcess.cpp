@@ -70,6 +70,44 @@ bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeout
     }, timeoutMs);
 }
 
+QStringList runtimeLogLines(const QString& logDirectory)
+{
+    QStringList lines;
+    const QDir logs(logDirectory);
+    for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name))
+        lines += QString::fromUtf8(readFileBytes(logs.filePath(file))).split(u'\n');
+    return lines;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(u"xdotool"_s, arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+void focusSourceEditor(XcbTestClient& x, std::uint32_t window)
+{
+    const QPoint at = x.windowGeometry(window).topLeft() + QPoint(740, 400);
+    xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
+}
+
+bool typeUntilEdited(XcbTestClient& x, std::uint32_t window, const QString& text)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0) {
+            QTest::qWait(500);
+            xdotool({ u"key"_s, u"Escape"_s });
+        }
+        focusSourceEditor(x, window);
+        if (!xdotool({ u"type"_s, text }))
+            return false;
+        if (QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 3000))
+            return true;
+    }
+    return false;
+}
+
 bool pollFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;

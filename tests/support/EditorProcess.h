@@ -32,6 +32,20 @@ std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProc
 // is then made, and input no longer meets a program still building its window.
 bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeoutMs = 60000);
 
+// The lines of every runtime log in `logDirectory`, file after file in name order.
+QStringList runtimeLogLines(const QString& logDirectory);
+
+// Runs xdotool on this process's display; true when it ran and succeeded.
+bool xdotool(const QStringList& arguments);
+
+// Puts the keyboard focus into the source editor's sheet of the editor's `window`.
+void focusSourceEditor(XcbTestClient& x, std::uint32_t window);
+
+// Types `text` into the source editor of `window` until the title's dirty mark
+// shows it arrived: a loaded machine may still be making the window, or show a
+// notice that takes the keyboard, when the first keys come.
+bool typeUntilEdited(XcbTestClient& x, std::uint32_t window, const QString& text);
+
 // Waits until `done` holds, looking every millisecond (QTest::qWaitFor looks
 // every 10 ms, which would round the figures measured with it up to the next
 // look) and handling this process's events meanwhile; false after `timeoutMs`.

@@ -115,6 +115,13 @@ QString UiRequestService::requestConfirmation(
     return postNotice(Information, title, text, {}, actionLabel, id, NoticeStyle::Confirmation);
 }
 
+QVariantMap UiRequestService::choiceEntry(const QString& id, const char* labelKey, const QString& role)
+{
+    return QVariantMap { { QStringLiteral("id"), id },
+        { QStringLiteral("label"), QVariant::fromValue(LocalizedText::translated(labelKey)) },
+        { QStringLiteral("role"), role } };
+}
+
 QString UiRequestService::requestChoice(const LocalizedText& title, const LocalizedText& text,
     const QVariantList& choices, const QString& dismissChoiceId, ChoiceCallback callback)
 {

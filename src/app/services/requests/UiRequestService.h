@@ -65,6 +65,8 @@ public:
     // An answer that was not offered is delivered as `dismissChoiceId`.
     QString requestChoice(const LocalizedText& title, const LocalizedText& text, const QVariantList& choices,
         const QString& dismissChoiceId, ChoiceCallback callback);
+    // One element of a choice list: {"id", "label" (the translation of `labelKey`), "role"}.
+    static QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& role);
     void showToast(Severity severity, const LocalizedText& text);
     // Re-sends every pending request rendered in the current language.
     void retranslate();

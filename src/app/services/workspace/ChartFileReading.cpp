@@ -140,6 +140,7 @@ ChartFileRead readChartFile(const QString& path)
         return failed(path, read, ChartReadFailure::InvalidText);
     }
     read.text = *text;
+    read.version = chartDiskVersionOf(path, bytes);
     return read;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/services/workspace/ChartDiskVersion.h"
+
 #include <QString>
 
 namespace vorlane {
@@ -27,6 +29,8 @@ struct ChartFileRead {
     qint64 size = -1;
     int systemError = 0;
     qint64 invalidByteOffset = -1;
+    // What the file held when it was read (a successful read only).
+    ChartDiskVersion version;
     bool ok() const { return failure == ChartReadFailure::None; }
 };
 

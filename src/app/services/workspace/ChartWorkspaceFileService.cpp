@@ -152,6 +152,7 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
             receiver(parseChartDocument(text, SimaiValidationLocale::English).diagnostics);
         });
     }
+    diskVersion = read.version;
     WorkspaceSaveResult result;
     result.ok = true;
     result.revision = loaded.revision;
@@ -160,22 +161,22 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
     return result;
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::save(int saveScope)
+WorkspaceSaveResult ChartWorkspaceFileService::save(int saveScope, ChangedChartFile changed)
 {
     if (!workspace)
         return refusal(u"workspace_unavailable"_s);
     const ChartWorkspaceState state = workspace->state();
     if (state.origin == ChartDocumentOrigin::NetPreview)
         return refusal(u"save_as_required"_s);
-    return saveToPath(state.filePath, saveScope);
+    return saveToPath(state.filePath, saveScope, changed);
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::saveAs(const QString& path, int saveScope)
+WorkspaceSaveResult ChartWorkspaceFileService::saveAs(const QString& path, int saveScope, ChangedChartFile changed)
 {
-    return saveToPath(path, saveScope);
+    return saveToPath(path, saveScope, changed);
 }
 
-WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, int saveScope)
+WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, int saveScope, ChangedChartFile changed)
 {
     if (!workspace)
         return refusal(u"workspace_unavailable"_s);
@@ -192,6 +193,19 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
         if (state.filePath == target
             || (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(state.filePath).canonicalFilePath()))
             return refusal(u"save_as_required"_s);
+    }
+    // Only the file the document read or wrote can have been changed under it;
+    // a save as onto any other file was confirmed when it was picked.
+    if (changed == ChangedChartFile::Refuse && diskVersion.isKnown() && isSameFile(target, diskVersion.path)
+        && chartFileChangedSince(diskVersion)) {
+        const QFileInfo now(target);
+        logWorkspaceError(u"workspace/chart_changed_on_disk"_s,
+            u"path=%1 read_size=%2 size=%3 read_modified=%4 modified=%5"_s.arg(target,
+                QString::number(diskVersion.size), QString::number(now.size()),
+                diskVersion.modified.toString(Qt::ISODateWithMs), now.lastModified().toString(Qt::ISODateWithMs)));
+        WorkspaceSaveResult result = refusal(u"changed_on_disk"_s);
+        result.path = target;
+        return result;
     }
 
     SimaiDocument written = workspace->documentForSave(saveScope);
@@ -236,6 +250,7 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
         return makeFileErrorResult(u"commit_failed"_s, target, *writer);
     if (transaction)
         transaction->markCommitted();
+    diskVersion = chartDiskVersionOf(target, bytes);
     workspace->markSaved(written, target, workingVideo);
 
     WorkspaceSaveResult result;

@@ -40,6 +40,13 @@ struct WorkspaceSaveResult {
     qint64 invalidByteOffset = -1;
 };
 
+// What a save does with a chart file that another program or window has
+// written since the document read or wrote it.
+enum class ChangedChartFile {
+    Refuse, // the save answers "changed_on_disk" and writes nothing
+    Overwrite,
+};
+
 // The file side of the open chart: opens chart files into the workspace,
 // writes them back atomically (carrying the chart folder's resources on a
 // save into another folder), and imports or removes background media.
@@ -65,16 +72,23 @@ public:
     // any other open drops it.
     void prepareOpen(const QString& path);
     // Writes to the chart's own file; a document opened as a preview must be saved as.
-    WorkspaceSaveResult save(int saveScope);
-    WorkspaceSaveResult saveAs(const QString& path, int saveScope);
+    // A save onto the file the document last read or wrote first compares it
+    // with what was read or written then (size and contents); another
+    // program's or window's change is refused with "changed_on_disk" unless
+    // `changed` says to overwrite it.
+    WorkspaceSaveResult save(int saveScope, ChangedChartFile changed = ChangedChartFile::Refuse);
+    WorkspaceSaveResult saveAs(const QString& path, int saveScope, ChangedChartFile changed = ChangedChartFile::Refuse);
     // Writes `document` to a new file; the workspace is not involved. Revision always 0.
     WorkspaceSaveResult writeDocumentFile(const QString& path, const simai::SimaiDocument& document);
 
     ChartMediaResult importChartMedia(const QString& chartFilePath, const QString& sourcePath, ChartMediaKind kind);
     ChartMediaResult removeChartPv(const QString& chartFilePath, const QString& currentVideoPath);
 
+    // The chart file as the last open or save of the workspace left it.
+    const ChartDiskVersion& chartDiskVersion() const { return diskVersion; }
+
 private:
-    WorkspaceSaveResult saveToPath(const QString& path, int saveScope);
+    WorkspaceSaveResult saveToPath(const QString& path, int saveScope, ChangedChartFile changed);
     WorkspaceSaveResult refusal(const QString& code) const;
     WorkspaceSaveResult makeFileErrorResult(
         const QString& code, const QString& path, const AtomicFileWriter& writer, int systemError = 0) const;
@@ -100,6 +114,7 @@ private:
     const ChartFileOps& ops;
     QString preparedPath;
     std::future<PreparedChart> prepared;
+    ChartDiskVersion diskVersion;
 };
 
 QDebug operator<<(QDebug debug, const WorkspaceSaveResult& result);

@@ -138,7 +138,7 @@ bool DocumentModel::metadataCommitWanted() const
 
 void DocumentModel::scheduleCommit()
 {
-    if (!m_leavePromptPending && metadataCommitWanted())
+    if (!m_leavePromptPending && !m_changedFilePromptPending && !m_commitHeld && metadataCommitWanted())
         m_commitTimer.start();
 }
 

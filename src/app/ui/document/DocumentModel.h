@@ -333,8 +333,34 @@ private:
     };
     CardTrackCache m_cardTrackCache;
 
+    // What a finished save writes into the chart's preference file.
+    enum class SavePreference {
+        None,
+        FlagBeforeSave, // the cached unified-designer flag as it was before the save
+        WorkspaceFlag, // the workspace's flag after the save
+        SaveAs, // the save-as continuation: the cached flag, before the view state is refreshed
+        FlagAfterSave, // the cached flag as the save left it
+    };
+    // One save of the chart: `target` empty writes its own file.
+    struct ChartSave {
+        int scope = 0;
+        QString target;
+        SavePreference preference = SavePreference::None;
+        bool automatic = false; // the metadata commit, not a command of the user
+    };
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+
     // Saves one scope through the file service and refreshes the view state.
     bool runScopedSave(int scope, bool writePreference);
+    // Runs the save; a chart file that another program or window changed since
+    // it was read or written asks first (overwrite, save as, reload when
+    // nothing is unsaved, or cancel), and `continuation` receives whether the
+    // chart was saved once that is answered. The result: saved right now.
+    bool saveChart(const ChartSave& save, BoolContinuation continuation);
+    SaveOutcome writeChart(const ChartSave& save, ChangedChartFile changed);
+    void askAboutChangedFile(const ChartSave& save, BoolContinuation continuation);
+    void handleChangedFileAnswer(
+        const QString& choice, const ChartSave& save, quint64 generation, const BoolContinuation& continuation);
 
     bool applyWorkspaceEdit(const std::function<bool()>& operation, ChangeKind kind);
     void scheduleCommit();
@@ -375,6 +401,10 @@ private:
     quint64 m_replacementGeneration = 0;
     bool m_editInProgress = false;
     bool m_leavePromptPending = false;
+    bool m_changedFilePromptPending = false;
+    // The user kept the chart file that changed on disk: the metadata commit
+    // writes nothing until a save or another chart.
+    bool m_commitHeld = false;
     QTimer m_commitTimer;
     bool m_unifiedDesignerEnabled = false;
     bool m_wholeSourceEditorActive = false;

@@ -32,13 +32,6 @@ QString trackNameFor(const QString& audioPath)
     return u"track.%1"_s.arg(QFileInfo(audioPath).suffix().toLower());
 }
 
-
-QVariantMap choice(const QString& id, const char* labelKey, const QString& role)
-{
-    return QVariantMap{
-        {u"id"_s, id}, {u"label"_s, QVariant::fromValue(textOf(labelKey))}, {u"role"_s, role}};
-}
-
 QString chopTrailingDotsAndBlanks(QString text)
 {
     while (!text.isEmpty() && (text.back() == u'.' || text.back() == u' '))
@@ -318,13 +311,14 @@ void DocumentModel::offerChartForDroppedAudio(const QString& audioPath, Done don
     const QString existingTrack = runtime::findChartTrackFile(folder);
     const bool otherTrack = !existingTrack.isEmpty()
         && QFileInfo(existingTrack).absoluteFilePath().compare(audio.absoluteFilePath(), Qt::CaseInsensitive) != 0;
-    const QVariantList cancelOnly{choice(u"cancel"_s, "action.cancel", u"reject"_s)};
+    const QVariantList cancelOnly { UiRequestService::choiceEntry(u"cancel"_s, "action.cancel", u"reject"_s) };
 
     if (isTrackFileName(audioPath) || !otherTrack) {
         const QString chart = QDir(folder).filePath(u"maidata.txt"_s);
         if (QFileInfo::exists(chart)) {
-            const QVariantList choices{choice(u"open"_s, "action.open", u"accept"_s),
-                choice(u"overwrite"_s, "drop_chart.overwrite", u"destructive"_s), cancelOnly.first()};
+            const QVariantList choices { UiRequestService::choiceEntry(u"open"_s, "action.open", u"accept"_s),
+                UiRequestService::choiceEntry(u"overwrite"_s, "drop_chart.overwrite", u"destructive"_s),
+                cancelOnly.first() };
             m_uiRequests->requestChoice(textOf("drop_chart.preview.title"),
                 textOf("drop_chart.preview.existing_project").arg(nativeFolder), choices, u"cancel"_s,
                 [this, audioPath, chart, done](const QString& id) {
@@ -343,7 +337,8 @@ void DocumentModel::offerChartForDroppedAudio(const QString& audioPath, Done don
                 });
             return;
         }
-        const QVariantList choices{choice(u"create"_s, "action.new", u"accept"_s), cancelOnly.first()};
+        const QVariantList choices { UiRequestService::choiceEntry(u"create"_s, "action.new", u"accept"_s),
+            cancelOnly.first() };
         m_uiRequests->requestChoice(textOf("drop_chart.preview.create_title"),
             textOf("drop_chart.preview.create_here").arg(nativeFolder), choices, u"cancel"_s,
             [this, audioPath, done](const QString& id) {
@@ -358,8 +353,9 @@ void DocumentModel::offerChartForDroppedAudio(const QString& audioPath, Done don
     const LocalizedText text = LocalizedText(u"%1\n\n%2"_s)
                                    .arg(textOf("drop_chart.preview.single_track").arg(QFileInfo(existingTrack).fileName()),
                                        textOf("drop_chart.preview.create_here").arg(QDir::toNativeSeparators(newFolder)));
-    const QVariantList choices{
-        choice(u"create_folder"_s, "drop_chart.preview.create_folder", u"accept"_s), cancelOnly.first()};
+    const QVariantList choices { UiRequestService::choiceEntry(
+                                     u"create_folder"_s, "drop_chart.preview.create_folder", u"accept"_s),
+        cancelOnly.first() };
     m_uiRequests->requestChoice(textOf("drop_chart.preview.create_title"), text, choices, u"cancel"_s,
         [this, audioPath, newFolder, done](const QString& id) {
             if (id == u"create_folder")

@@ -29,12 +29,6 @@ QString pathOfUrl(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
-QVariantMap choiceEntry(const QString& id, const char* labelKey, const QString& role)
-{
-    return QVariantMap{{u"id"_s, id}, {u"label"_s, QVariant::fromValue(LocalizedText::translated(labelKey))},
-        {u"role"_s, role}};
-}
-
 // The file an open that failed was about: a folder that bears a chart file's
 // name itself, else the chart file the open looked for.
 QString failedChartPath(const WorkspaceSaveResult& result, const QString& requestedPath)
@@ -202,6 +196,7 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
     takeUnifiedFlag();
     scheduleCommit();
     clearPendingExtraText();
+    m_commitHeld = false;
     ++m_replacementGeneration;
     takeUnifiedFlag();
     publishDocumentChange(DocumentReplacedChange);
@@ -228,16 +223,7 @@ void DocumentModel::afterSave(bool writePreference, bool flagBefore)
 
 bool DocumentModel::runScopedSave(int scope, bool writePreference)
 {
-    const bool flagBefore = m_unifiedDesignerEnabled;
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->save(scope);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(writePreference, flagBefore);
-    return true;
+    return saveChart({ scope, {}, writePreference ? SavePreference::FlagBeforeSave : SavePreference::None }, {});
 }
 
 bool DocumentModel::save()
@@ -281,27 +267,17 @@ bool DocumentModel::saveWholeDocument()
 
 bool DocumentModel::saveAs(const QUrl& fileUrl)
 {
-    if (!hasDocument())
+    const QString path = pathOfUrl(fileUrl);
+    if (!hasDocument() || !m_fileService || path.trimmed().isEmpty() || !finishPendingEdits())
         return false;
-    if (!saveToPath(pathOfUrl(fileUrl)))
-        return false;
-    storeUnifiedDesignerFlag(currentFilePath(), m_unifiedDesignerEnabled);
-    return true;
+    return saveChart({ 0, path, SavePreference::FlagAfterSave }, {});
 }
 
 bool DocumentModel::saveToPath(const QString& path)
 {
     if (!hasDocument() || !m_fileService || path.trimmed().isEmpty() || !finishPendingEdits())
         return false;
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->saveAs(path, 0);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(false, false);
-    return true;
+    return saveChart({ 0, path, SavePreference::None }, {});
 }
 
 void DocumentModel::saveOrRequestPath(int scope, BoolContinuation continuation)
@@ -316,15 +292,7 @@ void DocumentModel::saveOrRequestPath(int scope, BoolContinuation continuation)
     }
     const ChartWorkspaceState state = m_workspace->state();
     if (!state.filePath.isEmpty() && state.origin == ChartDocumentOrigin::LocalFile) {
-        const bool flagBefore = m_unifiedDesignerEnabled;
-        m_editInProgress = true;
-        const WorkspaceSaveResult result = m_fileService->save(scope);
-        m_editInProgress = false;
-        if (result.ok)
-            afterSave(true, flagBefore);
-        else
-            reportSaveFailure(result);
-        answer(result.ok);
+        saveChart({ scope, {}, SavePreference::FlagBeforeSave }, std::move(continuation));
         return;
     }
     requestSaveAsPath(scope, std::move(continuation));
@@ -392,17 +360,7 @@ void DocumentModel::handleSaveAsPath(
         answer(false);
         return;
     }
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->saveAs(path, scope);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        answer(false);
-        return;
-    }
-    storeUnifiedDesignerFlag(currentFilePath(), m_unifiedDesignerEnabled);
-    afterSave(false, false);
-    answer(true);
+    saveChart({ scope, path, SavePreference::SaveAs }, continuation);
 }
 
 bool DocumentModel::commitPendingChanges()
@@ -413,7 +371,8 @@ bool DocumentModel::commitPendingChanges()
     if (!m_workspace)
         return true;
     const ChartWorkspaceState state = m_workspace->state();
-    if (state.origin == ChartDocumentOrigin::NetPreview || m_leavePromptPending)
+    if (state.origin == ChartDocumentOrigin::NetPreview || m_leavePromptPending || m_changedFilePromptPending
+        || m_commitHeld)
         return true;
     if (!m_workspace->hasUnsavedChanges() || state.filePath.isEmpty())
         return true;
@@ -421,15 +380,7 @@ bool DocumentModel::commitPendingChanges()
         reportSaveFailure({});
         return false;
     }
-    m_editInProgress = true;
-    const WorkspaceSaveResult result = m_fileService->save(-1);
-    m_editInProgress = false;
-    if (!result.ok) {
-        reportSaveFailure(result);
-        return false;
-    }
-    afterSave(true, m_workspace->unifiedDesignerEnabled());
-    return true;
+    return saveChart({ -1, {}, SavePreference::WorkspaceFlag, true }, {});
 }
 
 void DocumentModel::reportSaveFailure(const WorkspaceSaveResult& result)
@@ -484,9 +435,9 @@ void DocumentModel::confirmUnsavedChanges(int difficultyId, BoolContinuation con
     const LocalizedText text = whole ? LocalizedText::translated("dialog.unsaved_changes.message")
                                      : LocalizedText::translated("dialog.unsaved_tab_changes.message")
                                            .arg(simai::difficultyDisplayName(difficultyId));
-    const QVariantList choices = {choiceEntry(u"save"_s, "action.save", u"accept"_s),
-        choiceEntry(u"discard"_s, "action.discard", u"destructive"_s),
-        choiceEntry(u"cancel"_s, "action.cancel", u"reject"_s)};
+    const QVariantList choices = { UiRequestService::choiceEntry(u"save"_s, "action.save", u"accept"_s),
+        UiRequestService::choiceEntry(u"discard"_s, "action.discard", u"destructive"_s),
+        UiRequestService::choiceEntry(u"cancel"_s, "action.cancel", u"reject"_s) };
     const quint64 generation = m_replacementGeneration;
     const quint64 revision = state.revision;
     m_uiRequests->requestChoice(

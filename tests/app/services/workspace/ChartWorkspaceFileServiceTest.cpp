@@ -443,3 +443,92 @@ TEST_F(ChartWorkspaceFileServiceTest, CommunityChartsOpenAndSaveUnchanged)
 }
 
 } // namespace
+
+// A save onto the chart's own file never writes over what another program or
+// window put there since the document read or wrote it; only the bytes count.
+TEST_F(ChartWorkspaceFileServiceTest, ASaveRefusesAChartFileChangedOnDiskUntilToldToOverwrite)
+{
+    const QByteArray sameSize = QByteArray(chartBytes).replace("Main", "Else");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> change;
+        bool refused;
+    } cases[] = {
+        { "other bytes of the same size", [&](const QString& file) { writeFileBytes(file, sameSize); }, true },
+        { "longer", [](const QString& file) { writeFileBytes(file, chartBytes + "&artist=B\n"); }, true },
+        { "emptied", [](const QString& file) { writeFileBytes(file, QByteArray()); }, true },
+        { "a folder in its place",
+            [](const QString& file) {
+                QFile::remove(file);
+                QDir().mkpath(file);
+            },
+            true },
+        { "the same bytes at a later time",
+            [](const QString& file) {
+                QFile touched(file);
+                ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(
+                    touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            },
+            false },
+        { "removed", [](const QString& file) { QFile::remove(file); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = putFile(dir.filePath(QString::fromLatin1(c.name)), u"maidata.txt"_s, chartBytes);
+        ChartWorkspaceFileService service(workspace);
+        ASSERT_TRUE(service.openChart(file, {}, 0).ok);
+        ASSERT_TRUE(workspace.setMetadataField(0, u"Mine"_s));
+        c.change(file);
+        const QMap<QString, QByteArray> before = folderSnapshot(QFileInfo(file).path());
+        const quint64 revision = workspace.state().revision;
+
+        const WorkspaceSaveResult refused = service.save(0);
+        if (!c.refused) {
+            EXPECT_TRUE(refused.ok) << ::testing::PrintToString(refused);
+            continue;
+        }
+        EXPECT_EQ(refused.code, u"changed_on_disk"_s);
+        EXPECT_EQ(refused.path, file);
+        EXPECT_EQ(refused.revision, revision);
+        EXPECT_EQ(folderSnapshot(QFileInfo(file).path()), before);
+        EXPECT_TRUE(workspace.state().dirty);
+        // Another spelling of the same file is the same file; the scoped saves ask too.
+        EXPECT_EQ(
+            service.saveAs(QFileInfo(file).path() + u"/../"_s + QFileInfo(file).dir().dirName() + u"/maidata.txt"_s, 0)
+                .code,
+            u"changed_on_disk"_s);
+        EXPECT_EQ(service.save(-1).code, u"changed_on_disk"_s);
+
+        if (QFileInfo(file).isDir())
+            continue;
+        const WorkspaceSaveResult overwritten = service.save(0, ChangedChartFile::Overwrite);
+        ASSERT_TRUE(overwritten.ok) << ::testing::PrintToString(overwritten);
+        EXPECT_TRUE(readFileBytes(file).contains("&title=Mine"));
+        // What this save wrote is the new reference: the next save goes through.
+        ASSERT_TRUE(workspace.setMetadataField(1, u"Artist"_s));
+        EXPECT_TRUE(service.save(0).ok);
+    }
+}
+
+TEST_F(ChartWorkspaceFileServiceTest, OnlyTheFileTheDocumentReadOrWroteIsCompared)
+{
+    ChartWorkspaceFileService service(workspace);
+    ASSERT_TRUE(service.openChart(chartFile, {}, 0).ok);
+    EXPECT_EQ(service.chartDiskVersion().path, chartFile);
+    EXPECT_EQ(service.chartDiskVersion().size, chartBytes.size());
+
+    // Save As onto a file of other bytes was confirmed in the file dialog; a new file has nothing to lose.
+    const QString other = putFile(chartFolder, u"other.txt"_s, "&title=Other\n");
+    ASSERT_TRUE(workspace.setMetadataField(0, u"Mine"_s));
+    ASSERT_TRUE(service.saveAs(other, 0).ok);
+    EXPECT_TRUE(service.saveAs(path(u"fresh/maidata.txt"_s), 0).ok);
+    EXPECT_EQ(service.chartDiskVersion().path, path(u"fresh/maidata.txt"_s));
+
+    // The chart first read is no longer the document's file: changing it is nobody's business.
+    writeFileBytes(chartFile, "&title=Changed\n");
+    ASSERT_TRUE(workspace.setMetadataField(1, u"Artist"_s));
+    EXPECT_TRUE(service.save(0).ok);
+    writeFileBytes(path(u"fresh/maidata.txt"_s), "&title=Changed\n");
+    EXPECT_EQ(service.save(0).code, u"changed_on_disk"_s);
+}

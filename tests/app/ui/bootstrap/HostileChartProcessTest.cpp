@@ -24,9 +24,12 @@
 #include <iostream>
 
 using namespace Qt::StringLiterals;
+using vorlane::test::focusSourceEditor;
 using vorlane::test::machineLoadFactor;
 using vorlane::test::pollFor;
+using vorlane::test::typeUntilEdited;
 using vorlane::test::XcbTestClient;
+using vorlane::test::xdotool;
 
 namespace {
 
@@ -90,44 +93,7 @@ protected:
     // The runtime log lines of this home (or of the log folder given), across runs.
     QStringList runtimeLines(const QString& folder = QString()) const
     {
-        QStringList lines;
-        const QDir logs(folder.isEmpty() ? logDirectory() : folder);
-        for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name))
-            lines += QString::fromUtf8(vorlane::test::readFileBytes(logs.filePath(file))).split(u'\n');
-        return lines;
-    }
-
-    static bool xdotool(const QStringList& arguments)
-    {
-        QProcess tool;
-        tool.start(u"xdotool"_s, arguments);
-        return tool.waitForFinished(10000) && tool.exitCode() == 0;
-    }
-
-    // Puts the keyboard focus into the source editor's sheet.
-    static void focusEditor(XcbTestClient& x, std::uint32_t window)
-    {
-        const QPoint at = x.windowGeometry(window).topLeft() + QPoint(740, 400);
-        xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s });
-    }
-
-    // Types `text` into the source editor until the title's dirty mark shows it
-    // arrived: a loaded machine may still be making the window, or show a
-    // notice that takes the keyboard, when the first keys come.
-    static bool typeUntilEdited(XcbTestClient& x, std::uint32_t window, const QString& text)
-    {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (attempt > 0) {
-                QTest::qWait(500);
-                xdotool({ u"key"_s, u"Escape"_s });
-            }
-            focusEditor(x, window);
-            if (!xdotool({ u"type"_s, text }))
-                return false;
-            if (QTest::qWaitFor([&] { return x.windowTitle(window).startsWith(u"* "_s); }, 3000))
-                return true;
-        }
-        return false;
+        return vorlane::test::runtimeLogLines(folder.isEmpty() ? logDirectory() : folder);
     }
 
     // Types a digit, then undoes it, `count` keys in all; each key's time from
@@ -233,7 +199,7 @@ TEST_F(HostileChartProcessTest, AHugeInvalidLineLeavesTheWindowResponsive)
         QProcess process;
         const std::uint32_t window = start(process, x, warm, u"Warm"_s);
         ASSERT_NE(window, 0u);
-        focusEditor(x, window);
+        focusSourceEditor(x, window);
         QList<qint64> delays;
         typeAndUndo(x, window, 2, &delays);
         ASSERT_FALSE(HasFatalFailure());
@@ -281,7 +247,7 @@ TEST_F(HostileChartProcessTest, AHugeInvalidLineLeavesTheWindowResponsive)
         // have reached the lists and the editor's marks.
         ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > appliedBefore; }, 120000))
             << "the findings were never applied";
-        focusEditor(x, window);
+        focusSourceEditor(x, window);
         // Each key's time includes starting xdotool (tens of milliseconds with a
         // three-line chart).
         QList<qint64> delays;
@@ -469,7 +435,7 @@ TEST_F(HostileChartProcessTest, ADestroyedWindowEndsTheProgramCleanlyUnderARunni
     QProcess process;
     const std::uint32_t window = start(process, x, path, u"Destroyed"_s);
     ASSERT_NE(window, 0u);
-    focusEditor(x, window);
+    focusSourceEditor(x, window);
     const auto analysesBegun = [&] { return runtimeLines().filter(u"stage=analysis_begin"_s).size(); };
     const qsizetype before = analysesBegun();
     QList<qint64> delays;
@@ -546,7 +512,7 @@ TEST_F(HostileChartProcessTest, ALostDisplayConnectionEndsTheProgramOnceWithoutA
         QProcess process;
         const std::uint32_t window = start(process, x, path, u"Killed"_s);
         ASSERT_NE(window, 0u);
-        focusEditor(x, window);
+        focusSourceEditor(x, window);
         QList<qint64> delays;
         typeAndUndo(x, window, 2, &delays);
         ASSERT_FALSE(HasFatalFailure());

@@ -28,17 +28,21 @@ struct DocumentModelHarness {
         QObject::connect(&requests, &UiRequestService::noticeRequested,
             [this](const QString& id, const QVariantMap& notice) {
                 if (notice.value(QStringLiteral("confirmation")).toBool())
-                    confirmations.append({id, notice.value(QStringLiteral("text")).toString()});
+                    confirmations.append({ id, notice.value(QStringLiteral("text")).toString(), {}, {} });
                 else
                     notices.append(notice.value(QStringLiteral("text")).toString());
             });
-        QObject::connect(&requests, &UiRequestService::choiceRequested,
-            [this](const QString& id, const QVariantMap& choice) {
-                choices.append({id, choice.value(QStringLiteral("text")).toString()});
+        QObject::connect(
+            &requests, &UiRequestService::choiceRequested, [this](const QString& id, const QVariantMap& choice) {
+                QStringList offered;
+                for (const QVariant& entry : choice.value(QStringLiteral("choices")).toList())
+                    offered.append(entry.toMap().value(QStringLiteral("id")).toString());
+                choices.append({ id, choice.value(QStringLiteral("text")).toString(), offered,
+                    choice.value(QStringLiteral("title")).toString() });
             });
-        QObject::connect(&requests, &UiRequestService::fileRequested,
-            [this](const QString& id, const QVariantMap& request) {
-                fileRequests.append({id, request.value(QStringLiteral("startPath")).toString()});
+        QObject::connect(
+            &requests, &UiRequestService::fileRequested, [this](const QString& id, const QVariantMap& request) {
+                fileRequests.append({ id, request.value(QStringLiteral("startPath")).toString(), {}, {} });
             });
         model = std::make_unique<ui::DocumentModel>(
             &shell, &workspace, &files, withAnalysis ? &analysis : nullptr, &requests, &bridgeSlot, &previewSlot);
@@ -65,6 +69,8 @@ struct DocumentModelHarness {
     struct Request {
         QString id;
         QString text;
+        QStringList choiceIds; // a choice's offered answers, in order
+        QString title;
     };
 
     QTemporaryDir dir;
