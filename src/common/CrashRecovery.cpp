@@ -76,9 +76,8 @@ void reportTooLarge(std::uint64_t size, const QString& chartFilePath)
     if (handler) {
         //% "%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often."
         handler(LocalizedText::translated(QT_TRID_NOOP("crash_recovery.notice.snapshot_too_large"))
-                    .arg(QFileInfo(chartFilePath).fileName())
-                    .arg(QString::number(double(size) / 1048576.0, 'f', 1))
-                    .arg(QString::number(kSnapshotCapacity / 1048576)));
+                    .args(QFileInfo(chartFilePath).fileName(), QString::number(double(size) / 1048576.0, 'f', 1),
+                        QString::number(kSnapshotCapacity / 1048576)));
     }
 }
 

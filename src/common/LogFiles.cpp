@@ -157,8 +157,8 @@ QString rotatedLogPath(const QString& path, int n)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix();
-    const QString name = suffix.isEmpty() ? QStringLiteral("%1.%2").arg(info.completeBaseName()).arg(n)
-                                          : QStringLiteral("%1.%2.%3").arg(info.completeBaseName()).arg(n).arg(suffix);
+    const QString numbered = info.completeBaseName() + QLatin1Char('.') + QString::number(n);
+    const QString name = suffix.isEmpty() ? numbered : numbered + QLatin1Char('.') + suffix;
     return info.dir().filePath(name);
 }
 

@@ -93,12 +93,13 @@ void logProcessIdentityLine(const QStringList& arguments, const QString& role, c
         if (up.cdUp() && up.exists())
             packageRoot = up.absolutePath();
     }
-    const QString message = buildVersionLine(QString::fromLatin1(kApplicationVersion), buildRevision(), buildDirtyFlag())
+    const QString message
+        = buildVersionLine(QString::fromLatin1(kApplicationVersion), buildRevision(), buildDirtyFlag())
         + QStringLiteral(" phase=%1 role=%2 pid=%3 ppid=%4 parent_process=%5 launched_by_launcher=%6 "
                          "packaged_app_dir=%7 package_root=%8 exe_dir=%9 exe=%10 cwd=%11 argv=[%12]")
               .arg(reason, role, QString::number(::getpid()), QString::number(parent), parentName,
-                  QString::number(launcher ? 1 : 0), QString::number(packaged ? 1 : 0), packageRoot, exeDir)
-              .arg(exeInfo.absoluteFilePath(), QDir::currentPath(), quotedArgumentsText(arguments));
+                  QString::number(launcher ? 1 : 0), QString::number(packaged ? 1 : 0), packageRoot, exeDir,
+                  exeInfo.absoluteFilePath(), QDir::currentPath(), quotedArgumentsText(arguments));
     logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("startup/process_identity"), message);
 }
 

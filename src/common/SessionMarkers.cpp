@@ -190,7 +190,8 @@ QSet<QString> scanAbandonedSessionMarkers()
         if (file.remove()) {
             if (!chart.isEmpty())
                 charts.insert(QDir::cleanPath(chart));
-            logEvent("abandoned_session_marker_found", QStringLiteral("chart=%1 pid=%2").arg(chart).arg(pid));
+            logEvent(
+                "abandoned_session_marker_found", QStringLiteral("chart=%1 pid=%2").arg(chart, QString::number(pid)));
         } else {
             logEvent("session_marker_claim_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
         }

@@ -74,7 +74,7 @@ Publication runPublication(PublicationTask task)
                 if (!pathExistsOrIsLink(target))
                     return fail(u"file.write_failed"_s);
             }
-            target = u"%1 (%2)"_s.arg(task.targetPath).arg(n);
+            target = task.targetPath + u" ("_s + QString::number(n) + u')';
         }
     } else if (!pathExistsOrIsLink(target)) {
         if (!QDir().rename(staging.path(), target))

@@ -38,10 +38,23 @@ public:
     LocalizedText arg(const LocalizedText& first, const QString& second) const;
     LocalizedText arg(const QString& first, const LocalizedText& second) const;
 
+    // Fills %1, %2, ... from `values` (QString or LocalizedText) in one pass, so
+    // a value that holds a "%1" of its own stays as it is: arg(a).arg(b) would
+    // fill that one with b.
+    template <typename... Values> LocalizedText args(const Values&... values) const
+    {
+        return fromRenderer(
+            [base = *this, ... values = values]() { return base.toString().arg(renderedValue(values)...); });
+    }
+
     static LocalizedText fromRenderer(Renderer renderer);
 
     QString text;
     Renderer renderer;
+
+private:
+    static QString renderedValue(const QString& value) { return value; }
+    static QString renderedValue(const LocalizedText& value) { return value.toString(); }
 };
 
 LocalizedText operator+(const LocalizedText& left, const LocalizedText& right);

@@ -561,16 +561,14 @@ QPixmap NoteSkinPixmapSet::render(const QString& name, const QSize& size, quint8
 
 QString NoteSkinPixmapSet::renderKey(const QString& name, const QSize& size, quint8 variant, double degrees)
 {
-    return u"%1|%2|%3|%4|%5"_s.arg(name)
-        .arg(std::max(size.width(), 1))
-        .arg(std::max(size.height(), 1))
-        .arg(rotationTenths(degrees))
-        .arg(variant);
+    return u"%1|%2|%3|%4|%5"_s.arg(name, QString::number(std::max(size.width(), 1)),
+        QString::number(std::max(size.height(), 1)), QString::number(rotationTenths(degrees)),
+        QString::number(variant));
 }
 
 QString NoteSkinPixmapSet::sizeKey(const QString& name, double scale)
 {
-    return u"%1|%2"_s.arg(name).arg(std::max(1LL, std::llround(scale * 1000.0)));
+    return u"%1|%2"_s.arg(name, QString::number(std::max(1LL, std::llround(scale * 1000.0))));
 }
 
 double NoteSkinPixmapSet::holdThicknessScale(const QString& name, int defaultBaseSize, double scale) const

@@ -293,6 +293,7 @@ TEST_F(LogRotationTest, RotatedCopyNames)
         QStringLiteral("/l/vorlane_runtime_debug.3.log"));
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/archive.tar.gz"), 2), QStringLiteral("/l/archive.tar.2.gz"));
     EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/plain"), 2), QStringLiteral("/l/plain.2"));
+    EXPECT_EQ(rotatedLogPath(QStringLiteral("/l/100%2.log"), 3), QStringLiteral("/l/100%2.3.log"));
 }
 
 TEST_F(LogRotationTest, RotatesOnlyAboveTheLimitAndKeepsThreeCopies)

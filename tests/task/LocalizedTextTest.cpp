@@ -66,6 +66,15 @@ TEST(LocalizedText, ArgumentsLandByPlaceholderNumber)
     // One pass: a placeholder inside the first argument is not consumed by the second.
     EXPECT_EQ(LocalizedText(QStringLiteral("%1-%2")).arg(QStringLiteral("x%1"), QStringLiteral("y")).toString(),
               QStringLiteral("x%1-y"));
+    // Many values, texts among them, still in one pass and by number in a reordered translation.
+    const LocalizedText file = LocalizedText(QStringLiteral("100%2.mp3"));
+    EXPECT_EQ(LocalizedText::translated("test.reordered")
+                  .args(file, QStringLiteral("%1%3"), LocalizedText::translated("test.counter"))
+                  .toString(),
+        QStringLiteral("%1%3 of %1 / %2 after 100%2.mp3"));
+    EXPECT_EQ(LocalizedText(QStringLiteral("%1 %2 %3 %4")).args(QStringLiteral("%4"), QStringLiteral("%3"),
+                  QStringLiteral("%2"), QStringLiteral("%1")).toString(),
+        QStringLiteral("%4 %3 %2 %1"));
     EXPECT_EQ(LocalizedText(QStringLiteral("plain")).arg(5).toString(), QStringLiteral("plain"));
     EXPECT_EQ(LocalizedText(QStringLiteral("%1")).arg(2.5, 0, 'f', 2).toString(), QStringLiteral("2.50"));
 }

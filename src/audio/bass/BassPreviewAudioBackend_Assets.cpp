@@ -210,8 +210,8 @@ bool BassSample::open(BassPreviewAudioBackend& backend, const QString& filePath,
     decoded = BASS_StreamCreateFile(
         true, fileBytes.constData(), 0, std::uint64_t(fileBytes.size()), BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
     if (decoded == 0) {
-        backend.logAudioLine(
-            u"bass_sample_stream_create_failed kind=%1 path=%2 err=%3"_s.arg(kind, path).arg(BASS_ErrorGetCode()));
+        backend.logAudioLine(u"bass_sample_stream_create_failed kind=%1 path=%2 err=%3"_s.arg(
+            kind, path, QString::number(BASS_ErrorGetCode())));
         fileBytes.clear();
         return false;
     }
@@ -219,8 +219,8 @@ bool BassSample::open(BassPreviewAudioBackend& backend, const QString& filePath,
     if (mode == SampleRateMode::Tempo) {
         tempo = BASS_FX_TempoCreate(decoded, BASS_STREAM_DECODE | BASS_FX_FREESOURCE);
         if (tempo == 0) {
-            backend.logAudioLine(
-                u"bass_tempo_create_failed kind=%1 path=%2 err=%3"_s.arg(kind, path).arg(BASS_ErrorGetCode()));
+            backend.logAudioLine(u"bass_tempo_create_failed kind=%1 path=%2 err=%3"_s.arg(
+                kind, path, QString::number(BASS_ErrorGetCode())));
             BASS_StreamFree(decoded);
             decoded = 0;
             fileBytes.clear();
@@ -259,8 +259,8 @@ bool BassSample::open(BassPreviewAudioBackend& backend, const QString& filePath,
     resampler = BASS_Mixer_StreamCreate(
         std::uint32_t(nativeFrequency), 2, BASS_SAMPLE_FLOAT | BASS_MIXER_NONSTOP | BASS_STREAM_DECODE);
     if (resampler == 0) {
-        backend.logAudioLine(
-            u"bass_resampler_create_failed kind=%1 path=%2 err=%3"_s.arg(kind, path).arg(BASS_ErrorGetCode()));
+        backend.logAudioLine(u"bass_resampler_create_failed kind=%1 path=%2 err=%3"_s.arg(
+            kind, path, QString::number(BASS_ErrorGetCode())));
         BASS_StreamFree(source);
         source = decoded = 0;
         fileBytes.clear();

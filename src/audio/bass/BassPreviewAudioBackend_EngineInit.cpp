@@ -161,24 +161,20 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
     logBassError("engine_init/output_glitch_dsp_attach");
     m_engineReady = true;
     publishEmergencyDevice(m_outputDeviceIndex);
-    logAudioLine(u"bass_engine_ready sample_rate=%1 output_index=%2 output_endpoint=%3 master_buffer_requested_ms=%4 "
-                 "master_buffer_effective_ms=%5 master_buffer_set=%6 master_buffer_read=%7 "
-                 "master_buffer_override_set=%8 master_buffer_override_valid=%9 master_threads_requested=%10 "
-                 "master_threads_effective=%11 master_threads_set=%12 master_threads_read=%13 "
-                 "master_threads_override_set=%14 master_threads_override_valid=%15"_s.arg(m_sampleRate)
-            .arg(m_outputDeviceIndex)
-            .arg(m_outputEndpointId.isEmpty() ? u"(default)"_s : QString::fromUtf8(m_outputEndpointId))
-            .arg(QString::number(buffer.milliseconds, 'f', 3), QString::number(m_masterBufferSeconds * 1000.0, 'f', 3))
-            .arg(bufferSet ? 1 : 0)
-            .arg(bufferReadOk ? 1 : 0)
-            .arg(buffer.overrideSet ? 1 : 0)
-            .arg(buffer.valid ? 1 : 0)
-            .arg(threads)
-            .arg(QString::number(threadsRead, 'f', 3))
-            .arg(threadsSet ? 1 : 0)
-            .arg(threadsReadOk ? 1 : 0)
-            .arg(threadRequest.overrideSet ? 1 : 0)
-            .arg(threadRequest.valid ? 1 : 0));
+    logAudioLine(
+        u"bass_engine_ready sample_rate=%1 output_index=%2 output_endpoint=%3 master_buffer_requested_ms=%4 "
+        "master_buffer_effective_ms=%5 master_buffer_set=%6 master_buffer_read=%7 "
+        "master_buffer_override_set=%8 master_buffer_override_valid=%9 master_threads_requested=%10 "
+        "master_threads_effective=%11 master_threads_set=%12 master_threads_read=%13 "
+        "master_threads_override_set=%14 master_threads_override_valid=%15"_s.arg(QString::number(m_sampleRate),
+            QString::number(m_outputDeviceIndex),
+            m_outputEndpointId.isEmpty() ? u"(default)"_s : QString::fromUtf8(m_outputEndpointId),
+            QString::number(buffer.milliseconds, 'f', 3), QString::number(m_masterBufferSeconds * 1000.0, 'f', 3),
+            QString::number(bufferSet ? 1 : 0), QString::number(bufferReadOk ? 1 : 0),
+            QString::number(buffer.overrideSet ? 1 : 0), QString::number(buffer.valid ? 1 : 0),
+            QString::number(threads), QString::number(threadsRead, 'f', 3), QString::number(threadsSet ? 1 : 0),
+            QString::number(threadsReadOk ? 1 : 0), QString::number(threadRequest.overrideSet ? 1 : 0),
+            QString::number(threadRequest.valid ? 1 : 0)));
     logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
     return true;
 }

@@ -108,7 +108,7 @@ void BassPreviewAudioBackend::checkTrackOnDisk()
         return;
     m_trackMissingLogged = true;
     m_trackState = 2;
-    logAudioLine(u"bgm_disk_missing_after_load path=%1 txn=%2"_s.arg(m_trackPath).arg(m_transactionId));
+    logAudioLine(u"bgm_disk_missing_after_load path=%1 txn=%2"_s.arg(m_trackPath, QString::number(m_transactionId)));
 }
 
 qint32 BassPreviewAudioBackend::pausedTransportMode() const

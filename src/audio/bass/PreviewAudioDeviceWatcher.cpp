@@ -60,8 +60,8 @@ PreviewAudioDeviceWatcher::PreviewAudioDeviceWatcher(OutputSource source, QObjec
     m_outputsSnapshot = takeSnapshot("qt_fallback_constructor");
     logDevice(u"action=native_registration com_hr=0xffffffff com_owned=0 enumerator_hr=0xffffffff "
               "register_hr=0xffffffff registered=0 source=qt_fallback fallback_outputs=%1 "
-              "fallback_default_output=%2"_s.arg(m_outputsSnapshot.outputs.size())
-            .arg(orNone(m_outputsSnapshot.defaultOutput)));
+              "fallback_default_output=%2"_s.arg(
+                  QString::number(m_outputsSnapshot.outputs.size()), orNone(m_outputsSnapshot.defaultOutput)));
 }
 
 PreviewAudioDeviceWatcher::~PreviewAudioDeviceWatcher() = default;
@@ -109,11 +109,9 @@ PreviewAudioDeviceWatcher::OutputSnapshot PreviewAudioDeviceWatcher::takeSnapsho
     OutputSnapshot snapshot = m_source ? m_source() : qtOutputs();
     std::sort(snapshot.outputs.begin(), snapshot.outputs.end());
     if (timer.isValid()) {
-        logDevice(u"action=qt_snapshot_end source=%1 elapsed_ms=%2 outputs=%3 default_output=%4"_s
-                .arg(QLatin1StringView(source))
-                .arg(timer.elapsed())
-                .arg(snapshot.outputs.size())
-                .arg(orNone(snapshot.defaultOutput)));
+        logDevice(u"action=qt_snapshot_end source=%1 elapsed_ms=%2 outputs=%3 default_output=%4"_s.arg(
+            QLatin1StringView(source), QString::number(timer.elapsed()), QString::number(snapshot.outputs.size()),
+            orNone(snapshot.defaultOutput)));
     }
     return snapshot;
 }
@@ -144,22 +142,16 @@ void PreviewAudioDeviceWatcher::onQtOutputsChanged()
     cutoff.guiDeliveryNs = vorlane::detail::steadyClockNowNs();
     if (channelOn()) {
         const double delay = cutoff.eventNs >= 1 ? double(cutoff.guiDeliveryNs - cutoff.eventNs) / 1e6 : -1.0;
-        logDevice(u"action=outputs_changed change=%1 outputs_before=%2 outputs_after=%3 default_before=%4 "
-                  "default_after=%5 cutoff_armed=%6 cutoff_posted=%7 cutoff_second=%8 event_ns=%9 "
-                  "gui_delivery_ns=%10 gui_delay_ms=%11 route_only=%12 generation=%13 sequence=%14"_s
-                .arg(changeName(change))
-                .arg(before.outputs.size())
-                .arg(after.outputs.size())
-                .arg(orNone(before.defaultOutput), orNone(after.defaultOutput))
-                .arg(cutoff.cutoffArmed ? 1 : 0)
-                .arg(cutoff.submitResult.accepted ? 1 : 0)
-                .arg(QString::number(cutoff.cutoffSecond, 'f', 6))
-                .arg(cutoff.eventNs)
-                .arg(cutoff.guiDeliveryNs)
-                .arg(QString::number(delay, 'f', 3))
-                .arg(cutoff.routeOnly ? 1 : 0)
-                .arg(cutoff.playbackGeneration)
-                .arg(cutoff.sequence));
+        logDevice(
+            u"action=outputs_changed change=%1 outputs_before=%2 outputs_after=%3 default_before=%4 "
+            "default_after=%5 cutoff_armed=%6 cutoff_posted=%7 cutoff_second=%8 event_ns=%9 "
+            "gui_delivery_ns=%10 gui_delay_ms=%11 route_only=%12 generation=%13 sequence=%14"_s.arg(changeName(change),
+                QString::number(before.outputs.size()), QString::number(after.outputs.size()),
+                orNone(before.defaultOutput), orNone(after.defaultOutput), QString::number(cutoff.cutoffArmed ? 1 : 0),
+                QString::number(cutoff.submitResult.accepted ? 1 : 0), QString::number(cutoff.cutoffSecond, 'f', 6),
+                QString::number(cutoff.eventNs), QString::number(cutoff.guiDeliveryNs), QString::number(delay, 'f', 3),
+                QString::number(cutoff.routeOnly ? 1 : 0), QString::number(cutoff.playbackGeneration),
+                QString::number(cutoff.sequence)));
     }
     if (cutoff.cutoffArmed)
         emit deviceCutoffRequested(cutoff);

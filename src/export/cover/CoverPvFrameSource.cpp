@@ -86,7 +86,8 @@ CoverPvFrameSource::~CoverPvFrameSource() { cancelAll(); }
 QString CoverPvFrameSource::cacheKey(const PvFrameRequest& request)
 {
     const double ms = std::isfinite(request.seconds) ? request.seconds * 1000.0 : 0.0;
-    return u"%1|%2|%3"_s.arg(request.path).arg(static_cast<qint64>(std::llround(ms))).arg(request.maximumEdge);
+    return u"%1|%2|%3"_s.arg(
+        request.path, QString::number(static_cast<qint64>(std::llround(ms))), QString::number(request.maximumEdge));
 }
 
 QStringList CoverPvFrameSource::ffmpegArguments(const QString& path, double seconds, int maximumEdge)

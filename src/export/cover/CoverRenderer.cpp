@@ -217,7 +217,7 @@ QString uniqueCoverOutputPath(const QString& path)
     const QString suffix = dot >= 0 ? name.mid(dot + 1) : QString();
     const QDir folder(info.absolutePath());
     for (int counter = 1;; ++counter) {
-        const QString candidate = folder.filePath(u"%1(%2).%3"_s.arg(stem).arg(counter).arg(suffix));
+        const QString candidate = folder.filePath(stem + u'(' + QString::number(counter) + u")."_s + suffix);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             return candidate;
     }

@@ -69,7 +69,7 @@ QString uniqueZipPath(const QString& directory, const QString& name)
     const QDir dir(directory);
     QString path = dir.filePath(safe + ".zip"_L1);
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(u"%1 (%2).zip"_s.arg(safe).arg(n));
+        path = dir.filePath(safe + u" ("_s + QString::number(n) + u").zip"_s);
     return path;
 }
 

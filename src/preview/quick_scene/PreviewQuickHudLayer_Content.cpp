@@ -138,16 +138,11 @@ void drawText(QPainter* painter, const QString& tag, const QPointF& baseline, co
     if (vorlane::preview::hudPaintDiagnosticsEnabled()) {
         logHudPaint(u"draw_text_before"_s,
             u"tag=%1 baseline=%2,%3 text_len=%4 text_preview=\"%5\" font_family=\"%6\" font_point=%7 font_pixel=%8 "
-            u"font_weight=%9 shadow_offset=%10 %11"_s.arg(tag)
-                .arg(baseline.x(), 0, 'f', 2)
-                .arg(baseline.y(), 0, 'f', 2)
-                .arg(text.size())
-                .arg(vorlane::preview::logPreviewText(text), font.family())
-                .arg(font.pointSizeF())
-                .arg(font.pixelSize())
-                .arg(font.weight())
-                .arg(shadowOffset, 0, 'f', 2)
-                .arg(painterDetail(painter)),
+            u"font_weight=%9 shadow_offset=%10 %11"_s.arg(tag, QString::number(baseline.x(), 'f', 2),
+                QString::number(baseline.y(), 'f', 2), QString::number(text.size()),
+                vorlane::preview::logPreviewText(text), font.family(), QString::number(font.pointSizeF()),
+                QString::number(font.pixelSize()), QString::number(font.weight()),
+                QString::number(shadowOffset, 'f', 2), painterDetail(painter)),
             true);
     }
     painter->save();

@@ -191,9 +191,7 @@ void PreviewStageMediaHost::fallBackToSoftwareDecode()
     const qint64 resumeMs = m_lastSeekTargetMs < 0 ? 0 : m_lastSeekTargetMs;
     logStageMediaAction(QStringLiteral("video_software_fallback"),
         QStringLiteral("path=%1 reason=invalid_media resume_ms=%2 resume_playing=%3")
-            .arg(m_mediaPath)
-            .arg(resumeMs)
-            .arg(flag(m_playing)));
+            .arg(m_mediaPath, QString::number(resumeMs), flag(m_playing)));
     m_player->stop();
     m_player->setInputVideoCodec(QStringLiteral("software"));
     m_player->setSource(QString(), {});

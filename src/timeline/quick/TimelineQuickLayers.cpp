@@ -314,8 +314,8 @@ double snapped(double v, double ratio)
 QString labelKey(const SceneLabel& label, double ratio)
 {
     return u"label|%1|%2|%3|%4|%5|dpr=%6"_s.arg(label.text, label.font.key(), label.color.name(QColor::HexArgb),
-        QString::number(label.size.width(), 'g', 8), QString::number(label.size.height(), 'g', 8))
-        .arg(TimelineQuickTextureCache::dprPercent(ratio));
+        QString::number(label.size.width(), 'g', 8), QString::number(label.size.height(), 'g', 8),
+        QString::number(TimelineQuickTextureCache::dprPercent(ratio)));
 }
 
 // Labels as textured quads from the cache, each at its device-pixel-snapped

@@ -214,8 +214,8 @@ QSGTexture* TimelineQuickTextureCache::noteTexture(
         rotationTenths(rotationDegrees), dprPercent(r), variant };
     if (QSGTexture* found = m_noteTextureIndex.value(key))
         return found;
-    const QString text = u"note|%1|dpr=%2"_s.arg(NoteSkinPixmapSet::renderKey(name, key.size, variant, rotationDegrees))
-                             .arg(key.dprPercent);
+    const QString text = u"note|%1|dpr=%2"_s.arg(
+        NoteSkinPixmapSet::renderKey(name, key.size, variant, rotationDegrees), QString::number(key.dprPercent));
     if (QSGTexture* found = m_textures.value(text)) {
         m_noteTextureIndex.insert(key, found);
         return found;
@@ -244,7 +244,8 @@ double TimelineQuickTextureCache::holdScale(const QString& name, double scale)
 HoldAtlas TimelineQuickTextureCache::holdAtlas(const QString& name, double holdScale)
 {
     const double r = ratio();
-    const QString atlasKey = u"%1|dpr=%2"_s.arg(NoteSkinPixmapSet::sizeKey(name, holdScale)).arg(dprPercent(r));
+    const QString atlasKey
+        = u"%1|dpr=%2"_s.arg(NoteSkinPixmapSet::sizeKey(name, holdScale), QString::number(dprPercent(r)));
     const auto found = m_holdAtlases.constFind(atlasKey);
     if (found != m_holdAtlases.cend())
         return *found;

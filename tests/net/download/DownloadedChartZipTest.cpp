@@ -117,6 +117,9 @@ TEST(DownloadedChartZip, UniqueNamesAreSanitizedAndCounted)
     EXPECT_EQ(uniqueZipPath(dir.path(), u"Song"_s), dir.filePath(u"Song (2).zip"_s));
     writeFileBytes(dir.filePath(u"Song (2).zip"_s), "x");
     EXPECT_EQ(uniqueZipPath(dir.path(), u"Song"_s), dir.filePath(u"Song (3).zip"_s));
+    // A title with a placeholder of its own keeps it.
+    writeFileBytes(dir.filePath(u"100%2.zip"_s), "x");
+    EXPECT_EQ(uniqueZipPath(dir.path(), u"100%2"_s), dir.filePath(u"100%2 (2).zip"_s));
 }
 
 TEST(LocalDownloadIndex, Table)

@@ -176,8 +176,8 @@ bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
         const std::optional<QString> onDisk = readTextFile(path);
         if (backup && onDisk && *backup == *onDisk) {
             const bool removed = QFile::remove(newest);
-            logCrashRecovery(
-                u"action=drop_clean_backup path=%1 chart=%2 removed=%3"_s.arg(newest, path).arg(removed ? 1 : 0));
+            logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2 removed=%3"_s.arg(
+                newest, path, QString::number(removed ? 1 : 0)));
             newest.clear();
         }
     }
@@ -207,7 +207,7 @@ void DocumentFileFlow::applyOpenedDocumentState(
     const QString& path, TextEncoding encoding, const simai::SimaiDocument& document, double trackDurationSeconds)
 {
     logging::OperationScope scope("vorlane::runtime::DocumentSessionHost::applyOpenedDocumentState");
-    scope.addNote(u"path=%1 dur=%2"_s.arg(path).arg(trackDurationSeconds, 0, 'f', 3));
+    scope.addNote(u"path=%1 dur=%2"_s.arg(path, QString::number(trackDurationSeconds, 'f', 3)));
     m_state->textEncoding = encoding;
     if (m_hooks.applyPlaceholderWaveform)
         m_hooks.applyPlaceholderWaveform(std::max(trackDurationSeconds, 0.0));

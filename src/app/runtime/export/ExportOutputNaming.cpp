@@ -126,7 +126,7 @@ QString uniqueExportOutputPath(const QString& path, int outputMode)
     const QString suffix = info.suffix();
 
     for (int n = 0;; ++n) {
-        const QString name = n == 0 ? base : QStringLiteral("%1(%2)").arg(base).arg(n);
+        const QString name = n == 0 ? base : base + u'(' + QString::number(n) + u')';
         const QString candidate = folder + u'/' + name + u'.' + suffix;
         QStringList siblings { candidate };
         if (outputMode == 3)

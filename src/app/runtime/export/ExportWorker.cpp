@@ -271,7 +271,8 @@ bool VideoExportHost::startVideoExportWorkerProcess(
     QProcess* process, const video_export::VideoExportSnapshot& snapshot, QString* error, bool disablePbo)
 {
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::startVideoExportWorkerProcess");
-    scope.addNote(QStringLiteral("output=%1 disable_pbo=%2").arg(snapshot.outputPath).arg(disablePbo ? 1 : 0));
+    scope.addNote(
+        QStringLiteral("output=%1 disable_pbo=%2").arg(snapshot.outputPath, QString::number(disablePbo ? 1 : 0)));
     if (!process) {
         setError(error, qtTrId("video_export.worker_unavailable"));
         scope.fail(QStringLiteral("null QProcess"));
@@ -727,10 +728,8 @@ bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSn
 {
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::runVideoExportWorkerSync");
     scope.addNote(QStringLiteral("output=%1 size=%2x%3 fps=%4")
-                      .arg(snapshot.outputPath)
-                      .arg(snapshot.outputWidth)
-                      .arg(snapshot.outputHeight)
-                      .arg(snapshot.fps));
+                      .arg(snapshot.outputPath, QString::number(snapshot.outputWidth),
+                          QString::number(snapshot.outputHeight), QString::number(snapshot.fps)));
     if (error)
         error->clear();
     if (canceled)

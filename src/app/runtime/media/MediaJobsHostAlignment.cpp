@@ -116,9 +116,8 @@ void MediaJobsHost::finishAlignment(
     case media::VideoAudioAlignmentStatus::Aligned:
         showMediaOperationCompleteDialog(title,
             LocalizedText::translated("media_tools.video_aligned_to_track_1_2")
-                .arg(QFileInfo(videoPath).fileName())
-                .arg(result.offsetSeconds, 0, 'f', 3)
-                .arg(QFileInfo(result.backupPath).fileName()),
+                .args(QFileInfo(videoPath).fileName(), QString::number(result.offsetSeconds, 'f', 3),
+                    QFileInfo(result.backupPath).fileName()),
             videoPath);
         break;
     case media::VideoAudioAlignmentStatus::AlreadyAligned:

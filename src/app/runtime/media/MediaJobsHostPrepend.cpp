@@ -181,10 +181,7 @@ void MediaJobsHost::applyMediaBlank(MediaBlankTarget target, double beats, doubl
             = LocalizedText::translated(files.isTrack ? "media_tools.silence" : "media_tools.black_screen");
         showMediaOperationCompleteDialog(files.title,
             LocalizedText::translated("media_tools.prepended_2_s_of_3")
-                .arg(files.inputName)
-                .arg(seconds, 0, 'f', 3)
-                .arg(blank)
-                .arg(QFileInfo(backup).fileName()),
+                .args(files.inputName, QString::number(seconds, 'f', 3), blank, QFileInfo(backup).fileName()),
             files.inputPath);
         return;
     }

@@ -445,15 +445,11 @@ void PlaybackCoordinator::onAudioStartupCompletion(const preview_audio::PreviewA
     const bool degraded = !(completion.ok && audio != nullptr && audio->isBackendReady());
     if (degraded && !completion.engineUnavailable) {
         logPlaybackAction(u"audio_startup_completion_failed"_s,
-            u"kind=%1 txn=%2 generation=%3 sequence=%4 success=%5 degraded=%6 error=%7 detail=%8 native_error=%9"_s
-                .arg(kind)
-                .arg(completion.transactionId)
-                .arg(completion.playbackGeneration)
-                .arg(completion.sequence)
-                .arg(flag(completion.ok), flag(degraded))
-                .arg(completion.status)
-                .arg(completion.message)
-                .arg(completion.errorCode));
+            u"kind=%1 txn=%2 generation=%3 sequence=%4 success=%5 degraded=%6 error=%7 detail=%8 native_error=%9"_s.arg(
+                QString::number(kind), QString::number(completion.transactionId),
+                QString::number(completion.playbackGeneration), QString::number(completion.sequence),
+                flag(completion.ok), flag(degraded), QString::number(completion.status), completion.message,
+                QString::number(completion.errorCode)));
         cancelPendingTransactions(u"audio_startup_completion_failed"_s);
         return;
     }
@@ -1077,14 +1073,10 @@ void PlaybackCoordinator::onPlayingSeekCompletion(const preview_audio::PreviewAu
     const bool degraded = !(completion.ok && audio != nullptr && audio->isBackendReady());
     if (degraded && !completion.engineUnavailable) {
         logPlaybackAction(u"playing_seek_completion_failed"_s,
-            u"txn=%1 generation=%2 sequence=%3 success=%4 degraded=%5 error=%6 detail=%7 native_error=%8"_s
-                .arg(completion.transactionId)
-                .arg(completion.playbackGeneration)
-                .arg(completion.sequence)
-                .arg(flag(completion.ok), flag(degraded))
-                .arg(completion.status)
-                .arg(completion.message)
-                .arg(completion.errorCode));
+            u"txn=%1 generation=%2 sequence=%3 success=%4 degraded=%5 error=%6 detail=%7 native_error=%8"_s.arg(
+                QString::number(completion.transactionId), QString::number(completion.playbackGeneration),
+                QString::number(completion.sequence), flag(completion.ok), flag(degraded),
+                QString::number(completion.status), completion.message, QString::number(completion.errorCode)));
         clearPlayingSeekRequest();
         return;
     }

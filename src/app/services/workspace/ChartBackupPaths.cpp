@@ -39,7 +39,7 @@ template <typename Taken> QString firstFreeCandidate(const BackupNameParts& part
     const QDir folder(parts.folder);
     QString name = stem + parts.suffixPart;
     for (int n = 2; taken(folder.filePath(name), name); ++n)
-        name = u"%1_%2%3"_s.arg(stem).arg(n).arg(parts.suffixPart);
+        name = stem + u'_' + QString::number(n) + parts.suffixPart;
     return QDir::cleanPath(folder.filePath(name));
 }
 

@@ -43,12 +43,9 @@ ChartFileRead failed(const QString& path, ChartFileRead read, ChartReadFailure f
     const QString errnoText
         = read.systemError != 0 ? QString::fromLocal8Bit(std::strerror(read.systemError)) : u"none"_s;
     logWorkspaceError(u"workspace/chart_read_failed"_s,
-        u"reason=%1 path=%2 size=%3 errno=%4 error=%5 invalid_byte=%6"_s
-            .arg(QString::fromLatin1(failureToken(failure)), path)
-            .arg(read.size)
-            .arg(read.systemError)
-            .arg(errnoText)
-            .arg(read.invalidByteOffset));
+        u"reason=%1 path=%2 size=%3 errno=%4 error=%5 invalid_byte=%6"_s.arg(QString::fromLatin1(failureToken(failure)),
+            path, QString::number(read.size), QString::number(read.systemError), errnoText,
+            QString::number(read.invalidByteOffset)));
     return read;
 }
 

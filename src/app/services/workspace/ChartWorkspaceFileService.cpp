@@ -50,11 +50,10 @@ WorkspaceSaveResult ChartWorkspaceFileService::makeFileErrorResult(
     result.errorString = writer.errorString();
     result.systemError = systemError != 0 ? systemError : writer.systemError();
     logWorkspaceError(u"workspace/chart_write_failed"_s,
-        u"step=%1 path=%2 file_error=%3 errno=%4 errno_text=%5 error=%6"_s.arg(code, path)
-            .arg(result.fileError)
-            .arg(result.systemError)
-            .arg(result.systemError != 0 ? QString::fromLocal8Bit(std::strerror(result.systemError)) : u"none"_s,
-                result.errorString));
+        u"step=%1 path=%2 file_error=%3 errno=%4 errno_text=%5 error=%6"_s.arg(code, path,
+            QString::number(result.fileError), QString::number(result.systemError),
+            result.systemError != 0 ? QString::fromLocal8Bit(std::strerror(result.systemError)) : u"none"_s,
+            result.errorString));
     return result;
 }
 

@@ -204,12 +204,10 @@ void DocumentModel::onDocumentReplaced()
     const simai::SimaiDifficulty* difficulty = currentDifficulty();
     const simai::SimaiDocument* doc = document();
     logging::writeLogLine(logging::LogChannel::Runtime, u"editor/document_replaced"_s,
-        u"path=%1 difficulty=%2 revision=%3 chart_chars=%4 difficulties=%5"_s
-            .arg(bridge() ? bridge()->currentFilePath() : QString())
-            .arg(m_tabState.currentDifficultyId)
-            .arg(m_tabState.documentRevision)
-            .arg(difficulty ? difficulty->chart.size() : 0)
-            .arg(doc ? doc->difficulties.size() : -1));
+        u"path=%1 difficulty=%2 revision=%3 chart_chars=%4 difficulties=%5"_s.arg(
+            bridge() ? bridge()->currentFilePath() : QString(), QString::number(m_tabState.currentDifficultyId),
+            QString::number(m_tabState.documentRevision), QString::number(difficulty ? difficulty->chart.size() : 0),
+            QString::number(doc ? doc->difficulties.size() : -1)));
 }
 
 void DocumentModel::onLanguageChanged()

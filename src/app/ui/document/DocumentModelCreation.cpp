@@ -79,7 +79,7 @@ QString DocumentModel::uniqueChildPath(const QString& folder, const QString& nam
     const QDir dir(folder);
     QString path = dir.filePath(name);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(u"%1 (%2)"_s.arg(name).arg(n));
+        path = dir.filePath(name + u" ("_s + QString::number(n) + u')');
     return path;
 }
 

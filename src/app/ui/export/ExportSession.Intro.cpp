@@ -390,7 +390,7 @@ void ExportSession::importIntroSoundFile(const QString& path)
         return;
     }
     for (int n = 2; pathTaken(target); ++n)
-        target = dir.absoluteFilePath(u"%1_%2.%3"_s.arg(source.completeBaseName()).arg(n).arg(source.suffix()));
+        target = dir.absoluteFilePath(source.completeBaseName() + u'_' + QString::number(n) + u'.' + source.suffix());
     if (!source.isFile() || !QFile::copy(source.absoluteFilePath(), target)) {
         fail();
         return;

@@ -125,7 +125,7 @@ QString FileChooserFolder::createFolder(const QString& baseName)
     QDir dir(m_path);
     QString name = base;
     for (int n = 2; dir.exists(name); ++n)
-        name = u"%1 %2"_s.arg(base).arg(n);
+        name = base + u' ' + QString::number(n);
     if (!dir.mkdir(name))
         return {};
     refresh();

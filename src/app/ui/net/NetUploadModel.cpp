@@ -525,12 +525,10 @@ void NetUploadModel::completeScan(const QJsonObject& job)
     } else {
         QStringList parts;
         for (const QString& reason : std::as_const(reasons))
-            parts.append(translatedText("net.ui.skip_count_1_2").arg(folders.value(reason)).arg(reason));
+            parts.append(translatedText("net.ui.skip_count_1_2").arg(QString::number(folders.value(reason)), reason));
         appendLog(translatedText("net.ui.scan_added_skipped_1_2_3_4")
-                      .arg(added)
-                      .arg(rejected.size())
-                      .arg(parts.join(u"; "_s))
-                      .arg(m_rows.size()));
+                      .arg(QString::number(added), QString::number(rejected.size()), parts.join(u"; "_s),
+                          QString::number(m_rows.size())));
     }
     for (const QString& line : std::as_const(folderLines))
         m_logLines.append(line);

@@ -342,7 +342,8 @@ bool ShortcutRegistry::finishSave(bool ok, const QString& reason)
 {
     if (!ok) {
         logging::writeLogLine(logging::LogChannel::Runtime, u"shortcuts"_s,
-            u"save_failed reason=%1 pending=%2 path=%3"_s.arg(reason).arg(m_pending.size()).arg(m_applicationFilePath),
+            u"save_failed reason=%1 pending=%2 path=%3"_s.arg(
+                reason, QString::number(m_pending.size()), m_applicationFilePath),
             logging::LogFlag::Force, logging::LogLevel::Warn);
     }
     m_lastSaveFailed = !ok;

@@ -211,12 +211,10 @@ bool BassExportAudioBackend::render(const ExportAudioRenderPlan& plan, const QSt
         return false;
     const qint64 frames = std::max<qint64>(1, qint64(std::ceil(std::max(0.0, plan.renderSeconds) * kMixRate)));
     logExportEvent(u"audio_backend_render_complete"_s,
-        u"backend=%1 mode=bass output=%2 bgm=%3 sfx=%4 touchhold=%5 frames=%6 seconds=%7"_s.arg(name(), outputPath)
-            .arg(track.enabled ? 1 : 0)
-            .arg(plan.sfxEvents.size())
-            .arg(plan.touchHoldSegments.size())
-            .arg(frames)
-            .arg(plan.renderSeconds, 0, 'f', 6));
+        u"backend=%1 mode=bass output=%2 bgm=%3 sfx=%4 touchhold=%5 frames=%6 seconds=%7"_s.arg(name(), outputPath,
+            QString::number(track.enabled ? 1 : 0), QString::number(plan.sfxEvents.size()),
+            QString::number(plan.touchHoldSegments.size()), QString::number(frames),
+            QString::number(plan.renderSeconds, 'f', 6)));
     return true;
 }
 
@@ -243,9 +241,10 @@ bool BassExportAudioBackend::addMixSource(RenderState& state, const QString& pat
         = BASS_StreamCreateFile(true, source->bytes.constData(), 0, std::uint64_t(source->bytes.size()), kSourceFlags);
     if (source->stream == 0) {
         const int code = BASS_ErrorGetCode();
-        logExportEvent(
-            u"audio_backend_source_failed"_s, u"backend=%1 tag=%2 path=%3 err=%4"_s.arg(name(), tag, path).arg(code));
-        return state.fail(u"BASS_StreamCreateFile failed tag=%1 path=%2 err=%3"_s.arg(tag, path).arg(code));
+        logExportEvent(u"audio_backend_source_failed"_s,
+            u"backend=%1 tag=%2 path=%3 err=%4"_s.arg(name(), tag, path, QString::number(code)));
+        return state.fail(
+            u"BASS_StreamCreateFile failed tag=%1 path=%2 err=%3"_s.arg(tag, path, QString::number(code)));
     }
     double effective = volume;
     if (isTrackTag(tag))
@@ -256,8 +255,8 @@ bool BassExportAudioBackend::addMixSource(RenderState& state, const QString& pat
         const std::uint64_t streamLength = BASS_ChannelGetLength(source->stream, BASS_POS_BYTE);
         if (tag != u"bgm"_s && streamLength != kError64 && position >= streamLength) {
             logExportEvent(u"audio_backend_source_skip"_s,
-                u"backend=%1 tag=%2 path=%3 reason=source_start_past_end source_start=%4"_s.arg(name(), tag, path)
-                    .arg(offset, 0, 'f', 6));
+                u"backend=%1 tag=%2 path=%3 reason=source_start_past_end source_start=%4"_s.arg(
+                    name(), tag, path, QString::number(offset, 'f', 6)));
             return true;
         }
         if (!BASS_ChannelSetPosition(source->stream, position, BASS_POS_BYTE))

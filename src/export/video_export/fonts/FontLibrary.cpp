@@ -116,7 +116,7 @@ QString uniqueFontLibraryPath(const QFileInfo& source, const QString& directory)
     const QString suffix = source.suffix();
     QString candidate = dir.absoluteFilePath(u"%1.%2"_s.arg(base, suffix));
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = dir.absoluteFilePath(u"%1_%2.%3"_s.arg(base).arg(n).arg(suffix));
+        candidate = dir.absoluteFilePath(base + u'_' + QString::number(n) + u'.' + suffix);
     return candidate;
 }
 

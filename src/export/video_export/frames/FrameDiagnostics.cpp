@@ -337,7 +337,8 @@ void FrameDiagnostics::writeSummaries()
         m_dump.close();
         m_dumpOpen = false;
         logExportEvent(u"raw_dump_summary"_s,
-            u"path=%1 frames=%2 bytes=%3"_s.arg(m_dump.fileName()).arg(m_dumpFrames).arg(m_dumpBytes));
+            u"path=%1 frames=%2 bytes=%3"_s.arg(
+                m_dump.fileName(), QString::number(m_dumpFrames), QString::number(m_dumpBytes)));
     }
 }
 

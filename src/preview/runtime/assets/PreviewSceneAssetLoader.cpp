@@ -438,7 +438,7 @@ PreviewSceneAssetLoadResult PreviewSceneAssetLoader::load(const QString& skinDir
     quint64 generation, const QString& outlineImagePath, PreviewOutlineImageMode mode)
 {
     logging::OperationScope scope("PreviewSceneAssetLoader::load");
-    scope.addNote(u"skin=%1 generation=%2"_s.arg(skinDirectory).arg(generation));
+    scope.addNote(u"skin=%1 generation=%2"_s.arg(skinDirectory, QString::number(generation)));
     PreviewSceneAssetLoadResult result;
     result.generation = generation;
     result.skinDirectory = skinDirectory;

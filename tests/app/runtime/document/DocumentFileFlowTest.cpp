@@ -115,6 +115,9 @@ TEST_F(DocumentFileFlowTest, AChartTooLargeForTheCrashSnapshotIsToldOnceAsANotic
 {
     const vorlane::test::ScopedCatalogue english;
     crash_recovery::install();
+    // A name with a placeholder of its own is named as it is.
+    chart = dir.filePath(QStringLiteral("song/100%2.txt"));
+    writeText(chart, kChartText.toUtf8());
     DocumentRig rig;
     reopen(rig);
     ASSERT_TRUE(rig.notices.isEmpty());
@@ -124,7 +127,7 @@ TEST_F(DocumentFileFlowTest, AChartTooLargeForTheCrashSnapshotIsToldOnceAsANotic
     const QVariantMap notice = rig.notices.first().second;
     EXPECT_EQ(notice.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
     EXPECT_EQ(notice.value(QStringLiteral("text")).toString(),
-        QStringLiteral("maidata.txt is too large to be kept safe against a crash (4.0 MB, the limit is 4 MB). Save it "
+        QStringLiteral("100%2.txt is too large to be kept safe against a crash (4.0 MB, the limit is 4 MB). Save it "
                        "often."));
     EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("Crash protection is off"));
 

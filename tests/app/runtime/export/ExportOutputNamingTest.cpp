@@ -98,6 +98,8 @@ TEST(ExportOutputNaming, ResolvedPathsNeverHitAnExistingFile)
 
     touch(base + u"/taken/Song_MAS(1).mp4"_s);
     EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/Song_MAS.wav"_s, 0), base + u"/taken/Song_MAS(2).mp4"_s);
+    touch(base + u"/taken/100%2_MAS.mp4"_s);
+    EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/100%2_MAS.mp4"_s, 0), base + u"/taken/100%2_MAS(1).mp4"_s);
 
     // An empty base means the working folder; an empty default name means "out".
     const QString previous = QDir::currentPath();

@@ -101,6 +101,31 @@ TEST_F(MediaFiles, BackupThatHoldsAnotherFileIsNeverTheOneRewritten)
     EXPECT_TRUE(vorlane::media::mediaBackupPathForRewrite(QString()).isEmpty());
 }
 
+// Each rewrite of a file whose name holds placeholders of its own ("100%2")
+// backs the file up under the next number of that name's own series, never
+// into another file's series.
+TEST_F(MediaFiles, NamesWithPlaceholdersKeepTheirOwnBackupSeries)
+{
+    for (const QString& stem : { u"100%2"_s, u"%1"_s, u"a%1%2%3"_s, u"50%"_s, u"%L1"_s }) {
+        SCOPED_TRACE(stem.toStdString());
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        // The series the old names once crossed into.
+        writeFile(folder.filePath(u"1002_bak.mp3"_s), "other file's backup");
+        const QString track = folder.filePath(stem + u".mp3"_s);
+        QStringList written;
+        for (int rewrite = 1; rewrite <= 3; ++rewrite) {
+            writeFile(track, "version " + QByteArray::number(rewrite));
+            const QString backup = vorlane::media::mediaBackupPathForRewrite(track);
+            written.append(QFileInfo(backup).fileName());
+            writeFile(backup, "version " + QByteArray::number(rewrite));
+        }
+        EXPECT_EQ(written, (QStringList { stem + u"_bak.mp3"_s, stem + u"_bak_2.mp3"_s, stem + u"_bak_3.mp3"_s }));
+        EXPECT_EQ(vorlane::media::latestMediaBackupPath(track), folder.filePath(stem + u"_bak_3.mp3"_s));
+        EXPECT_EQ(vorlane::test::readFileBytes(folder.filePath(u"1002_bak.mp3"_s)), "other file's backup");
+    }
+}
+
 TEST(MediaBackupName, BackupStems)
 {
     for (const char* stem : { "track_bak", "pv_BAK", "my.song_bak", "track_bak_2", "track_Bak_12" })

@@ -257,6 +257,13 @@ TEST(ChartBackupPathsTest, BackupNamesCountOnWhileTaken)
     QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(u"pv_bak_2.mp4"_s));
     EXPECT_EQ(nextFreeBackupPath(pv), dir.filePath(u"pv_bak_3.mp4"_s));
     EXPECT_EQ(nextFreeBackupPath(dir.filePath(u"track"_s)), dir.filePath(u"track_bak"_s));
+
+    // A name with placeholders of its own keeps them in every numbered name.
+    const QString percent = dir.filePath(u"100%2.mp4"_s);
+    putFile(dir.path(), u"100%2_bak.mp4"_s);
+    EXPECT_EQ(nextFreeBackupPath(percent), dir.filePath(u"100%2_bak_2.mp4"_s));
+    putFile(dir.path(), u"100%2_20250102_030405_678_bak.mp4"_s);
+    EXPECT_EQ(timestampedBackupPath(percent, when), dir.filePath(u"100%2_20250102_030405_678_bak_2.mp4"_s));
 }
 
 TEST(ChartMediaNamesTest, TargetNamesAndSources)

@@ -43,6 +43,10 @@ TEST(ChartCreation, NewFolderPathsAvoidExistingNames)
     QDir().mkpath(h.path(u"drop/song"_s));
     QDir().mkpath(h.path(u"drop/song (2)"_s));
     EXPECT_EQ(DocumentModel::newChartFolderPath(flac), h.path(u"drop/song (3)"_s));
+    const QString percent = h.path(u"drop/100%2.flac"_s);
+    writeFileBytes(percent, "x");
+    QDir().mkpath(h.path(u"drop/100%2"_s));
+    EXPECT_EQ(DocumentModel::newChartFolderPath(percent), h.path(u"drop/100%2 (2)"_s));
 
     const QString mp3 = h.path(u"drop/x.mp3"_s);
     writeFileBytes(mp3, titledMp3("  My: Title "));

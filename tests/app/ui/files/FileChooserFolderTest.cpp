@@ -85,6 +85,8 @@ TEST_F(FileChooserFolderTest, ANewFolderTakesTheNextFreeName)
     EXPECT_EQ(folder.createFolder(u"New folder"_s), u"New folder"_s);
     EXPECT_EQ(folder.createFolder(u"New folder"_s), u"New folder 2"_s);
     EXPECT_EQ(folder.createFolder(u"song"_s), u"song 2"_s);
+    EXPECT_EQ(folder.createFolder(u"100%1"_s), u"100%1"_s);
+    EXPECT_EQ(folder.createFolder(u"100%1"_s), u"100%1 2"_s);
     EXPECT_TRUE(names().contains(u"New folder 2/"_s)) << "the list shows it at once";
     for (const QString& bad : { u""_s, u"  "_s, u"a/b"_s, u".."_s })
         EXPECT_TRUE(folder.createFolder(bad).isEmpty()) << bad.toStdString();

@@ -102,6 +102,10 @@ TEST_F(FontLibraryTest, UniquePathCreatesTheLibraryAndKeepsTheSuffixCase)
         uniqueFontLibraryPath(QFileInfo(u"/x/Round.OTF"_s), nested), QDir(nested).absoluteFilePath(u"Round.OTF"_s));
     EXPECT_TRUE(QFileInfo(nested).isDir());
     EXPECT_EQ(uniqueFontLibraryPath(QFileInfo(u"/x/.ttf"_s), nested), QDir(nested).absoluteFilePath(u"font.ttf"_s));
+    QFile taken(QDir(nested).absoluteFilePath(u"100%2.ttf"_s));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    EXPECT_EQ(uniqueFontLibraryPath(QFileInfo(u"/x/100%2.ttf"_s), nested),
+        QDir(nested).absoluteFilePath(u"100%2_2.ttf"_s));
 
     // A file where the folder should be cannot become the library.
     const QString blocked = dir.filePath(u"blocked"_s);

@@ -97,7 +97,8 @@ QString mediaBackupPathForRewrite(const QString& path)
     const QFileInfo info(newest.path);
     if (!info.isFile() || sameContents(path, newest.path))
         return newest.path;
-    return QDir(series.folder).filePath(QStringLiteral("%1_%2%3").arg(series.stem).arg(newest.number + 1).arg(series.suffixPart));
+    return QDir(series.folder)
+        .filePath(series.stem + QLatin1Char('_') + QString::number(newest.number + 1) + series.suffixPart);
 }
 
 bool isMediaBackupStem(const QString& stem)

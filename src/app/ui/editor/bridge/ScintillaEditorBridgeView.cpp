@@ -117,22 +117,13 @@ void ScintillaEditorBridge::updateLayoutMetrics()
         const int api = window() ? int(window()->rendererInterface()->graphicsApi()) : -1;
         logging::writeLogLine(logging::LogChannel::Runtime, u"editor/layout"_s,
             u"scope=%1 width=%2 height=%3 line_height=%4 native_bytes=%5 visible=%6 enabled=%7 font=%8 point_size=%9 "
-            "parent_width=%10 parent_height=%11 rail_x=%12 rail_width=%13 rail_parent_width=%14 graphics_api=%15"_s
-                .arg(m_adapter.currentScope())
-                .arg(width())
-                .arg(height())
-                .arg(h)
-                .arg(qlonglong(sci(SCI_GETLENGTH)))
-                .arg(isVisible() ? 1 : 0)
-                .arg(isEnabled() ? 1 : 0)
-                .arg(font.family())
-                .arg(font.pointSize())
-                .arg(parent ? parent->width() : 0.0)
-                .arg(parent ? parent->height() : 0.0)
-                .arg(rail ? rail->x() : -1.0)
-                .arg(rail ? rail->width() : -1.0)
-                .arg(rail && rail->parentItem() ? rail->parentItem()->width() : -1.0)
-                .arg(api),
+            "parent_width=%10 parent_height=%11 rail_x=%12 rail_width=%13 rail_parent_width=%14 graphics_api=%15"_s.arg(
+                m_adapter.currentScope(), QString::number(width()), QString::number(height()), QString::number(h),
+                QString::number(qlonglong(sci(SCI_GETLENGTH))), QString::number(isVisible() ? 1 : 0),
+                QString::number(isEnabled() ? 1 : 0), font.family(), QString::number(font.pointSize()),
+                QString::number(parent ? parent->width() : 0.0), QString::number(parent ? parent->height() : 0.0),
+                QString::number(rail ? rail->x() : -1.0), QString::number(rail ? rail->width() : -1.0),
+                QString::number(rail && rail->parentItem() ? rail->parentItem()->width() : -1.0), QString::number(api)),
             logging::LogFlag::None, logging::LogLevel::Info);
     }
 

@@ -22,8 +22,7 @@ void logCacheFailure(const char* what, const QSettings& settings)
 {
     logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("encoder_probe_cache"),
         QStringLiteral("%1 path=%2 status=%3")
-            .arg(QLatin1String(what), settings.fileName())
-            .arg(static_cast<int>(settings.status())),
+            .arg(QLatin1String(what), settings.fileName(), QString::number(static_cast<int>(settings.status()))),
         logging::LogFlag::Force, logging::LogLevel::Error);
 }
 
