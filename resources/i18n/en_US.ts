@@ -255,6 +255,10 @@
         <source>content duration is not positive</source>
         <translation>content duration is not positive</translation>
     </message>
+    <message id="cli.export.duration_too_long">
+        <source>the export would last longer than %1 seconds, more than its sound can hold; choose a range with --start and --duration</source>
+        <translation>the export would last longer than %1 seconds, more than its sound can hold; choose a range with --start and --duration</translation>
+    </message>
     <message id="cli.export.output_directory_failed">
         <source>cannot create output directory</source>
         <translation>cannot create output directory</translation>
@@ -282,6 +286,10 @@
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>Video export failed: %1</translation>
+    </message>
+    <message id="cli.export_silent">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</translation>
     </message>
     <message id="cli.export_success">
         <source>Video export success: %1</source>
@@ -342,6 +350,10 @@
     <message id="cli.video_export.duration_invalid">
         <source>--duration must be a positive number</source>
         <translation>--duration must be a positive number</translation>
+    </message>
+    <message id="cli.video_export.duration_too_large">
+        <source>--duration must be at most %1 seconds</source>
+        <translation>--duration must be at most %1 seconds</translation>
     </message>
     <message id="cli.video_export.exception">
         <source>Unhandled CLI export exception: %1</source>
@@ -423,6 +435,10 @@
         <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
         <translation>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</translation>
     </message>
+    <message id="cli.video_export.preview_seconds_invalid">
+        <source>--preview-seconds must be a finite number</source>
+        <translation>--preview-seconds must be a finite number</translation>
+    </message>
     <message id="cli.video_export.resolution">
         <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
         <translation>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</translation>
@@ -462,6 +478,10 @@
     <message id="cli.video_export.start_invalid">
         <source>--start must be a non-negative number</source>
         <translation>--start must be a non-negative number</translation>
+    </message>
+    <message id="cli.video_export.start_too_large">
+        <source>--start must be at most %1 seconds</source>
+        <translation>--start must be at most %1 seconds</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
@@ -1823,6 +1843,10 @@ Restore the backup from %1?</translation>
         <source>Could not generate the export audio track.</source>
         <translation>Could not generate the export audio track.</translation>
     </message>
+    <message id="dialog.video_export.error.audio_too_long">
+        <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
+        <translation>The export is too long: its sound holds at most %1 hours. Export a shorter range.</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 is out of space, so the exported file could not be written.</translation>
@@ -2428,6 +2452,34 @@ File: </translation>
     <message id="export.the_chart_is_empty_there">
         <source>The chart is empty; there is nothing to package.</source>
         <translation>The chart is empty; there is nothing to package.</translation>
+    </message>
+    <message id="export.track_reason.device">
+        <source>it is a device, not an audio file.</source>
+        <translation>it is a device, not an audio file.</translation>
+    </message>
+    <message id="export.track_reason.fifo">
+        <source>it is a named pipe (FIFO), not an audio file.</source>
+        <translation>it is a named pipe (FIFO), not an audio file.</translation>
+    </message>
+    <message id="export.track_reason.folder">
+        <source>it is a folder, not an audio file.</source>
+        <translation>it is a folder, not an audio file.</translation>
+    </message>
+    <message id="export.track_reason.link">
+        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
+        <translation>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</translation>
+    </message>
+    <message id="export.track_reason.other">
+        <source>it is not a regular file.</source>
+        <translation>it is not a regular file.</translation>
+    </message>
+    <message id="export.track_reason.socket">
+        <source>it is a socket, not an audio file.</source>
+        <translation>it is a socket, not an audio file.</translation>
+    </message>
+    <message id="export.track_unusable">
+        <source>The track %1 cannot be read: %2</source>
+        <translation>The track %1 cannot be read: %2</translation>
     </message>
     <message id="export_page.batch_export_video">
         <source>Batch Export Video</source>

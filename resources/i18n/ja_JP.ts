@@ -255,6 +255,10 @@
         <source>content duration is not positive</source>
         <translation>内容の長さが正ではありません</translation>
     </message>
+    <message id="cli.export.duration_too_long">
+        <source>the export would last longer than %1 seconds, more than its sound can hold; choose a range with --start and --duration</source>
+        <translation>書き出しが %1 秒を超え、音声に収まりません。--start と --duration で範囲を指定してください</translation>
+    </message>
     <message id="cli.export.output_directory_failed">
         <source>cannot create output directory</source>
         <translation>出力フォルダーを作成できません</translation>
@@ -282,6 +286,10 @@
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>動画の書き出しに失敗しました: %1</translation>
+    </message>
+    <message id="cli.export_silent">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>動画は無音です: 譜面フォルダーに track.mp3、track.wav、track.flac、track.ogg のいずれもありません。</translation>
     </message>
     <message id="cli.export_success">
         <source>Video export success: %1</source>
@@ -342,6 +350,10 @@
     <message id="cli.video_export.duration_invalid">
         <source>--duration must be a positive number</source>
         <translation>--duration は正の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.duration_too_large">
+        <source>--duration must be at most %1 seconds</source>
+        <translation>--duration は %1 秒以下で指定してください</translation>
     </message>
     <message id="cli.video_export.exception">
         <source>Unhandled CLI export exception: %1</source>
@@ -423,6 +435,10 @@
         <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
         <translation>開発用: 出力の最初の N 秒だけを描画します (例: 譜面全体を描画せずにイントロを確かめる)。0 = すべて。</translation>
     </message>
+    <message id="cli.video_export.preview_seconds_invalid">
+        <source>--preview-seconds must be a finite number</source>
+        <translation>--preview-seconds は有限の数で指定してください</translation>
+    </message>
     <message id="cli.video_export.resolution">
         <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
         <translation>出力解像度。N (正方形) または WxH (例: 1280x720) を指定します。</translation>
@@ -462,6 +478,10 @@
     <message id="cli.video_export.start_invalid">
         <source>--start must be a non-negative number</source>
         <translation>--start は 0 以上の数で指定してください</translation>
+    </message>
+    <message id="cli.video_export.start_too_large">
+        <source>--start must be at most %1 seconds</source>
+        <translation>--start は %1 秒以下で指定してください</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
@@ -1823,6 +1843,10 @@ Restore the backup from %1?</source>
         <source>Could not generate the export audio track.</source>
         <translation>書き出し用のオーディオトラックを生成できませんでした。</translation>
     </message>
+    <message id="dialog.video_export.error.audio_too_long">
+        <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
+        <translation>書き出しが長すぎます。音声は最大 %1 時間までです。もっと短い範囲を書き出してください。</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 の空き容量がないため、書き出したファイルを保存できませんでした。</translation>
@@ -2428,6 +2452,34 @@ File: </source>
     <message id="export.the_chart_is_empty_there">
         <source>The chart is empty; there is nothing to package.</source>
         <translation>譜面が空のため、まとめるものがありません。</translation>
+    </message>
+    <message id="export.track_reason.device">
+        <source>it is a device, not an audio file.</source>
+        <translation>デバイスで、音声ファイルではありません。</translation>
+    </message>
+    <message id="export.track_reason.fifo">
+        <source>it is a named pipe (FIFO), not an audio file.</source>
+        <translation>名前付きパイプ (FIFO) で、音声ファイルではありません。</translation>
+    </message>
+    <message id="export.track_reason.folder">
+        <source>it is a folder, not an audio file.</source>
+        <translation>フォルダーで、音声ファイルではありません。</translation>
+    </message>
+    <message id="export.track_reason.link">
+        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
+        <translation>%1 へのシンボリックリンクです。書き出しは譜面フォルダー内の通常のファイルだけを読み込みます。音声ファイルをその場所にコピーしてください。</translation>
+    </message>
+    <message id="export.track_reason.other">
+        <source>it is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
+    </message>
+    <message id="export.track_reason.socket">
+        <source>it is a socket, not an audio file.</source>
+        <translation>ソケットで、音声ファイルではありません。</translation>
+    </message>
+    <message id="export.track_unusable">
+        <source>The track %1 cannot be read: %2</source>
+        <translation>トラック %1 を読み込めません: %2</translation>
     </message>
     <message id="export_page.batch_export_video">
         <source>Batch Export Video</source>

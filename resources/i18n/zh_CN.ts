@@ -255,6 +255,10 @@
         <source>content duration is not positive</source>
         <translation>内容时长不是正数</translation>
     </message>
+    <message id="cli.export.duration_too_long">
+        <source>the export would last longer than %1 seconds, more than its sound can hold; choose a range with --start and --duration</source>
+        <translation>导出将超过 %1 秒，超出音频所能容纳的长度；请用 --start 和 --duration 指定范围</translation>
+    </message>
     <message id="cli.export.output_directory_failed">
         <source>cannot create output directory</source>
         <translation>无法创建输出目录</translation>
@@ -282,6 +286,10 @@
     <message id="cli.export_failed">
         <source>Video export failed: %1</source>
         <translation>视频导出失败：%1</translation>
+    </message>
+    <message id="cli.export_silent">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>视频没有声音：谱面文件夹中没有 track.mp3、track.wav、track.flac 或 track.ogg。</translation>
     </message>
     <message id="cli.export_success">
         <source>Video export success: %1</source>
@@ -342,6 +350,10 @@
     <message id="cli.video_export.duration_invalid">
         <source>--duration must be a positive number</source>
         <translation>--duration 必须为正数</translation>
+    </message>
+    <message id="cli.video_export.duration_too_large">
+        <source>--duration must be at most %1 seconds</source>
+        <translation>--duration 不能超过 %1 秒</translation>
     </message>
     <message id="cli.video_export.exception">
         <source>Unhandled CLI export exception: %1</source>
@@ -423,6 +435,10 @@
         <source>Dev: render only the first N seconds of output (e.g. to preview the intro without rendering the whole chart). 0 = full.</source>
         <translation>开发用：只渲染输出的前 N 秒（例如不渲染整个谱面即可预览片头）。0 = 全部。</translation>
     </message>
+    <message id="cli.video_export.preview_seconds_invalid">
+        <source>--preview-seconds must be a finite number</source>
+        <translation>--preview-seconds 必须为有限的数</translation>
+    </message>
     <message id="cli.video_export.resolution">
         <source>Output resolution. Accepts N (square) or WxH (e.g. 1280x720).</source>
         <translation>输出分辨率。可为 N（正方形）或 WxH（例如 1280x720）。</translation>
@@ -462,6 +478,10 @@
     <message id="cli.video_export.start_invalid">
         <source>--start must be a non-negative number</source>
         <translation>--start 必须为非负数</translation>
+    </message>
+    <message id="cli.video_export.start_too_large">
+        <source>--start must be at most %1 seconds</source>
+        <translation>--start 不能超过 %1 秒</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
@@ -1823,6 +1843,10 @@ Restore the backup from %1?</source>
         <source>Could not generate the export audio track.</source>
         <translation>无法生成导出用的音轨。</translation>
     </message>
+    <message id="dialog.video_export.error.audio_too_long">
+        <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
+        <translation>导出太长：音频最多只能容纳 %1 小时。请导出更短的范围。</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 空间不足，无法写入导出的文件。</translation>
@@ -2428,6 +2452,34 @@ File: </source>
     <message id="export.the_chart_is_empty_there">
         <source>The chart is empty; there is nothing to package.</source>
         <translation>谱面为空，没有可打包的内容。</translation>
+    </message>
+    <message id="export.track_reason.device">
+        <source>it is a device, not an audio file.</source>
+        <translation>它是设备，不是音频文件。</translation>
+    </message>
+    <message id="export.track_reason.fifo">
+        <source>it is a named pipe (FIFO), not an audio file.</source>
+        <translation>它是命名管道 (FIFO)，不是音频文件。</translation>
+    </message>
+    <message id="export.track_reason.folder">
+        <source>it is a folder, not an audio file.</source>
+        <translation>它是文件夹，不是音频文件。</translation>
+    </message>
+    <message id="export.track_reason.link">
+        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
+        <translation>它是指向 %1 的符号链接，而导出只读取谱面文件夹中的普通文件。请把音频文件复制到该位置。</translation>
+    </message>
+    <message id="export.track_reason.other">
+        <source>it is not a regular file.</source>
+        <translation>它不是普通文件。</translation>
+    </message>
+    <message id="export.track_reason.socket">
+        <source>it is a socket, not an audio file.</source>
+        <translation>它是套接字，不是音频文件。</translation>
+    </message>
+    <message id="export.track_unusable">
+        <source>The track %1 cannot be read: %2</source>
+        <translation>无法读取音轨 %1：%2</translation>
     </message>
     <message id="export_page.batch_export_video">
         <source>Batch Export Video</source>

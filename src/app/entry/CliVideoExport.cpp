@@ -216,6 +216,8 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
         return refuse(qtTrId("cli.video_export.fps_too_high").arg(video_export::kMaxExportFps));
     if (!start.finite() || start.value < 0.0)
         return refuse(qtTrId("cli.video_export.start_invalid"));
+    if (!video_export::isExportSecondsInRange(start.value))
+        return refuse(qtTrId("cli.video_export.start_too_large").arg(video_export::kMaxExportSeconds));
     if (!skinWaitOk || skinWait < 0)
         return refuse(qtTrId("cli.video_export.skin_wait_invalid"));
     if (!outer.finite() || outer.value < 0.0 || outer.value > 1.0)
@@ -233,6 +235,8 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
         const NumberValue duration = number(parser, o.duration);
         if (!duration.finite() || duration.value <= 0.0)
             return refuse(qtTrId("cli.video_export.duration_invalid"));
+        if (!video_export::isExportSecondsInRange(duration.value))
+            return refuse(qtTrId("cli.video_export.duration_too_large").arg(video_export::kMaxExportSeconds));
         durationSeconds = duration.value;
     }
     double introPvStart = 0.0;
@@ -243,6 +247,10 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
             return refuse(qtTrId("cli.video_export.intro_pv_invalid"));
         introPvStart = pvStart.value;
     }
+    // A word or a negative number means the full render; nan and inf mean nothing.
+    const NumberValue preview = number(parser, o.previewSeconds);
+    if (preview.ok && !std::isfinite(preview.value))
+        return refuse(qtTrId("cli.video_export.preview_seconds_invalid"));
 
     if (!options)
         return 0;
@@ -262,7 +270,6 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
     filled.introCardShadow = parser.isSet(o.introCardShadow);
     filled.introPvPreview = introPv;
     filled.introPvStartSeconds = introPvStart;
-    const NumberValue preview = number(parser, o.previewSeconds);
     filled.previewSeconds = preview.finite() && preview.value > 0.0 ? preview.value : 0.0;
     filled.smoothBrightness = parser.isSet(o.smoothBrightness);
     filled.outerBrightness = outer.value;
@@ -296,6 +303,9 @@ int runCliVideoExport(QGuiApplication&, QString& errorText)
         const bool exported = session->runCliExport(options, &outputPath, &error, &details);
         if (exported) {
             writeLine(stdout, qtTrId("cli.export_success").arg(QDir::toNativeSeparators(outputPath)));
+            // A chart folder without a track exports without sound, and says so.
+            if (details.split(u'\n').contains(u"trackPath=(none)"_s))
+                writeLine(stdout, qtTrId("cli.export_silent"));
             if (!details.trimmed().isEmpty())
                 writeLine(stdout, details);
         } else {

@@ -7,11 +7,20 @@ namespace vorlane::video_export {
 // frames, and a frame rate in the thousands multiplies the frames to render.
 inline constexpr int kMaxExportFps = 240;
 inline constexpr int kMaxExportSide = 7680;
+// The longest export and the latest start, in seconds: the export's WAV mix
+// (48 kHz stereo, 16 bit) holds at most about 3 h 6 min behind its 32-bit sizes.
+inline constexpr int kMaxExportSeconds = 3 * 60 * 60;
 
 // A frame rate of 1 to kMaxExportFps.
 constexpr bool isExportFpsInRange(int fps)
 {
     return fps >= 1 && fps <= kMaxExportFps;
+}
+
+// A start or length of 0 to kMaxExportSeconds.
+constexpr bool isExportSecondsInRange(double seconds)
+{
+    return seconds >= 0.0 && seconds <= double(kMaxExportSeconds);
 }
 
 // Each side 1 to kMaxExportSide.

@@ -211,7 +211,7 @@ TEST(CliExportRules, ArgumentsFillTheExportRecord)
     EXPECT_EQ(parsed({ u"--background-scale"_s, u"fit"_s }).backgroundScaleMode, 1);
     EXPECT_EQ(parsed({ u"--chart-path"_s, u"other"_s }).chartPath, u"other"_s);
     EXPECT_TRUE(parsed({ u"--intro"_s }).intro);
-    for (const QString& ignored : { u"-5"_s, u"abc"_s, u"0"_s, u"nan"_s })
+    for (const QString& ignored : { u"-5"_s, u"abc"_s, u"0"_s })
         EXPECT_EQ(parsed({ u"--preview-seconds"_s, ignored }).previewSeconds, 0.0) << ignored.toStdString();
     const CliVideoExportOptions pv = parsed({ u"--intro-pv-start"_s, u"0"_s });
     EXPECT_TRUE(pv.intro && pv.introPvPreview);
@@ -219,9 +219,10 @@ TEST(CliExportRules, ArgumentsFillTheExportRecord)
     EXPECT_EQ(parsed({ u"--intro-pv-start"_s, u"12.5"_s }).introPvStartSeconds, 12.5);
 }
 
-// Frame rates and sizes beyond what the encoders and the renderer take are
-// refused before anything starts, in the order of the other checks.
-TEST(CliExportRules, FrameRatesAndSizesStopAtWhatTheExportTakes)
+// Frame rates and sizes beyond what the encoders and the renderer take, and a
+// start, a length or a preview no export can use, are refused before anything
+// starts with the range they must lie in, in the order of the other checks.
+TEST(CliExportRules, NumbersBeyondWhatAnExportTakesAreRefusedWithTheRange)
 {
     const test::ScopedCatalogue english;
     struct Case {
@@ -231,7 +232,20 @@ TEST(CliExportRules, FrameRatesAndSizesStopAtWhatTheExportTakes)
     };
     const QString tooLarge = u"--resolution must be at most 7680 on each side"_s;
     const QString tooFast = u"--fps must be at most 240"_s;
+    const QString startTooLarge = u"--start must be at most 10800 seconds"_s;
+    const QString durationTooLarge = u"--duration must be at most 10800 seconds"_s;
+    const QString previewInvalid = u"--preview-seconds must be a finite number"_s;
     const Case cases[] = {
+        { { u"--start"_s, u"10800"_s, u"--duration"_s, u"10800"_s }, 0, QString() },
+        { { u"--start"_s, u"10800.5"_s }, 2, startTooLarge },
+        { { u"--start"_s, u"1e308"_s }, 2, startTooLarge },
+        { { u"--start"_s, u"inf"_s }, 2, u"--start must be a non-negative number"_s },
+        { { u"--duration"_s, u"1e308"_s }, 2, durationTooLarge },
+        { { u"--duration"_s, u"10801"_s }, 2, durationTooLarge },
+        { { u"--preview-seconds"_s, u"nan"_s }, 2, previewInvalid },
+        { { u"--preview-seconds"_s, u"inf"_s }, 2, previewInvalid },
+        { { u"--preview-seconds"_s, u"-inf"_s }, 2, previewInvalid },
+        { { u"--preview-seconds"_s, u"1e308"_s }, 0, QString() },
         { { u"-r"_s, u"7680x7680"_s, u"-f"_s, u"240"_s }, 0, QString() },
         { { u"-r"_s, u"7680x1"_s }, 0, QString() },
         { { u"-r"_s, u"7681x720"_s }, 2, tooLarge },

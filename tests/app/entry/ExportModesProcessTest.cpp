@@ -25,8 +25,10 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -612,10 +614,12 @@ TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRe
             environment());
     EXPECT_EQ(silent.exitCode, 0) << silent.standardError.toStdString();
     const QStringList lines = QString::fromUtf8(silent.standardOutput).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 7) << silent.standardOutput.constData();
+    ASSERT_EQ(lines.size(), 8) << silent.standardOutput.constData();
     EXPECT_TRUE(lines.at(0).startsWith(u"Video export success: "_s + legacy + u"/"_s)) << lines.at(0).toStdString();
     EXPECT_TRUE(lines.at(0).endsWith(u"_EXP.mp4"_s)) << lines.at(0).toStdString();
-    EXPECT_EQ(lines.mid(2),
+    EXPECT_EQ(
+        lines.at(1), u"The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg."_s);
+    EXPECT_EQ(lines.mid(3),
         (QStringList {
             u"difficulty=EXP"_s, u"encoding=system"_s, u"noteCount=2"_s, u"trackPath=(none)"_s, u"skinLoaded=1"_s }));
 
@@ -637,6 +641,55 @@ TEST_F(ExportModesProcessTest, CommandLineExportsOneDifficultyAndReportsWhatItRe
     EXPECT_TRUE(late.errorLines().contains(u"Video export failed: content duration is not positive"_s))
         << late.standardError.toStdString();
     EXPECT_TRUE(late.errorLines().contains(u"start=100.000 total=4.000"_s)) << late.standardError.toStdString();
+}
+
+// A track name taken by something that is no audio file to read stops the
+// export before it renders, with the reason, instead of a silent video.
+TEST_F(ExportModesProcessTest, CommandLineRefusesATrackItCannotRead)
+{
+    const QString elsewhere = root.filePath(u"elsewhere.wav"_s);
+    test::writeFileBytes(elsewhere, test::pcm16WaveBytes(test::sineSamples(440.0, 1.0, kSampleRate), 1, kSampleRate));
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& track)> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "a FIFO", [](const QString& track) { return ::mkfifo(QFile::encodeName(track).constData(), 0600) == 0; },
+            u"it is a named pipe (FIFO), not an audio file."_s },
+        { "a link to /dev/zero", [](const QString& track) { return QFile::link(u"/dev/zero"_s, track); },
+            u"it is a symbolic link to /dev/zero, and an export reads only a regular file in the chart folder. Copy "
+            "the audio file in its place."_s },
+        { "a link to /etc/passwd", [](const QString& track) { return QFile::link(u"/etc/passwd"_s, track); },
+            u"it is a symbolic link to /etc/passwd, and an export reads only a regular file in the chart folder. "
+            "Copy the audio file in its place."_s },
+        { "a link to a track elsewhere", [&](const QString& track) { return QFile::link(elsewhere, track); },
+            u"it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the "
+            "audio file in its place."_s.arg(elsewhere) },
+        { "a folder", [](const QString& track) { return QDir().mkpath(track); },
+            u"it is a folder, not an audio file."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root.filePath(QString::fromLatin1(c.name));
+        QDir().mkpath(folder);
+        test::writeFileBytes(folder + u"/maidata.txt"_s, chartText.toUtf8());
+        const QString track = folder + u"/track.wav"_s;
+        ASSERT_TRUE(c.make(track));
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, folder, u"-r"_s, u"320x240"_s,
+                                          u"--duration"_s, u"300"_s, u"-o"_s, outDir + u"/Clip.mp4"_s },
+            QByteArray(), environment());
+        EXPECT_LT(timer.elapsed(), 30000) << "rendered before the track was checked";
+        ASSERT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.constData();
+        EXPECT_EQ(result.errorLinesFrom(u"Video export failed: "_s),
+            (QStringList { u"Video export failed: The track track.wav cannot be read: "_s + c.reason, track }))
+            << result.standardError.toStdString();
+    }
+    EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
 }
 
 // One difficulty to an MP4 in a folder named with a trailing separator, then

@@ -2,6 +2,7 @@
 
 #include "app/services/workspace/ChartFileLookup.h"
 #include "common/Logging.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,10 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorlane::runtime {
 namespace {
@@ -24,6 +29,20 @@ QString firstExisting(const QString& folder, const QStringList& names)
             return QDir::cleanPath(path);
     }
     return {};
+}
+
+// The kind of a file that is no regular one, from its status.
+ChartTrackProblem::Kind nonRegularKind(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return ChartTrackProblem::Folder;
+    if (S_ISFIFO(status.st_mode))
+        return ChartTrackProblem::Fifo;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return ChartTrackProblem::Device;
+    if (S_ISSOCK(status.st_mode))
+        return ChartTrackProblem::Socket;
+    return ChartTrackProblem::OtherKind;
 }
 
 } // namespace
@@ -43,6 +62,43 @@ QString findChartTrackFile(const QString& folder)
     for (const char* suffix : { "mp3", "wav", "flac", "ogg" })
         names << QStringLiteral("track.") + QLatin1String(suffix);
     return firstExisting(folder, names);
+}
+
+ChartTrackProblem findChartTrackProblem(const QString& folder, const QString& track)
+{
+    if (!track.isEmpty()) {
+        struct stat status { };
+        errno = 0;
+        const int fd = platform::openRegularFileForReading(track, &status);
+        if (fd >= 0) {
+            ::close(fd);
+            return {};
+        }
+        const int systemError = errno != 0 ? errno : EIO;
+        // EINVAL: it opened, and is no regular file (a file replaced since it was found).
+        if (systemError == EINVAL)
+            return { nonRegularKind(status), track, QString(), 0 };
+        return { ChartTrackProblem::Unreadable, track, QString(), systemError };
+    }
+    if (folder.isEmpty())
+        return {};
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const char* suffix : { "mp3", "wav", "flac", "ogg" }) {
+        const QString name = QStringLiteral("track.") + QLatin1String(suffix);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString path = QDir::cleanPath(entry.absoluteFilePath());
+            if (entry.isSymLink())
+                return { ChartTrackProblem::Link, path, entry.symLinkTarget(), 0 };
+            struct stat status { };
+            if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+                continue;
+            return { nonRegularKind(status), path, QString(), 0 };
+        }
+    }
+    return {};
 }
 
 QString findChartTrackFileBeside(const QString& chartPath)

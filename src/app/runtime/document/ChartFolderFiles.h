@@ -14,6 +14,24 @@ QString findChartBackgroundFile(const QString& folder, bool includeVideo);
 // "track.ogg" of the folder; empty when none.
 QString findChartTrackFile(const QString& folder);
 
+// What keeps a chart's track from being read: a track name of the folder
+// taken by something that is no regular file (findChartTrackFile passes it
+// over), or a track file that cannot be opened.
+struct ChartTrackProblem {
+    enum Kind { None, Link, Fifo, Device, Socket, Folder, OtherKind, Unreadable };
+    Kind kind = None;
+    QString path;
+    QString linkTarget; // Link: where it points
+    int systemError = 0; // Unreadable: errno of the open
+
+    explicit operator bool() const { return kind != None; }
+};
+
+// The problem of `track`, the file an export would read, when it is not empty;
+// else that of the first track name of `folder` that is there but is no
+// regular file. None when the track opens, or when the folder has no track at all.
+ChartTrackProblem findChartTrackProblem(const QString& folder, const QString& track);
+
 // findChartTrackFile of the chart file's absolute folder; empty for an empty path.
 QString findChartTrackFileBeside(const QString& chartPath);
 

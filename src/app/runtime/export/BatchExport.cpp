@@ -47,6 +47,15 @@ QString absoluteCleanPath(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Why a chart folder has no track to export: a track name taken by something
+// that is no readable file, or no track at all.
+QString missingTrackText(const QString& folder)
+{
+    if (const ChartTrackProblem problem = findChartTrackProblem(folder, QString()))
+        return chartTrackProblemText(problem).toString();
+    return qtTrId("dialog.batch_export.error.missing_track_file");
+}
+
 int roundedPercent(double value)
 {
     return std::clamp(static_cast<int>(std::lround(value)), 0, 100);
@@ -111,8 +120,7 @@ bool VideoExportHost::runBatchExport(const video_export::VideoExportTask& task, 
         const QString chartFile = findChartFileInFolder(folder);
         if (track.isEmpty() || chartFile.isEmpty()) {
             result->failures.append(failureLine(shownEntry,
-                qtTrId(track.isEmpty() ? "dialog.batch_export.error.missing_track_file"
-                                       : "dialog.batch_export.error.missing_chart_file")));
+                track.isEmpty() ? missingTrackText(folder) : qtTrId("dialog.batch_export.error.missing_chart_file")));
             continue;
         }
         const QString text = readChartTextFile(chartFile, nullptr);
@@ -214,7 +222,7 @@ bool VideoExportHost::buildBatchSnapshot(const QString& chartFolder, int difficu
         return fail(qtTrId("dialog.batch_export.error.missing_chart_file"));
     const QString track = findChartTrackFile(folder);
     if (track.isEmpty())
-        return fail(qtTrId("dialog.batch_export.error.missing_track_file"));
+        return fail(missingTrackText(folder));
     const QString text = readChartTextFile(chartFile, nullptr);
     if (text.isNull())
         return fail(qtTrId("dialog.batch_export.error.read_chart_failed").arg(QFileInfo(chartFile).fileName()));

@@ -1,9 +1,10 @@
 #include "app/runtime/export/CliExport.h"
 
 #include "app/entry/CliVideoExportOptions.h"
+#include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/export/ChartTextFiles.h"
-#include "app/runtime/export/ExportSnapshotFill.h"
 #include "app/runtime/export/ExportOutputNaming.h"
+#include "app/runtime/export/ExportSnapshotFill.h"
 #include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/export/VideoExportHost.h"
@@ -12,6 +13,7 @@
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/ExportFolderCheck.h"
+#include "export/video_export/ExportLimits.h"
 #include "export/video_export/TaskFromSnapshot.h"
 #include "export/video_export/VideoExportController.h"
 
@@ -49,10 +51,11 @@ struct CliOutcome {
     QString* error;
     QString* detail;
 
-    bool fail(const char* messageId, const QString& context = {}) const
+    bool fail(const char* messageId, const QString& context = {}) const { return failWith(qtTrId(messageId), context); }
+    bool failWith(const QString& text, const QString& context) const
     {
         if (error)
-            *error = qtTrId(messageId);
+            *error = text;
         if (detail)
             *detail = context;
         return false;
@@ -146,6 +149,11 @@ bool VideoExportHost::runCliExport(
             folderReasonText(problem.folder, problem.systemError));
     }
 
+    // A track that is there but cannot be read would give a silent video; no track at all exports one on purpose.
+    const QString trackPath = m_session.resolvedTrackPath();
+    if (const ChartTrackProblem problem = findChartTrackProblem(chartFolder, trackPath))
+        return outcome.failWith(chartTrackProblemText(problem).toString(), QDir::toNativeSeparators(problem.path));
+
     ensureTrackDuration();
     const double total = exportDurationFor(exportChartEndSeconds(notes), m_context.trackDurationSeconds);
     const double start = std::max(options.startSeconds, 0.0);
@@ -154,13 +162,17 @@ bool VideoExportHost::runCliExport(
         return outcome.fail("cli.export.duration_invalid",
             u"start=%1 total=%2"_s.arg(readableSeconds(start), readableSeconds(total)));
     }
+    if (!video_export::isExportSecondsInRange(duration)) {
+        return outcome.failWith(qtTrId("cli.export.duration_too_long").arg(video_export::kMaxExportSeconds),
+            u"start=%1 total=%2"_s.arg(readableSeconds(start), readableSeconds(total)));
+    }
 
     const simai::SimaiDifficulty& difficulty = *document.difficulty(difficultyId);
     // The session's chart-review options; the look comes from the options below.
     video_export::VideoExportTask task = taskFromPreviewSettings();
     task.outputPath = output;
     task.chartPath = m_context.chartFilePath;
-    task.trackPath = m_session.resolvedTrackPath();
+    task.trackPath = trackPath;
     task.skinDirectory = skinDirectory;
     task.notes = notes;
     task.audioSettings = m_context.audioSettings;
@@ -209,8 +221,11 @@ bool VideoExportHost::runCliExport(
         ? m_fullPreviewExport(task)
         : video_export::VideoExportController::exportFullPreview(task);
     if (!result.success) {
+        // A full disk, an unreadable track or too long a sound are said in words, other failures as the export put
+        // them.
+        const LocalizedText resource = exportResourceFailureText(result.error, result.details, output);
         if (error)
-            *error = result.error;
+            *error = resource.isEmpty() ? result.error : resource.toString();
         if (detail)
             *detail = result.details;
         return false;

@@ -200,6 +200,11 @@ bool VideoExportHost::buildExportSnapshot(const video_export::VideoExportTask& t
         setError(error, qtTrId("dialog.video_export.error.skin_missing"));
         return false;
     }
+    // A track that is there but cannot be read would give a silent video.
+    if (const ChartTrackProblem problem = findChartTrackProblem(s.projectDir, s.trackPath)) {
+        setError(error, chartTrackProblemText(problem).toString());
+        return false;
+    }
     // Said now, before the worker renders anything it could not keep.
     if (const video_export::ExportFolderProblem problem
         = video_export::findUnwritableExportFolder(QFileInfo(s.outputPath).absolutePath())) {

@@ -1,7 +1,9 @@
 #include "app/runtime/export/ExportTexts.h"
 
+#include "app/runtime/document/ChartFolderFiles.h"
 #include "common/FileWriteErrorText.h"
 #include "export/video_export/ExportFolderCheck.h"
+#include "export/video_export/ExportLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,22 +217,46 @@ LocalizedText volumeLabel(const QStorageInfo& volume)
     return LocalizedText::translated("dialog.video_export.volume.named").arg(name);
 }
 
-LocalizedText exportFailureText(const QString& error, const QString& details, const QString& outputPath)
+LocalizedText exportResourceFailureText(const QString& error, const QString& details, const QString& outputPath)
 {
     const QString trimmed = error.trimmed();
-    QStorageInfo outputVolume;
-    if (!outputPath.isEmpty())
-        outputVolume = QStorageInfo(QFileInfo(outputPath).absolutePath());
-    const QString tempFolder = QDir::tempPath();
-
-    if (isDiskFullErrorText(trimmed + u'\n' + details)) {
+    const QString both = trimmed + u'\n' + details;
+    if (isDiskFullErrorText(both)) {
+        QStorageInfo outputVolume;
+        if (!outputPath.isEmpty())
+            outputVolume = QStorageInfo(QFileInfo(outputPath).absolutePath());
+        const QString tempFolder = QDir::tempPath();
         const QStorageInfo tempVolume(tempFolder);
-        if (outputVolume.isValid() && tempVolume.isValid() && outputVolume.rootPath() != tempVolume.rootPath()
-            && !isOutputFinalizeFailure(trimmed))
+        // A file the export wrote in the temporary folder when the space ran out.
+        static const QRegularExpression fullFile(QStringLiteral("path=(.+?) error=[^\\n]*"));
+        const QRegularExpressionMatch full = fullFile.match(details);
+        const QString tempPrefix = QDir::cleanPath(tempFolder) + u'/';
+        const bool inTemp = full.hasMatch() && QDir::cleanPath(full.captured(1)).startsWith(tempPrefix);
+        if (inTemp
+            || (outputVolume.isValid() && tempVolume.isValid() && outputVolume.rootPath() != tempVolume.rootPath()
+                && !isOutputFinalizeFailure(trimmed)))
             return LocalizedText::translated("dialog.video_export.error.disk_full_temp")
                 .arg(volumeLabel(tempVolume), QDir::toNativeSeparators(tempFolder));
         return LocalizedText::translated("dialog.video_export.error.disk_full_output").arg(volumeLabel(outputVolume));
     }
+    // The track could not be read at all: the system says why.
+    static const QRegularExpression trackRead(
+        QStringLiteral("failed to read audio source tag=bgm(?:_intro)? path=(.+?) error=([^\\n]+)"));
+    if (const QRegularExpressionMatch read = trackRead.match(both); read.hasMatch())
+        return LocalizedText::translated("export.track_unusable")
+            .args(QFileInfo(read.captured(1)).fileName(), read.captured(2).trimmed());
+    if (both.contains(u"export audio is too long for a WAV file"))
+        return LocalizedText::translated("dialog.video_export.error.audio_too_long")
+            .arg(video_export::kMaxExportSeconds / 3600);
+    return {};
+}
+
+LocalizedText exportFailureText(const QString& error, const QString& details, const QString& outputPath)
+{
+    const QString trimmed = error.trimmed();
+    const QString tempFolder = QDir::tempPath();
+    if (const LocalizedText resource = exportResourceFailureText(error, details, outputPath); !resource.isEmpty())
+        return resource;
     if (trimmed == u"Unable to create temporary directory.")
         return LocalizedText::translated("dialog.video_export.error.temp_dir_failed")
             .arg(QDir::toNativeSeparators(tempFolder));
@@ -248,6 +274,36 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
     if (const auto found = failureTable().constFind(trimmed); found != failureTable().constEnd())
         return LocalizedText::translated(found.value());
     return LocalizedText(trimmed);
+}
+
+LocalizedText chartTrackProblemText(const ChartTrackProblem& problem)
+{
+    LocalizedText why;
+    switch (problem.kind) {
+    case ChartTrackProblem::Link:
+        why = LocalizedText::translated("export.track_reason.link").arg(QDir::toNativeSeparators(problem.linkTarget));
+        break;
+    case ChartTrackProblem::Fifo:
+        why = LocalizedText::translated("export.track_reason.fifo");
+        break;
+    case ChartTrackProblem::Device:
+        why = LocalizedText::translated("export.track_reason.device");
+        break;
+    case ChartTrackProblem::Socket:
+        why = LocalizedText::translated("export.track_reason.socket");
+        break;
+    case ChartTrackProblem::Folder:
+        why = LocalizedText::translated("export.track_reason.folder");
+        break;
+    case ChartTrackProblem::OtherKind:
+    case ChartTrackProblem::None:
+        why = LocalizedText::translated("export.track_reason.other");
+        break;
+    case ChartTrackProblem::Unreadable:
+        why = LocalizedText(video_export::systemErrorText(problem.systemError));
+        break;
+    }
+    return LocalizedText::translated("export.track_unusable").args(QFileInfo(problem.path).fileName(), why);
 }
 
 QString exportFolderProblemText(const video_export::ExportFolderProblem& problem)

@@ -15,6 +15,8 @@ struct ExportFolderProblem;
 
 namespace vorlane::runtime {
 
+struct ChartTrackProblem;
+
 // The worker's stage message as the editor shows it: the rendering count, a
 // known stage by its id, else the message as it came (empty stays empty).
 LocalizedText exportStageText(const QString& message);
@@ -34,11 +36,18 @@ LocalizedText remainingTimeText(std::int64_t seconds);
 // The message for a failed export: disk full (temp or output volume), the
 // temp folder, a file in use, the known worker failures, else the error.
 LocalizedText exportFailureText(const QString& error, const QString& details, const QString& outputPath);
+// The part of exportFailureText about what the export needs from outside: a
+// full disk (naming the temporary folder when the export's own files filled
+// it), a track that cannot be read, an export too long for its audio. Empty
+// for any other failure.
+LocalizedText exportResourceFailureText(const QString& error, const QString& details, const QString& outputPath);
 // Failures while the finished output is being moved or repacked into place.
 bool isOutputFinalizeFailure(const QString& trimmedError);
 // The sentence naming the output or temporary folder an export cannot write to,
 // then the system's reason on a line of its own.
 QString exportFolderProblemText(const video_export::ExportFolderProblem& problem);
+// "The track <file name> cannot be read: <why>".
+LocalizedText chartTrackProblemText(const ChartTrackProblem& problem);
 // "Disk “<name>”" or "The disk"; a drive letter root gives "Drive X:".
 LocalizedText volumeLabel(const QStorageInfo& volume);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -334,11 +335,21 @@ bool BassExportAudioBackend::writeWave(RenderState& state, double renderSeconds,
         return state.fail(u"export audio is too long for a WAV file"_s);
     const std::int64_t frames = std::max<std::int64_t>(1, std::int64_t(wanted));
     QFile file(outputPath);
+    // The file and the system's reason (errno of the failed call: QFile's own
+    // text does not have it for a write), for the texts that say which folder is full.
+    const auto failed = [&](const char* what) {
+        const int systemError = errno;
+        const QString reason
+            = systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
+        return state.fail(u"%1 path=%2 error=%3"_s.arg(QLatin1StringView(what), outputPath, reason));
+    };
+    errno = 0;
     if (outputPath.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return state.fail(u"failed to open export wav for writing"_s);
+        return failed("failed to open export wav for writing");
     const QByteArray header = waveHeader(frames);
+    errno = 0;
     if (file.write(header) != header.size())
-        return state.fail(u"failed to write rendered audio block"_s);
+        return failed("failed to write rendered audio block");
 
     std::vector<float> block(size_t(kBlockFrames) * 2);
     std::vector<std::int16_t> pcm(kConvertSamples);
@@ -359,15 +370,17 @@ bool BassExportAudioBackend::writeWave(RenderState& state, double renderSeconds,
                     = qToLittleEndian(std::int16_t(value < 0.0 ? value - 0.5 : value + 0.5)); // halves away from zero
             }
             const qint64 bytes = qint64(piece) * 2;
+            errno = 0;
             if (!file.isOpen() || file.write(reinterpret_cast<const char*>(pcm.data()), bytes) != bytes)
-                return state.fail(u"failed to write rendered audio block"_s);
+                return failed("failed to write rendered audio block");
             done += piece;
         }
         left -= chunk;
     }
+    errno = 0;
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return state.fail(u"failed to write rendered audio block"_s);
+        return failed("failed to write rendered audio block");
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/VideoExportSnapshot.h"
 #include "export/video_export/VideoExportTask.h"
+#include "support/QStringPrinting.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <limits>
 #include <list>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -264,6 +266,24 @@ TEST_F(ExportJobTest, ASnapshotIsRefusedInOrderAndTheOutputStaysUntouched)
             return s;
         }()) << c.what;
     }
+}
+
+// A track name taken by what is no audio file to read stops the page's start
+// with the reason instead of sending the worker a chart without sound.
+TEST_F(ExportJobTest, ATrackThatCannotBeReadIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(QFile::remove(file(u"track.mp3"_s)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file(u"track.mp3"_s)).constData(), 0600), 0);
+    script(succeedingWorker());
+    const VideoExportTask task = exportHost().buildExportSettings(5);
+    VideoExportSnapshot snapshot;
+    QString error;
+    EXPECT_FALSE(exportHost().buildExportSnapshot(task, &snapshot, &error, 5));
+    EXPECT_EQ(error, u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s);
+    error.clear();
+    EXPECT_FALSE(exportHost().startVideoExport(task, 5, &error));
+    EXPECT_EQ(error, u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s);
+    EXPECT_EQ(attempts(), 0);
 }
 
 // The page's start says at once when the output or the temporary folder takes

@@ -277,8 +277,12 @@ TEST_F(BassExportAudioBackendTest, BadSourcesAndOutputs)
     plan.track = source(hour, 0.0, 0.0, 1.0, 1.0);
     EXPECT_EQ(renderFailure(plan), u"BASS_StreamCreateFile failed tag=bgm path=%1 err=13"_s.arg(hour));
 
+    // The file that could not be written and why, for the texts that say which folder is full.
     plan.track = {};
-    EXPECT_EQ(renderFailure(plan, m_dir.path()), u"failed to open export wav for writing"_s);
+    EXPECT_EQ(renderFailure(plan, m_dir.path()),
+        u"failed to open export wav for writing path=%1 error=Is a directory"_s.arg(m_dir.path()));
+    EXPECT_EQ(renderFailure(plan, u"/dev/full"_s),
+        u"failed to write rendered audio block path=/dev/full error=No space left on device"_s);
 
     // Without the engine the backend is not offered.
     setExportAudioEngineMissingForTesting(true);

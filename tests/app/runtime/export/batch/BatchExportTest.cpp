@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <list>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -280,6 +281,28 @@ TEST_F(BatchExportTest, AJobListsTheFilesUnderTheNameItsWorkerWrote)
     EXPECT_EQ(result.succeeded, 1);
     EXPECT_EQ(result.outputFiles, (QStringList { u"Song_MAS(1).mp4"_s, u"Song_MAS(1).wav"_s }));
     EXPECT_EQ(sentSnapshot(1).outputPath, output + u"/Song_MAS.mp4"_s);
+}
+
+// A track name taken by what is no audio file to read is a folder's failure
+// with its reason, not a silent video, and the other folders still export.
+TEST_F(BatchExportTest, ATrackThatCannotBeReadIsTheFoldersFailureWithItsReason)
+{
+    const QString fifo = chartFolder(u"fifo"_s, songChart(u"Fifo"_s), false);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo + u"/track.mp3"_s).constData(), 0600), 0);
+    const QString linked = chartFolder(u"linked"_s, songChart(u"Linked"_s), false);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, linked + u"/track.ogg"_s));
+    const QString song = chartFolder(u"song"_s, songChart());
+    script({ kSucceeds });
+
+    ASSERT_TRUE(run({ fifo, linked, song }, { 5 }));
+    EXPECT_EQ(result.failures,
+        (QStringList { QDir::toNativeSeparators(fifo)
+                + u" - The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s,
+            QDir::toNativeSeparators(linked)
+                + u" - The track track.ogg cannot be read: it is a symbolic link to /dev/zero, and an export reads "
+                  "only a regular file in the chart folder. Copy the audio file in its place."_s }));
+    EXPECT_EQ(result.succeeded, 1);
+    EXPECT_EQ(workerRuns(), 1);
 }
 
 TEST_F(BatchExportTest, EveryFailingFolderAndJobHasItsLineAndTheBatchGoesOn)

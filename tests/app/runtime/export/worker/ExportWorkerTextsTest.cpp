@@ -1,6 +1,7 @@
 // What the editor makes of a worker's words: stage and remaining-time labels,
 // failure messages, the bounded capture of its output and where its logs are.
 
+#include "app/runtime/document/ChartFolderFiles.h"
 #include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/export/ExportWorker.h"
 #include "app/runtime/export/ExportWorkerCapture.h"
@@ -16,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -154,9 +159,12 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
         QString shown;
     } cases[] = {
         // A disk-full phrase in the details alone is enough; temp and output share a volume here.
-        { u"Render frame failed."_s, full, output, disk + u" is out of space, so the exported file could not be written."_s },
-        { u"THE DISK IS FULL"_s, QString(), output, disk + u" is out of space, so the exported file could not be written."_s },
-        { u"Render frame failed."_s, full, QString(), u"The disk is out of space, so the exported file could not be written."_s },
+        { u"Render frame failed."_s, full, output,
+            disk + u" is out of space, so the exported file could not be written."_s },
+        { u"THE DISK IS FULL"_s, QString(), output,
+            disk + u" is out of space, so the exported file could not be written."_s },
+        { u"Render frame failed."_s, full, QString(),
+            u"The disk is out of space, so the exported file could not be written."_s },
         { u"Unable to create temporary directory."_s, QString(), output,
             u"Could not create files in the system temp folder (%1)."_s.arg(temp) },
         { u"Failed to finalize WAV output file."_s, QString(), output,
@@ -173,17 +181,33 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
         { u"Unable to create inner media mask image."_s, QString(), output, u"Rendering the export frames failed."_s },
         { u"The size limit cannot hold the audio of this export."_s, QString(), output,
             u"The size limit cannot hold this export's audio. Raise the limit or lower the audio bitrate."_s },
-        { u"VAAPI encoder selected but no DRM render node was found."_s, QString(), output, u"Video encoding failed."_s },
-        { u"Content duration is invalid."_s, QString(), output, u"The export did not finish. See the details below."_s },
+        { u"VAAPI encoder selected but no DRM render node was found."_s, QString(), output,
+            u"Video encoding failed."_s },
+        { u"Content duration is invalid."_s, QString(), output,
+            u"The export did not finish. See the details below."_s },
         { u"  Something new broke.  "_s, QString(), output, u"Something new broke."_s },
         // The track the mixer could not open is named; an intro sound that fails is not the track.
         { u"Unable to generate mixed export audio track."_s,
             u"BASS_StreamCreateFile failed tag=bgm path=/charts/Song/track.mp3 err=41\nExport log: /x.log"_s, output,
-            u"The track track.mp3 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, "
+            u"The track track.mp3 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that "
+            u"plays, "
             u"then export again."_s },
         { u"Unable to generate mixed export audio track."_s,
             u"BASS_StreamCreateFile failed tag=track_start path=/assets/start.wav err=2"_s, output,
             u"Could not generate the export audio track."_s },
+        // A track that cannot be read at all, and the system's reason.
+        { u"Unable to generate mixed export audio track."_s,
+            u"failed to read audio source tag=bgm path=/charts/Song/track.ogg error=Permission denied\nExport log: /x"_s,
+            output, u"The track track.ogg cannot be read: Permission denied"_s },
+        { u"Unable to generate mixed export audio track."_s, u"export audio is too long for a WAV file"_s, output,
+            u"The export is too long: its sound holds at most 3 hours. Export a shorter range."_s },
+        // The export's own file in the temporary folder filled it: that folder is named, on any volume.
+        { u"Unable to generate mixed export audio track."_s,
+            u"failed to write rendered audio block path=%1/vorlane-video-export-1/task-x/export_audio.wav "
+            "error=No space left on device"_s.arg(QDir::tempPath()),
+            output,
+            u"%1 is out of space. Export writes the video to the system temp folder (%2) first."_s.arg(
+                volumeLabel(QStorageInfo(QDir::tempPath())).toString(), temp) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(exportFailureText(c.error, c.details, c.output).toString(), c.shown) << str(c.error);
@@ -192,6 +216,65 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
     EXPECT_FALSE(isOutputFinalizeFailure(u"Render frame failed."_s));
     EXPECT_EQ(volumeLabel(QStorageInfo()).toString(), u"The disk"_s);
     EXPECT_EQ(volumeLabel(QStorageInfo(u"/"_s)).toString(), u"Disk “%1”"_s.arg(QStorageInfo(u"/"_s).displayName()));
+}
+
+// What keeps a chart folder's track from being read, found and said in words.
+TEST(ChartTrackProblem, TrackNamesTakenByWhatIsNoAudioFileAreFoundAndNamed)
+{
+    ScopedCatalogue english;
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(u"elsewhere.mp3"_s);
+    test::writeFileBytes(elsewhere, "ID3");
+    const struct {
+        const char* name;
+        QString entry; // the track name taken
+        std::function<bool(const QString&)> make;
+        ChartTrackProblem::Kind kind;
+        QString shown;
+    } cases[] = {
+        { "a FIFO", u"track.mp3"_s,
+            [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+            ChartTrackProblem::Fifo,
+            u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s },
+        { "a link, in another letter case", u"Track.OGG"_s, [&](const QString& p) { return QFile::link(elsewhere, p); },
+            ChartTrackProblem::Link,
+            u"The track Track.OGG cannot be read: it is a symbolic link to %1, and an export reads only a regular "
+            "file in the chart folder. Copy the audio file in its place."_s.arg(elsewhere) },
+        { "a dangling link", u"track.wav"_s, [&](const QString& p) { return QFile::link(dir.filePath(u"gone"_s), p); },
+            ChartTrackProblem::Link, QString() },
+        { "a folder", u"track.flac"_s, [](const QString& p) { return QDir().mkpath(p); }, ChartTrackProblem::Folder,
+            u"The track track.flac cannot be read: it is a folder, not an audio file."_s },
+        { "an audio file", u"track.mp3"_s,
+            [](const QString& p) {
+                test::writeFileBytes(p, "ID3");
+                return true;
+            },
+            ChartTrackProblem::None, QString() },
+        { "nothing", QString(), {}, ChartTrackProblem::None, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString::fromLatin1(c.name));
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + c.entry;
+        if (c.make)
+            ASSERT_TRUE(c.make(path));
+        const ChartTrackProblem problem = findChartTrackProblem(folder, QString());
+        EXPECT_EQ(problem.kind, c.kind);
+        if (c.kind == ChartTrackProblem::None)
+            continue;
+        EXPECT_EQ(problem.path, path);
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(chartTrackProblemText(problem).toString(), c.shown);
+    }
+    // The track an export would read is opened: one that cannot be is named with the system's reason.
+    const QString gone = dir.filePath(u"song/track.mp3"_s);
+    const ChartTrackProblem unreadable = findChartTrackProblem(dir.filePath(u"song"_s), gone);
+    EXPECT_EQ(unreadable.kind, ChartTrackProblem::Unreadable);
+    EXPECT_EQ(unreadable.systemError, ENOENT);
+    EXPECT_EQ(chartTrackProblemText(unreadable).toString(),
+        u"The track track.mp3 cannot be read: No such file or directory"_s);
+    EXPECT_FALSE(findChartTrackProblem(QString(), elsewhere));
 }
 
 TEST(ExportFailureText, ATempFolderOnAnotherVolumeIsNamedUnlessTheOutputWasBeingFinalized)
