@@ -244,6 +244,62 @@ TEST(NetQueryOperation, NetworkFailuresAreRetriedOnceAfterASecond)
     EXPECT_EQ(f.listRequests().size(), 4);
 }
 
+// Deadlines of 8 and 60 s, scripted: only a probe tries a timed-out request
+// again, over a fresh connection; a query's timeout is final, a suggestion is
+// never retried and may be resumed after a rate limit like a query.
+TEST(NetQueryOperation, OnlyAProbeRetriesATimeout)
+{
+    LocalChartService service;
+    ASSERT_TRUE(service.start());
+    service.addChart(chart(u"1"_s, u"abc"_s));
+    ScriptedTransport transport;
+    NetProvider provider(transport, nullptr, service.baseUrl());
+    const auto run = [&provider](const QString& operation, QJsonObject payload) {
+        payload.insert(u"providerId"_s, u"taviro"_s);
+        TaskRun task(provider, { principal, operation, payload, {} });
+        EXPECT_TRUE(task.wait());
+        return task;
+    };
+    const QString list = u"/maichart/list"_s;
+
+    transport.answerOnce(list, failedReply(u"upstream.timeout"_s, true));
+    const TaskRun probe = run(u"net.probes.create"_s, {});
+    EXPECT_EQ(probe.code(), QString());
+    EXPECT_EQ(probe.object().value("upstreamStatus"_L1).toInt(), 200);
+    QList<NetHttpRequest> sent = transport.requestsTo(list);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_FALSE(sent[0].freshConnection);
+    EXPECT_TRUE(sent[1].freshConnection);
+    EXPECT_EQ(sent[0].timeoutMs, 8000);
+    EXPECT_EQ(sent[1].timeoutMs, 8000);
+    ASSERT_EQ(probe.state->events.size(), 2);
+    EXPECT_EQ(probe.state->events[0].phase, u"query_retry"_s);
+    EXPECT_EQ(probe.state->events[1].phase, u"query"_s);
+
+    transport.answerOnce(list, failedReply(u"upstream.timeout"_s, true));
+    const TaskRun query = run(u"net.queries.create"_s, { { u"search"_s, u"abc"_s } });
+    EXPECT_EQ(query.code(), u"upstream.timeout"_s);
+    EXPECT_FALSE(query.state->result->paused);
+    EXPECT_TRUE(query.state->events.isEmpty());
+    sent = transport.requestsTo(list);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[2].timeoutMs, 60000);
+    EXPECT_FALSE(sent[2].freshConnection);
+
+    transport.answerOnce(list, failedReply(u"upstream.timeout"_s, true));
+    EXPECT_EQ(run(u"net.queries.suggest"_s, { { u"search"_s, u"abc"_s } }).code(), u"upstream.timeout"_s);
+    sent = transport.requestsTo(list);
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent[3].timeoutMs, 8000);
+
+    transport.answerOnce(list, failedReply(u"upstream.rate_limited"_s, true, 429));
+    const TaskRun limited = run(u"net.queries.suggest"_s, { { u"search"_s, u"abd"_s } });
+    EXPECT_EQ(limited.code(), u"upstream.rate_limited"_s);
+    EXPECT_TRUE(limited.state->result->paused);
+    EXPECT_EQ(limited.state->result->error.value("upstreamStatus"_L1).toInt(), 429);
+    EXPECT_EQ(transport.requestsTo(list).size(), 5);
+}
+
 TEST(NetQueryOperation, BadInput)
 {
     Fixture f;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "net/NetHttpTransport.h"
 #include "net/NetTransportPort.h"
+#include "net/ReplyClassification.h"
 
 #include "support/LocalHttpServer.h"
 
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -137,6 +140,78 @@ inline Outcome send(net::NetTransportPort& transport, net::NetHttpRequest reques
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     return *outcome;
+}
+
+// The real transport, except that the next request whose path ends in a
+// scripted suffix gets a canned answer on a later turn instead: the failures
+// the local server cannot give in test time (a deadline of a minute or more,
+// a connection refused for one request of many). Keeps every descriptor.
+class ScriptedTransport : public net::NetTransportPort {
+public:
+    CancelFunction request(net::NetHttpRequest request, FinishedFunction onFinished, ProgressFunction onProgress) override
+    {
+        requests << request;
+        for (qsizetype i = 0; i < m_script.size(); ++i) {
+            if (!request.url.path().endsWith(m_script[i].first))
+                continue;
+            auto pending = std::make_shared<std::optional<FinishedFunction>>(std::move(onFinished));
+            net::NetHttpResponse response = m_script.takeAt(i).second;
+            QTimer::singleShot(0, &m_context, [pending, response] {
+                if (auto finished = std::exchange(*pending, std::nullopt))
+                    (*finished)(response);
+            });
+            // A cancel before the answer ends the request as the transport does.
+            return [this, pending] {
+                if (!*pending)
+                    return;
+                QTimer::singleShot(0, &m_context, [pending] {
+                    if (auto finished = std::exchange(*pending, std::nullopt)) {
+                        net::NetHttpResponse cancelled;
+                        cancelled.cancelled = true;
+                        cancelled.error = net::makeTransportError(QStringLiteral("job.cancelled"));
+                        (*finished)(cancelled);
+                    }
+                });
+            };
+        }
+        return inner.request(std::move(request), std::move(onFinished), std::move(onProgress));
+    }
+    void releaseSession(const QString& sessionKey) override { inner.releaseSession(sessionKey); }
+
+    // The next request to a path ending in `pathSuffix` gets `response`.
+    void answerOnce(const QString& pathSuffix, net::NetHttpResponse response)
+    {
+        m_script.append({ pathSuffix, std::move(response) });
+    }
+    QList<net::NetHttpRequest> requestsTo(const QString& pathSuffix) const
+    {
+        QList<net::NetHttpRequest> found;
+        for (const net::NetHttpRequest& r : requests) {
+            if (r.url.path().endsWith(pathSuffix))
+                found << r;
+        }
+        return found;
+    }
+
+    net::NetHttpTransport inner;
+    QList<net::NetHttpRequest> requests;
+
+private:
+    QObject m_context; // no canned answer outlives the transport
+    QList<QPair<QString, net::NetHttpResponse>> m_script;
+};
+
+// A failed reply as the transport makes it: `code`, and whether the request
+// may have reached the service.
+inline net::NetHttpResponse failedReply(const QString& code, bool requestSent, int status = 0)
+{
+    net::NetHttpResponse response;
+    response.status = status;
+    response.requestSent = requestSent;
+    response.error = net::makeTransportError(code);
+    if (status > 0)
+        response.error.insert(QStringLiteral("upstreamStatus"), status);
+    return response;
 }
 
 inline QString code(const Outcome& outcome)

@@ -37,7 +37,7 @@ void chartFolder(const QString& folder, bool video, const QString& image = u"bg.
 
 struct Fixture {
     LocalChartService service;
-    NetHttpTransport transport;
+    ScriptedTransport transport;
     std::unique_ptr<NetProvider> provider;
     QTemporaryDir dir;
     QString root = dir.filePath(u"grant"_s);
@@ -199,6 +199,43 @@ TEST(NetUploadOperation, HowABatchEnds)
         // The batch is over: another may start.
         EXPECT_FALSE(f.provider->uploadActive()) << c.name;
     }
+}
+
+// What the service may have received decides: a request refused before any
+// byte left fails its item and the batch goes on; one that timed out after
+// its body went out has an unknown outcome and ends the batch, its item
+// neither failed nor pending.
+TEST(NetUploadOperation, AnUploadThatMayHaveLandedIsUnknownOneThatCannotHaveIsAFailure)
+{
+    Fixture f({ u"A"_s, u"B"_s });
+    ASSERT_EQ(f.itemIds.size(), 2);
+    f.transport.answerOnce(u"/maichart/upload"_s, failedReply(u"upstream.timeout"_s, true));
+    const TaskRun unknown = f.upload(f.itemIds);
+    EXPECT_EQ(unknown.code(), u"upload.outcome_unknown"_s);
+    EXPECT_FALSE(unknown.state->result->paused);
+    const QString firstItem = f.uploadRequest(f.itemIds).itemIds[0];
+    EXPECT_EQ(unknown.object().value("unknownItemIds"_L1).toArray(), QJsonArray { firstItem });
+    EXPECT_EQ(counts(unknown).value("unknown"_L1).toInt(), 1);
+    EXPECT_EQ(counts(unknown).value("failed"_L1).toInt(), 0);
+    EXPECT_EQ(counts(unknown).value("pending"_L1).toInt(), 1);
+    ASSERT_FALSE(unknown.state->events.isEmpty());
+    EXPECT_EQ(unknown.state->events.last().state, u"outcome_unknown"_s);
+    EXPECT_EQ(unknown.state->events.last().error.value("code"_L1).toString(), u"upload.outcome_unknown"_s);
+    EXPECT_TRUE(f.uploadPosts().isEmpty());
+
+    f.transport.answerOnce(u"/maichart/upload"_s, failedReply(u"upstream.network"_s, false));
+    const TaskRun refused = f.upload(f.itemIds, 30000);
+    EXPECT_EQ(refused.code(), QString());
+    EXPECT_EQ(counts(refused).value("failed"_L1).toInt(), 1);
+    EXPECT_EQ(counts(refused).value("succeeded"_L1).toInt(), 1);
+    EXPECT_TRUE(refused.object().value("unknownItemIds"_L1).toArray().isEmpty());
+    QStringList outcomes;
+    for (const NetTaskEvent& e : refused.state->events) {
+        if (e.state == "failed"_L1 || e.state == "succeeded"_L1)
+            outcomes << u"%1:%2:%3"_s.arg(e.itemIndex).arg(e.state, e.error.value("code"_L1).toString());
+    }
+    EXPECT_EQ(outcomes, (QStringList { u"0:failed:upstream.network"_s, u"1:succeeded:"_s }));
+    EXPECT_EQ(f.uploadPosts().size(), 1);
 }
 
 TEST(NetUploadOperation, RefusalsAndChangedFiles)

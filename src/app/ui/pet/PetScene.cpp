@@ -179,7 +179,7 @@ private:
 
 QString PetScene::defaultSkinSource()
 {
-    return QStringLiteral(":/Vorlane/UI/pet/fox.png");
+    return QStringLiteral(":/Vorlane/UI/pet/minecraft/fox.png");
 }
 
 PetScene::PetScene(QQuickItem* parent)

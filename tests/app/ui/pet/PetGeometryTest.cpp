@@ -4,8 +4,10 @@
 #include "app/ui/pet/FoxMesh.h"
 #include "app/ui/pet/PetBox.h"
 #include "app/ui/pet/PetModelNode.h"
+#include "app/ui/pet/PetScene.h"
 #include "app/ui/pet/PetVertex.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,17 @@ TEST(PetGeometryTest, EveryBoxFitsTheTextureAndNoTwoRegionsOverlap)
             rects.append(rect);
         }
     }
+}
+
+// The skin the scene draws with sits beside the module's QML files, in the
+// size the box rule divides by.
+TEST(PetGeometryTest, TheSkinIsTheBoxRulesSizeAtItsResourcePath)
+{
+    EXPECT_EQ(PetScene::defaultSkinSource(), QStringLiteral(":/Vorlane/UI/pet/minecraft/fox.png"));
+    const QImage skin(PetScene::defaultSkinSource());
+    ASSERT_FALSE(skin.isNull());
+    EXPECT_EQ(skin.size(), QSize(kPetTextureWidth, kPetTextureHeight));
+    EXPECT_TRUE(skin.hasAlphaChannel());
 }
 
 TEST(PetGeometryTest, NodeWritesSignalOnlyRealChanges)
