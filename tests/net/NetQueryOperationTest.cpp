@@ -468,3 +468,27 @@ TEST(QuerySnapshots, PagesCursorsExpiryAndOwners)
     provider.registerQueryResults(principal, records.mid(0, 1), 0);
     EXPECT_EQ(provider.querySnapshotCount(), 100);
 }
+
+// Every page that does not reach the end makes a cursor; past 10000 such a
+// page is refused, while a page that reaches the end needs none.
+TEST(QuerySnapshots, TheCursorTableIsBounded)
+{
+    NetHttpTransport transport;
+    NetProvider provider(transport, nullptr, QUrl(u"http://127.0.0.1:1/api3/api"_s));
+    NetChartList records(2);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        records[i].id = u"c%1"_s.arg(i);
+        records[i].timestamp = QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC);
+    }
+    const QString ref = provider.registerQueryResults(principal, records, 0).value("queryRef"_L1).toString();
+    const QJsonObject firstPage { { u"queryRef"_s, ref }, { u"limit"_s, 1 } };
+    for (qsizetype i = 0; i < NetProvider::kMaxCursors; ++i)
+        ASSERT_TRUE(provider.call(principal, u"net.queries.results"_s, firstPage).ok()) << i;
+    EXPECT_EQ(provider.queryCursorCount(), NetProvider::kMaxCursors);
+    EXPECT_EQ(provider.call(principal, u"net.queries.results"_s, firstPage).error.value("code"_L1).toString(),
+        u"query.expired"_s);
+    const NetCallResult whole = provider.call(principal, u"net.queries.results"_s, { { u"queryRef"_s, ref } });
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.result.toObject().value("items"_L1).toArray().size(), 2);
+    EXPECT_TRUE(whole.result.toObject().value("nextCursor"_L1).isNull());
+}

@@ -143,6 +143,13 @@ TEST(NetScanOperation, RescansCarryItemsOver)
     EXPECT_EQ(QJsonArray({ allItems[0], allItems[1] }), first.object().value("items"_L1).toArray());
 
     EXPECT_EQ(f.scan({ { u"uploadPlanRef"_s, planRef } }, u"host_b"_s).code(), u"permission.denied"_s);
+    // Another principal's plan, from a grant of its own.
+    TaskRun foreign(f.provider,
+        { u"host_b"_s, u"net.uploads.scan"_s,
+            { { u"rootGrantRef"_s, f.provider.grantDirectory(u"host_b"_s, f.root) }, { u"uploadPlanRef"_s, planRef } },
+            {} });
+    ASSERT_TRUE(foreign.wait());
+    EXPECT_EQ(foreign.code(), u"query.expired"_s);
     f.now += NetProvider::kPlanLifetimeMs;
     EXPECT_EQ(f.scan({ { u"uploadPlanRef"_s, planRef } }).code(), u"query.expired"_s);
     EXPECT_EQ(f.scan({ { u"uploadPlanRef"_s, u"plan_unknown"_s } }).code(), u"query.expired"_s);
@@ -154,6 +161,30 @@ TEST(NetScanOperation, LimitsAndCancel)
     for (int i = 0; i < 501; ++i)
         QDir().mkpath(f.root + u"/%1"_s.arg(i));
     EXPECT_EQ(f.scan().code(), u"request.too_large"_s);
+
+    // 300 items carried over and 201 new ones from another folder are one too many for a plan.
+    Fixture carried;
+    for (int i = 0; i < 300; ++i)
+        chartFolder(carried.root + u"/%1"_s.arg(i));
+    const TaskRun large = carried.scan();
+    ASSERT_EQ(large.object().value("items"_L1).toArray().size(), 300);
+    const QString other = carried.dir.filePath(u"other"_s);
+    for (int i = 0; i < 201; ++i)
+        chartFolder(other + u"/%1"_s.arg(i));
+    const auto rescan = [&] {
+        TaskRun run(carried.provider,
+            { principal, u"net.uploads.scan"_s,
+                { { u"rootGrantRef"_s, carried.provider.grantDirectory(principal, other) },
+                    { u"uploadPlanRef"_s, large.object().value("uploadPlanRef"_L1) } },
+                {} });
+        EXPECT_TRUE(run.wait());
+        return run;
+    };
+    EXPECT_EQ(rescan().code(), u"request.too_large"_s);
+    QDir(other + "/200"_L1).removeRecursively();
+    const TaskRun fits = rescan();
+    EXPECT_EQ(fits.code(), QString());
+    EXPECT_EQ(fits.object().value("items"_L1).toArray().size(), 500);
 
     // A cancel while a large file is hashed.
     Fixture g;
