@@ -45,7 +45,7 @@ public:
     }
     void releaseSession(const QString& key) override { inner.releaseSession(key); }
 
-    NetHttpTransport inner;
+    ScriptedTransport inner;
     QList<NetHttpRequest> requests;
     int inFlight = 0;
     int peak = 0;
@@ -345,6 +345,33 @@ TEST(NetResourceOperation, BlocksParkTheTaskAndResumeFetchesOnlyTheOpenCharts)
             u"4/image?fullImage=true"_s, u"4/chart"_s }));
     for (const NetTaskEvent& e : resumed.state->events)
         EXPECT_TRUE(e.itemIndex == 1 || e.itemIndex == 3) << e.itemIndex;
+}
+
+// A failure that fails the chart, followed before its abort is done by a block
+// of the other resource in flight, parks the task as blocked, named after
+// that resource; nothing of the chart stays behind.
+TEST(NetResourceOperation, ABlockWhileAChartIsAbortedMakesTheAbortABlock)
+{
+    Fixture f;
+    f.addListedChart(u"1"_s, u"S1"_s);
+    f.addListedChart(u"2"_s, u"S2"_s);
+    f.transport.inner.answerOnce(u"/maichart/1/track"_s, failedReply(u"upstream.http_error"_s, true, 404));
+    f.transport.inner.answerOnce(u"/maichart/1/image"_s, failedReply(u"upstream.rate_limited"_s, true, 429));
+    const TaskRun run = f.run({ u"1"_s, u"2"_s }, { { u"includeVideo"_s, false } });
+    EXPECT_EQ(run.code(), u"upstream.rate_limited"_s);
+    EXPECT_TRUE(run.state->result->paused);
+    EXPECT_EQ(run.state->result->error.value("upstreamStatus"_L1).toInt(), 429);
+    ASSERT_FALSE(run.state->events.isEmpty());
+    const NetTaskEvent& blocked = run.state->events.last();
+    EXPECT_EQ(blocked.state, u"blocked"_s);
+    EXPECT_EQ(blocked.phase, u"image"_s);
+    EXPECT_EQ(blocked.itemIndex, 0);
+    for (const NetTaskEvent& e : run.state->events)
+        EXPECT_NE(e.state, u"failed"_s);
+    EXPECT_EQ(counts(run).value("failed"_L1).toInt(), 0);
+    EXPECT_EQ(counts(run).value("pending"_L1).toInt(), 2);
+    EXPECT_TRUE(f.outEntries().isEmpty());
+    EXPECT_TRUE(f.resourcePaths().isEmpty());
 }
 
 TEST(NetResourceOperation, RetriesTimeoutsPoliciesAndTheQueue)
