@@ -230,8 +230,6 @@ void NetBatchUploadWorker::run()
                 outcome.summary = text("net.upload_rate_limit_retry_exhausted");
         }
     }
-    // The password is no longer needed, whatever the sign-in came to.
-    clearPassword();
     if (!outcome.ok) {
         if (!cancelled()) {
             fatalError = outcome.summary;
@@ -242,6 +240,8 @@ void NetBatchUploadWorker::run()
         return;
     }
 
+    // Signed in: the session's cookies stand for the password from here on.
+    clearPassword();
     const auto laterRowSelected = [this](int row) {
         for (int later = row + 1; later < m_rows.size(); ++later) {
             if (m_rows.at(later).selected)

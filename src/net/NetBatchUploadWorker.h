@@ -44,8 +44,8 @@ QString describeUploadFailureDetails(const QString& stage, const QString& chart,
 // uploads, and a stop of the whole batch on failures that would only repeat.
 // `run` works on the thread that calls it, blocking it, with a network access
 // manager of its own, so the sign-in's cookies live only while it runs. The
-// password is cleared when the sign-in ends, whatever its outcome. Failure
-// details go to `failureDetail` only. The setters are called before `run`.
+// password is cleared once the sign-in succeeds; a failed one keeps it for
+// another run. Failure details go to `failureDetail` only. The setters are called before `run`.
 class NetBatchUploadWorker : public QObject {
     Q_OBJECT
 public:

@@ -241,7 +241,8 @@ TEST_F(NetBatchUploadWorkerTest, SignInNeedsExactly200WithoutAFailureSign)
         EXPECT_EQ(end.failed, 0);
         EXPECT_FALSE(end.canceled);
         EXPECT_EQ(end.fatalError, c.fatal);
-        EXPECT_TRUE(passwordAfter.isEmpty());
+        // Kept for another run; only a sign-in that succeeds clears it.
+        EXPECT_EQ(passwordAfter, c.password);
         ASSERT_EQ(details.size(), 1);
         EXPECT_EQ(details[0].row, -1);
         EXPECT_EQ(details[0].summary, c.fatal);
@@ -271,10 +272,10 @@ TEST_F(NetBatchUploadWorkerTest, ARateLimitedSignInWaitsOnceAndJoinsTheDetailsOf
         (QStringList { u"Signing in to Taviro Net..."_s } + countdown("Rate limited; retrying in %1 s", 2)));
     const QList<LocalHttpServer::Request> logins = service.requestsTo("/account/Login");
     ASSERT_EQ(logins.size(), 2);
-    // The password served the retry too, and is gone after it.
+    // The password served the retry too, and stays for another run after its failure.
     EXPECT_EQ(LocalHttpServer::parseMultipart(logins[1]).value(1).body,
         QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Md5).toHex());
-    EXPECT_TRUE(passwordAfter.isEmpty());
+    EXPECT_EQ(passwordAfter, kPassword);
 
     const QString url = service.baseUrl().toString() + "/account/Login"_L1;
     ASSERT_EQ(details.size(), 1);
