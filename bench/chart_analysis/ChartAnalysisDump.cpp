@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -207,6 +208,33 @@ void analyse(const QString& where, const QList<TimelineNoteMarker>& notes)
     print(where, dump(result, pairs));
 }
 
+// Every difficulty of a chart file, or the file as one difficulty's notes
+// when it holds none, with the time each analysis took on standard error.
+void analyseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot read\n", path.toUtf8().constData());
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const auto document = vorlane::simai::SimaiDocument::parse(text);
+    QList<std::pair<QString, QString>> charts;
+    for (auto it = document.difficulties.cbegin(); it != document.difficulties.cend(); ++it)
+        charts.append({ path + u"/"_s + QString::number(it.key()), it.value().chart });
+    if (charts.isEmpty())
+        charts.append({ path, text });
+    const auto timing = vorlane::simai::timingMetadataFromDocument(document);
+    for (const auto& [where, chart] : charts) {
+        QElapsedTimer timer;
+        timer.start();
+        const SimaiTimelineNotes notes
+            = vorlane::simai::buildTimelineNotes(SimaiParser::parseForTimeline(chart, timing), 0.0);
+        analyse(where, notes.notes);
+        std::fprintf(stderr, "%s: %lld ms\n", where.toUtf8().constData(), qlonglong(timer.elapsed()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,8 +244,10 @@ int main(int argc, char** argv)
     // the calling thread; --notes prints the lenient and the strict parse of
     // every difficulty, field by field, in place of the analysis;
     // --memory-shapes analyses the memory bench's charts of 0.1 MB alone;
-    // --long-slides the charts of slides lasting minutes to an hour alone.
+    // --long-slides the charts of slides lasting minutes to an hour alone;
+    // --file PATH (repeated) the difficulties of those chart files alone.
     bool generated = true;
+    QStringList files;
     bool memoryShapes = false;
     bool longSlides = false;
     bool withLong = false;
@@ -236,6 +266,13 @@ int main(int argc, char** argv)
             longSlides = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
+        else if (option == "--file" && i + 1 < argc)
+            files.append(QString::fromLocal8Bit(argv[++i]));
+    }
+    if (!files.isEmpty()) {
+        for (const QString& path : std::as_const(files))
+            analyseFile(path);
+        return 0;
     }
     if (longSlides) {
         for (const int repeats : { 100, 400, 800 }) {
@@ -261,7 +298,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    vorlane::bench::forEachCommunityDifficulty(QStringLiteral(VORLANE_CHARTS_DIR),
+    vorlane::bench::forEachCommunityDifficulty(qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)),
         [&](const QString& folder, int level, const QString& chart, const auto& timing) {
             const QString where = folder + u"/"_s + QString::number(level);
             if (notesOnly) {
