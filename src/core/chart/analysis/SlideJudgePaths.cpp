@@ -548,10 +548,39 @@ private:
     // line, so it keeps its side of each of their edges up to the first tick
     // it may come within a margin of one, found on that line, and at most
     // to the end of the step. The margins lie far above the rounding of a
-    // sampled position; `n` for a point within them.
+    // sampled position; within them, and where the line cannot tell, the
+    // ticks are sampled one by one.
     qint64 steadyOnStepUntil(const MuriTouchPoint& point, quint64 unsure, quint64 watched, qint64 n) const
     {
-        constexpr double margin = 2e-3; // stage units
+        const qint64 until = steadyOnLineUntil(point, unsure, watched, n);
+        return until > n ? until : sampledSteadyUntil(point, watched, n);
+    }
+
+    // The last tick after `n`, of at most scannedTicks, up to which the
+    // contact, sampled on each tick as the walk samples it, stays on its step
+    // and covers the watched areas it covers at `n`. A point crawling past an
+    // edge stays within the margins for many ticks; this costs a fraction
+    // of walking them.
+    qint64 sampledSteadyUntil(const MuriTouchPoint& point, quint64 watched, qint64 n) const
+    {
+        constexpr qint64 scannedTicks = 4096;
+        const MuriNoteTarget& target = m_contacts.targets().at(point.targetIndex);
+        const quint64 here = areasOf(point) & watched;
+        for (qint64 tick = n + 1; tick <= n + scannedTicks; ++tick) {
+            task::pollCancellation();
+            std::optional<MuriTouchPoint> at = targetStateAt(target, tickToSeconds(tick));
+            if (!at || at->segment != point.segment)
+                return tick - 1;
+            at->targetIndex = point.targetIndex;
+            if ((areasOf(*at) & watched) != here)
+                return tick - 1;
+        }
+        return n + scannedTicks;
+    }
+
+    // steadyOnStepUntil by the line alone; `n` when it cannot tell.
+    qint64 steadyOnLineUntil(const MuriTouchPoint& point, quint64 unsure, quint64 watched, qint64 n) const
+    {
         const MuriNoteTarget& target = m_contacts.targets().at(point.targetIndex);
         const PathAreaTable& table = m_contacts.pathTable(point.targetIndex);
         const AreaGrid& grid = m_contacts.grid();
@@ -572,8 +601,12 @@ private:
         // A sampled position is off by about its rounding times the speed
         // and the times it is worked out from.
         const double scale = std::abs(now) + std::abs(target.start) + target.duration + 1.0;
-        if (!std::isfinite(speed) || !(speed * scale < 1e9))
+        if (!std::isfinite(speed) || !(speed * scale < 1e12))
             return n;
+        // Stage units, a trillion times that rounding and never below a
+        // million times that of a stage position, at most two: a fixed
+        // margin would keep a slow point within it for millions of ticks.
+        const double margin = 2e-12 * std::max(speed * scale, 1e3);
         bool inside = false;
         double seconds = std::numeric_limits<double>::infinity(); // until it may near an edge
         for (; unsure != 0; unsure &= unsure - 1) {
@@ -609,12 +642,15 @@ private:
         qint64 until = std::numeric_limits<qint64>::max();
         if (seconds < std::numeric_limits<double>::infinity()) {
             // The last tick before the point is met, a hair early.
+            // Met past the judge clock, it is met on no tick.
             const double met = now + seconds * (1.0 - 1e-9);
-            if (!tickFits(met))
+            if (std::isnan(met))
                 return n;
-            until = std::max(n, qint64(std::ceil(met * judgeTickRate)) - 1);
-            while (until > n && !(tickToSeconds(until) < met))
-                --until;
+            if (tickFits(met)) {
+                until = std::max(n, qint64(std::ceil(met * judgeTickRate)) - 1);
+                while (until > n && !(tickToSeconds(until) < met))
+                    --until;
+            }
         }
         if (m < last)
             until = std::min(until, lastTickBeforeStep(target, m + 1, last, n));
@@ -633,7 +669,9 @@ private:
             const std::optional<MuriTouchPoint> at = targetStateAt(target, tickToSeconds(tick));
             return !at || at->segment >= m;
         };
-        const double estimate = target.start + target.duration * double(m) / double(last);
+        // A step reached after the target's end (the judge clock's at the
+        // latest) is beyond from the tick that no longer samples it.
+        const double estimate = std::min(target.start + target.duration * double(m) / double(last), target.end);
         if (!tickFits(estimate))
             return n;
         // Ticks well before the estimate sample an earlier step: for moderate

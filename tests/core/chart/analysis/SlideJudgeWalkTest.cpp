@@ -23,9 +23,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <string>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
@@ -151,6 +154,21 @@ QList<Judged> everyTickJudge(const JudgedChart& c)
     muri::MuriJudgeTickInput input;
     input.sources = &targets;
     for (qint64 tick = 0; tick <= lastTick; ++tick) {
+        // While no target and no run is active nothing is touched or
+        // judged: a chart starting late starts its walk shortly before.
+        if (still.isEmpty() && moving.isEmpty()
+            && std::none_of(slides.cbegin(), slides.cend(),
+                [&](const auto& run) { return !run.finished && run.judgeStart <= muri::tickToSeconds(tick) + 1e-6; })
+            && std::none_of(wifis.cbegin(), wifis.cend(),
+                [&](const auto& run) { return !run.finished && run.judgeStart <= muri::tickToSeconds(tick) + 1e-6; })) {
+            double next = cursor < targets.size() ? targets.at(cursor).start : std::numeric_limits<double>::infinity();
+            for (const auto& run : std::as_const(slides))
+                next = std::min(next, run.finished ? next : run.judgeStart);
+            for (const auto& run : std::as_const(wifis))
+                next = std::min(next, run.finished ? next : run.judgeStart);
+            if (next < muri::latestJudgeSeconds)
+                tick = std::max(tick, qint64(std::floor(next * muri::judgeTickRate)) - 2);
+        }
         const double now = muri::tickToSeconds(tick);
         for (; cursor < targets.size() && now + 1e-6 >= targets.at(cursor).start; ++cursor) {
             const muri::MuriNoteTarget& target = targets.at(cursor);
@@ -272,6 +290,10 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
         { "crossing", u"(155){4}"_s + u"8-4[31#500]/1>5[31#400],2,3w7[31#450],D4,"_s.repeated(6) + u"E"_s },
         // Curved slides of minutes, a few sharing a head.
         { "curves", u"(120){4}"_s + u"1pp5[31#300]*q4[31#200],7<3[31#250],2,6h[2:1],"_s.repeated(5) + u"E"_s },
+        // Slides crawling across the judge areas' edges for over an hour,
+        // from the start and from hours into the chart.
+        { "crawling", u"(120){4}1-5[1#4000]/3-7[1#3500],4,6p2[1#3800],E"_s },
+        { "crawling late", u"(0.01){1}1,{4}1-5[1#3000]/8>4[1#2000],2/6,E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -307,5 +329,66 @@ TEST(SlideJudgeWalk, AnalysingSlidesOfAnHourCostsNoMoreThanSlidesOfAMinute)
         ASSERT_GT(longMarkers, 0);
         EXPECT_LT(longPolls, 10 * std::uint64_t(shortPolls))
             << repeats << " times: short " << shortPolls << ", long " << longPolls;
+    }
+}
+
+namespace {
+
+// The cancellation polls of the whole analysis of `chart`, all on one
+// thread; -1 when it had not ended within `ms` (scaled by the machine's
+// load), when it is cancelled.
+qint64 analysisPolls(const QString& chart, int ms)
+{
+    struct OneThread {
+        OneThread() { muri::internal::setSpread(muri::internal::Spread::Never); }
+        ~OneThread() { muri::internal::setSpread(muri::internal::Spread::Normal); }
+    } oneThread;
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(chart).notes;
+    const std::shared_ptr<vorlane::task::CancelFlag> flag = vorlane::task::makeCancelFlag();
+    std::promise<qint64> polls;
+    std::future<qint64> counted = polls.get_future();
+    std::thread worker([&] {
+        vorlane::task::CancellationScope scope(flag);
+        try {
+            muri::analyzeChart(notes, {}, nullptr, 0.2);
+            polls.set_value(scope.pollCounter);
+        } catch (const vorlane::task::Cancelled&) {
+            polls.set_value(-1);
+        }
+    });
+    if (counted.wait_for(std::chrono::milliseconds(vorlane::test::loadScaledMs(ms))) != std::future_status::ready)
+        flag->store(true);
+    worker.join();
+    return counted.get();
+}
+
+} // namespace
+
+// A slide lasting hours to far past the judge clock's end, alone or among
+// other notes, costs the analysis about what the same slide cut to seconds
+// costs, where it stepped every tick of its crawl past a judge area's edge
+// and every tick of one standing still beyond the clock's reach: billions.
+TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
+{
+    const struct {
+        const char* name;
+        QString chart;
+        QString cut;
+    } cases[] = {
+        { "1e9 s", u"(120){4}1-5[1#1E9],"_s, u"(120){4}1-5[1#2],"_s },
+        { "1e12 s", u"(120){4}1-5[1#1E12],"_s, u"(120){4}1-5[1#2],"_s },
+        { "1e61 s", u"(120){4}5-1[124#1E61],"_s, u"(120){4}5-1[124#2],"_s },
+        { "curve of 1e10 s", u"(120){4}4p8[4:77777777771],"_s, u"(120){4}4p8[4:1],"_s },
+        { "three of hours", u"(120){4}1-5[1:100000]/2-6[1##36000]/3-7[120#36000],"_s,
+            u"(120){4}1-5[1:1]/2-6[1##1]/3-7[120#1],"_s },
+        { "among other notes", u"(120){4}1-5[1#1E12]/3-7[1#1E12],1,C,B2/6,E4h[2:1],1w5[1#1E12],"_s,
+            u"(120){4}1-5[1#2]/3-7[1#2],1,C,B2/6,E4h[2:1],1w5[1#2],"_s },
+    };
+    for (const auto& c : cases) {
+        const qint64 cut = analysisPolls(c.cut + u"E"_s, 20000);
+        const qint64 full = analysisPolls(c.chart + u"E"_s, 20000);
+        ASSERT_GT(cut, 0) << c.name;
+        EXPECT_GT(full, 0) << c.name << ": not done within the time";
+        EXPECT_LT(full, 10 * cut + 200000) << c.name << ": cut " << cut << ", full " << full;
     }
 }
