@@ -237,6 +237,30 @@ void tangledLongSlides(benchmark::State& state)
 }
 BENCHMARK(tangledLongSlides)->ArgsProduct({ { 1, 2 }, { 300, 1200 }, { 1, 60 } })->Unit(benchmark::kMillisecond);
 
+// Thousands of those slides active at once.
+BENCHMARK(longSlides)->Args({ 1600, 4083 })->Args({ 3200, 4083 })->Unit(benchmark::kMillisecond);
+
+// A 6 KB chart of slides lasting 2.5 to 60 seconds, dozens at once, and the
+// same body twice.
+void minuteSlides(benchmark::State& state)
+{
+    wholeAnalysis(
+        state, SimaiParser::parseForTimeline(vorlane::bench::minuteSlideChart(1, 6000, int(state.range(0)))).notes);
+}
+BENCHMARK(minuteSlides)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One slide lasting far past the chart, next to the same slide cut to
+// seconds: each such chart is timed against its cut one.
+void farSlides(benchmark::State& state)
+{
+    using namespace Qt::StringLiterals;
+    const QString slide = vorlane::bench::farSlides().at(state.range(0));
+    const QString chart = state.range(1) ? vorlane::bench::cutSlides().at(state.range(0)) : slide;
+    wholeAnalysis(state, SimaiParser::parseForTimeline(u"(120){4}"_s + chart + u",E"_s).notes);
+    state.SetLabel(chart.toStdString());
+}
+BENCHMARK(farSlides)->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+
 // The multi-touch search of the same charts alone.
 void longSlidesMultiTouch(benchmark::State& state)
 {

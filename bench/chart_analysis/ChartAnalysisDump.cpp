@@ -244,12 +244,14 @@ int main(int argc, char** argv)
     // the calling thread; --notes prints the lenient and the strict parse of
     // every difficulty, field by field, in place of the analysis;
     // --memory-shapes analyses the memory bench's charts of 0.1 MB alone;
-    // --long-slides the charts of slides lasting minutes to an hour alone;
+    // --long-slides the charts of slides lasting seconds to an hour alone;
+    // --far-slides the slides lasting far past their chart, and cut;
     // --file PATH (repeated) the difficulties of those chart files alone.
     bool generated = true;
     QStringList files;
     bool memoryShapes = false;
     bool longSlides = false;
+    bool farSlides = false;
     bool withLong = false;
     bool notesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -264,6 +266,8 @@ int main(int argc, char** argv)
             memoryShapes = true;
         else if (option == "--long-slides")
             longSlides = true;
+        else if (option == "--far-slides")
+            farSlides = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
         else if (option == "--file" && i + 1 < argc)
@@ -285,6 +289,16 @@ int main(int argc, char** argv)
             analyse(u"tangled/%1"_s.arg(seed),
                 SimaiParser::parseForTimeline(vorlane::bench::tangledLongSlideChart(seed, 300)).notes);
         }
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            analyse(u"minutes/%1"_s.arg(seed),
+                SimaiParser::parseForTimeline(vorlane::bench::minuteSlideChart(seed, 6000, 2)).notes);
+        }
+        analyse(u"long/1600x4083"_s, SimaiParser::parseForTimeline(vorlane::bench::longSlideChart(1600, 4083)).notes);
+        return 0;
+    }
+    if (farSlides) {
+        for (const QString& slides : vorlane::bench::farSlides() + vorlane::bench::cutSlides())
+            analyse(u"far/"_s + slides, SimaiParser::parseForTimeline(u"(120){4}"_s + slides + u",E"_s).notes);
         return 0;
     }
     if (memoryShapes) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Charts whose slides last from a minute to over an hour and overlap by the
-// hundred, for the analysis bench and the analysis dump.
+// Charts whose slides last from seconds to far past the chart and overlap
+// by the hundred, for the analysis bench and the analysis dump.
 
 #include <QString>
 #include <QStringList>
@@ -54,6 +54,56 @@ inline QString tangledLongSlideChart(unsigned seed, int notes, int unit = 60)
         text += each.join(u'/') + u","_s;
     }
     return text + u"E"_s;
+}
+
+// About `bytes` of chart text at 150 BPM: slides of many shapes lasting 2.5
+// to 60 seconds, dozens at once, among taps, holds and touches; the body
+// `copies` times over.
+inline QString minuteSlideChart(unsigned seed, int bytes, int copies = 1)
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList shapes = { u"1-5"_s, u"8-4"_s, u"1-4"_s, u"1>5"_s, u"1<5"_s, u"1^4"_s, u"1v5"_s, u"1p5"_s,
+        u"1q5"_s, u"1pp5"_s, u"1qq5"_s, u"1s5"_s, u"1z5"_s, u"1V35"_s, u"1w5"_s, u"1-5-1"_s };
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QString body;
+    while (body.size() < bytes) {
+        const int kind = pick(6);
+        if (kind < 3) {
+            const int rotate = pick(8);
+            QString shape = shapes.at(pick(int(shapes.size())));
+            for (QChar& ch : shape) {
+                if (ch.isDigit() && ch != u'0')
+                    ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
+            }
+            body += shape + u"[31#%1]"_s.arg(2.5 + 0.5 * pick(116));
+        } else if (kind == 3) {
+            body += u"%1h[%2:1]"_s.arg(1 + pick(8)).arg(1 + pick(4));
+        } else if (kind == 4) {
+            body += u"%1%2"_s.arg(QChar(u"ABDE"[pick(4)])).arg(1 + pick(8));
+        } else {
+            body += QString::number(1 + pick(8));
+        }
+        body += u","_s;
+    }
+    return u"(150){4}"_s + body.repeated(copies) + u"E"_s;
+}
+
+// Slides lasting from a day to far past the judge clock's end (11 bytes
+// each), and the same slides cut to seconds, in the same order.
+inline const QStringList& farSlides()
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList slides = { u"1-5[1#1E9]"_s, u"1-5[1#1E10]"_s, u"1-5[1#1E12]"_s, u"5-1[124#1E61]"_s,
+        u"4p8[4:77777777771]"_s, u"1w5[1#4E13]/1-5[1#4E13]/2pp6[1#4E13]"_s };
+    return slides;
+}
+inline const QStringList& cutSlides()
+{
+    using namespace Qt::StringLiterals;
+    static const QStringList slides = { u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"5-1[124#2]"_s, u"4p8[4:1]"_s,
+        u"1w5[1#2]/1-5[1#2]/2pp6[1#2]"_s };
+    return slides;
 }
 
 } // namespace vorlane::bench
