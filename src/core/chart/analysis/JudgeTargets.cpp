@@ -427,9 +427,11 @@ inline bool alike(const MuriTouchPoint& a, const MuriTouchPoint& b)
 }
 
 // The active targets' touch points, merged; returns how many were sampled.
+// With `merging`, the targets it holds are sampled as collectUnmerged samples
+// them and only the later ones merged; -1 when a path is not sampled then.
 template <typename Active, typename Pairs, typename Points>
 qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active, const Pairs* previousPairs,
-    Pairs* currentPairs, double time, Points& points)
+    Pairs* currentPairs, double time, Points& points, const HeldMerging* merging = nullptr)
 {
     points.clear();
     points.reserve(decltype(points.size())(active.size()));
@@ -439,16 +441,26 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
     const auto inTail = [time](const MuriNoteTarget& t) {
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
     };
+    const qint32 lastHeld = merging ? merging->lastCovered() : -1;
     for (qint32 index : active) {
         task::pollCancellation();
         if (index < 0 || index >= targets.size())
             continue;
+        if (index <= lastHeld && merging->mergedAway()[std::size_t(index)])
+            continue;
         const MuriNoteTarget& b = targets.at(index);
         MuriTouchPoint sample;
-        if (!sampleTarget(b, time, sample))
+        if (!sampleTarget(b, time, sample)) {
+            if (merging && b.pathKindCode != 0)
+                return -1;
             continue;
+        }
         ++sampled;
         sample.targetIndex = index;
+        if (index <= lastHeld) {
+            points.push_back(sample);
+            continue;
+        }
         bool merged = false;
         if (b.pathKindCode != 0) {
             for (const MuriTouchPoint& s : std::as_const(points)) {
@@ -576,7 +588,7 @@ PathRuns::Run& PathRuns::of(qint32 index, qint32 segment)
 }
 
 qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span<const qint32> active, qint64 n,
-    PathRuns& runs, const MuriMergedPairs* mergedPairs)
+    PathRuns& runs, const MuriMergedPairs* mergedPairs, const HeldMerging* merging)
 {
     struct Path {
         qint32 index;
@@ -584,6 +596,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
         bool inTail;
         qint64 leavesSegment; // the first tick past its segment, -1 until asked
     };
+    const qint32 lastHeld = merging ? merging->lastCovered() : -1;
     // Lengths for bounds only, far coarser than the last bit: no hypot needed.
     const auto length = [](const QPointF& a, const QPointF& b) {
         const double dx = a.x() - b.x();
@@ -596,7 +609,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     for (qint32 index : active) {
         task::pollCancellation();
         const MuriNoteTarget& target = targets.at(index);
-        if (target.pathKindCode == 0)
+        if (target.pathKindCode == 0 || (index <= lastHeld && merging->mergedAway()[std::size_t(index)]))
             continue;
         Path path { index, {}, false, -1 };
         // Before its start a path stands at its first point, then moves.
@@ -654,6 +667,11 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     std::vector<std::size_t> unmerged;
     for (std::size_t b = 0; b < paths.size(); ++b) {
         task::pollCancellation();
+        // A held path merges as it did; left in, the later ones meet it.
+        if (paths[b].index <= lastHeld) {
+            unmerged.push_back(b);
+            continue;
+        }
         bool merged = false;
         for (std::size_t s : unmerged) {
             const MuriTouchPoint& x = paths[s].state;
@@ -753,6 +771,27 @@ bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<
     return collectUnmerged(targets, active, mergedAway, time, points);
 }
 
+bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const HeldMerging& merging, double time, QList<MuriTouchPoint>& points)
+{
+    if (merging.covers(active))
+        return collectUnmerged(targets, active, merging.mergedAway(), time, points);
+    return collectTouchPoints<std::span<const qint32>, QSet<quint64>>(
+               targets, active, nullptr, nullptr, time, points, &merging)
+        >= 0;
+}
+
+bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const HeldMerging& merging, const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points)
+{
+    if (currentPairs)
+        *currentPairs = merging.pairs();
+    if (merging.covers(active))
+        return collectUnmerged(targets, active, merging.mergedAway(), time, points);
+    return collectTouchPoints(targets, active, previousPairs, currentPairs, time, points, &merging) >= 0;
+}
+
 void HeldMerging::reset(qsizetype targetCount)
 {
     forget();
@@ -766,32 +805,53 @@ void HeldMerging::forget()
     m_flagged.clear();
     m_pairs.clear();
     m_until = std::numeric_limits<qint64>::min();
+    m_lastCovered = -1;
 }
 
-void HeldMerging::hold(const MuriMergedPairs& pairs, qint64 until)
+void HeldMerging::hold(std::span<const qint32> active, const MuriMergedPairs& pairs, qint64 until)
 {
     forget();
-    m_pairs = pairs;
-    for (quint64 pair : pairs)
-        m_flagged.push_back(qint32(pair & 0xffffffffu));
-    for (qint32 index : m_flagged)
-        m_mergedAway[std::size_t(index)] = 1;
-    m_until = until;
+    extend(active, pairs, until);
 }
 
 void HeldMerging::hold(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until)
 {
     forget();
+    extend(active, points, until);
+}
+
+void HeldMerging::extend(std::span<const qint32> active, const MuriMergedPairs& pairs, qint64 until)
+{
+    for (quint64 pair : pairs) {
+        const qint32 away = qint32(pair & 0xffffffffu);
+        if (away > m_lastCovered) {
+            m_flagged.push_back(away);
+            m_mergedAway[std::size_t(away)] = 1;
+        }
+    }
+    m_pairs = pairs;
+    cover(active, until);
+}
+
+void HeldMerging::extend(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until)
+{
     qsizetype p = 0;
     for (qint32 index : active) {
-        if (p < points.size() && points.at(p).targetIndex == index)
-            ++p;
-        else
+        const bool left = p < points.size() && points.at(p).targetIndex == index;
+        p += left;
+        if (!left && index > m_lastCovered) {
             m_flagged.push_back(index);
+            m_mergedAway[std::size_t(index)] = 1;
+        }
     }
-    for (qint32 index : m_flagged)
-        m_mergedAway[std::size_t(index)] = 1;
-    m_until = until;
+    cover(active, until);
+}
+
+void HeldMerging::cover(std::span<const qint32> active, qint64 until)
+{
+    m_until = m_lastCovered < 0 ? until : std::min(m_until, until);
+    if (!active.empty())
+        m_lastCovered = std::max(m_lastCovered, active.back());
 }
 
 qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active,

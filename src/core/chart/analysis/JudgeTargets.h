@@ -157,31 +157,57 @@ bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<
     const std::vector<char>& mergedAway, double time, std::vector<MuriTouchPoint>& points);
 
 // The merging of the active paths found on one tick, known to come out the
-// same on the ticks after it up to `until` while no path is admitted or
-// retired: what it merged, so that those ticks sample the targets left and
-// compare no paths.
+// same on the ticks after it up to `until` while no path is retired: what it
+// merged, so that those ticks sample the targets left and compare no paths.
+// A path merges with the ones before it in index order alone, so a path
+// admitted later leaves it as it is: it covers the active targets up to an
+// index, and the later ones are merged on each tick until it is extended to
+// them.
 class HeldMerging {
 public:
     // Forgets what was held; flags are kept for `targetCount` targets.
     void reset(qsizetype targetCount);
     bool holdsAt(qint64 tick) const { return tick < m_until; }
     qint64 until() const { return m_until; }
-    // Holds a merging up to `until` (excluded) by its pairs, as
-    // mergedTargetPair gives them: the later target of each is merged away.
-    void hold(const MuriMergedPairs& pairs, qint64 until);
+    qint32 lastCovered() const { return m_lastCovered; }
+    // Whether it covers every one of the `active` targets (in index order).
+    bool covers(std::span<const qint32> active) const { return active.empty() || active.back() <= m_lastCovered; }
+    // Holds the merging of the `active` targets up to `until` (excluded) by
+    // its pairs, as mergedTargetPair gives them: the later target of each is
+    // merged away.
+    void hold(std::span<const qint32> active, const MuriMergedPairs& pairs, qint64 until);
     // Holds a merging by the points it left: the `active` targets not among
     // them are merged away. Both are in the same order.
     void hold(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until);
+    // The same for the active targets it does not cover yet, merged as
+    // `pairs` or `points` tell, up to `until` at the latest; the targets it
+    // covers merge as they did.
+    void extend(std::span<const qint32> active, const MuriMergedPairs& pairs, qint64 until);
+    void extend(std::span<const qint32> active, const QList<MuriTouchPoint>& points, qint64 until);
     void forget();
     const MuriMergedPairs& pairs() const { return m_pairs; }
     const std::vector<char>& mergedAway() const { return m_mergedAway; }
 
 private:
+    void cover(std::span<const qint32> active, qint64 until);
+
     qint64 m_until = std::numeric_limits<qint64>::min();
+    qint32 m_lastCovered = -1;
     MuriMergedPairs m_pairs;
     std::vector<char> m_mergedAway; // by target index
     std::vector<qint32> m_flagged; // the indexes flagged in m_mergedAway
 };
+
+// The touch points of a tick at which `merging` holds: the targets it covers
+// are sampled as collectUnmergedTouchPoints samples them, the later ones
+// merged as collectMergedTouchPoints merges them (their pairs added to the
+// merging's in `currentPairs`). False when a path is not sampled; `points`
+// are then not to be used.
+bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const HeldMerging& merging, double time, QList<MuriTouchPoint>& points);
+bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
+    const HeldMerging& merging, const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
+    std::vector<MuriTouchPoint>& points);
 
 // Per path, the run of segments around the one it is on along which it
 // keeps its direction and its velocity within a hair, found once a run, and
@@ -225,8 +251,35 @@ private:
 // segments (so their directions and velocities), not closing in on or
 // drawing away from the merge distance at their velocity relative to each
 // other. `mergedPairs`, when given, are the pairs merged at n, which the
-// ticks after hold together in a tail. n + 1 when that cannot be told.
+// ticks after hold together in a tail. With `merging` (holding at n + 1),
+// only the pairs of the paths it does not cover are asked about. n + 1 when
+// that cannot be told.
 qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span<const qint32> active, qint64 n,
-    PathRuns& runs, const MuriMergedPairs* mergedPairs = nullptr);
+    PathRuns& runs, const MuriMergedPairs* mergedPairs = nullptr, const HeldMerging* merging = nullptr);
+
+// Whether a walk asks firstTickMergingCanChange on a tick. Where the paths'
+// merging keeps changing, the answer holds it for a tick or two and costs
+// more than sampling those ticks: after such an answer the walk asks again
+// only after twice as many ticks as the time before, up to 64, and samples
+// the ticks between as it would without the question.
+class MergingQuestions {
+public:
+    bool dueAt(qint64 n) const { return n >= m_next; }
+    // What the question answered on tick n.
+    void answered(qint64 n, qint64 firstChange)
+    {
+        if (firstChange - n > 3) {
+            m_misses = 0;
+            m_next = std::numeric_limits<qint64>::min();
+            return;
+        }
+        m_misses = std::min(m_misses + 1, 3);
+        m_next = n + (qint64(1) << m_misses);
+    }
+
+private:
+    qint64 m_next = std::numeric_limits<qint64>::min();
+    int m_misses = 0;
+};
 
 } // namespace vorlane::muri

@@ -738,6 +738,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
     pathRuns.reset(targets);
     HeldMerging& held = walk->scratch->held;
     held.reset(targets.size());
+    MergingQuestions questions;
 
     // Target keys as small numbers, so that a tick's set of notes is told
     // without building its text; a finding is named by its keys joined with
@@ -862,19 +863,16 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
              ++cursor) {
             if (excluded[std::size_t(cursor)])
                 continue;
+            // A path joining merges with the ones before it, which merge as
+            // they did.
             active.push_back(qint32(cursor));
-            // A path joining may merge otherwise.
-            if (targets.at(cursor).pathKindCode != 0)
-                held.forget();
         }
 
         // While the paths merge as on an earlier tick, only the targets left
-        // are sampled.
-        currentPairs.clear();
-        if (held.holdsAt(n) && collectUnmergedTouchPoints(targets, active, held.mergedAway(), t, points)) {
-            currentPairs = held.pairs();
-        } else {
+        // are sampled, and those joining since merged.
+        if (!(held.holdsAt(n) && collectHeldTouchPoints(targets, active, held, &previousPairs, &currentPairs, t, points))) {
             held.forget();
+            currentPairs.clear();
             collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
         }
 
@@ -968,7 +966,13 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
         qint64 calmUntil = n + 1;
         bool pairsHold = false;
         if (retiredSampled == 0 && held.holdsAt(n + 1)) {
-            calmUntil = held.until();
+            // The paths joined since it was held are asked about alone.
+            if (!held.covers(active)) {
+                const qint64 joined = firstTickMergingCanChange(targets, active, n, pathRuns, &previousPairs, &held);
+                if (joined > n + 1)
+                    held.extend(active, previousPairs, joined);
+            }
+            calmUntil = held.covers(active) ? held.until() : n + 1;
             pairsHold = true;
         } else if (active.size() <= 1 || (retiredSampled == 0 && !hasMergeablePair(targets, active))) {
             calmUntil = std::numeric_limits<qint64>::max();
@@ -976,11 +980,13 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
             // This tick's pairs, just swapped in.
             if (previousPairs.empty())
                 calmUntil = firstTickPathsCanMerge(targets, active, points, pathSpeeds, n);
-            if (calmUntil <= n + 1)
+            if (calmUntil <= n + 1 && questions.dueAt(n)) {
                 calmUntil = firstTickMergingCanChange(targets, active, n, pathRuns, &previousPairs);
+                questions.answered(n, calmUntil);
+            }
             pairsHold = true;
             if (calmUntil > n + 1)
-                held.hold(previousPairs, calmUntil);
+                held.hold(active, previousPairs, calmUntil);
         }
         if (calmUntil > next) {
             qint64 event

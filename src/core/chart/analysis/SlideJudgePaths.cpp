@@ -603,10 +603,11 @@ private:
         const double scale = std::abs(now) + std::abs(target.start) + target.duration + 1.0;
         if (!std::isfinite(speed) || !(speed * scale < 1e12))
             return n;
-        // Stage units, a trillion times that rounding and never below a
-        // million times that of a stage position, at most two: a fixed
+        // Stage units: a sampled position is off by less than ten times that
+        // rounding and 3e-13 for its stage coordinates, a hundredth of the
+        // margin at most; the margin is at most a fifth of a unit. A fixed
         // margin would keep a slow point within it for millions of ticks.
-        const double margin = 2e-12 * std::max(speed * scale, 1e3);
+        const double margin = 2e-13 * std::max(speed * scale, 1e3);
         bool inside = false;
         double seconds = std::numeric_limits<double>::infinity(); // until it may near an edge
         for (; unsure != 0; unsure &= unsure - 1) {
@@ -1246,8 +1247,9 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
         bool everySampled = true; // every moving target is one of the points or merged into one
         PathRuns pathRuns;
         pathRuns.reset(targets);
-        HeldMerging held; // forgotten whenever a moving target comes or goes
+        HeldMerging held; // forgotten whenever a moving target goes
         held.reset(targets.size());
+        MergingQuestions questions;
 
         const auto isStill = [&](qint32 index) { return sharedContacts.movingSlot(index) < 0; };
         // Targets that ended by `endedBy` are passed over: they would be
@@ -1260,8 +1262,8 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                 if (isStill(index)) {
                     stillTargets.append(index);
                 } else {
+                    // It merges with the ones before it, which merge as they did.
                     movingTargets.append(index);
-                    held.forget();
                 }
             }
         };
@@ -1298,8 +1300,7 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
             }
             // While the moving targets merge as on an earlier tick, only the
             // ones left are sampled.
-            if (held.holdsAt(tick)
-                && collectUnmergedTouchPoints(targets, movingTargets, held.mergedAway(), now, points)) {
+            if (held.holdsAt(tick) && collectHeldTouchPoints(targets, movingTargets, held, now, points)) {
                 allSampled = points.size() == movingTargets.size();
             } else {
                 held.forget();
@@ -1400,11 +1401,23 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
         // is held for the ticks up to it, which then sample the points
         // without comparing paths; `n` when nothing can be told.
         const auto mergingUntil = [&](qint64 n, double now) {
-            if (held.holdsAt(n + 1))
+            if (held.holdsAt(n + 1)) {
+                // The targets admitted since it was held are asked about alone.
+                if (!held.covers(movingTargets)) {
+                    const qint64 joined
+                        = firstTickMergingCanChange(targets, movingTargets, n, pathRuns, nullptr, &held);
+                    if (joined <= n + 1)
+                        return n;
+                    held.extend(movingTargets, points, joined);
+                }
                 return held.until() - 1;
+            }
             qint64 until = allSampled ? pathsApartUntil(n, now) : n;
-            if (until <= n)
-                until = firstTickMergingCanChange(targets, movingTargets, n, pathRuns) - 1;
+            if (until <= n && questions.dueAt(n)) {
+                const qint64 change = firstTickMergingCanChange(targets, movingTargets, n, pathRuns);
+                questions.answered(n, change);
+                until = change - 1;
+            }
             if (until <= n)
                 return n;
             held.hold(movingTargets, points,

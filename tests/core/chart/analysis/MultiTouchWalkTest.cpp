@@ -233,6 +233,11 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
         { "long slides", u"(155){4}"_s + u"8-4[31#600],1,2,3,"_s.repeated(12) + u"E"_s },
         { "slides along one line", u"(120){4}1-5[31#200],1-5[31#190],1-5[31#210],3,1-5[4:1]/7,,1-5[8:1]/2,E"_s },
         { "slides sharing heads", u"(120){4}1-5[31#100]*-4[31#100],2/3,1>5[31#80]*<5[31#80],6,7,E"_s },
+        // Slides joining merged ones on their line and crossing them, tick
+        // after tick, tails running together.
+        { "slides joining merged ones",
+            u"(150){8}"_s + u"1-5[31#40],8-4[31#40],1-5[31#41]/3,5-1[31#40],1-5[31#40]/2-6[31#40],"_s.repeated(12)
+                + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
