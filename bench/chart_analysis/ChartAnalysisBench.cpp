@@ -289,7 +289,8 @@ void largestCommunityDifficulty(benchmark::State& state)
 {
     QList<TimelineNoteMarker> largest;
     QString name;
-    vorlane::bench::forEachCommunityDifficulty(qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)),
+    vorlane::bench::forEachCommunityDifficulty(
+        qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)),
         [&](const QString& folder, int level, const QString& chart, const auto& timing) {
             QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(chart, timing).notes;
             if (notes.size() > largest.size()) {

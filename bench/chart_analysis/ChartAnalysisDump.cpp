@@ -312,7 +312,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    vorlane::bench::forEachCommunityDifficulty(qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)),
+    vorlane::bench::forEachCommunityDifficulty(
+        qEnvironmentVariable("VORLANE_CHARTS_DIR", QStringLiteral(VORLANE_CHARTS_DIR)),
         [&](const QString& folder, int level, const QString& chart, const auto& timing) {
             const QString where = folder + u"/"_s + QString::number(level);
             if (notesOnly) {

@@ -870,7 +870,8 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
 
         // While the paths merge as on an earlier tick, only the targets left
         // are sampled, and those joining since merged.
-        if (!(held.holdsAt(n) && collectHeldTouchPoints(targets, active, held, &previousPairs, &currentPairs, t, points))) {
+        if (!(held.holdsAt(n)
+                && collectHeldTouchPoints(targets, active, held, &previousPairs, &currentPairs, t, points))) {
             held.forget();
             currentPairs.clear();
             collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);

@@ -295,7 +295,8 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
         { "crawling", u"(120){4}1-5[1#4000]/3-7[1#3500],4,6p2[1#3800],E"_s },
         { "crawling late", u"(0.01){1}1,{4}1-5[1#3000]/8>4[1#2000],2/6,E"_s },
         // Slides joining merged ones on their line and crossing them.
-        { "joining", u"(150){8}"_s + u"1-5[31#40],8-4[31#40],1-5[31#41]/3,5-1[31#40],1-5[31#40]/2-6[31#40],"_s.repeated(12)
+        { "joining",
+            u"(150){8}"_s + u"1-5[31#40],8-4[31#40],1-5[31#41]/3,5-1[31#40],1-5[31#40]/2-6[31#40],"_s.repeated(12)
                 + u"E"_s },
     };
     for (const auto& c : cases)
