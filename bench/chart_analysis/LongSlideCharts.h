@@ -19,6 +19,16 @@ inline QString longSlideChart(int repeats, int seconds)
     return u"(155){4}"_s + u"8-4[31#%1],1,2,3,"_s.arg(seconds - 2).repeated(repeats) + u"E"_s;
 }
 
+// A slide shape's buttons turned `rotate` steps clockwise.
+inline QString rotatedShape(QString shape, int rotate)
+{
+    for (QChar& ch : shape) {
+        if (ch.isDigit() && ch != u'0')
+            ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
+    }
+    return shape;
+}
+
 // Slides and wifis of many shapes lasting up to 60 units of `unit` seconds
 // (minutes to an hour by default), many at once, among taps, holds, touches
 // and short slides; the same seed, the same chart but for the lengths.
@@ -36,11 +46,7 @@ inline QString tangledLongSlideChart(unsigned seed, int notes, int unit = 60)
             const int kind = pick(8);
             if (kind < 3) {
                 const int rotate = pick(8);
-                QString shape = shapes.at(pick(int(shapes.size())));
-                for (QChar& ch : shape) {
-                    if (ch.isDigit() && ch != u'0')
-                        ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
-                }
+                const QString shape = rotatedShape(shapes.at(pick(int(shapes.size()))), rotate);
                 const int seconds = kind == 0 ? 1 + pick(4) : unit * (1 + pick(60));
                 each.append(shape + u"[31#%1]"_s.arg(seconds));
             } else if (kind == 3) {
@@ -56,35 +62,19 @@ inline QString tangledLongSlideChart(unsigned seed, int notes, int unit = 60)
     return text + u"E"_s;
 }
 
-// About `bytes` of chart text at 150 BPM: slides of many shapes lasting 2.5
-// to 60 seconds, dozens at once, among taps, holds and touches; the body
-// `copies` times over.
+// About `bytes` of chart text at 150 BPM, every note a slide of three
+// shapes along the stage's lines and arcs, lasting 2.5 to 60 seconds, dozens
+// at once and many running together; the body `copies` times over.
 inline QString minuteSlideChart(unsigned seed, int bytes, int copies = 1)
 {
     using namespace Qt::StringLiterals;
-    static const QStringList shapes = { u"1-5"_s, u"8-4"_s, u"1-4"_s, u"1>5"_s, u"1<5"_s, u"1^4"_s, u"1v5"_s, u"1p5"_s,
-        u"1q5"_s, u"1pp5"_s, u"1qq5"_s, u"1s5"_s, u"1z5"_s, u"1V35"_s, u"1w5"_s, u"1-5-1"_s };
+    static const QStringList shapes = { u"1-5"_s, u"1>5"_s, u"1-4"_s };
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
     QString body;
     while (body.size() < bytes) {
-        const int kind = pick(6);
-        if (kind < 3) {
-            const int rotate = pick(8);
-            QString shape = shapes.at(pick(int(shapes.size())));
-            for (QChar& ch : shape) {
-                if (ch.isDigit() && ch != u'0')
-                    ch = QChar(u'1' + (ch.digitValue() - 1 + rotate) % 8);
-            }
-            body += shape + u"[31#%1]"_s.arg(2.5 + 0.5 * pick(116));
-        } else if (kind == 3) {
-            body += u"%1h[%2:1]"_s.arg(1 + pick(8)).arg(1 + pick(4));
-        } else if (kind == 4) {
-            body += u"%1%2"_s.arg(QChar(u"ABDE"[pick(4)])).arg(1 + pick(8));
-        } else {
-            body += QString::number(1 + pick(8));
-        }
-        body += u","_s;
+        const QString shape = rotatedShape(shapes.at(pick(int(shapes.size()))), pick(4));
+        body += shape + u"[31#%1],"_s.arg(0.5 + 0.5 * pick(117));
     }
     return u"(150){4}"_s + body.repeated(copies) + u"E"_s;
 }

@@ -273,7 +273,7 @@ public:
             m_next = std::numeric_limits<qint64>::min();
             return;
         }
-        m_misses = std::min(m_misses + 1, 3);
+        m_misses = std::min(m_misses + 1, 6);
         m_next = n + (qint64(1) << m_misses);
     }
 
