@@ -288,3 +288,18 @@ TEST(TaskFromSnapshotTest, EveryCommunityDifficultyBuilds)
     EXPECT_GT(analysed, built / 2) << "the simulated player's presses reach the task";
     RecordProperty("elapsed_ms", int(timer.elapsed()));
 }
+
+// The task runs the analysis, which walked every tick of a slide lasting far
+// past its chart (days of it for these): such a chart's task is built, with
+// its analysis markers, at once.
+TEST(TaskFromSnapshotTest, SlidesLastingFarPastTheChartBuildAtOnce)
+{
+    for (const QString& slides : { u"1-5[1#1E12]"_s, u"5-1[124#1E61]"_s, u"4p8[4:77777777771]"_s }) {
+        const QString text = u"&title=Far\n&inote_5=(120){4}1,"_s + slides + u",3,E\n"_s;
+        QElapsedTimer timer;
+        timer.start();
+        const VideoExportTask task = build(snapshotOf(text, 5));
+        EXPECT_EQ(task.analysis.slideJudgeRecords.size(), 1) << slides.toStdString();
+        EXPECT_LT(timer.elapsed(), test::loadScaledMs(5000)) << slides.toStdString();
+    }
+}
