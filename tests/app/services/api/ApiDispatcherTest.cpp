@@ -233,6 +233,8 @@ TEST_F(ApiDispatcherTest, OperationsAreRoutedAndAnsweredWithTheirStatus)
 
 TEST_F(ApiDispatcherTest, JobsAreReadAndCancelledByTheirOwnerOnly)
 {
+    EXPECT_EQ(call(u"jobs.list"_s).envelope.value("result"_L1).toObject(),
+        object(R"({"items": [], "nextCursor": null})"));
     const QString id = call(u"net.queries.create"_s, object(R"({"providerId": "taviro", "search": "x"})"))
                            .envelope.value("result"_L1)
                            .toObject()
@@ -257,6 +259,15 @@ TEST_F(ApiDispatcherTest, JobsAreReadAndCancelledByTheirOwnerOnly)
     const ApiResponse again = call(u"jobs.cancel"_s, ref);
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.envelope.value("result"_L1).toObject(), cancelled.envelope.value("result"_L1).toObject());
+
+    const JobToken done = registry.createJob(u"desktop"_s, u"net.probe"_s, {});
+    registry.updateState(done, u"running"_s, u"x"_s, {});
+    registry.complete(done, QJsonValue::Null, {});
+    const QJsonObject succeeded = registry.job(done.jobId, u"desktop"_s);
+    ASSERT_EQ(succeeded.value("state"_L1).toString(), u"succeeded"_s);
+    const ApiResponse late = call(u"jobs.cancel"_s, QJsonObject { { u"jobId"_s, done.jobId } });
+    EXPECT_EQ(late.status, 200);
+    EXPECT_EQ(late.envelope.value("result"_L1).toObject(), succeeded);
 }
 
 TEST_F(ApiDispatcherTest, JobListsArePagedOverAFrozenSnapshot)

@@ -155,6 +155,39 @@ QJsonObject listRow(const QString& id, const QString& title, const QStringList& 
         { u"publicTags"_s, QJsonArray::fromStringList(tags) }, { u"timestamp"_s, u"2024-05-01T10:00:00.000Z"_s } };
 }
 
+// One chart of a results page, as the client hands it over.
+QJsonObject chartSummary(const QString& id, const QString& title, const QStringList& levels = {})
+{
+    return { { u"providerId"_s, u"taviro"_s }, { u"chartId"_s, id }, { u"title"_s, title }, { u"artist"_s, u""_s },
+        { u"designer"_s, u""_s }, { u"uploader"_s, u""_s }, { u"levels"_s, QJsonArray::fromStringList(levels) },
+        { u"tags"_s, QJsonArray {} }, { u"uploadedAtUtc"_s, u"2024-05-01T10:00:00.000Z"_s },
+        { u"remoteVersion"_s, QJsonValue() } };
+}
+
+// The result of a search job that found `count` charts.
+net::NetTaskResult queryFound(int count)
+{
+    return { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"matchedCount"_s, count }, { u"skippedRows"_s, 0 },
+                 { u"completeness"_s, u"unknown"_s }, { u"expiresAt"_s, u"2030-01-01T00:00:00.000Z"_s } },
+        {}, false };
+}
+
+// A scripted provider that grants every folder and serves one page of results.
+struct GrantingEngine : ScriptedNetEngine {
+    QString grantDirectory(const QString&, const QString&) override { return u"directory_test"_s; }
+    void answerResultPages(const QJsonArray& summaries)
+    {
+        onCall = [summaries](const QString&, const QString& operation, const QJsonObject&) -> NetCallResult {
+            if (operation != u"net.queries.results")
+                return { QJsonValue(), makeErrorObject(u"capability.unavailable"_s, QString(), false) };
+            return { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"items"_s, summaries },
+                         { u"nextCursor"_s, QJsonValue() }, { u"matchedCount"_s, summaries.size() },
+                         { u"completeness"_s, u"unknown"_s } },
+                {} };
+        };
+    }
+};
+
 } // namespace
 
 TEST(NetModel, WithoutAServiceItServesNoRowsAndTheOutputFolderFallsBack)
@@ -410,6 +443,98 @@ TEST(NetModel, QueryProbeAndSuggestionTexts)
     EXPECT_FALSE(s.model->queryRetryable()) << "the same request fails again";
 }
 
+// The sort a search asks the service for and the order the model keeps, what a
+// cancelled search or connection check leaves, a slow connection, and a
+// download that failed for one of its charts ending as a failure.
+TEST(NetModel, SearchesCarryTheirSortAndJobEndsLeaveTheirTexts)
+{
+    const ScopedCatalogue english;
+    GrantingEngine engine;
+    engine.answerResultPages({ chartSummary(u"a"_s, u"Bravo"_s, { u"14"_s }),
+        chartSummary(u"b"_s, u"alpha"_s, { u"12"_s }), chartSummary(u"c"_s, u"Charlie"_s, { u"13"_s }) });
+    JobRegistry registry;
+    NetService service(registry, engine);
+    ui::NetModel model(&service);
+    const auto order = [&] {
+        QStringList ids;
+        for (int row = 0; row < model.rowCount(); ++row)
+            ids << model.data(model.index(row), ui::NetModel::ChartIdRole).toString();
+        return ids;
+    };
+    const auto started = [&](size_t count) { return waitUntil([&] { return engine.tasks.size() == count; }); };
+
+    const struct {
+        const char* name;
+        QVariantMap parameters;
+        QString sent;
+        QStringList order;
+    } searches[] = {
+        { "a sort of the model's", { { u"search"_s, u"x"_s }, { u"sort"_s, u"level_desc"_s } }, u"level_desc"_s,
+            { u"a"_s, u"c"_s, u"b"_s } },
+        { "one only the service knows keeps the model's", { { u"search"_s, u"x"_s }, { u"sort"_s, u"uploaded_desc"_s } },
+            u"uploaded_desc"_s, { u"a"_s, u"c"_s, u"b"_s } },
+        { "none: titles, and the service's default", { { u"search"_s, u"x"_s } }, u"uploaded_desc"_s,
+            { u"b"_s, u"a"_s, u"c"_s } },
+        { "a status order asks for titles", { { u"search"_s, u"x"_s }, { u"sort"_s, u"status_desc"_s } },
+            u"title_asc"_s, { u"b"_s, u"a"_s, u"c"_s } },
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.name);
+        const size_t before = engine.tasks.size();
+        model.query(search.parameters);
+        ASSERT_TRUE(started(before + 1));
+        EXPECT_EQ(engine.tasks.back()->request.payload.value(u"sort"_s).toString(), search.sent);
+        ScriptedNetEngine::finish(engine.tasks.back(), queryFound(3));
+        ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+        EXPECT_EQ(order(), search.order);
+    }
+
+    // Cancelled: the rows and texts stay as they were.
+    engine.onCancel = [](const ScriptedNetEngine::TaskPtr& task) {
+        ScriptedNetEngine::finish(task, { QJsonValue(), makeErrorObject(u"job.cancelled"_s, QString(), false), false });
+    };
+    model.query({ { u"search"_s, u"y"_s } });
+    ASSERT_TRUE(started(5));
+    model.cancelQuery();
+    ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
+    EXPECT_EQ(model.errorText(), QString());
+    EXPECT_FALSE(model.queryFailed());
+    EXPECT_EQ(model.resultCount(), 3);
+
+    model.probe();
+    ASSERT_TRUE(started(6));
+    ScriptedNetEngine::finish(engine.tasks.back(),
+        { QJsonObject { { u"classification"_s, u"slow"_s }, { u"elapsedMs"_s, 1500 }, { u"upstreamStatus"_s, 200 } },
+            {}, false });
+    ASSERT_TRUE(waitUntil([&] { return !model.probing(); }));
+    EXPECT_EQ(model.connectionText(), u"Connection slow"_s);
+    model.probe();
+    ASSERT_TRUE(started(7));
+    model.cancelProbe();
+    ASSERT_TRUE(waitUntil([&] { return !model.probing(); }));
+    EXPECT_EQ(model.connectionText(), ui::netErrorSentence(u"job.cancelled"_s));
+
+    // One chart saved, one failed: the job ends "partial", told as a failure.
+    QTemporaryDir out;
+    model.setOutputDirectory(out.path());
+    QSignalSpy finished(&model, &ui::NetModel::downloadFinished);
+    model.startDownload({ u"a"_s, u"b"_s }, false, false);
+    ASSERT_TRUE(started(8));
+    ScriptedNetEngine::event(engine.tasks.back(), { 0, u"succeeded"_s, u"publish"_s, {}, {}, {} });
+    ScriptedNetEngine::event(engine.tasks.back(),
+        { 1, u"failed"_s, u"track"_s, makeErrorObject(u"resource.incomplete"_s, QString(), false), {}, {} });
+    ScriptedNetEngine::finish(engine.tasks.back(),
+        { QJsonObject { { u"itemIds"_s, QJsonArray {} }, { u"manifests"_s, QJsonArray {} },
+              { u"directoryArtifacts"_s, QJsonArray {} },
+              { u"counts"_s,
+                  QJsonObject { { u"total"_s, 2 }, { u"succeeded"_s, 1 }, { u"failed"_s, 1 }, { u"pending"_s, 0 },
+                      { u"cancelled"_s, 0 }, { u"skipped"_s, 0 }, { u"unknown"_s, 0 } } } },
+            {}, false });
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished[0][0].toString(), u"Download complete: 1 succeeded, 1 failed"_s);
+    EXPECT_TRUE(finished[0][1].toBool());
+}
+
 TEST(NetModel, DownloadsEndWithTheirSummary)
 {
     NetStack s;
@@ -531,35 +656,20 @@ TEST(NetModel, ASearchOrSuggestionAnsweredWithoutEndStopsAtItsLimit)
 TEST(NetModel, ItemTextsCounterAndProgress)
 {
     const ScopedCatalogue english;
-    struct GrantingEngine : ScriptedNetEngine {
-        QString grantDirectory(const QString&, const QString&) override { return u"directory_test"_s; }
-    } engine;
+    GrantingEngine engine;
     QJsonArray summaries;
     QStringList ids;
     for (int i = 0; i < 10; ++i) {
         ids << u"c%1"_s.arg(i);
-        summaries.append(QJsonObject { { u"providerId"_s, u"taviro"_s }, { u"chartId"_s, ids.last() },
-            { u"title"_s, u"T%1"_s.arg(i) }, { u"artist"_s, u""_s }, { u"designer"_s, u""_s }, { u"uploader"_s, u""_s },
-            { u"levels"_s, QJsonArray {} }, { u"tags"_s, QJsonArray {} },
-            { u"uploadedAtUtc"_s, u"2024-05-01T10:00:00.000Z"_s }, { u"remoteVersion"_s, QJsonValue() } });
+        summaries.append(chartSummary(ids.last(), u"T%1"_s.arg(i)));
     }
-    engine.onCall = [&](const QString&, const QString& operation, const QJsonObject&) -> NetCallResult {
-        if (operation != u"net.queries.results")
-            return { QJsonValue(), makeErrorObject(u"capability.unavailable"_s, QString(), false) };
-        return { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"items"_s, summaries },
-                     { u"nextCursor"_s, QJsonValue() }, { u"matchedCount"_s, 10 }, { u"completeness"_s, u"unknown"_s } },
-            {} };
-    };
+    engine.answerResultPages(summaries);
     JobRegistry registry;
     NetService service(registry, engine);
     ui::NetModel model(&service);
     model.query({ { u"search"_s, u"t"_s } });
     ASSERT_TRUE(waitUntil([&] { return engine.tasks.size() == 1; }));
-    ScriptedNetEngine::finish(engine.tasks[0],
-        net::NetTaskResult { QJsonObject { { u"queryRef"_s, u"query_1"_s }, { u"matchedCount"_s, 10 },
-                                 { u"skippedRows"_s, 0 }, { u"completeness"_s, u"unknown"_s },
-                                 { u"expiresAt"_s, u"2030-01-01T00:00:00.000Z"_s } },
-            {}, false });
+    ScriptedNetEngine::finish(engine.tasks[0], queryFound(10));
     ASSERT_TRUE(waitUntil([&] { return !model.busy(); }));
     ASSERT_EQ(model.resultCount(), 10) << model.errorText().toStdString();
 
