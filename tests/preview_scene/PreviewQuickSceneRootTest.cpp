@@ -1,5 +1,6 @@
 // The stage item's update pass on the null graphics backend: which layers run,
 // when a pass is skipped, texture generations, statistics and the runtime link.
+#include "common/Logging.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -217,4 +218,38 @@ TEST_F(SceneRootTest, BoundWindowReportsPresentedFrames)
     EXPECT_EQ(runtime.attachedWindow(), nullptr) << "a hidden item is no visible host";
     stage->setVisible(true);
     EXPECT_EQ(runtime.attachedWindow(), window.get());
+}
+
+TEST_F(SceneRootTest, FrameStatisticsFollowThePresents)
+{
+    struct ProfileSwitch {
+        ProfileSwitch() { vorlane::logging::LogSwitches::previewProfileOutput = true; }
+        ~ProfileSwitch() { vorlane::logging::LogSwitches::previewProfileOutput = false; }
+    } profiling;
+    PreviewFrameState frame;
+    stage->setFrameState(&frame);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(nextFrame());
+    EXPECT_EQ(stage->queuedFrameStatsCount(), 8) << "nothing takes them without a runtime: the newest eight stay";
+    stage->setFrameState(nullptr);
+
+    // Bound to a runtime, every present hands over one record: the oldest
+    // queued one, or a zeroed one for a frame in which the stage made none.
+    PreviewRuntime runtime;
+    stage->setRuntime(&runtime);
+    EXPECT_EQ(stage->queuedFrameStatsCount(), 0) << "a new source starts an empty queue";
+    QSignalSpy presented(&runtime, &PreviewRuntime::framePresented);
+    runtime.setPlayheadSeconds(1.0, true);
+    ASSERT_TRUE(nextFrame());
+    ASSERT_TRUE(presented.count() > 0 || presented.wait(vorlane::test::loadScaledMs(5000)));
+    const qint64 profiled = runtime.textureStats().profiledFrames;
+    const qsizetype presents = presented.count();
+    for (int i = 0; i < 3; ++i) {
+        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+        window->update(); // a frame without a pass of the stage
+        ASSERT_TRUE(swapped.wait(vorlane::test::loadScaledMs(10000)));
+    }
+    while (presented.count() < presents + 3)
+        ASSERT_TRUE(presented.wait(vorlane::test::loadScaledMs(5000)));
+    EXPECT_EQ(runtime.textureStats().profiledFrames - profiled, presented.count() - presents);
 }

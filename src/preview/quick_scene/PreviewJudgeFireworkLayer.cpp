@@ -2,7 +2,6 @@
 
 #include "preview/quick_scene/PreviewFireworkFrame.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
-#include "preview/quick_scene/PreviewModernFirework.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "preview/quick_scene/PreviewStandardFireworkNode.h"
@@ -10,9 +9,9 @@
 
 namespace vorlane::preview::scene {
 
-QSGNode* buildJudgeFireworkLayer(QSGNode* previous, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, ModernFireworkLayerState* modern)
+QSGNode* PreviewJudgeFireworkLayer::build(QSGNode* previous, const PreviewFrameState& state,
+    const PreparedScene* prepared, const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
+    PreviewSceneTextureCache* cache)
 {
     if (!window || !cache)
         return nullptr;
@@ -29,7 +28,7 @@ QSGNode* buildJudgeFireworkLayer(QSGNode* previous, const PreviewFrameState& sta
         return nullptr;
     if (state.fireworkStyle == 0)
         return updateStandardFireworkNode(previous, state, frame, frameRect, window, cache);
-    return modern ? buildModernFireworkNode(previous, state, frame, window, cache, modern) : nullptr;
+    return buildModernFireworkNode(previous, state, frame, window, cache, &m_colorBall);
 }
 
 } // namespace vorlane::preview::scene

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/quick_scene/PreviewModernFirework.h"
+
 #include <QSize>
 
 class QQuickWindow;
@@ -11,12 +13,18 @@ struct PreviewFrameState;
 struct PreviewLayerActiveSet;
 class PreparedScene;
 class PreviewSceneTextureCache;
-struct ModernFireworkLayerState;
 
-// The current firework in the frame state's style; null when none shows.
-// `modern` keeps the modern style's colour-ball conversion between passes.
-QSGNode* buildJudgeFireworkLayer(QSGNode* previous, const PreviewFrameState& state, const PreparedScene* prepared,
-    const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
-    PreviewSceneTextureCache* cache, ModernFireworkLayerState* modern);
+// The "judge_firework" layer object: the current firework in the frame state's
+// style. It keeps the modern style's opaque colour ball between passes.
+class PreviewJudgeFireworkLayer {
+public:
+    // Null when no firework shows.
+    QSGNode* build(QSGNode* previous, const PreviewFrameState& state, const PreparedScene* prepared,
+        const PreviewLayerActiveSet* active, const QSize& renderSize, QQuickWindow* window,
+        PreviewSceneTextureCache* cache);
+
+private:
+    ModernFireworkLayerState m_colorBall;
+};
 
 } // namespace vorlane::preview::scene

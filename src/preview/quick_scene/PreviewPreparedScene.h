@@ -62,6 +62,12 @@ struct NoteSpanWindow {
 // (the head representative of a slide): `links` is empty while every span
 // links its own note.
 struct NoteSpanIndex {
+    NoteSpanIndex() = default;
+    explicit NoteSpanIndex(NoteSpanLayer spanLayer)
+        : layer(spanLayer)
+    {
+    }
+
     NoteSpanLayer layer = NoteSpanLayer::Head;
     double tapFlowSpeed = 0.0;
     double touchFlowSpeed = 0.0;
@@ -142,13 +148,13 @@ public:
     const PreparedSceneKey& key() const { return m_key; }
 
     NoteSpanIndex guideSpans; // the head spans and their window orders, shared
-    NoteSpanIndex headSpans { .layer = NoteSpanLayer::Head };
-    NoteSpanIndex slideTrackSpans { .layer = NoteSpanLayer::SlideTrack };
-    NoteSpanIndex judgeEffectSpans { .layer = NoteSpanLayer::JudgeEffect };
-    NoteSpanIndex fireworkSpans { .layer = NoteSpanLayer::Firework };
-    NoteSpanIndex touchSpans { .layer = NoteSpanLayer::Touch };
-    NoteSpanIndex touchJudgeSpans { .layer = NoteSpanLayer::TouchJudge };
-    NoteSpanIndex touchHoldSpans { .layer = NoteSpanLayer::TouchHold };
+    NoteSpanIndex headSpans { NoteSpanLayer::Head };
+    NoteSpanIndex slideTrackSpans { NoteSpanLayer::SlideTrack };
+    NoteSpanIndex judgeEffectSpans { NoteSpanLayer::JudgeEffect };
+    NoteSpanIndex fireworkSpans { NoteSpanLayer::Firework };
+    NoteSpanIndex touchSpans { NoteSpanLayer::Touch };
+    NoteSpanIndex touchJudgeSpans { NoteSpanLayer::TouchJudge };
+    NoteSpanIndex touchHoldSpans { NoteSpanLayer::TouchHold };
     SpanBlockIndex padPressBlocks;
     SpanBlockIndex touchTrailBlocks;
     ReviewMarkIndex reviewMarks;

@@ -8,8 +8,6 @@
 #include "preview/quick_scene/PreviewTouchHoverLayer.h"
 #include "preview/quick_scene/PreviewLayerHelpers.h"
 #include "preview/quick_scene/PreviewGuideLayer.h"
-#include "preview/quick_scene/PreviewJudgeFireworkLayer.h"
-#include "preview/quick_scene/PreviewModernFirework.h"
 #include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewSlideMotionLayer.h"
 #include "preview/quick_scene/PreviewTouchHoldLayer.h"
@@ -123,7 +121,7 @@ bool pacingSwitch()
 
 } // namespace
 
-struct PreviewQuickSceneRoot::LayerContext {
+struct PreviewQuickSceneRoot::PreviewLayerContext {
     PreviewQuickSceneRoot* sceneRoot = nullptr;
     const PreviewFrameState* frameState = nullptr;
     QSize renderSize;
@@ -133,7 +131,7 @@ struct PreviewQuickSceneRoot::LayerContext {
 
 // The item's root node: 19 layer containers, the texture cache of its window
 // and the inputs of the last full pass (holding that snapshot alive).
-class PreviewQuickSceneRoot::RootNode final : public QSGNode {
+class PreviewQuickSceneRoot::PreviewQuickRootNode final : public QSGNode {
 public:
     struct Inputs {
         std::shared_ptr<const PreviewFrameState> frameState;
@@ -143,14 +141,14 @@ public:
         double devicePixelRatio = 0.0;
     };
 
-    explicit RootNode(QQuickWindow* window)
+    explicit PreviewQuickRootNode(QQuickWindow* window)
         : window(window)
         , textureCache(window)
     {
         appendContainers();
     }
 
-    ~RootNode() override
+    ~PreviewQuickRootNode() override
     {
         // Layer nodes first, then their textures, then the held snapshot.
         removeAllChildNodes();
@@ -201,7 +199,6 @@ private:
 
 PreviewQuickSceneRoot::PreviewQuickSceneRoot(QQuickItem* parent)
     : QQuickItem(parent)
-    , m_modernFirework(std::make_unique<vorlane::preview::scene::ModernFireworkLayerState>())
     , m_instanceId(g_nextInstanceId.fetch_add(1))
 {
     setFlag(ItemHasContents, true);
@@ -518,14 +515,14 @@ void PreviewQuickSceneRoot::onFramePresented(const std::shared_ptr<PresentationF
     if (flags->fireworkFramePresented.exchange(false, std::memory_order_acquire))
         m_runtime->noteFireworkDrawn();
     if (previewProfileOutput()) {
-        std::optional<vorlane::preview::scene::PreviewSceneTextureStats> frame;
+        // A present without a pass of this item counts as a frame that drew nothing new.
+        PreviewSceneTextureStats frame;
         {
             QMutexLocker lock(&m_frameStatsMutex);
             if (!m_frameStatsQueue.isEmpty())
                 frame = m_frameStatsQueue.takeFirst();
         }
-        if (frame)
-            m_runtime->accumulateTextureStats(*frame);
+        m_runtime->accumulateTextureStats(frame);
     }
     m_runtime->notePresented();
 }
@@ -564,7 +561,7 @@ std::array<bool, PreviewQuickSceneRoot::kLayerCount> PreviewQuickSceneRoot::laye
     return m_layerPresence;
 }
 
-PreviewSceneTextureStats PreviewQuickSceneRoot::mergedStats(RootNode* root) const
+PreviewSceneTextureStats PreviewQuickSceneRoot::mergedStats(PreviewQuickRootNode* root) const
 {
     PreviewSceneTextureStats record = root->textureCache.statsSnapshot();
     for (const auto& profile : m_layerProfiles) {
@@ -575,9 +572,9 @@ PreviewSceneTextureStats PreviewQuickSceneRoot::mergedStats(RootNode* root) cons
     return record;
 }
 
-PreviewQuickSceneRoot::RootNode* PreviewQuickSceneRoot::ensureRootNode(QSGNode* oldNode, QQuickWindow* win)
+PreviewQuickSceneRoot::PreviewQuickRootNode* PreviewQuickSceneRoot::ensureRootNode(QSGNode* oldNode, QQuickWindow* win)
 {
-    auto* root = static_cast<RootNode*>(oldNode);
+    auto* root = static_cast<PreviewQuickRootNode*>(oldNode);
     if (root && root->window == win) {
         if (!root->hasAllContainers()) {
             root->resetContainers();
@@ -588,10 +585,10 @@ PreviewQuickSceneRoot::RootNode* PreviewQuickSceneRoot::ensureRootNode(QSGNode* 
     }
     delete oldNode;
     m_centerDisplayKey.reset();
-    return new RootNode(win);
+    return new PreviewQuickRootNode(win);
 }
 
-void PreviewQuickSceneRoot::resetTextureGeneration(RootNode* root)
+void PreviewQuickSceneRoot::resetTextureGeneration(PreviewQuickRootNode* root)
 {
     const PreviewSceneTextureStats snapshot = root->textureCache.statsSnapshot();
     const quint64 previous = root->textureGeneration;
@@ -625,7 +622,7 @@ bool PreviewQuickSceneRoot::layerEnabled(int position, int mask)
     return kLayers[position].bit < 0 || (mask & (1 << kLayers[position].bit)) != 0;
 }
 
-bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& context, int position)
+bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const PreviewLayerContext& context, int position)
 {
     if (!container)
         return false;
@@ -640,8 +637,8 @@ bool PreviewQuickSceneRoot::runLayer(QSGNode* container, const LayerContext& con
                 old, state, context.renderSize, win, context.textureCache, m_backgroundColor);
             break;
         case kJudgeFirework:
-            node = vorlane::preview::scene::buildJudgeFireworkLayer(old, state, &m_preparedScene,
-                &m_activeSets[kFireworkSet], context.renderSize, win, context.textureCache, m_modernFirework.get());
+            node = m_judgeFireworkLayer.build(
+                old, state, &m_preparedScene, &m_activeSets[kFireworkSet], context.renderSize, win, context.textureCache);
             break;
         case kBackdrop:
             node = vorlane::preview::scene::buildBackdropLayer(old, state, context.renderSize, win, context.textureCache);
@@ -783,7 +780,7 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         m_paintStartNs = m_pacingClock.nsecsElapsed();
     }
     QQuickWindow* win = window();
-    RootNode* root = ensureRootNode(oldNode, win);
+    PreviewQuickRootNode* root = ensureRootNode(oldNode, win);
     if (root->textureCache.needsReset())
         resetTextureGeneration(root);
     m_textureGenerationShared.store(root->textureGeneration, std::memory_order_release);
@@ -828,7 +825,7 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         return root;
     }
 
-    RootNode::Inputs inputs { snapshot, renderSize, m_backgroundColor, m_layerMask, win->effectiveDevicePixelRatio() };
+    PreviewQuickRootNode::Inputs inputs { snapshot, renderSize, m_backgroundColor, m_layerMask, win->effectiveDevicePixelRatio() };
     if (snapshot && root->lastInputs && root->lastInputs->frameState == snapshot
         && root->lastInputs->renderSize == renderSize && root->lastInputs->backgroundColor == m_backgroundColor
         && root->lastInputs->layerMask == m_layerMask && root->lastInputs->devicePixelRatio == inputs.devicePixelRatio) {
@@ -846,7 +843,7 @@ QSGNode* PreviewQuickSceneRoot::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
         checkEmptyNoteLayers(*state);
 
     bool fireworkDrawn = false;
-    LayerContext context { this, state, renderSize, &root->textureCache, &fireworkDrawn };
+    PreviewLayerContext context { this, state, renderSize, &root->textureCache, &fireworkDrawn };
     std::array<bool, kLayerCount> presence {};
     for (int position = 0; position < kLayerCount; ++position) {
         QSGNode* container = root->container(position);

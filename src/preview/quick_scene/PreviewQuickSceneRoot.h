@@ -2,6 +2,7 @@
 
 #include "preview/quick_scene/PreviewCenterDisplay.h"
 #include "preview/quick_scene/PreviewHeadLayer.h"
+#include "preview/quick_scene/PreviewJudgeFireworkLayer.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
 #include "preview/quick_scene/PreviewMuriLayers.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
@@ -29,7 +30,6 @@ class QSGRendererInterface;
 
 namespace vorlane::preview::scene {
 struct PreviewFrameState;
-struct ModernFireworkLayerState;
 }
 
 // The preview stage. Draws the runtime's render snapshot, or a frame state the
@@ -126,8 +126,8 @@ private:
         bool fireworkFramePrepared = false;
         std::atomic<bool> fireworkFramePresented { false };
     };
-    struct LayerContext;
-    class RootNode;
+    struct PreviewLayerContext;
+    class PreviewQuickRootNode;
     // Positions of the active sets in m_activeSets.
     enum ActiveSetSlot {
         kPadPressSet,
@@ -152,10 +152,10 @@ private:
     void onFramePresented(const std::shared_ptr<PresentationFlags>& flags);
     void pushFrameStats(const vorlane::preview::scene::PreviewSceneTextureStats& stats);
     void clearFrameStats();
-    vorlane::preview::scene::PreviewSceneTextureStats mergedStats(RootNode* root) const;
-    RootNode* ensureRootNode(QSGNode* oldNode, QQuickWindow* window);
-    void resetTextureGeneration(RootNode* root);
-    bool runLayer(QSGNode* container, const LayerContext& context, int position);
+    vorlane::preview::scene::PreviewSceneTextureStats mergedStats(PreviewQuickRootNode* root) const;
+    PreviewQuickRootNode* ensureRootNode(QSGNode* oldNode, QQuickWindow* window);
+    void resetTextureGeneration(PreviewQuickRootNode* root);
+    bool runLayer(QSGNode* container, const PreviewLayerContext& context, int position);
     void sweepActiveSets(const vorlane::preview::scene::PreviewFrameState& state);
     void updateCenterDisplayLayer(QSGNode* container, const vorlane::preview::scene::PreviewFrameState& state,
         const QSize& renderSize, QQuickWindow* window);
@@ -190,10 +190,10 @@ private:
 
     // Layer objects and update-pass state (render thread).
     vorlane::preview::scene::PreviewStageBackgroundLayer m_stageBackgroundLayer;
+    vorlane::preview::scene::PreviewJudgeFireworkLayer m_judgeFireworkLayer;
     vorlane::preview::scene::PreviewHeadLayer m_headLayer;
     vorlane::preview::scene::PreviewMuriPadLayer m_muriPadLayer;
     vorlane::preview::scene::PreparedScene m_preparedScene;
-    std::unique_ptr<vorlane::preview::scene::ModernFireworkLayerState> m_modernFirework;
     // Pad presses, touch trails, guide, head, track, slide motion, judge effect,
     // firework, touch, touch judge, touch hold, review marks, judge events.
     std::array<vorlane::preview::scene::PreviewLayerActiveSet, 13> m_activeSets;
