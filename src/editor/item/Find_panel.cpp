@@ -49,8 +49,10 @@ void delete_children(QSGNode* node)
     }
 }
 
+} // namespace
+
 // What a field last drew; rebuilt only when something shown changed.
-class Field_node : public QSGNode {
+class Panel::Field_node : public QSGNode {
 public:
     ~Field_node() override { delete_children(this); }
 
@@ -63,7 +65,7 @@ public:
     std::unique_ptr<QTextLayout> layout;
 };
 
-class Panel_node : public QSGNode {
+class Panel::Panel_node : public QSGNode {
 public:
     Panel_node()
     {
@@ -81,6 +83,11 @@ public:
     Field_node* replace_field_node;
     std::vector<std::unique_ptr<QTextLayout>> label_layouts;
 };
+
+using Field_node = Panel::Field_node;
+using Panel_node = Panel::Panel_node;
+
+namespace {
 
 void add_filled_rect(QQuickWindow* window, QSGNode* parent, const QRectF& rect, const QColor& colour)
 {

@@ -15,6 +15,9 @@
 class ScintillaQuick_item::Find_panel : public QQuickItem {
 public:
     class Find_field;
+    // The panel's scene-graph nodes: the whole panel, and one field's cached drawing.
+    class Panel_node;
+    class Field_node;
 
     struct Field_view_state {
         QRectF rect;

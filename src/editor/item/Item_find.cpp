@@ -63,7 +63,7 @@ void ScintillaQuick_item::setFindReplaceMode(bool on)
         return;
     find_replace_mode = on;
     sync_find_panel();
-    layout_find_panel();
+    position_find_panel();
     emit findReplaceModeChanged();
 }
 
@@ -158,10 +158,8 @@ bool ScintillaQuick_item::reveal_match(int line_number, int byte_column, int byt
     return true;
 }
 
-int ScintillaQuick_item::selectAllFindMatches()
+std::vector<std::pair<qint64, qint64>> ScintillaQuick_item::collect_find_matches()
 {
-    if (find_text.toUtf8().isEmpty())
-        return 0;
     std::vector<std::pair<qint64, qint64>> matches;
     qint64 position = 0;
     while (position <= send(SCI_GETLENGTH)) {
@@ -178,6 +176,14 @@ int ScintillaQuick_item::selectAllFindMatches()
             position = next;
         }
     }
+    return matches;
+}
+
+int ScintillaQuick_item::selectAllFindMatches()
+{
+    if (find_text.toUtf8().isEmpty())
+        return 0;
+    const std::vector<std::pair<qint64, qint64>> matches = collect_find_matches();
     if (matches.empty())
         return 0;
     send(SCI_SETMULTIPLESELECTION, 1);
@@ -329,7 +335,7 @@ void ScintillaQuick_item::ensure_find_panel()
     if (!find_panel)
         find_panel = new Find_panel(this);
     find_panel->sync_from_owner();
-    layout_find_panel();
+    position_find_panel();
 }
 
 void ScintillaQuick_item::sync_find_panel()
@@ -338,7 +344,7 @@ void ScintillaQuick_item::sync_find_panel()
         find_panel->sync_from_owner();
 }
 
-void ScintillaQuick_item::layout_find_panel()
+void ScintillaQuick_item::position_find_panel()
 {
     if (!find_panel)
         return;
@@ -383,7 +389,7 @@ void ScintillaQuick_item::setFindPanelFont(const QFont& font)
     find_panel_font = font;
     if (find_panel) {
         find_panel->sync_from_owner();
-        layout_find_panel();
+        position_find_panel();
     }
     emit findPanelFontChanged();
 }

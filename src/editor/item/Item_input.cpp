@@ -91,6 +91,13 @@ int pointer_modifier_bits()
     return modifier_bits(QGuiApplication::keyboardModifiers());
 }
 
+// The core takes the event's whole-pixel item position.
+Point pointer_point(const QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    return Point(position.x(), position.y());
+}
+
 int clamp_to_int(double value)
 {
     const double rounded = std::round(value);
@@ -145,6 +152,22 @@ int ime_caret_position(const QInputMethodEvent& event)
         if (attribute.type == QInputMethodEvent::Cursor)
             return std::clamp(attribute.start, 0, static_cast<int>(event.preeditString().size()));
     return 0;
+}
+
+// Korean input methods compose syllables with a block caret.
+bool is_hangul(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xD7B0 && c <= 0xD7FF) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+char32_t first_code_point(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(text.at(0), text.at(1));
+    return text.at(0).unicode();
 }
 
 // The characters of a string, a surrogate pair counting as one.
@@ -272,25 +295,33 @@ void ScintillaQuick_item::inputMethodEvent(QInputMethodEvent* event)
                 core->ClearBeforeTentativeStart();
             core->pdoc->TentativeStart();
             const std::vector<int> indicators = map_ime_indicators(*event);
-            const int caret_units = ime_caret_position(*event);
             int unit = 0;
-            Scintilla::Position caret_position = core->sel.MainCaret();
             for (const QString& character : characters_of(preedit)) {
-                if (unit == caret_units)
-                    caret_position = core->sel.MainCaret();
                 const QByteArray bytes = character.toUtf8();
                 core->InsertCharacter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     Scintilla::CharacterSource::TentativeInput);
-                const Scintilla::Position end = core->sel.MainCaret();
-                const int indicator = indicators[static_cast<std::size_t>(unit)];
-                core->pdoc->DecorationSetCurrentIndicator(indicator);
-                core->pdoc->DecorationFillRange(end - bytes.size(), 1, bytes.size());
+                core->pdoc->DecorationSetCurrentIndicator(indicators[static_cast<std::size_t>(unit)]);
+                // Every caret typed the character just before its selection's start.
+                for (std::size_t r = 0; r < core->sel.Count(); ++r) {
+                    const Scintilla::Position start = core->sel.Range(r).Start().Position();
+                    core->pdoc->DecorationFillRange(start - bytes.size(), 1, bytes.size());
+                }
                 unit += static_cast<int>(character.size());
             }
-            if (unit <= caret_units)
-                caret_position = core->sel.MainCaret();
-            core->SetEmptySelection(caret_position);
-            preedit_position = caret_position;
+            // Every caret moves back from the preedit's end to the input method's caret.
+            const Scintilla::Position current = core->sel.MainCaret();
+            const Scintilla::Position target = core->pdoc->GetRelativePositionUTF16(
+                current, static_cast<Scintilla::Position>(ime_caret_position(*event)) - preedit.size());
+            const Scintilla::Position shift = target >= 0 ? target - current : 0;
+            for (std::size_t r = 0; r < core->sel.Count(); ++r) {
+                const Scintilla::Position start = core->sel.Range(r).Start().Position();
+                core->sel.Range(r).caret.SetPosition(start + shift);
+                core->sel.Range(r).anchor.SetPosition(start + shift);
+            }
+            if (is_hangul(first_code_point(preedit)))
+                core->view.imeCaretBlockOverride = true;
+            preedit_position = core->sel.MainCaret();
+            core->EnsureCaretVisible(true, true, true);
         }
     } else {
         preedit_position = -1;
@@ -320,11 +351,7 @@ QVariant ScintillaQuick_item::inputMethodQuery(Qt::InputMethodQuery query) const
         = static_cast<Scintilla::Position>(self->send(SCI_POSITIONFROMLINE, static_cast<Scintilla::uptr_t>(line)));
     const auto line_end
         = static_cast<Scintilla::Position>(self->send(SCI_GETLINEENDPOSITION, static_cast<Scintilla::uptr_t>(line)));
-    auto units = [&](Scintilla::Position from, Scintilla::Position to) {
-        const Scintilla::Position count
-            = from <= to ? core->pdoc->CountUTF16(from, to) : -core->pdoc->CountUTF16(to, from);
-        return static_cast<int>(std::clamp<Scintilla::Position>(count, INT_MIN, INT_MAX));
-    };
+    auto units = [&](Scintilla::Position from, Scintilla::Position to) { return utf16_offset(from, to); };
     auto range_text = [&](Scintilla::Position from, Scintilla::Position to) {
         const std::string bytes = core->RangeText(from, to);
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -385,6 +412,27 @@ QVariant ScintillaQuick_item::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
+QVariant ScintillaQuick_item::inputMethodQuery(Qt::InputMethodQuery property, const QVariant& argument) const
+{
+    if (property != Qt::ImCursorPosition || !core || argument.isNull())
+        return inputMethodQuery(property);
+    const QPointF point = argument.toPointF();
+    if (point.isNull())
+        return inputMethodQuery(property);
+    const Scintilla::Position position
+        = core->SPositionFromLocation(Point(point.x(), point.y()), false, false, false).Position();
+    const Scintilla::Position caret = core->sel.MainCaret();
+    const Scintilla::Position line_start = core->pdoc->LineStart(core->pdoc->SciLineFromPosition(caret));
+    return utf16_offset(line_start, position);
+}
+
+int ScintillaQuick_item::utf16_offset(Scintilla::Position from, Scintilla::Position to) const
+{
+    const Scintilla::Position count
+        = from <= to ? core->pdoc->CountUTF16(from, to) : -core->pdoc->CountUTF16(to, from);
+    return static_cast<int>(std::clamp<Scintilla::Position>(count, INT_MIN, INT_MAX));
+}
+
 Qt::InputMethodHints ScintillaQuick_item::inputMethodHints() const
 {
     return input_method_hints | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhMultiLine;
@@ -406,7 +454,7 @@ void ScintillaQuick_item::mousePressEvent(QMouseEvent* event)
     emit buttonPressed(event);
     if (!core)
         return;
-    const Point point(event->position().x(), event->position().y());
+    const Point point = pointer_point(event);
     const unsigned int time = static_cast<unsigned int>(event_timer.elapsed());
     const auto bits = static_cast<Scintilla::KeyMod>(pointer_modifier_bits());
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -447,7 +495,7 @@ void ScintillaQuick_item::mouseMoveEvent(QMouseEvent* event)
         return;
     const auto first = send(SCI_GETFIRSTVISIBLELINE);
     const auto offset = send(SCI_GETXOFFSET);
-    core->ButtonMoveWithModifiers(Point(event->position().x(), event->position().y()),
+    core->ButtonMoveWithModifiers(pointer_point(event),
         static_cast<unsigned int>(event_timer.elapsed()), static_cast<Scintilla::KeyMod>(pointer_modifier_bits()));
     notify_input_method_cursor();
     const bool line_moved = send(SCI_GETFIRSTVISIBLELINE) != first;
@@ -464,7 +512,7 @@ void ScintillaQuick_item::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!core)
         return;
-    const Point point(event->position().x(), event->position().y());
+    const Point point = pointer_point(event);
     if (event->button() == Qt::LeftButton) {
         Batch batch(this);
         core->ButtonUpWithModifiers(point, static_cast<unsigned int>(event_timer.elapsed()),

@@ -346,5 +346,5 @@ void ScintillaQuick_item::geometryChange(const QRectF& newGeometry, const QRectF
         emit resized();
         request_render_update(true, true, false);
     }
-    layout_find_panel();
+    position_find_panel();
 }

@@ -163,6 +163,9 @@ public:
     Qt::InputMethodHints inputMethodHints() const;
     void setInputMethodHints(Qt::InputMethodHints hints);
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // With a point for ImCursorPosition: the UTF-16 offset, from the caret's line
+    // start, of the position nearest that point; else the one-argument answer.
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery property, const QVariant& argument) const;
 
     // The find model.
     bool findPanelVisible() const { return find_panel_visible; }
@@ -336,13 +339,15 @@ private:
     void clear_last_match();
     std::optional<std::pair<qint64, qint64>> search_in_range(qint64 from, qint64 to);
     bool is_empty_match_repeat();
+    // Every match of the whole document, in order; an empty match steps one character on.
+    std::vector<std::pair<qint64, qint64>> collect_find_matches();
     void select_and_reveal(qint64 start, qint64 end);
     bool find_step(bool forward);
     void seed_find_text_from_selection();
     bool handle_find_key(QKeyEvent* event);
     void ensure_find_panel();
     void sync_find_panel();
-    void layout_find_panel();
+    void position_find_panel();
     void set_find_panel_colour(int index, const QColor& colour);
 
     static Scintilla::Internal::Point drop_point(const QPointF& position);
@@ -358,6 +363,7 @@ private:
     void update_line_number_margin();
     void apply_font_to_style(int style, const QFont& font);
     int char_width_now() const;
+    int utf16_offset(Scintilla::Position from, Scintilla::Position to) const;
 
     // RAII for the change batch, so every way out lowers the depth.
     class Batch {

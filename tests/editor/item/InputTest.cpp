@@ -1,5 +1,7 @@
 #include "EditorWindow.h"
 
+#include "editor/core/ScintillaQuick_core.h"
+
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTextCharFormat>
@@ -125,6 +127,95 @@ TEST(InputMethod, QueriesAnswerInUtf16OnTheCaretsLine)
     w.item->setInputMethodHints(Qt::ImhDigitsOnly);
     EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhMultiLine);
     EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhDigitsOnly);
+}
+
+TEST(InputMethod, HangulPreeditsComposeWithABlockCaret)
+{
+    const struct {
+        const char* preedit;
+        bool block;
+    } cases[] = {
+        { "\xED\x95\x9C", true }, // a precomposed syllable
+        { "\xE3\x85\x8E", true }, // a compatibility jamo
+        { "\xE1\x84\x80", true }, // a leading jamo
+        { "\xEA\xA5\xA0", true }, // extended-A
+        { "\xED\x9E\xB0", true }, // extended-B
+        { "\xE4\xBD\xA0", false },
+        { "ni", false },
+        { "a\xED\x95\x9C", false }, // only the first character counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preedit);
+        Editor_window<> w;
+        auto& view = w.item->core_adapter()->edit_view();
+        QInputMethodEvent preedit(QString::fromUtf8(c.preedit), {});
+        QCoreApplication::sendEvent(w.item, &preedit);
+        EXPECT_EQ(view.imeCaretBlockOverride, c.block);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.preedit));
+        QCoreApplication::sendEvent(w.item, &commit);
+        EXPECT_FALSE(view.imeCaretBlockOverride) << "every event starts without the override";
+        EXPECT_EQ(w.item->text(), QString::fromUtf8(c.preedit));
+    }
+}
+
+TEST(InputMethod, APreeditIsTypedAtEveryCaretAndTheCaretsFollowTheInputMethod)
+{
+    Editor_window<> w;
+    w.set_text("ab\ncd");
+    w.item->send(SCI_SETMULTIPLESELECTION, 1);
+    w.item->send(SCI_SETADDITIONALSELECTIONTYPING, 1);
+    w.item->send(SCI_SETSELECTION, 1, 1);
+    w.item->send(SCI_ADDSELECTION, 4, 4);
+
+    // The input method's caret stands after the first of the three characters.
+    QInputMethodEvent preedit(QStringLiteral("xyz"), { { QInputMethodEvent::Cursor, 1, 1, QVariant() } });
+    QCoreApplication::sendEvent(w.item, &preedit);
+    EXPECT_EQ(w.item->text(), QStringLiteral("axyzb\ncxyzd"));
+    ASSERT_EQ(w.item->send(SCI_GETSELECTIONS), 2);
+    for (int r = 0; r < 2; ++r) {
+        const auto caret = w.item->send(SCI_GETSELECTIONNCARET, r);
+        EXPECT_EQ(caret, r == 0 ? 2 : 8) << "selection " << r;
+        EXPECT_EQ(w.item->send(SCI_GETSELECTIONNANCHOR, r), caret) << "selection " << r;
+    }
+    for (const int position : { 1, 2, 3, 7, 8, 9 })
+        EXPECT_EQ(w.item->send(SCI_INDICATORVALUEAT, 35, position), 1) << position;
+    EXPECT_EQ(w.item->send(SCI_INDICATORVALUEAT, 35, 4), 0);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("q"));
+    QCoreApplication::sendEvent(w.item, &commit);
+    EXPECT_EQ(w.item->text(), QStringLiteral("aqb\ncqd"));
+}
+
+TEST(InputMethod, ACursorPositionQueryWithAPointAnswersForThatPoint)
+{
+    Editor_window<> w;
+    w.set_text("first\n\xF0\x9F\x8E\xB5second\nlast");
+    const auto line_start = w.item->send(SCI_POSITIONFROMLINE, 1);
+    w.item->send(SCI_GOTOPOS, line_start + 4 + 3); // after "sec"
+    const auto point_of = [&](Scintilla::sptr_t position) {
+        return QPointF(static_cast<double>(w.item->send(SCI_POINTXFROMPOSITION, 0, position)) + 1,
+            static_cast<double>(w.item->send(SCI_POINTYFROMPOSITION, 0, position)) + 2);
+    };
+    const auto query = [&](const QVariant& argument) {
+        QVariant answer;
+        EXPECT_TRUE(QMetaObject::invokeMethod(w.item, "inputMethodQuery", Q_RETURN_ARG(QVariant, answer),
+            Q_ARG(Qt::InputMethodQuery, Qt::ImCursorPosition), Q_ARG(QVariant, argument)));
+        return answer.toInt();
+    };
+    EXPECT_EQ(query(point_of(line_start + 4 + 5)), 2 + 5) << "the note outside the BMP is two units";
+    EXPECT_EQ(query(point_of(line_start + 4 + 5).toPoint()), 2 + 5) << "a whole-pixel point";
+    EXPECT_EQ(query(point_of(2)), 2 - 6) << "a line above lies before the line start";
+    EXPECT_EQ(query(point_of(w.item->send(SCI_POSITIONFROMLINE, 2) + 1)), 2 + 6 + 1 + 1);
+    EXPECT_EQ(query(QPointF()), 2 + 3) << "no point: the caret";
+    EXPECT_EQ(query(QVariant()), 2 + 3);
+    EXPECT_EQ(query(QVariant(7)), 2 + 3) << "not a point";
+
+    QVariant surrounding;
+    ASSERT_TRUE(QMetaObject::invokeMethod(w.item, "inputMethodQuery", Q_RETURN_ARG(QVariant, surrounding),
+        Q_ARG(Qt::InputMethodQuery, Qt::ImSurroundingText), Q_ARG(QVariant, point_of(2))));
+    EXPECT_EQ(surrounding.toString(), QString::fromUtf8("\xF0\x9F\x8E\xB5second")) << "other queries ignore the point";
 }
 
 TEST(PointerInput, WheelStepsScrollThreeLinesAndCtrlZooms)

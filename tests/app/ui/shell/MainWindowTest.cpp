@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
+#include <QJSValue>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -124,6 +125,97 @@ TEST_F(MainWindowTest, TitleHasAHyphenWhereTheViewShowsADash)
     ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
     EXPECT_TRUE(view->property("windowTitle").toString().startsWith(u"* Renamed"_s));
     EXPECT_TRUE(window->title().startsWith(u"* Renamed"_s));
+}
+
+namespace {
+
+QList<QRectF> regionRects(const QVariant& answer)
+{
+    const QVariant value = answer.canConvert<QJSValue>() && !answer.canConvert<QVariantList>()
+        ? answer.value<QJSValue>().toVariant()
+        : answer;
+    QList<QRectF> rects;
+    for (const QVariant& region : value.toList())
+        rects.append(region.toMap().value(u"rect"_s).toRectF());
+    return rects;
+}
+
+} // namespace
+
+// The native blur material's regions as the Windows and macOS window chrome
+// gets them; on this platform the list is never applied.
+TEST_F(MainWindowTest, MaterialRegionsFollowThePlatformTheSidebarAndTheBackground)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    settings().setBlurMaterialsEnabled(true);
+    settings().setEfficientSidebarEnabled(false);
+    settings().setUiScalePercent(125);
+    window->resize(1600, 1000);
+    QQuickItem* view = item("mainView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->width() - 1280) < 1e-6; }, 5000)) << view->width();
+    QQuickItem* chrome = item("chromeHost");
+    QQuickItem* host = item("mainViewHost");
+    QQuickItem* split = item("mainSplitView");
+    ASSERT_TRUE(chrome && host && split);
+    const auto regions = [&](bool windows) {
+        QVariant answer;
+        EXPECT_TRUE(QMetaObject::invokeMethod(
+            view, "nativeMaterialRegions", Q_RETURN_ARG(QVariant, answer), Q_ARG(QVariant, windows)));
+        return regionRects(answer);
+    };
+
+    EXPECT_EQ(regions(true), QList<QRectF>({ QRectF(0, 0, 1600, 1000) })) << "the whole window, in pixels";
+
+    const QPointF band = view->mapToScene(QPointF(0, 0));
+    const QPointF strip = view->mapToScene(QPointF(host->x() + split->x(), host->y() + split->y()));
+    const double stripHeight = split->height() * 1.25;
+    EXPECT_EQ(regions(false),
+        QList<QRectF>({ QRectF(band.x(), band.y(), 1600, chrome->height() * 1.25),
+            QRectF(strip.x(), strip.y(), 60, stripHeight), QRectF(strip.x() + 60, strip.y(), 12.5, 12.5) }))
+        << "the chrome band, the activity bar and the workspace corner beside it";
+
+    settings().setEfficientSidebarEnabled(true);
+    QCoreApplication::processEvents();
+    const QList<QRectF> efficient = regions(false);
+    ASSERT_EQ(efficient.size(), 2) << "no corner beside the efficient sidebar";
+    EXPECT_NEAR(efficient[1].width(), item("sidebar")->width() * 1.25, 1e-6);
+    settings().setEfficientSidebarEnabled(false);
+
+    window->resize(900, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("compact").toBool(); }, 5000));
+    EXPECT_EQ(regions(false).size(), 1) << "compact: the chrome band alone";
+
+    settings().setBlurMaterialsEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(regions(true).isEmpty());
+    EXPECT_TRUE(regions(false).isEmpty());
+}
+
+// The menu's Save follows the editor in front, not the whole document.
+TEST_F(MainWindowTest, TheMenuSavesOnlyAnEditorWithChanges)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    QQuickItem* view = item("mainView");
+    QQuickItem* titleBar = item("windowTitleBar");
+    ASSERT_TRUE(view && titleBar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("editorActive").toBool(); }, 10000));
+    ASSERT_GT(document()->property("currentDifficultyId").toInt(), 0);
+    EXPECT_FALSE(titleBar->property("saveEnabled").toBool()) << "a clean chart";
+
+    document()->setProperty("metadataTitle", u"Renamed"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
+    EXPECT_TRUE(titleBar->property("wholeDocumentSaveEnabled").toBool());
+    EXPECT_FALSE(titleBar->property("saveEnabled").toBool()) << "the difficulty in front has no changes";
+
+    QQuickItem* editor = item("sourceArea");
+    ASSERT_NE(editor, nullptr);
+    editor->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_1, Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("currentEditorSaveEnabled").toBool(); }, 5000));
+    EXPECT_TRUE(titleBar->property("saveEnabled").toBool());
 }
 
 TEST_F(MainWindowTest, DirtyCloseAsksSaveDiscardCancelInTheWindow)

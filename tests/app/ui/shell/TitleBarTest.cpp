@@ -62,7 +62,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
         { "fileNew", "Ctrl+Shift+N", true, true },
         { "fileOpen", "Ctrl+Shift+O", true, true },
         { "fileCloseDocument", "standard:Close", false, true },
-        { "fileSave", "standard:Save", false, true },
+        { "fileSave", "standard:Save", false, false }, // the chart in front has no changes yet
         { "fileSaveAs", "standard:SaveAs", false, true },
         { "editMetadata", "", false, true },
         { "toolsLatency", "", false, true },

@@ -183,6 +183,39 @@ Item {
 
     onCompactChanged: state.compactPanel = ""
 
+    // The parts of the window where the native blur material shows through, in
+    // window pixels: the whole window on Windows; the chrome band, the activity
+    // bar strip and the workspace corner beside it on macOS.
+    function nativeMaterialRegions(windows) {
+        if (!Theme.blurMaterialsEnabled || Theme.backgroundActive || !root.visible)
+            return []
+        const scale = Theme.uiScale
+        if (windows)
+            return [{ rect: Qt.rect(0, 0, root.width * scale, root.height * scale) }]
+        const band = root.mapToItem(null, 0, 0)
+        const regions = [{ rect: Qt.rect(band.x, band.y, root.width * scale, chromeHost.height * scale) }]
+        const strip = splitView.activityBarMaterialRect
+        if (strip.width > 0 && strip.height > 0) {
+            // Reading the hosts' positions here re-runs the binding after the layout moves them.
+            const origin = root.mapToItem(null, mainViewHost.x + splitView.x + strip.x,
+                                          mainViewHost.y + splitView.y + strip.y)
+            regions.push({ rect: Qt.rect(origin.x, origin.y, strip.width * scale, strip.height * scale) })
+            if (!(preferences && preferences.efficientSidebarEnabled))
+                regions.push({ rect: Qt.rect(origin.x + strip.width * scale, origin.y,
+                                             Theme.workspaceRadius * scale, Theme.workspaceRadius * scale) })
+        }
+        return regions
+    }
+
+    Binding {
+        target: root.applicationContext ? root.applicationContext.windowChrome : null
+        property: "materialRegions"
+        when: !!root.applicationContext && !!root.applicationContext.windowChrome
+              && (Qt.platform.os === "osx" || Qt.platform.os === "windows")
+        value: root.nativeMaterialRegions(Qt.platform.os === "windows")
+        restoreMode: Binding.RestoreNone
+    }
+
     Binding {
         target: root.documentSession
         property: "wholeSourceEditorActive"
@@ -560,8 +593,14 @@ Item {
             documentSession: root.documentSession
             pet: root.applicationContext ? root.applicationContext.pet : null
             documentTitle: root.documentTitle
-            saveEnabled: root.editorActive
-            wholeDocumentSaveEnabled: root.hasDocument && root.documentSession.dirty
+            color: chromeHost.sharedNativeMaterial ? "transparent"
+                                                   : Theme.chromeSurfaceColor(Theme.colors.background.titleBar)
+            nativeHeight: chromeHost.nativeMenuBar && windowChrome ? windowChrome.titleBarHeight / Theme.uiScale : 0
+            leadingInset: windowChrome ? windowChrome.titleBarLeadingInset / Theme.uiScale : 0
+            leadingToolAreaWidth: chromeHost.nativeMenuBar ? mainToolBar.leadingActionsRight : 0
+            trailingToolAreaWidth: chromeHost.nativeMenuBar ? mainToolBar.trailingActionsWidth : 0
+            saveEnabled: root.currentEditorSaveEnabled
+            wholeDocumentSaveEnabled: root.wholeDocumentSaveEnabled
             documentAvailable: root.hasDocument
             editorCommandsEnabled: root.editMenuEnabled
             chartCommandsEnabled: root.chartEditorActive && root.workbenchCommandsAllowed
