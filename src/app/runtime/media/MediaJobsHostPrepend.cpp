@@ -134,17 +134,8 @@ QVariantMap MediaJobsHost::detectMediaBlankTiming(MediaBlankTarget)
     if (!(estimate.bpm > 0.0))
         return timing;
     timing.insert(QStringLiteral("bpm"), estimate.bpm);
-    if (!estimate.meter.isEmpty()) {
-        int beats = 4;
-        const qsizetype slash = estimate.meter.indexOf(QLatin1Char('/'));
-        if (slash > 0) {
-            bool ok = false;
-            const int count = estimate.meter.left(slash).toInt(&ok, 10);
-            if (ok && count > 0)
-                beats = count;
-        }
-        timing.insert(QStringLiteral("beats"), beats);
-    }
+    if (!estimate.meter.isEmpty())
+        timing.insert(QStringLiteral("beats"), media::beatsOfMeter(estimate.meter));
     return timing;
 }
 

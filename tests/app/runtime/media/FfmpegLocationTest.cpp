@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,53 @@ TEST(FfmpegLocation, RelativeValueResolvesAgainstWorkingFolder)
     const QString found = vorlane::media::findFfmpegExecutable();
     QDir::setCurrent(previous);
     EXPECT_EQ(found, QDir::cleanPath(QDir(dir.path()).absoluteFilePath(u"tools/ffmpeg"_s)));
+}
+
+// Beside the program: the first accepted place in order; a folder or a file
+// without execute rights in an earlier place is passed over.
+TEST(FfmpegLocation, BesideTheProgramInOrder)
+{
+    ASSERT_FALSE(QFileInfo::exists(u"/usr/local/bin/ffmpeg"_s)) << "the absolute places are expected empty here";
+    ASSERT_FALSE(QFileInfo::exists(u"/opt/homebrew/bin/ffmpeg"_s));
+    struct Case {
+        const char* name;
+        QStringList executables; // relative to the program folder
+        QStringList folders;
+        QStringList plainFiles;
+        QString expected; // relative to the program folder; empty for none
+    };
+    const QList<Case> cases = {
+        { "the program folder itself", { u"ffmpeg"_s, u"ffmpeg-dir/ffmpeg"_s }, {}, {}, u"ffmpeg"_s },
+        { "a folder named ffmpeg is passed over for the one inside it", { u"ffmpeg/ffmpeg"_s }, {}, {},
+            u"ffmpeg/ffmpeg"_s },
+        { "a file without execute rights is passed over", { u"../Resources/ffmpeg"_s }, {}, { u"ffmpeg"_s },
+            u"../Resources/ffmpeg"_s },
+        { "Resources before third_party", { u"../Resources/ffmpeg"_s, u"../../third_party/ffmpeg/linux/ffmpeg"_s },
+            {}, {}, u"../Resources/ffmpeg"_s },
+        { "third_party two levels up", { u"../../third_party/ffmpeg/linux/ffmpeg"_s }, { u"ffmpeg"_s }, {},
+            u"../../third_party/ffmpeg/linux/ffmpeg"_s },
+        { "third_party three levels up", { u"../../../third_party/ffmpeg/macos/ffmpeg"_s }, {}, {},
+            u"../../../third_party/ffmpeg/macos/ffmpeg"_s },
+        { "nothing anywhere", {}, { u"ffmpeg"_s }, {}, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString program = dir.filePath(u"a/b/c/bin"_s);
+        QDir().mkpath(program);
+        for (const QString& name : c.executables)
+            makeExecutable(QDir(program).filePath(name));
+        for (const QString& name : c.folders)
+            QDir().mkpath(QDir(program).filePath(name));
+        for (const QString& name : c.plainFiles) {
+            QFile plain(QDir(program).filePath(name));
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        }
+        const QString found = vorlane::media::findFfmpegBesideProgram(program);
+        EXPECT_EQ(found, c.expected.isEmpty() ? QString() : QDir::cleanPath(QDir(program).filePath(c.expected)));
+    }
+    EXPECT_TRUE(vorlane::media::findFfmpegBesideProgram(QString()).isEmpty()) << "no program folder, no relative place";
 }
 
 TEST(ChartMediaInput, WhitelistsRightBeforeTheInput)

@@ -113,6 +113,13 @@ TEST(ChartTempoFields, ClockCountAndFirstTempoMark)
     EXPECT_EQ(firstChartBpm(u"( 98 )1,"_s), 98.0);
     EXPECT_EQ(firstChartBpm(u"(-5)(1e2)1,"_s), 0.0);
     EXPECT_EQ(firstChartBpm(u"(+5)(120.)1,"_s), 0.0);
+
+    // The beats a detected meter suggests.
+    using vorlane::media::beatsOfMeter;
+    const QList<QPair<QString, int>> meters = { { u"6/8"_s, 6 }, { u"4/4"_s, 4 }, { u"3/4"_s, 3 }, { u"7/4"_s, 7 },
+        { u"4"_s, 4 }, { u"/4"_s, 4 }, { u"x/4"_s, 4 }, { u"0/4"_s, 4 }, { u"-3/4"_s, 4 } };
+    for (const auto& [meter, beats] : meters)
+        EXPECT_EQ(beatsOfMeter(meter), beats) << meter.toStdString();
 }
 
 class BackupRestore : public ::testing::Test {

@@ -11,13 +11,17 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -299,6 +303,63 @@ TEST_F(MediaFiles, HoldersAndExclusiveOpen)
     }
     EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"pv.mp4"_s)), u"excl_open=ok"_s);
     EXPECT_EQ(vorlane::media::probeExclusiveOpen(path(u"missing.mp4"_s)), u"excl_open=err2"_s);
+}
+
+// A holder that lets go within the retries: the replacement goes through on
+// a later attempt and leaves nothing staged.
+TEST_F(MediaFiles, ATargetHeldForAWhileIsReplacedOnALaterAttempt)
+{
+    writeFile(path(u"track.mp3"_s), "old");
+    writeFile(path(u"new.mp3"_s), "new");
+    int attempts = 0;
+    FaultHook hook([&](MediaFileOp op, const QString&, const QString&) {
+        if (op != MediaFileOp::Link)
+            return 0;
+        return ++attempts <= 20 ? EBUSY : 0;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    LocalizedText error;
+    ASSERT_TRUE(vorlane::media::replaceFileSafely(path(u"new.mp3"_s), path(u"track.mp3"_s), &error))
+        << error.toString().toStdString();
+    EXPECT_EQ(attempts, 21);
+    EXPECT_GE(timer.elapsed(), 20 * 50 - 50) << "50 ms between the attempts";
+    EXPECT_EQ(readFile(path(u"track.mp3"_s)), "new");
+    EXPECT_EQ(folderNames(dir.path()), QStringList { u"track.mp3"_s });
+}
+
+// More holders than the list names: 16 entries, then the count of the others.
+TEST_F(MediaFiles, MoreThanSixteenHoldersAreCounted)
+{
+    writeFile(path(u"pv.mp4"_s), "video");
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (int i = 0; i < 18; ++i) {
+        auto holder = std::make_unique<QProcess>();
+        holder->setStandardInputFile(path(u"pv.mp4"_s));
+        holder->start(u"sleep"_s, { u"30"_s });
+        ASSERT_TRUE(holder->waitForStarted(5000));
+        holders.push_back(std::move(holder));
+    }
+    const auto stop = qScopeGuard([&] {
+        for (const auto& holder : holders) {
+            holder->kill();
+            holder->waitForFinished(2000);
+        }
+    });
+    // Each child holds the file as its input from its start.
+    QString holdersText;
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        holdersText = vorlane::media::describeFileLockHolders(path(u"pv.mp4"_s));
+        if (holdersText.endsWith(u"…(+2)"_s) || timer.elapsed() > vorlane::test::loadScaledMs(10000))
+            break;
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(holdersText.endsWith(u"…(+2)"_s)) << holdersText.toStdString();
+    EXPECT_EQ(holdersText.count(u"(PID="_s), 16) << holdersText.toStdString();
+    EXPECT_TRUE(holdersText.startsWith(u"sleep(PID="_s)) << holdersText.toStdString();
+    EXPECT_FALSE(holdersText.contains(u"this process"_s)) << "the editor itself does not hold it";
 }
 
 TEST_F(MediaFiles, StagingFoldersAreRemovedWithoutFollowingLinks)

@@ -2,18 +2,21 @@
 
 #include "app/runtime/media/batch/PvBatchCompression.h"
 #include "app/runtime/media/batch/PvBatchCompressionWorker.h"
+#include "app/runtime/media/files/MediaFileFaults.h"
 
 #include "FfmpegTestTools.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -157,6 +160,95 @@ TEST_F(PvBatch, CancelDuringAPassStopsTheBatchAtOnce)
     EXPECT_EQ(seen.finished.first(), (QList<QVariant> { 0, 0, true, QString() }));
     EXPECT_FALSE(existsNoFollow(dir.filePath(u"one/.vorlane_video_batch_compress_tmp.mp4"_s)));
     EXPECT_TRUE(QFileInfo(dir.filePath(u"one/bg_bak.mp4"_s)).isFile());
+}
+
+// One row each, over a scripted ffmpeg whose outputs have the sizes given
+// (the duration probe's run comes first and writes nothing of its own).
+TEST_F(PvBatch, RowOutcomes)
+{
+    struct Case {
+        const char* name;
+        QByteArray passSizes; // sizes of the second passes, in order
+        const char* status; // the row's last status
+        int succeeded;
+        int failed;
+        int encodes; // second passes run
+        bool swapFails = false;
+        bool deleteVideo = false;
+        qint64 shrinkTo = 0; // the video's size when its turn comes; 0 keeps it
+    };
+    const QList<Case> cases = {
+        { "too large once: one retry at a lower bitrate", "20000000,5000", "Compression succeeded (4.88 KiB)", 1, 0, 2 },
+        { "too large twice", "20000000,20000001",
+            "Compression failed: Output was not smaller than the original and under 20 MB.", 0, 1, 2 },
+        { "an empty result is not retried", "0",
+            "Compression failed: Output was not smaller than the original and under 20 MB.", 0, 1, 1 },
+        { "the swap fails: the result is kept beside the video", "5000", "", 0, 1, 1, true },
+        { "the video was deleted after it was queued", "", "Compression failed: Invalid or empty video file", 0, 1, 0,
+            false, true },
+        { "the video shrank below the limit meanwhile", "", "Already under 20 MB; not compressed", 1, 0, 0, false,
+            false, 1000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        ASSERT_TRUE(caseDir.isValid());
+        const QString video = caseDir.filePath(u"song/bg.mp4"_s);
+        writeSized(video, 20000000);
+        QList<PvBatchCompressionJob> rows;
+        vorlane::media::addPvBatchFolderRow(caseDir.filePath(u"song"_s), rows);
+        ASSERT_EQ(rows.size(), 1);
+        if (c.deleteVideo)
+            QFile::remove(video);
+        if (c.shrinkTo > 0)
+            writeSized(video, c.shrinkTo);
+        const QString before = QString::fromLatin1(sha256(video).toHex());
+        const QString log = caseDir.filePath(u"argv.log"_s);
+        ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("Duration: 00:00:10.00\n"));
+        // The probe names the backup last and gets the first size, which it must leave alone: -1.
+        ScopedEnv sizes("FAKE_FFMPEG_PROBE_OUTPUT_SIZES", QByteArray("-1,") + c.passSizes);
+        const QString output = caseDir.filePath(u"song/.vorlane_video_batch_compress_tmp.mp4"_s);
+        vorlane::media::setMediaFileFaultHook([&](vorlane::media::MediaFileOp op, const QString& from, const QString& to) {
+            return c.swapFails && op == vorlane::media::MediaFileOp::Rename && from == output && to == video ? EBUSY : 0;
+        });
+        const auto unhook = qScopeGuard([] { vorlane::media::setMediaFileFaultHook({}); });
+        std::atomic_bool cancel { false };
+        PvBatchCompressionWorker worker(rows, &cancel);
+        WorkerSignals seen;
+        seen.attach(worker);
+        worker.run();
+        ASSERT_EQ(seen.finished.size(), 1);
+        EXPECT_EQ(seen.finished.first().mid(0, 3), (QList<QVariant> { c.succeeded, c.failed, false }));
+        ASSERT_FALSE(seen.statuses.isEmpty());
+        const QString side = QDir::toNativeSeparators(caseDir.filePath(u"song/bg_compressed.mp4"_s));
+        const QString expected = c.swapFails
+            ? u"Compression failed: Compressed, but replacement failed; output kept at "_s + side
+            : QString::fromUtf8(c.status);
+        EXPECT_EQ(seen.statuses.last().second, expected);
+        QList<QStringList> encodes;
+        for (const QStringList& run : fakeFfmpegRuns(log)) {
+            if (run.contains(u"-pass"_s) && run.at(run.indexOf(u"-pass"_s) + 1) == u"2"_s)
+                encodes << run;
+        }
+        EXPECT_EQ(encodes.size(), c.encodes);
+        if (encodes.size() == 2) {
+            const auto bitrate = [](const QStringList& run) { return run.at(run.indexOf(u"-b:v"_s) + 1); };
+            // 19,500,000 bytes over 10 s, then shrunk by the first result: 15600k, then 14905k.
+            EXPECT_EQ(bitrate(encodes.at(0)), u"15600k"_s);
+            EXPECT_EQ(bitrate(encodes.at(1)), u"14905k"_s);
+        }
+        EXPECT_FALSE(existsNoFollow(output)) << "the temporary output never stays";
+        if (c.succeeded == 1 && c.encodes > 0) {
+            EXPECT_EQ(QFileInfo(video).size(), 5000);
+        } else if (!c.deleteVideo) {
+            EXPECT_EQ(QString::fromLatin1(sha256(video).toHex()), before) << "the video is unchanged";
+        }
+        if (c.swapFails) {
+            EXPECT_EQ(QFileInfo(caseDir.filePath(u"song/bg_compressed.mp4"_s)).size(), 5000);
+        }
+    }
 }
 
 TEST_F(PvBatch, OneRealRowIsCompressed)

@@ -163,4 +163,34 @@ TEST_F(VolumeBalanceWorker, TrackTouchedDuringTheEncodeIsNotReplaced)
         << "the .vorlane-audio- folder is gone";
 }
 
+// An existing backup is the original and stays as it is while the balance
+// saves; a folder in its place stops the balance before the track changes.
+TEST_F(VolumeBalanceWorker, AnExistingBackupStaysAndAFolderInItsPlaceStopsTheSave)
+{
+    const QString track = dir.filePath(u"track.mp3"_s);
+    const QString backup = dir.filePath(u"track_bak.mp3"_s);
+    writeFile(track, QByteArray(5000, 'a'));
+    writeFile(backup, "the first original");
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
+        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
+                   "\"input_tp\" : \"-9.00\"\n}\n"));
+    ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
+    ffmpeg = fakeFfmpeg();
+    AudioVolumeBalanceResult result = run(track);
+    ASSERT_EQ(result.status, AudioVolumeBalanceResult::Saved) << result.message.toString().toStdString();
+    EXPECT_EQ(readFile(track), QByteArray(3000, '\0'));
+    EXPECT_EQ(readFile(backup), "the first original");
+
+    QFile::remove(backup);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"track_bak.mp3"_s));
+    result = run(track);
+    EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+    EXPECT_TRUE(result.message.toString().startsWith(u"Failed to write file: track_bak.mp3"_s))
+        << result.message.toString().toStdString();
+    EXPECT_TRUE(result.detail.isEmpty());
+    EXPECT_EQ(readFile(track), QByteArray(3000, '\0')) << "the track is unchanged";
+    EXPECT_EQ(folderNames(dir.path()), (QStringList { u"track.mp3"_s, u"track_bak.mp3"_s }))
+        << "no temporary folder is left";
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QScreen>
@@ -92,6 +93,51 @@ TEST_F(CoverExportWindowTest, OpensItsOwnWindowCentredAndRaisesItWithoutReloadin
     EXPECT_FALSE(quick->windowStates().testFlag(Qt::WindowMinimized));
     EXPECT_TRUE(quick->isVisible());
     EXPECT_EQ(engine.builds, builds);
+}
+
+// The interface-scale keys work in this window and change the preferences it
+// was given; full screen gives the page the whole window; on Linux the window
+// never writes material regions.
+TEST_F(CoverExportWindowTest, ScaleKeysAndFullScreen)
+{
+    ui::CoverExportWindow& window = openWindow(5);
+    QQuickWindow* quick = window.window();
+    ASSERT_TRUE(quick);
+    quick->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(quick, 10000));
+    QQuickItem* titleBar = quick->findChild<QQuickItem*>(u"coverTitleBar"_s);
+    QQuickItem* page = quick->findChild<QQuickItem*>(u"coverExportPage"_s);
+    ASSERT_TRUE(titleBar && page);
+    ASSERT_DOUBLE_EQ(titleBar->height(), 32);
+    EXPECT_DOUBLE_EQ(page->y(), 32);
+
+    QTest::keyClick(quick, Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings.uiScalePercent(), 110) << "the window's own scale keys";
+    QTest::keyClick(quick, Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings.uiScalePercent(), 100);
+
+    settings.setUiScalePercent(150);
+    quick->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->visibility() == QWindow::FullScreen; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(titleBar->isVisible());
+    EXPECT_DOUBLE_EQ(titleBar->height(), 0);
+    EXPECT_DOUBLE_EQ(page->y(), 0) << "the page starts at the window's top edge";
+    const QRect available = quick->screen()->availableGeometry();
+    EXPECT_EQ(quick->minimumHeight(), std::min(available.height(), 720)) << "480 × 150 %, no title bar";
+
+    quick->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->visibility() != QWindow::FullScreen; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titleBar->isVisible());
+    EXPECT_EQ(quick->minimumHeight(), std::min(available.height(), 768));
+    settings.setUiScalePercent(100);
+
+    QObject* chrome = quick->property("windowChrome").value<QObject*>();
+    ASSERT_NE(chrome, nullptr);
+    EXPECT_TRUE(chrome->property("materialRegions").toList().isEmpty()) << "never written on Linux";
 }
 
 TEST_F(CoverExportWindowTest, QmlWarningsOfItsEngineGoToTheRuntimeLog)

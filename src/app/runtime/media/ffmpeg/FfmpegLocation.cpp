@@ -48,7 +48,16 @@ QString findFfmpegExecutable()
     }
 
     // Without an application object the program's folder is unknown.
-    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString beside
+        = findFfmpegBesideProgram(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+    if (!beside.isEmpty())
+        return beside;
+
+    return acceptedExecutablePath(QStandardPaths::findExecutable(kExecutableName));
+}
+
+QString findFfmpegBesideProgram(const QString& programFolder)
+{
     for (const QString& pattern : besideProgramTemplates()) {
         const QString relative = pattern.arg(kExecutableName);
         if (!QDir::isAbsolutePath(relative) && programFolder.isEmpty())
@@ -58,8 +67,7 @@ QString findFfmpegExecutable()
         if (!found.isEmpty())
             return found;
     }
-
-    return acceptedExecutablePath(QStandardPaths::findExecutable(kExecutableName));
+    return {};
 }
 
 QString acceptedExecutablePath(const QString& candidate)

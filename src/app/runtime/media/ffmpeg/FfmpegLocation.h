@@ -12,6 +12,12 @@ namespace vorlane::media {
 // afresh on every call.
 QString findFfmpegExecutable();
 
+// The search beside the program alone, for the program folder given (empty:
+// only the absolute candidates): the folder itself, "ffmpeg/", "../Resources/",
+// the third_party folders two and three levels up, then /opt/homebrew/bin and
+// /usr/local/bin. The first accepted candidate, or empty.
+QString findFfmpegBesideProgram(const QString& programFolder);
+
 // The candidate's clean absolute path when it names an existing, executable
 // regular file; empty otherwise (also for an empty candidate).
 QString acceptedExecutablePath(const QString& candidate);

@@ -200,4 +200,14 @@ int clockCountFromExtraFields(const simai::PropertyList& fields)
     return 0;
 }
 
+int beatsOfMeter(const QString& meter)
+{
+    const qsizetype slash = meter.indexOf(QLatin1Char('/'));
+    if (slash < 1)
+        return 4;
+    bool ok = false;
+    const int count = meter.left(slash).toInt(&ok, 10);
+    return ok && count > 0 ? count : 4;
+}
+
 } // namespace vorlane::media

@@ -53,4 +53,8 @@ bool restoreMediaBackupFile(const QString& backupPath, const QString& inputPath,
 // 0 when it does not read, is negative or is absent.
 int clockCountFromExtraFields(const simai::PropertyList& fields);
 
+// The beats a detected meter suggests: the count before its "/" ("6/8" gives
+// 6) when that reads as a number above 0, else 4.
+int beatsOfMeter(const QString& meter);
+
 } // namespace vorlane::media

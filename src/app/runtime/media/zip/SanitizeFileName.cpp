@@ -3,6 +3,8 @@
 namespace vorlane {
 namespace {
 
+// A Linux file name holds at most 255 bytes; 200 leave room for the " [id]",
+// ".zip" or difficulty endings the callers add, so a long title still names a file.
 constexpr qsizetype kMaxNameBytes = 200;
 
 bool isReplaced(char16_t unit)

@@ -31,6 +31,8 @@ ApplicationWindow {
                  | Qt.WindowMinimizeButtonHint | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
         if (Qt.platform.os === "linux")
             f |= Qt.FramelessWindowHint
+        if (Qt.platform.os === "osx")
+            f |= Qt.ExpandedClientAreaHint | Qt.NoTitleBarBackgroundHint
         return f
     }
     modality: Qt.NonModal

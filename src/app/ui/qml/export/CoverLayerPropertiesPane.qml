@@ -489,7 +489,8 @@ ColumnLayout {
 
             RowLayout {
                 id: transportRow
-                width: parent.width
+                anchors.left: parent.left
+                anchors.right: parent.right
                 spacing: 4
 
                 LabeledSlider {

@@ -4,6 +4,7 @@
 #include "MediaHostFixture.h"
 
 #include "app/runtime/media/compression/VideoCompressionTypes.h"
+#include "app/runtime/playback/RuntimeContext.h"
 
 #include <unistd.h>
 
@@ -45,7 +46,9 @@ TEST_F(MediaJobsHostTest, EveryToolRefusesWhileAnyProgressRunIsShown)
     host().applyPrepend(true, 4, 120);
     host().restorePrependBackup(true);
     host().balanceAudioVolume();
-    ASSERT_EQ(toasts.size(), 4);
+    host().compressBackgroundVideo();
+    host().alignBackgroundVideoToTrack();
+    ASSERT_EQ(toasts.size(), 6);
     for (const auto& [severity, text] : toasts) {
         EXPECT_EQ(severity, u"information"_s);
         EXPECT_EQ(text, u"Please wait for the current task to finish."_s);
@@ -119,6 +122,60 @@ TEST_F(MediaJobsHostTest, ClosingWhileAVolumeBalanceRunsLeavesNoFfmpegAndNoNotic
     EXPECT_TRUE(outcomeNotices().isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(readFile(file(u"track.mp3"_s)), QByteArray(4000, 'a'));
+}
+
+TEST_F(MediaJobsHostTest, ClosingWhileACompressionRunsCancelsItAndShowsNothing)
+{
+    writeSized(file(u"bg.mp4"_s), 20000000);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
+    ScopedEnv sleep("FAKE_FFMPEG_PASS_SLEEP_MS", QByteArray("30000"));
+    host().compressBackgroundVideo();
+    ASSERT_EQ(confirmations().size(), 1);
+    QElapsedTimer timer;
+    timer.start();
+    while (childProcesses(u"ffmpeg"_s).isEmpty() && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    ASSERT_FALSE(childProcesses(u"ffmpeg"_s).isEmpty()) << "the first pass should be running";
+    ASSERT_TRUE(services.jobProgress.active());
+
+    timer.restart();
+    session.reset();
+    EXPECT_LT(timer.elapsed(), 3000) << "the worker stops within a poll and a kill";
+    EXPECT_TRUE(childProcesses(u"ffmpeg"_s).isEmpty());
+    EXPECT_FALSE(services.jobProgress.active()) << "the overlay is closed";
+    QTest::qWait(100);
+    EXPECT_TRUE(outcomeNotices().isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_TRUE(QDir(folder).entryList({ u".vorlane_video_compress_*"_s }, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// After a tool: the stage media opens the chart's media again; the track, its
+// waveform and the sound effects are reloaded only when the track changed.
+TEST_F(MediaJobsHostTest, AReloadWithoutTheTrackReopensOnlyTheStageMedia)
+{
+    session = vorlane::runtime::makeEditorSession(services);
+    vorlane::runtime::RuntimeContext& context = session->runtimeContext();
+    context.trackPath = u"/kept/track.mp3"_s;
+    host().reloadAfterMediaChange(false);
+    EXPECT_TRUE(context.stageChartPath.isEmpty()) << "no chart, nothing to reopen";
+    EXPECT_EQ(context.trackPath, u"/kept/track.mp3"_s);
+
+    generateTone(file(u"track.mp3"_s), 1.0);
+    openChart(chartText());
+    host().prepareMediaFileReplacement();
+    EXPECT_TRUE(context.stageChartPath.isEmpty()) << "the stage lets go of the chart's media";
+    context.trackPath = u"/kept/track.mp3"_s;
+    host().reloadAfterMediaChange(false);
+    EXPECT_EQ(context.stageChartPath, chart);
+    EXPECT_EQ(context.trackPath, u"/kept/track.mp3"_s) << "the track is left alone";
+    host().reloadAfterMediaChange(true);
+    EXPECT_EQ(context.trackPath, file(u"track.mp3"_s));
 }
 
 } // namespace

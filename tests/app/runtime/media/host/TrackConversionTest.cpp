@@ -62,6 +62,45 @@ TEST_F(TrackConversion, CancelLeavesTheTrackAndKeepsTheBackup)
     EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_44100_tmp.mp3"_s)));
 }
 
+// A track whose length cannot be read still converts, behind an indeterminate
+// overlay; a failing ffmpeg is named by its own last words and leaves the track.
+TEST_F(TrackConversion, UnknownLengthStillConvertsAndAFailingRunSaysWhy)
+{
+    writeFile(file(u"track.mp3"_s), QByteArray(4000, 'a'));
+    openChart(chartText());
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("1000"));
+    bool sawIndeterminate = false;
+    bool sawPercent = false;
+    QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, &services.jobProgress, [&] {
+        if (!services.jobProgress.active())
+            return;
+        sawIndeterminate |= services.jobProgress.indeterminate();
+        sawPercent |= !services.jobProgress.indeterminate() && services.jobProgress.percent() > 0;
+    });
+    host().convertTrackTo44100Hz();
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"information"_s) << outcomeNotices().first().text.toStdString();
+    EXPECT_TRUE(sawIndeterminate);
+    EXPECT_FALSE(sawPercent) << "no percent without a length";
+    EXPECT_EQ(readFile(file(u"track.mp3"_s)).size(), 1000);
+    EXPECT_EQ(readFile(file(u"track_bak.mp3"_s)), QByteArray(4000, 'a'));
+
+    notices.clear();
+    ScopedEnv exit("FAKE_FFMPEG_EXIT", QByteArray("1"));
+    ScopedEnv errors("FAKE_FFMPEG_STDERR", QByteArray("  track.mp3: Invalid data found when processing input\n"));
+    host().convertTrackTo44100Hz();
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"error"_s);
+    EXPECT_EQ(outcomeNotices().first().title, u"Sample Rate"_s);
+    EXPECT_EQ(outcomeNotices().first().text, u"track.mp3: Invalid data found when processing input"_s);
+    EXPECT_EQ(readFile(file(u"track.mp3"_s)).size(), 1000) << "the track stays as it was";
+    EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_44100_tmp.mp3"_s)));
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
 TEST_F(TrackConversion, DanglingLinkAtTheTemporaryNameIsNeverWrittenThrough)
 {
     generateTone(file(u"track.mp3"_s), 1.0, 48000);

@@ -297,6 +297,17 @@ TEST_F(CoverExportPageTest, OnlyAListPickOrACanvasPressShowsTheLayerTab)
     qml.release(canvas, cardCentre);
     EXPECT_EQ(inspectorTab(), 1);
     EXPECT_EQ(int(session.callsOf(u"selectLayerKey"_s).size()), selections + 1);
+
+    // A press that hits no layer changes neither the tab nor the selection.
+    qml.click(item("coverCanvasTab"));
+    ASSERT_EQ(inspectorTab(), 0);
+    const QString selected = session.activeLayerKey();
+    const QPointF corner(1, 1);
+    qml.press(canvas, corner);
+    qml.release(canvas, corner);
+    EXPECT_EQ(inspectorTab(), 0);
+    EXPECT_EQ(int(session.callsOf(u"selectLayerKey"_s).size()), selections + 1);
+    EXPECT_EQ(session.activeLayerKey(), selected);
 }
 
 TEST_F(CoverExportPageTest, LayoutAndAddButtonsToggleTheirMenus)
