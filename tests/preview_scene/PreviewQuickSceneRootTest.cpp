@@ -20,6 +20,13 @@ using vorlane::preview::scene::PreviewFrameState;
 
 namespace {
 
+QImage solid(QRgb colour)
+{
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
 class SceneRootTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -47,16 +54,19 @@ protected:
     // One more rendered frame with a pass of the stage.
     bool nextFrame() { return vorlane::test::drawNextFrame(*stage); }
 
+    // Draws `frames` frames of `frame`, each with a new outline image: one more
+    // cached texture per frame.
+    void drawNewOutlines(PreviewFrameState& frame, int frames, quint32 first = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            frame.outlineImage = solid(0xff000000u | (first + quint32(i)));
+            ASSERT_TRUE(nextFrame());
+        }
+    }
+
     std::unique_ptr<QQuickWindow> window;
     PreviewQuickSceneRoot* stage = nullptr;
 };
-
-QImage solid(QRgb colour)
-{
-    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    return image;
-}
 
 } // namespace
 
@@ -147,14 +157,9 @@ TEST_F(SceneRootTest, CacheLimitStartsANewTextureGeneration)
 {
     PreviewFrameState frame;
     stage->setFrameState(&frame);
-    // Every frame a new outline: one more cached texture each time.
-    for (int i = 0; i < 97; ++i) {
-        frame.outlineImage = solid(0xff000000u | quint32(i + 1));
-        ASSERT_TRUE(nextFrame());
-    }
+    ASSERT_NO_FATAL_FAILURE(drawNewOutlines(frame, 97));
     EXPECT_EQ(stage->textureGeneration(), 1u);
-    frame.outlineImage = solid(0xffabcdef);
-    ASSERT_TRUE(nextFrame());
+    ASSERT_NO_FATAL_FAILURE(drawNewOutlines(frame, 1, 0xabcdef));
     EXPECT_EQ(stage->textureGeneration(), 2u);
     EXPECT_TRUE(stage->layerPresence()[3]) << "the layers are built again in the new generation";
 }
@@ -252,4 +257,28 @@ TEST_F(SceneRootTest, FrameStatisticsFollowThePresents)
     while (presented.count() < presents + 3)
         ASSERT_TRUE(presented.wait(vorlane::test::loadScaledMs(5000)));
     EXPECT_EQ(runtime.textureStats().profiledFrames - profiled, presented.count() - presents);
+}
+
+TEST_F(SceneRootTest, AnotherWindowBindsWhenShownWithAFreshRoot)
+{
+    PreviewFrameState frame;
+    stage->setFrameState(&frame);
+    ASSERT_NO_FATAL_FAILURE(drawNewOutlines(frame, 98));
+    ASSERT_EQ(stage->textureGeneration(), 2u);
+    stage->setFrameState(nullptr);
+    PreviewRuntime runtime;
+    stage->setRuntime(&runtime);
+    ASSERT_EQ(runtime.attachedWindow(), window.get());
+
+    QQuickWindow other;
+    other.resize(300, 200);
+    stage->setParentItem(other.contentItem());
+    EXPECT_EQ(runtime.attachedWindow(), nullptr) << "a hidden window is no visible host";
+    other.show();
+    EXPECT_EQ(runtime.attachedWindow(), &other) << "bound once the window shows";
+    runtime.setPlayheadSeconds(1.0, true);
+    ASSERT_TRUE(nextFrame());
+    EXPECT_EQ(stage->textureGeneration(), 1u) << "a new window starts a new root node";
+    stage->setParentItem(window->contentItem());
+    EXPECT_EQ(runtime.attachedWindow(), window.get());
 }
