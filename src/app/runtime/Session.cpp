@@ -266,7 +266,7 @@ void Session::construct()
 
     connect(&m_services.workspace, &ChartWorkspace::changed, this, [this](qulonglong revision) {
         if (m_documentSessionHost)
-            m_documentSessionHost->syncWithWorkspace();
+            m_documentSessionHost->notifyWorkspaceChanged();
         if (m_coordinator)
             m_coordinator->setBindingRevision(revision);
         if (m_builtInTimelineHost != nullptr)

@@ -158,16 +158,6 @@ QVariantList DocumentSessionHost::recentDocuments()
     return list;
 }
 
-void DocumentSessionHost::setNormalizeOptions(const chart_transform::ChartNormalizationOptions& options)
-{
-    m_normalizeOptions.reduceTo384Grid = options.reduceTo384Grid;
-    m_normalizeOptions.splitEveryFourMeasures = options.splitEveryFourMeasures;
-    m_normalizeOptions.syntax = options.syntax;
-    m_normalizeOptions.sectionMeasureCount = options.sectionMeasureCount;
-    m_normalizeOptionsSet = true;
-    persistSettings();
-}
-
 bool DocumentSessionHost::navigateToSourcePosition(
     int line, int column, int endLine, int endColumn, bool hasRange, bool focusEditor, bool reveal)
 {

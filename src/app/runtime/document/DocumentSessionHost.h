@@ -5,7 +5,6 @@
 #include "app/runtime/document/DocumentSessionHooks.h"
 #include "app/runtime/document/DocumentSessionState.h"
 #include "app/services/sync/EditorSyncController.h"
-#include "core/chart/transform/selection/ChartTransformRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,10 +61,6 @@ public:
 
     QVariantList backupDocuments() const { return m_fileFlow.backupDocuments(); }
     void restoreBackup(const QString& path) { m_fileFlow.restoreBackupFilePath(path, false); }
-
-    chart_transform::ChartNormalizationOptions normalizeOptions() const { return m_normalizeOptions; }
-    void setNormalizeOptions(const chart_transform::ChartNormalizationOptions& options);
-    bool normalizeOptionsSet() const { return m_normalizeOptionsSet; }
 
     bool navigateToSourcePosition(
         int line, int column, int endLine, int endColumn, bool hasRange, bool focusEditor, bool reveal);
@@ -132,8 +127,6 @@ private:
     DocumentSessionHooks m_hooks;
     DocumentFileFlow m_fileFlow;
     DocumentDesignerFlow m_designerFlow;
-    chart_transform::ChartNormalizationOptions m_normalizeOptions;
-    bool m_normalizeOptionsSet = false;
     SaveAsHandler m_saveAsHandler;
     ChartTextHandler m_chartTextHandler;
 };

@@ -9,11 +9,12 @@ class PlaybackDocumentPort {
 public:
     virtual ~PlaybackDocumentPort();
 
-    virtual void onDocumentModifiedChanged() = 0;
-    virtual void revealChartRange(
+    virtual void refreshDirtyState() = 0;
+    // True when the editor accepted the navigation.
+    virtual bool navigateToSourcePosition(
         int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal)
         = 0;
-    virtual quint64 workspaceRevision() const = 0;
+    virtual quint64 appliedWorkspaceRevision() const = 0;
 };
 
 } // namespace vorlane

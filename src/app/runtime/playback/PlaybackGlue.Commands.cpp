@@ -85,6 +85,9 @@ void PlaybackCoordinator::setPlaybackRangeEnabled(bool enabled, double startSeco
     }
     if (!range)
         return;
+    // A range from the chart start leaves an intro card on display where it is.
+    if (range->start <= 1e-6 && introOverlayPlaying())
+        return;
     const double current = m_clock.playing ? currentPlaybackSecond() : m_clock.position;
     if (positionOutsideLoop(current, *range))
         seekWhilePlaying(true, m_rangeStartSecond);
@@ -110,10 +113,10 @@ void PlaybackCoordinator::beginScrub()
     if (!bumpBindingSequence())
         return;
     logBackendAction(u"preview_scrub_begin"_s);
-    pauseIntro();
     stopHeldKeyNudge(0);
     m_context.scrubbing = true;
     m_context.scrubThrottle.reset();
+    pauseIntro();
     if (m_clock.playing)
         pauseExact(kPauseManual);
     m_clock.transportState = TransportScrubbing;
@@ -322,7 +325,8 @@ void PlaybackCoordinator::headerNavigate(double second)
         queueTimelineCursorSync(false, position.second);
     // No note before the second: the caret goes to the top of the chart.
     if (m_document != nullptr)
-        m_document->revealChartRange(position.line, position.column, position.line, position.column, false, true, true);
+        m_document->navigateToSourcePosition(
+            position.line, position.column, position.line, position.column, false, true, true);
     m_context.followSuppressed = suppressed;
 }
 

@@ -116,7 +116,8 @@ void PlaybackCoordinator::publishFollowForSecond(
         *found = range;
     EditorFollowState state;
     state.difficultyId = m_context.currentDifficulty;
-    state.revision = m_document != nullptr ? m_document->workspaceRevision() : m_services.workspace.state().revision;
+    state.revision
+        = m_document != nullptr ? m_document->appliedWorkspaceRevision() : m_services.workspace.state().revision;
     state.start = range.selectionStart;
     state.end = range.selectionEnd;
     state.caret = range.caret;

@@ -304,7 +304,7 @@ void PlaybackCoordinator::setDocumentBpm(double bpm)
     m_services.workspace.setExtraField(u"wholebpm"_s, QString::number(bpm, 'f', 3));
     m_context.chartModified = m_services.workspace.state().dirty;
     if (m_document)
-        m_document->onDocumentModifiedChanged();
+        m_document->refreshDirtyState();
 }
 
 void PlaybackCoordinator::setDocumentClockCount(int count)
@@ -312,7 +312,7 @@ void PlaybackCoordinator::setDocumentClockCount(int count)
     m_services.workspace.setExtraField(u"clock_count"_s, QString::number(std::max(count, 1)));
     m_context.chartModified = m_services.workspace.state().dirty;
     if (m_document)
-        m_document->onDocumentModifiedChanged();
+        m_document->refreshDirtyState();
     refreshTimelineFromChart();
 }
 
@@ -321,7 +321,7 @@ void PlaybackCoordinator::setDocumentOffsetSeconds(double seconds)
     m_services.workspace.setMetadataField(2, QString::number(std::isfinite(seconds) ? seconds : 0.0, 'f', 3));
     m_context.chartModified = m_services.workspace.state().dirty;
     if (m_document)
-        m_document->onDocumentModifiedChanged();
+        m_document->refreshDirtyState();
     if (AudioRuntimePort* audio = m_context.sfxRuntime)
         audio->setBackgroundTrackOffset(0.0);
     m_context.resetStageVideoOffset();

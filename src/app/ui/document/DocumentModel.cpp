@@ -64,10 +64,10 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
     connect(LocaleService::instance(), &LocaleService::languageChanged, this, &DocumentModel::onLanguageChanged);
     connect(&m_commitTimer, &QTimer::timeout, this, &DocumentModel::commitPendingChanges);
     if (DocumentBridge* host = bridge()) {
-        host->setDocumentUiHandlerA([this](const QString& path) { return saveToPath(path); });
-        host->setLeaveConfirmationHandler(
+        host->setSaveAsHandler([this](const QString& path) { return saveToPath(path); });
+        host->setLeavePromptHandler(
             [this](std::function<void(bool)> continuation) { requestLeave(std::move(continuation)); });
-        host->setDocumentUiHandlerB([this](const QString& text) {
+        host->setChartTextHandler([this](const QString& text) {
             if (!m_workspace)
                 return false;
             setChartText(text);
@@ -93,9 +93,9 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
 DocumentModel::~DocumentModel()
 {
     if (DocumentBridge* host = bridge()) {
-        host->setDocumentUiHandlerA({});
-        host->setLeaveConfirmationHandler({});
-        host->setDocumentUiHandlerB({});
+        host->setSaveAsHandler({});
+        host->setLeavePromptHandler({});
+        host->setChartTextHandler({});
     }
 }
 
@@ -642,12 +642,8 @@ bool DocumentModel::applyDesignerSlots(const QVariantList& slotValues, bool unif
     DocumentBridge* host = bridge();
     const bool applied = applyWorkspaceEdit(
         [&] {
-            if (host) {
-                // The session's designer flow answers nothing: a change shows as a new revision.
-                const quint64 before = m_workspace->state().revision;
-                host->applyDocumentDesignerSlots(pairs, unified, canonicalName);
-                return m_workspace->state().revision != before;
-            }
+            if (host)
+                return host->applyDocumentDesignerSlots(pairs, unified, canonicalName);
             const bool wasUnified = m_workspace->unifiedDesignerEnabled();
             bool changed = false;
             if (wasUnified)
@@ -713,7 +709,7 @@ void DocumentModel::navigateToBookmark(int difficultyId, int line)
         this,
         [this, difficultyId, line] {
             if (DocumentBridge* host = bridge(); host && m_tabState.currentDifficultyId == difficultyId)
-                host->revealChartRange(line, 1, line, 1, false, true, true);
+                host->navigateToSourcePosition(line, 1, line, 1, false, true, true);
         },
         Qt::QueuedConnection);
 }
@@ -801,7 +797,7 @@ bool DocumentModel::discardChanges()
     if (applied) {
         // Mode 1: the source was replaced; the mode is dropped when the designers no longer agree.
         if (DocumentBridge* host = bridge())
-            host->refreshUnifiedDesignerPreference(1);
+            host->syncUnifiedDesignerPreference(1);
         else if (m_workspace->unifiedDesignerEnabled() && !m_workspace->document().designersMatchGlobal())
             m_workspace->setUnifiedDesignerEnabled(false);
     }

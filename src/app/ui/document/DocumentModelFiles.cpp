@@ -190,7 +190,7 @@ bool DocumentModel::openChartFile(const QUrl& fileUrl, int origin, int preferred
     }
     // Mode 0: the unified-designer mode comes back from the chart's own preference.
     if (DocumentBridge* host = bridge())
-        host->refreshUnifiedDesignerPreference(0);
+        host->syncUnifiedDesignerPreference(0);
     if (!m_workspace)
         return true;
     takeUnifiedFlag();

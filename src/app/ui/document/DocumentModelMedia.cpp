@@ -12,13 +12,14 @@
 #include "app/ui/document/ChartDialogDirectories.h"
 #include "app/ui/document/Id3v2Tags.h"
 #include "common/FileWriteErrorText.h"
+#include "platform/AtomicFileWriter.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -314,12 +315,14 @@ void DocumentModel::writeBackgroundJpeg(
             return;
         }
     }
-    QSaveFile file(targetPath);
-    file.setDirectWriteFallback(false);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && image.save(&file, "JPG", 92);
-    ok = ok && file.commit();
-    if (ok) {
+    QByteArray jpeg;
+    QBuffer encoded(&jpeg);
+    platform::AtomicWriteResult written;
+    if (!encoded.open(QIODevice::WriteOnly) || !image.save(&encoded, "JPG", 92))
+        written.errorString = u"the image could not be encoded as JPEG"_s;
+    else
+        written = platform::writeFileAtomically(targetPath, jpeg);
+    if (written.ok) {
         reloadStageMedia();
         refreshMediaPaths(true);
         notice(UiRequestService::Information, noticeTitle,
@@ -327,15 +330,13 @@ void DocumentModel::writeBackgroundJpeg(
                                       : "track_metadata.overwrote_bg_jpg_with_embedded"));
         return;
     }
-    const int error = file.error();
-    const QString errorText = file.errorString();
-    file.cancelWriting();
-    QFile::remove(targetPath);
     if (!backup.isEmpty())
         QFile::rename(backup, existingPath);
     reloadStageMedia();
     notice(UiRequestService::Error, noticeTitle,
-        fileWriteErrorText(QFileInfo(targetPath).fileName(), error, errorText), QDir::toNativeSeparators(targetPath));
+        fileWriteErrorText(
+            QFileInfo(targetPath).fileName(), QFileDevice::WriteError, written.errorString, written.systemError),
+        QDir::toNativeSeparators(targetPath));
 }
 
 } // namespace vorlane::ui

@@ -1,5 +1,7 @@
 #include "app/ui/document/Id3v2Tags.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -165,8 +167,9 @@ Id3v2Tags parseId3v2Tag(const QByteArray& header, const QByteArray& body)
 
 Id3v2Tags readId3v2Tags(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO named like a track would hold the reader forever.
+    QFile file;
+    if (!platform::openRegularFile(file, path))
         return {};
     const QByteArray header = file.read(headerSize);
     if (header.size() < headerSize || !header.startsWith("ID3"))

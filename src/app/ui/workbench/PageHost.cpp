@@ -143,7 +143,7 @@ bool PageHost::restoreEditorReturnTarget()
     } else if (m_hasEditorReturnTarget && target == kLatencyPage) {
         restored = r->openLatencyPage();
     } else if (m_hasEditorReturnTarget && target.isEmpty()) {
-        restored = r->showChartPageWithoutDifficulty();
+        restored = r->clearEditorPresentation();
     } else {
         int id = m_returnDifficultyId;
         if (m_hasEditorReturnTarget && target.startsWith(kDifficultyKeyPrefix))
@@ -151,15 +151,15 @@ bool PageHost::restoreEditorReturnTarget()
         if (id > 0) {
             if (m_documentModel)
                 m_documentModel->selectDifficulty(id);
-            if (r->selectDifficulty(id)) {
+            if (r->ensureDifficultyPageActive(id)) {
                 clearReturnState();
                 return true;
             }
         }
         if (m_hasEditorReturnTarget)
-            restored = target == u"metadata"_s ? r->openMetadataPage() : r->showChartPageWithoutDifficulty();
+            restored = target == u"metadata"_s ? r->activateMetadataPage() : r->clearEditorPresentation();
         else
-            restored = r->openMetadataPage();
+            restored = r->activateMetadataPage();
     }
     if (restored)
         clearReturnState();
@@ -201,7 +201,7 @@ void PageHost::rememberWayBack()
         return;
     }
     const EditorPageRouter* r = router();
-    const int id = r && r->hasCurrentDifficulty() ? r->currentDifficulty() : 0;
+    const int id = r && r->hasCurrentDifficultyChart() ? r->currentDifficultyId() : 0;
     m_returnDifficultyId = id > 0 ? id : 0;
 }
 
@@ -286,7 +286,7 @@ bool PageHost::leaveOverlayPage()
 bool PageHost::activateMetadataPage()
 {
     EditorPageRouter* r = router();
-    if (!r || overlayActive() || !r->openMetadataPage())
+    if (!r || overlayActive() || !r->activateMetadataPage())
         return false;
     if (!m_activePageId.isEmpty())
         setActivePageId(QString());
@@ -296,7 +296,7 @@ bool PageHost::activateMetadataPage()
 bool PageHost::clearEditorPresentation()
 {
     EditorPageRouter* r = router();
-    if (!r || overlayActive() || m_navigationPending || !r->showChartPageWithoutDifficulty())
+    if (!r || overlayActive() || m_navigationPending || !r->clearEditorPresentation())
         return false;
     clearToolPage();
     return true;
@@ -307,8 +307,8 @@ bool PageHost::ensureDifficultyPageActive(int difficultyId)
     EditorPageRouter* r = router();
     if (!hasOpenDocument() || !r || difficultyId <= 0)
         return false;
-    const bool shown = r->isChartPageActive() && r->currentDifficulty() == difficultyId;
-    if (!shown && !r->selectDifficulty(difficultyId))
+    const bool shown = r->isDifficultyPageActive() && r->currentDifficultyId() == difficultyId;
+    if (!shown && !r->ensureDifficultyPageActive(difficultyId))
         return false;
     clearToolPage();
     return true;
@@ -322,7 +322,7 @@ bool PageHost::openCoverExport(int difficultyId)
     int id = difficultyId;
     if (id <= 0) {
         ExportPageSession* session = exportSession();
-        id = m_activePageId == kExportPage && session ? session->selectedDifficultyId() : r->currentDifficulty();
+        id = m_activePageId == kExportPage && session ? session->selectedDifficultyId() : r->currentDifficultyId();
     }
     emit coverWindowRequested(id);
     return true;

@@ -40,7 +40,7 @@ void ShellLifecycle::requestClose()
     }
     m_asking = true;
     const QPointer<ShellLifecycle> self(this);
-    router->confirmShellClose([self](bool accepted) {
+    router->requestShellClose([self](bool accepted) {
         if (!self)
             return;
         self->m_asking = false;

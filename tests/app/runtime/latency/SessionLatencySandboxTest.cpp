@@ -179,7 +179,7 @@ TEST_F(SessionLatencySandboxTest, TheLatencyPageEntersTheSandboxAndAChartPageLea
     EXPECT_TRUE(runtime.latencySandboxActive);
     EXPECT_EQ(runtime.activePageId, u"latency"_s);
 
-    services.editorPageRouter->selectDifficulty(4);
+    services.editorPageRouter->ensureDifficultyPageActive(4);
     EXPECT_FALSE(sandbox->isActive());
     EXPECT_FALSE(runtime.latencySandboxActive);
     EXPECT_EQ(runtime.currentDifficulty, 4);
@@ -310,7 +310,7 @@ TEST_F(LatencyAudioSession, ThePagePlaysTheMetronomeOnPreviewTimelineAndHitSound
         << "the hit sounds are the metronome's";
 
     const qsizetype leftAt = audioLog().size();
-    ASSERT_TRUE(services.editorPageRouter->selectDifficulty(5));
+    ASSERT_TRUE(services.editorPageRouter->ensureDifficultyPageActive(5));
     EXPECT_FALSE(sandbox->isActive());
     EXPECT_EQ(runtime().timeline.appliedNotes, chartNotes);
     EXPECT_EQ(previewNotes(), chartNotes);

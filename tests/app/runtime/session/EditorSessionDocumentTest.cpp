@@ -151,9 +151,9 @@ TEST_F(EditorSessionDocumentTest, PausedPlayheadStaysAcrossPagesUntilAnotherChar
         std::function<bool()> run;
         const char* page;
     } steps[] = {
-        { "metadata", [&] { return router->openMetadataPage(); }, "metadata" },
+        { "metadata", [&] { return router->activateMetadataPage(); }, "metadata" },
         { "chart", [&] { return services.workspace.selectDifficulty(4); }, "chart" },
-        { "metadata again", [&] { return router->openMetadataPage(); }, "metadata" },
+        { "metadata again", [&] { return router->activateMetadataPage(); }, "metadata" },
         { "chart from metadata", [&] { return services.workspace.selectDifficulty(5); }, "chart" },
     };
     for (const auto& step : steps) {
@@ -198,9 +198,9 @@ TEST_F(EditorSessionDocumentTest, BottomPanelTabsFollowThePageRouting)
     EXPECT_EQ(tabs(), on);
     EXPECT_EQ(coordinator->bottomPanelTab(), 0);
 
-    ASSERT_TRUE(router->openMetadataPage());
+    ASSERT_TRUE(router->activateMetadataPage());
     EXPECT_EQ(tabs(), off);
-    router->selectDifficulty(5);
+    router->ensureDifficultyPageActive(5);
     EXPECT_EQ(tabs(), on);
     EXPECT_EQ(coordinator->bottomPanelTab(), 0);
     QTest::qWait(10);
@@ -227,7 +227,7 @@ TEST_F(EditorSessionDocumentTest, BottomPanelTabsFollowThePageRouting)
     EXPECT_EQ(runtime().currentDifficulty, 4) << "the workspace's difficulty is shown first";
     EXPECT_EQ(tabs(), off);
 
-    ASSERT_TRUE(router->showChartPageWithoutDifficulty());
+    ASSERT_TRUE(router->clearEditorPresentation());
     EXPECT_EQ(tabs(), off);
     EXPECT_FALSE(session->hasCurrentChart());
 }
@@ -247,7 +247,7 @@ TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
     ASSERT_FALSE(runtime().clock.playing);
     ASSERT_TRUE(runtime().deferredStart);
 
-    ASSERT_TRUE(router->openMetadataPage());
+    ASSERT_TRUE(router->activateMetadataPage());
     EXPECT_FALSE(runtime().deferredStart);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
     QTest::qWait(20);
@@ -354,7 +354,7 @@ TEST_F(EditorSessionDocumentTest, ClosingTheChartLeavesAnEmptyStage)
             ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 5000));
         }
         ASSERT_TRUE(services.workspace.closeDocument().applied);
-        ASSERT_TRUE(router->showChartPageWithoutDifficulty()); // what the page host does on the close
+        ASSERT_TRUE(router->clearEditorPresentation()); // what the page host does on the close
         EXPECT_EQ(stageNotes(), 0) << "playing " << playing;
         EXPECT_FALSE(session->hasCurrentChart());
     }
@@ -375,7 +375,7 @@ TEST_F(EditorSessionDocumentTest, ADocumentEditInsideAPageSwitchKeepsBothStates)
         edited = true;
         session->setDocumentBpm(150.0);
     });
-    ASSERT_TRUE(router->openMetadataPage());
+    ASSERT_TRUE(router->activateMetadataPage());
     ASSERT_TRUE(edited);
     EXPECT_EQ(runtime().activePageId, u"metadata"_s);
     EXPECT_EQ(runtime().currentDifficulty, 4);
@@ -452,7 +452,7 @@ TEST_F(EditorSessionDocumentTest, ValidationHostAsksTheCoordinatorAndDropsStaleR
     report(session->currentChartText(), u"3/4"_s);
     validation->rebuildValidationMessages(4);
     ASSERT_EQ(validation->state().messages.size(), 1);
-    ASSERT_TRUE(router->openMetadataPage());
+    ASSERT_TRUE(router->activateMetadataPage());
     EXPECT_TRUE(validation->state().messages.isEmpty());
 }
 

@@ -245,7 +245,7 @@ TEST_F(EditorSessionTest, ClosingLeavesTheDocumentThenCleansUpInOrder)
 
     QStringList seen;
     bool mayLeave = false;
-    services.documentBridge->setLeaveConfirmationHandler([&](std::function<void(bool)> answer) {
+    services.documentBridge->setLeavePromptHandler([&](std::function<void(bool)> answer) {
         seen << u"prompt autosaved=%1 recovery=%2"_s
                     .arg(QFileInfo::exists(autosaveLatestFile(autosaveDirectoryFor(chart))))
                     .arg(QFileInfo::exists(recovery));
@@ -259,7 +259,7 @@ TEST_F(EditorSessionTest, ClosingLeavesTheDocumentThenCleansUpInOrder)
 
     const qsizetype linesBefore = ownLogLines(logging::LogChannel::Runtime, u"[runtime/close_timing/window]"_s).size();
     std::optional<bool> mayClose;
-    services.editorPageRouter->confirmShellClose([&](bool ok) { mayClose = ok; });
+    services.editorPageRouter->requestShellClose([&](bool ok) { mayClose = ok; });
     EXPECT_EQ(mayClose, false);
     EXPECT_EQ(seen.join(u" | ").toStdString(), "prompt autosaved=1 recovery=1");
     EXPECT_TRUE(QFileInfo::exists(recovery));
@@ -270,7 +270,7 @@ TEST_F(EditorSessionTest, ClosingLeavesTheDocumentThenCleansUpInOrder)
     seen.clear();
     mayLeave = true;
     mayClose.reset();
-    services.editorPageRouter->confirmShellClose([&](bool ok) { mayClose = ok; });
+    services.editorPageRouter->requestShellClose([&](bool ok) { mayClose = ok; });
     EXPECT_EQ(mayClose, true);
     EXPECT_EQ(seen.join(u" | ").toStdString(), "prompt autosaved=1 recovery=1 | export recovery=0 marker=0 saved=1");
     EXPECT_EQ(test::readFileBytes(chart), kChart) << "leaving does not save the chart";

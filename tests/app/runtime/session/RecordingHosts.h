@@ -72,10 +72,10 @@ struct FakeDocumentHost final : vorlane::DocumentBridge, vorlane::EditorPageRout
     {
     }
 
-    QString currentChartText() const override { return {}; }
+    QString documentText() const override { return {}; }
     QString currentFilePath() const override { return {}; }
-    int currentDifficulty() const override { return 0; }
-    bool syncWithWorkspace() override
+    int currentDifficultyId() const override { return 0; }
+    bool notifyWorkspaceChanged() override
     {
         ++syncs;
         return true;
@@ -87,28 +87,28 @@ struct FakeDocumentHost final : vorlane::DocumentBridge, vorlane::EditorPageRout
     void restoreBackup(const QString&) override { }
     vorlane::NormalizeOptions normalizeOptions() const override { return {}; }
     void setNormalizeOptions(const vorlane::NormalizeOptions&) override { }
-    void revealChartRange(int, int, int, int, bool, bool, bool) override { }
-    void setDocumentUiHandlerA(SaveAsHandler) override { }
-    void setDocumentUiHandlerB(ChartTextHandler) override { }
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override { }
+    bool navigateToSourcePosition(int, int, int, int, bool, bool, bool) override { return false; }
+    void setSaveAsHandler(SaveAsHandler) override { }
+    void setChartTextHandler(ChartTextHandler) override { }
+    void setLeavePromptHandler(LeavePromptHandler) override { }
     void requestLeaveDocument(std::function<void(bool)> callback) override { callback(true); }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { }
-    void refreshUnifiedDesignerPreference(int) override { }
+    bool applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { return false; }
+    void syncUnifiedDesignerPreference(int) override { }
 
-    bool hasCurrentDifficulty() const override { return false; }
-    bool isChartPageActive() const override { return false; }
-    bool selectDifficulty(int) override { return false; }
-    bool openMetadataPage() override { return true; }
+    bool hasCurrentDifficultyChart() const override { return false; }
+    bool isDifficultyPageActive() const override { return false; }
+    bool ensureDifficultyPageActive(int) override { return false; }
+    bool activateMetadataPage() override { return true; }
     bool openLatencyPage() override { return true; }
     bool openExportPage() override { return true; }
     bool leaveOverlayPage() override { return false; }
-    bool showChartPageWithoutDifficulty() override { return true; }
+    bool clearEditorPresentation() override { return true; }
     void packAsZip() override { }
     void requestPreferences() override { }
-    void confirmShellClose(std::function<void(bool)> callback) override { callback(true); }
+    void requestShellClose(std::function<void(bool)> callback) override { callback(true); }
 
-    void onDocumentModifiedChanged() override { }
-    quint64 workspaceRevision() const override { return 0; }
+    void refreshDirtyState() override { }
+    quint64 appliedWorkspaceRevision() const override { return 0; }
 };
 
 struct FakeMediaJobsHost final : vorlane::MediaToolsEngine {

@@ -12,10 +12,10 @@ namespace {
 // A document session that answers the leave question and keeps the options.
 class FakeBridge : public vorlane::DocumentBridge {
 public:
-    QString currentChartText() const override { return {}; }
+    QString documentText() const override { return {}; }
     QString currentFilePath() const override { return {}; }
-    int currentDifficulty() const override { return 0; }
-    bool syncWithWorkspace() override { return true; }
+    int currentDifficultyId() const override { return 0; }
+    bool notifyWorkspaceChanged() override { return true; }
     QVariantList recentDocuments() override { return {}; }
     void addRecentDocument(const QString&) override { }
     void removeRecentDocument(const QString&) override { }
@@ -23,17 +23,17 @@ public:
     void restoreBackup(const QString&) override { }
     vorlane::NormalizeOptions normalizeOptions() const override { return options; }
     void setNormalizeOptions(const vorlane::NormalizeOptions& o) override { options = o; }
-    void revealChartRange(int, int, int, int, bool, bool, bool) override { }
-    void setDocumentUiHandlerA(SaveAsHandler) override { }
-    void setDocumentUiHandlerB(ChartTextHandler) override { }
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler) override { }
+    bool navigateToSourcePosition(int, int, int, int, bool, bool, bool) override { return false; }
+    void setSaveAsHandler(SaveAsHandler) override { }
+    void setChartTextHandler(ChartTextHandler) override { }
+    void setLeavePromptHandler(LeavePromptHandler) override { }
     void requestLeaveDocument(std::function<void(bool)> callback) override
     {
         ++leaveRequests;
         callback(mayLeave);
     }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { }
-    void refreshUnifiedDesignerPreference(int) override { }
+    bool applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { return false; }
+    void syncUnifiedDesignerPreference(int) override { }
 
     vorlane::NormalizeOptions options;
     bool mayLeave = true;

@@ -1,6 +1,8 @@
 #include "DocumentModelHarness.h"
 #include "RecordingBridge.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -53,4 +55,31 @@ TEST(DocumentBridgeHandlers, InstalledForTheModelsLifeAndForwarded)
     EXPECT_FALSE(bridge.saveAs);
     EXPECT_FALSE(bridge.chartText);
     EXPECT_FALSE(bridge.leave);
+}
+
+TEST(DocumentBridgeHandlers, DesignerSlotsAnswerWhatTheSessionAnswers)
+{
+    RecordingBridge bridge;
+    DocumentModelHarness h;
+    h.model.reset();
+    h.bridgeSlot = &bridge;
+    h.model = std::make_unique<vorlane::ui::DocumentModel>(
+        &h.shell, &h.workspace, &h.files, nullptr, &h.requests, &h.bridgeSlot, &h.previewSlot);
+    const QString file = h.writeChart(u"d/maidata.txt"_s, u"&title=t\n&des=A\n&inote_5=1,\n"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QVariantList slotValues = { QVariantMap { { u"id"_s, 5 }, { u"designer"_s, u"B"_s } },
+        QVariantMap { { u"id"_s, 9 }, { u"designer"_s, u"x"_s } } };
+
+    // The session's designer flow decides: an unchanged set answers false even
+    // when the unified mode was switched off and on again on the way.
+    for (const bool answer : { false, true }) {
+        bridge.designerSlotsAnswer = answer;
+        QSignalSpy edited(h.model.get(), &vorlane::ui::DocumentModel::documentStateChanged);
+        EXPECT_EQ(h.model->applyDesignerSlots(slotValues, true, u"A"_s), answer);
+        EXPECT_EQ(edited.isEmpty(), !answer) << "only an applied change is published";
+    }
+    ASSERT_EQ(bridge.designerSlots.size(), 2);
+    EXPECT_EQ(bridge.designerSlots.first().designers, (QList<QPair<int, QString>> { { 5, u"B"_s } }));
+    EXPECT_TRUE(bridge.designerSlots.first().unified);
+    EXPECT_EQ(bridge.designerSlots.first().canonicalName, u"A"_s);
 }

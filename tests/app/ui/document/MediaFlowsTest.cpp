@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "app/ui/document/ChartDialogDirectories.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -87,6 +88,34 @@ TEST(MediaFlows, AudioTagsFillMetadataAndCover)
     h.model->loadAudioInfoFromFile();
     h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(plain));
     EXPECT_EQ(h.notices.last(), u"track_metadata.no_id3v2_tag_was_found"_s);
+}
+
+// The embedded cover goes to bg.jpg whole or not at all: a full disk leaves the
+// old background where it was and no empty or temporary file beside it.
+TEST(MediaFlows, AFullDiskKeepsTheOldBackgroundAndWritesNoCover)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"f/maidata.txt"_s, chart);
+    writeFileBytes(h.path(u"f/bg.png"_s), pngBytes(Qt::red));
+    const QString audio = h.path(u"f-audio/song.mp3"_s);
+    QDir().mkpath(h.path(u"f-audio"_s));
+    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QStringList before = QDir(h.path(u"f"_s)).entryList(QDir::Files | QDir::Hidden);
+
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    ASSERT_EQ(h.confirmations.size(), 1);
+    const qsizetype noticesBefore = h.notices.size();
+    {
+        const vorlane::test::ScopedFullDisk full;
+        h.requests.submitNoticeResult(h.confirmations.last().id, true);
+    }
+    EXPECT_EQ(readFileBytes(h.path(u"f/bg.png"_s)), pngBytes(Qt::red));
+    EXPECT_EQ(QDir(h.path(u"f"_s)).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"f/bg.png"_s));
+    ASSERT_EQ(h.notices.size(), noticesBefore + 1);
+    EXPECT_NE(h.notices.last(), u"track_metadata.overwrote_bg_jpg_with_embedded"_s);
 }
 
 TEST(MediaFlows, TagsOfAnUnsavedChartIgnoreThePicture)

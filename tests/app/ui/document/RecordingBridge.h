@@ -9,10 +9,10 @@ namespace vorlane::test {
 // Records what the model installs and asks of the document session.
 class RecordingBridge : public DocumentBridge {
 public:
-    QString currentChartText() const override { return {}; }
+    QString documentText() const override { return {}; }
     QString currentFilePath() const override { return QStringLiteral("/session/maidata.txt"); }
-    int currentDifficulty() const override { return 0; }
-    bool syncWithWorkspace() override { return true; }
+    int currentDifficultyId() const override { return 0; }
+    bool notifyWorkspaceChanged() override { return true; }
     QVariantList recentDocuments() override
     {
         return { QVariantMap {
@@ -24,26 +24,39 @@ public:
     void restoreBackup(const QString& path) override { restored.append(path); }
     NormalizeOptions normalizeOptions() const override { return options; }
     void setNormalizeOptions(const NormalizeOptions& stored) override { options = stored; }
-    void revealChartRange(
+    bool navigateToSourcePosition(
         int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal) override
     {
         reveals.append(QList<int> { startLine, startColumn, endLine, endColumn, wholeLines, focus, reveal });
+        return true;
     }
-    void setDocumentUiHandlerA(SaveAsHandler handler) override { saveAs = std::move(handler); }
-    void setDocumentUiHandlerB(ChartTextHandler handler) override { chartText = std::move(handler); }
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) override { leave = std::move(handler); }
+    void setSaveAsHandler(SaveAsHandler handler) override { saveAs = std::move(handler); }
+    void setChartTextHandler(ChartTextHandler handler) override { chartText = std::move(handler); }
+    void setLeavePromptHandler(LeavePromptHandler handler) override { leave = std::move(handler); }
     void requestLeaveDocument(std::function<void(bool)> callback) override { leave(std::move(callback)); }
-    void applyDocumentDesignerSlots(const QList<QPair<int, QString>>&, bool, const QString&) override { }
-    void refreshUnifiedDesignerPreference(int mode) override { designerSyncModes.append(mode); }
+    bool applyDocumentDesignerSlots(
+        const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName) override
+    {
+        designerSlots.append({ designers, unified, canonicalName });
+        return designerSlotsAnswer;
+    }
+    void syncUnifiedDesignerPreference(int mode) override { designerSyncModes.append(mode); }
 
     SaveAsHandler saveAs;
     ChartTextHandler chartText;
-    LeaveConfirmationHandler leave;
+    LeavePromptHandler leave;
     QStringList added;
     QStringList removed;
     QStringList restored;
     QList<QList<int>> reveals;
     QList<int> designerSyncModes;
+    struct DesignerSlotsCall {
+        QList<QPair<int, QString>> designers;
+        bool unified = false;
+        QString canonicalName;
+    };
+    QList<DesignerSlotsCall> designerSlots;
+    bool designerSlotsAnswer = false;
     NormalizeOptions options;
 };
 

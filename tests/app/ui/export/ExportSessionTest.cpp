@@ -142,7 +142,7 @@ TEST_F(ExportSessionFixture, TheRouterOpensThePageOnTheKeptDifficultyWithTheChar
     EXPECT_TRUE(model->rangePreviewAvailable());
 
     // Leaving for the chart page ends the page session.
-    ASSERT_TRUE(services.editorPageRouter->openMetadataPage());
+    ASSERT_TRUE(services.editorPageRouter->activateMetadataPage());
     EXPECT_FALSE(model->pageSessionActive());
     EXPECT_FALSE(model->rangePreviewAvailable());
 }
@@ -437,7 +437,7 @@ TEST_F(ExportIntroFilesFixture, TheMusicListReadsTheFolderAtEachReadAndAPickReac
 {
     EXPECT_EQ(soundLabels(), QStringList { u"Default"_s });
     ASSERT_TRUE(QDir().mkpath(music + u"/folder.wav"_s));
-    for (const QString name : { u"b.MP3"_s, u"A.ogg"_s, u"c.flac"_s, u"notes.txt"_s, u"d.wav"_s })
+    for (const QString& name : { u"b.MP3"_s, u"A.ogg"_s, u"c.flac"_s, u"notes.txt"_s, u"d.wav"_s })
         writeFile(music + u"/"_s + name, "x");
     EXPECT_EQ(soundLabels(), (QStringList { u"Default"_s, u"A.ogg"_s, u"b.MP3"_s, u"c.flac"_s, u"d.wav"_s }));
     EXPECT_EQ(model->introSoundOptions().at(0).toMap().value(u"fileName"_s).toString(), QString());

@@ -196,7 +196,7 @@ TEST_F(PageHostTest, LeavingTheExportPageReturnsToTheRememberedEditor)
         EXPECT_EQ(pages->activePageId(), c.page) << c.name;
         EXPECT_EQ(routerPage(), c.routerPage) << c.name;
         if (c.difficulty >= 0) {
-            EXPECT_EQ(router->currentDifficulty(), c.difficulty) << c.name;
+            EXPECT_EQ(router->currentDifficultyId(), c.difficulty) << c.name;
         }
         const QStringList expected = c.latencySignal ? QStringList { u"page"_s, u"latency"_s, u"left"_s }
                                                      : QStringList { u"page"_s, u"left"_s };

@@ -24,18 +24,18 @@ public:
     std::function<void(bool)> pending;
     int asked = 0;
 
-    bool hasCurrentDifficulty() const override { return false; }
-    int currentDifficulty() const override { return 0; }
-    bool isChartPageActive() const override { return false; }
-    bool selectDifficulty(int) override { return false; }
-    bool openMetadataPage() override { return true; }
+    bool hasCurrentDifficultyChart() const override { return false; }
+    int currentDifficultyId() const override { return 0; }
+    bool isDifficultyPageActive() const override { return false; }
+    bool ensureDifficultyPageActive(int) override { return false; }
+    bool activateMetadataPage() override { return true; }
     bool openLatencyPage() override { return true; }
     bool openExportPage() override { return false; }
     bool leaveOverlayPage() override { return true; }
-    bool showChartPageWithoutDifficulty() override { return true; }
+    bool clearEditorPresentation() override { return true; }
     void packAsZip() override { }
     void requestPreferences() override { }
-    void confirmShellClose(std::function<void(bool mayClose)> callback) override
+    void requestShellClose(std::function<void(bool mayClose)> callback) override
     {
         ++asked;
         if (immediateAnswer)

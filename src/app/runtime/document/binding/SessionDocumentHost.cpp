@@ -251,7 +251,7 @@ bool SessionDocumentHost::keepUnsavedWork()
     return synced([this] { return m_host->fileFlow().keepUnsavedWork(); });
 }
 
-QString SessionDocumentHost::currentChartText() const
+QString SessionDocumentHost::documentText() const
 {
     return synced([this] { return m_host->documentText(); });
 }
@@ -261,7 +261,7 @@ QString SessionDocumentHost::currentFilePath() const
     return m_runtime.chartFilePath;
 }
 
-int SessionDocumentHost::currentDifficulty() const
+int SessionDocumentHost::currentDifficultyId() const
 {
     return m_runtime.currentDifficulty;
 }
@@ -271,7 +271,7 @@ void SessionDocumentHost::syncLoadedDocument()
     synced([this] { m_host->fileFlow().applyReplacedDocument(); });
 }
 
-bool SessionDocumentHost::syncWithWorkspace()
+bool SessionDocumentHost::notifyWorkspaceChanged()
 {
     return synced([this] { return m_host->notifyWorkspaceChanged(); });
 }
@@ -323,25 +323,25 @@ void SessionDocumentHost::setNormalizeOptions(const NormalizeOptions& options)
     synced([this] { m_session.persistSettings(); });
 }
 
-void SessionDocumentHost::revealChartRange(
+bool SessionDocumentHost::navigateToSourcePosition(
     int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal)
 {
-    synced([&] {
+    return synced([&] {
         return m_host->navigateToSourcePosition(startLine, startColumn, endLine, endColumn, wholeLines, focus, reveal);
     });
 }
 
-void SessionDocumentHost::setDocumentUiHandlerA(SaveAsHandler handler)
+void SessionDocumentHost::setSaveAsHandler(SaveAsHandler handler)
 {
     m_host->setSaveAsHandler(std::move(handler));
 }
 
-void SessionDocumentHost::setDocumentUiHandlerB(ChartTextHandler handler)
+void SessionDocumentHost::setChartTextHandler(ChartTextHandler handler)
 {
     m_host->setChartTextHandler(std::move(handler));
 }
 
-void SessionDocumentHost::setLeaveConfirmationHandler(LeaveConfirmationHandler handler)
+void SessionDocumentHost::setLeavePromptHandler(LeavePromptHandler handler)
 {
     m_host->setLeavePromptHandler(std::move(handler));
 }
@@ -351,33 +351,33 @@ void SessionDocumentHost::requestLeaveDocument(std::function<void(bool mayLeave)
     synced([&] { m_host->requestLeaveDocument(std::move(callback)); });
 }
 
-void SessionDocumentHost::applyDocumentDesignerSlots(
+bool SessionDocumentHost::applyDocumentDesignerSlots(
     const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName)
 {
-    synced([&] { return m_host->applyDocumentDesignerSlots(designers, unified, canonicalName); });
+    return synced([&] { return m_host->applyDocumentDesignerSlots(designers, unified, canonicalName); });
 }
 
-void SessionDocumentHost::refreshUnifiedDesignerPreference(int mode)
+void SessionDocumentHost::syncUnifiedDesignerPreference(int mode)
 {
     synced([&] { m_host->syncUnifiedDesignerPreference(mode); });
 }
 
-bool SessionDocumentHost::hasCurrentDifficulty() const
+bool SessionDocumentHost::hasCurrentDifficultyChart() const
 {
     return synced([this] { return m_host->hasCurrentDifficultyChart(); });
 }
 
-bool SessionDocumentHost::isChartPageActive() const
+bool SessionDocumentHost::isDifficultyPageActive() const
 {
     return synced([this] { return m_host->isDifficultyPageActive(); });
 }
 
-bool SessionDocumentHost::selectDifficulty(int difficultyId)
+bool SessionDocumentHost::ensureDifficultyPageActive(int difficultyId)
 {
     return synced([&] { return m_host->ensureDifficultyPageActive(difficultyId); });
 }
 
-bool SessionDocumentHost::openMetadataPage()
+bool SessionDocumentHost::activateMetadataPage()
 {
     return synced([this] { return m_host->activateMetadataPage(); });
 }
@@ -397,7 +397,7 @@ bool SessionDocumentHost::leaveOverlayPage()
     return synced([this] { return m_host->leaveOverlayPage(); });
 }
 
-bool SessionDocumentHost::showChartPageWithoutDifficulty()
+bool SessionDocumentHost::clearEditorPresentation()
 {
     return synced([this] { return m_host->clearEditorPresentation(); });
 }
@@ -413,17 +413,17 @@ void SessionDocumentHost::requestPreferences()
     emit m_session.preferencesRequested();
 }
 
-void SessionDocumentHost::confirmShellClose(std::function<void(bool mayClose)> callback)
+void SessionDocumentHost::requestShellClose(std::function<void(bool mayClose)> callback)
 {
     m_session.requestShellClose(std::move(callback));
 }
 
-void SessionDocumentHost::onDocumentModifiedChanged()
+void SessionDocumentHost::refreshDirtyState()
 {
     synced([this] { m_host->refreshDirtyState(); });
 }
 
-quint64 SessionDocumentHost::workspaceRevision() const
+quint64 SessionDocumentHost::appliedWorkspaceRevision() const
 {
     return m_state.appliedRevision;
 }

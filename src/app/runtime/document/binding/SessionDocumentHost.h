@@ -40,14 +40,14 @@ public:
     QTimer* autosaveDebounceTimer() override { return m_host->fileFlow().autosaveDebounceTimer(); }
     QString defaultDialogFolder() const override { return m_host->dialogStartDirectory(); }
     void syncLoadedDocument() override;
-    bool switchDifficulty(int difficultyId) override { return selectDifficulty(difficultyId); }
+    bool switchDifficulty(int difficultyId) override { return ensureDifficultyPageActive(difficultyId); }
     DocumentSessionState& state() { return m_state; }
 
     // DocumentBridge
-    QString currentChartText() const override;
+    QString documentText() const override;
     QString currentFilePath() const override;
-    int currentDifficulty() const override;
-    bool syncWithWorkspace() override;
+    int currentDifficultyId() const override;
+    bool notifyWorkspaceChanged() override;
     QVariantList recentDocuments() override;
     void addRecentDocument(const QString& path) override;
     void removeRecentDocument(const QString& path) override;
@@ -55,32 +55,32 @@ public:
     void restoreBackup(const QString& path) override;
     NormalizeOptions normalizeOptions() const override;
     void setNormalizeOptions(const NormalizeOptions& options) override;
-    void revealChartRange(
+    bool navigateToSourcePosition(
         int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal) override;
-    void setDocumentUiHandlerA(SaveAsHandler handler) override;
-    void setDocumentUiHandlerB(ChartTextHandler handler) override;
-    void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) override;
+    void setSaveAsHandler(SaveAsHandler handler) override;
+    void setChartTextHandler(ChartTextHandler handler) override;
+    void setLeavePromptHandler(LeavePromptHandler handler) override;
     void requestLeaveDocument(std::function<void(bool mayLeave)> callback) override;
-    void applyDocumentDesignerSlots(
+    bool applyDocumentDesignerSlots(
         const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName) override;
-    void refreshUnifiedDesignerPreference(int mode) override;
+    void syncUnifiedDesignerPreference(int mode) override;
 
     // EditorPageRouter
-    bool hasCurrentDifficulty() const override;
-    bool isChartPageActive() const override;
-    bool selectDifficulty(int difficultyId) override;
-    bool openMetadataPage() override;
+    bool hasCurrentDifficultyChart() const override;
+    bool isDifficultyPageActive() const override;
+    bool ensureDifficultyPageActive(int difficultyId) override;
+    bool activateMetadataPage() override;
     bool openLatencyPage() override;
     bool openExportPage() override;
     bool leaveOverlayPage() override;
-    bool showChartPageWithoutDifficulty() override;
+    bool clearEditorPresentation() override;
     void packAsZip() override;
     void requestPreferences() override;
-    void confirmShellClose(std::function<void(bool mayClose)> callback) override;
+    void requestShellClose(std::function<void(bool mayClose)> callback) override;
 
     // PlaybackDocumentPort
-    void onDocumentModifiedChanged() override;
-    quint64 workspaceRevision() const override;
+    void refreshDirtyState() override;
+    quint64 appliedWorkspaceRevision() const override;
 
 private:
     // Runtime context -> session state, and back.

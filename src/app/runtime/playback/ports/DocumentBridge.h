@@ -26,14 +26,14 @@ class DocumentBridge {
 public:
     using SaveAsHandler = std::function<bool(const QString& path)>;
     using ChartTextHandler = std::function<bool(const QString& text)>;
-    using LeaveConfirmationHandler = std::function<void(std::function<void(bool mayLeave)>)>;
+    using LeavePromptHandler = std::function<void(std::function<void(bool mayLeave)>)>;
 
     virtual ~DocumentBridge() = default;
 
-    virtual QString currentChartText() const = 0;
+    virtual QString documentText() const = 0;
     virtual QString currentFilePath() const = 0;
-    virtual int currentDifficulty() const = 0;
-    virtual bool syncWithWorkspace() = 0;
+    virtual int currentDifficultyId() const = 0;
+    virtual bool notifyWorkspaceChanged() = 0;
     // Maps with "path" and "label"; entries whose file is gone are pruned.
     virtual QVariantList recentDocuments() = 0;
     virtual void addRecentDocument(const QString& path) = 0;
@@ -42,18 +42,20 @@ public:
     virtual void restoreBackup(const QString& path) = 0;
     virtual NormalizeOptions normalizeOptions() const = 0;
     virtual void setNormalizeOptions(const NormalizeOptions& options) = 0;
-    virtual void revealChartRange(
+    // True when the editor accepted the navigation.
+    virtual bool navigateToSourcePosition(
         int startLine, int startColumn, int endLine, int endColumn, bool wholeLines, bool focus, bool reveal)
         = 0;
-    virtual void setDocumentUiHandlerA(SaveAsHandler handler) = 0;
-    virtual void setDocumentUiHandlerB(ChartTextHandler handler) = 0;
-    virtual void setLeaveConfirmationHandler(LeaveConfirmationHandler handler) = 0;
+    virtual void setSaveAsHandler(SaveAsHandler handler) = 0;
+    virtual void setChartTextHandler(ChartTextHandler handler) = 0;
+    virtual void setLeavePromptHandler(LeavePromptHandler handler) = 0;
     // Writes the autosave snapshot, then answers with the installed handler's verdict.
     virtual void requestLeaveDocument(std::function<void(bool mayLeave)> callback) = 0;
-    virtual void applyDocumentDesignerSlots(
+    // True when a name or the unified mode changed.
+    virtual bool applyDocumentDesignerSlots(
         const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName)
         = 0;
-    virtual void refreshUnifiedDesignerPreference(int mode) = 0;
+    virtual void syncUnifiedDesignerPreference(int mode) = 0;
 };
 
 } // namespace vorlane

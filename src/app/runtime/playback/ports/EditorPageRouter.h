@@ -9,19 +9,19 @@ class EditorPageRouter {
 public:
     virtual ~EditorPageRouter() = default;
 
-    virtual bool hasCurrentDifficulty() const = 0;
-    virtual int currentDifficulty() const = 0;
-    virtual bool isChartPageActive() const = 0;
+    virtual bool hasCurrentDifficultyChart() const = 0;
+    virtual int currentDifficultyId() const = 0;
+    virtual bool isDifficultyPageActive() const = 0;
     // Shows the chart page of that difficulty; false when the chart lacks it.
-    virtual bool selectDifficulty(int difficultyId) = 0;
-    virtual bool openMetadataPage() = 0;
+    virtual bool ensureDifficultyPageActive(int difficultyId) = 0;
+    virtual bool activateMetadataPage() = 0;
     virtual bool openLatencyPage() = 0;
     virtual bool openExportPage() = 0;
     virtual bool leaveOverlayPage() = 0;
-    virtual bool showChartPageWithoutDifficulty() = 0;
+    virtual bool clearEditorPresentation() = 0;
     virtual void packAsZip() = 0;
     virtual void requestPreferences() = 0;
-    virtual void confirmShellClose(std::function<void(bool mayClose)> callback) = 0;
+    virtual void requestShellClose(std::function<void(bool mayClose)> callback) = 0;
 };
 
 } // namespace vorlane

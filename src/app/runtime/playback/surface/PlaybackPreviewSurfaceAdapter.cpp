@@ -32,8 +32,9 @@ bool PlaybackPreviewSurfaceAdapter::bound() const
 
 bool PlaybackPreviewSurfaceAdapter::isPlaying() const
 {
-    // No intro overlay exists in this build, so only the clock counts.
-    return bound() && m_links.context != nullptr && m_links.context->clock.playing;
+    if (!bound() || m_links.context == nullptr)
+        return false;
+    return m_links.context->clock.playing || m_links.coordinator->introOverlayPlaying();
 }
 
 int PlaybackPreviewSurfaceAdapter::transportState() const

@@ -75,7 +75,7 @@ TEST(SessionDocumentHost, ADifficultySwitchCarriesPlayheadWaveformAndFollowFlagT
     s.bridge().setFollowPreviewEnabled(false);
     ASSERT_TRUE(s.runtime().followPreview);
 
-    ASSERT_TRUE(s.services.editorPageRouter->selectDifficulty(5));
+    ASSERT_TRUE(s.services.editorPageRouter->ensureDifficultyPageActive(5));
     EXPECT_DOUBLE_EQ(s.runtime().clock.position, 12.5);
     EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
     EXPECT_DOUBLE_EQ(s.previewFrame()->playheadSeconds, 12.5);
@@ -84,7 +84,7 @@ TEST(SessionDocumentHost, ADifficultySwitchCarriesPlayheadWaveformAndFollowFlagT
     EXPECT_TRUE(s.bridge().followPreviewEnabled());
 
     s.runtime().followPreview = false;
-    ASSERT_TRUE(s.services.editorPageRouter->selectDifficulty(4));
+    ASSERT_TRUE(s.services.editorPageRouter->ensureDifficultyPageActive(4));
     EXPECT_FALSE(s.bridge().followPreviewEnabled());
     EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
 }
@@ -155,10 +155,10 @@ TEST(SessionDocumentHost, TheSessionPublishesTheHostsAndSharesTheDocumentState)
     EXPECT_EQ(runtime.activePageId, QStringLiteral("chart"));
     EXPECT_EQ(services.documentBridge->currentFilePath(), chart);
 
-    services.editorPageRouter->selectDifficulty(5);
+    services.editorPageRouter->ensureDifficultyPageActive(5);
     EXPECT_EQ(runtime.currentDifficulty, 5);
     EXPECT_EQ(runtime.lastOpenedDifficulty, 5);
-    EXPECT_TRUE(services.editorPageRouter->isChartPageActive());
+    EXPECT_TRUE(services.editorPageRouter->isDifficultyPageActive());
 
     services.workspace.setSelectedChartText(QStringLiteral("5,6,\nE"));
     EXPECT_TRUE(runtime.chartModified);

@@ -259,6 +259,24 @@ TEST_F(SurfaceSessionFixture, TornDownHostsAnswerTheirEmptyValues)
     EXPECT_EQ(live.transportState(), 0);
 }
 
+TEST_F(SurfaceSessionFixture, TheAdapterCountsARunningIntroAsPlayingTheHostDoesNot)
+{
+    PlaybackCoordinator* coordinator = session->playbackCoordinator();
+    PlaybackPreviewSurfaceAdapter adapter(
+        { coordinator, nullptr, session.get(), session.get(), &context(), &services.workspace });
+    PreviewHost host(&adapter, coordinator, coordinator);
+    EXPECT_FALSE(adapter.isPlaying());
+    context().introCountdownActive = true;
+    EXPECT_TRUE(adapter.isPlaying());
+    EXPECT_FALSE(host.isPlaying()) << "the host reads the transport state only";
+    context().introCountdownActive = false;
+    context().introOverlayShown = true;
+    EXPECT_TRUE(adapter.isPlaying());
+    coordinator->revokeBinding();
+    EXPECT_FALSE(adapter.isPlaying()) << "an unbound coordinator plays nothing";
+    context().introOverlayShown = false;
+}
+
 TEST_F(SurfaceSessionFixture, TimelineAdapterIgnoresTokensAndAnswersEmptyWithoutCoordinator)
 {
     PlaybackTimelineSurfaceAdapter adapter({ session->playbackCoordinator(), &context(), nullptr });
