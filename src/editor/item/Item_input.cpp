@@ -239,7 +239,7 @@ void ScintillaQuick_item::keyPressEvent(QKeyEvent* event)
             emit keyPressed(event);
             return;
         }
-        const QByteArray bytes = text.toUtf8();
+        const QByteArray bytes = ScintillaQuick_core::text_to_utf8(text);
         core->InsertCharacter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
             Scintilla::CharacterSource::DirectInput);
         Scintilla::Internal::reset_width_tracking(*core);
@@ -297,7 +297,7 @@ void ScintillaQuick_item::inputMethodEvent(QInputMethodEvent* event)
             const std::vector<int> indicators = map_ime_indicators(*event);
             int unit = 0;
             for (const QString& character : characters_of(preedit)) {
-                const QByteArray bytes = character.toUtf8();
+                const QByteArray bytes = ScintillaQuick_core::text_to_utf8(character);
                 core->InsertCharacter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     Scintilla::CharacterSource::TentativeInput);
                 core->pdoc->DecorationSetCurrentIndicator(indicators[static_cast<std::size_t>(unit)]);
@@ -326,7 +326,7 @@ void ScintillaQuick_item::inputMethodEvent(QInputMethodEvent* event)
     } else {
         preedit_position = -1;
         for (const QString& character : characters_of(event->commitString())) {
-            const QByteArray bytes = character.toUtf8();
+            const QByteArray bytes = ScintillaQuick_core::text_to_utf8(character);
             core->InsertCharacter(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                 Scintilla::CharacterSource::DirectInput);
         }

@@ -193,6 +193,31 @@ TEST_F(MainWindowTest, MaterialRegionsFollowThePlatformTheSidebarAndTheBackgroun
     EXPECT_TRUE(regions(false).isEmpty());
 }
 
+// Compact starts one pixel below the room for the workspace and the open
+// sidebar, and entering it closes the compact panel.
+TEST_F(MainWindowTest, TheViewTurnsCompactBelowTheWorkspaceAndTheSidebar)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    settings().setUiScalePercent(100);
+    QQuickItem* view = item("mainView");
+    QQuickItem* split = item("mainSplitView");
+    ASSERT_TRUE(view && split);
+    auto* state = view->property("viewState").value<QObject*>();
+    ASSERT_NE(state, nullptr);
+    const double room = split->property("minimumWorkspaceWidth").toDouble()
+        + split->property("expandedSidebarWidth").toDouble();
+    const int wide = static_cast<int>(std::ceil(room));
+    window->resize(wide, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->width() - wide) < 1e-6; }, 5000)) << view->width();
+    EXPECT_FALSE(view->property("compact").toBool()) << wide << " for " << room;
+    state->setProperty("compactPanel", u"sidebar"_s);
+
+    window->resize(wide - 1, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("compact").toBool(); }, 5000)) << view->width();
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+}
+
 // The menu's Save follows the editor in front, not the whole document.
 TEST_F(MainWindowTest, TheMenuSavesOnlyAnEditorWithChanges)
 {

@@ -68,7 +68,6 @@ Item {
                                                   titleBar.minimumLeftMargin + titleBar.minimumRightMargin)
     readonly property real minimumHeight: chromeHost.height + statusBar.height + splitView.minimumHeight
     readonly property var updates: applicationContext ? applicationContext.update : null
-    readonly property string titleBarText: titleBar.titleText
 
     function applyChartTransform(opId) {
         if (!chartEditorActive)
