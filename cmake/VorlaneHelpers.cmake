@@ -124,10 +124,12 @@ function(vorlane_add_qml_module target)
   vorlane_use_unity(${target})
 endfunction()
 
-# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI | XVFB] [TIMEOUT s] [RESOURCE_LOCK name]
+# vorlane_add_test(name SOURCES ... [DEPS ...] [GUI [SCREEN WxH] | XVFB] [TIMEOUT s] [RESOURCE_LOCK name]
 #                  [SERIAL Suite.Case ...])
 # A GoogleTest executable. Plain tests get a QCoreApplication; GUI tests a
-# QGuiApplication on the offscreen platform; XVFB tests a QGuiApplication on a
+# QGuiApplication on the offscreen platform, whose one screen is 800 × 600
+# unless SCREEN names a desktop's size (for the whole editor window, which
+# fits itself into its screen); XVFB tests a QGuiApplication on a
 # private Xvfb screen with Mesa OpenGL and the Openbox window manager, which the
 # test process starts and stops itself (real windows, input and shader output;
 # label "xvfb", so `ctest -L xvfb` runs just them and `-LE xvfb` leaves them out).
@@ -137,7 +139,7 @@ endfunction()
 # them take a RESOURCE_LOCK, so that no other case of the folder runs meanwhile.
 # SERIAL cases (timing-sensitive ones) run with no other test beside them.
 function(vorlane_add_test name)
-  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT;RESOURCE_LOCK" "SOURCES;DEPS;SERIAL"
+  cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT;TEST_PREFIX;ENVIRONMENT;RESOURCE_LOCK;SCREEN" "SOURCES;DEPS;SERIAL"
     ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_XVFB)
@@ -168,6 +170,13 @@ function(vorlane_add_test name)
     endif()
   elseif(ARG_ENVIRONMENT)
     message(FATAL_ERROR "${name}: ENVIRONMENT is for XVFB tests (offscreen ones set QT_QPA_PLATFORM)")
+  elseif(ARG_SCREEN)
+    if(NOT ARG_SCREEN MATCHES "^([0-9]+)x([0-9]+)$")
+      message(FATAL_ERROR "${name}: SCREEN is WIDTHxHEIGHT, not ${ARG_SCREEN}")
+    endif()
+    set(screen_config "${PROJECT_BINARY_DIR}/tests/offscreen-${ARG_SCREEN}.json")
+    file(WRITE "${screen_config}" "{\"screens\": [{\"name\": \"offscreen\", \"x\": 0, \"y\": 0, \"width\": ${CMAKE_MATCH_1}, \"height\": ${CMAKE_MATCH_2}}]}\n")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${screen_config}")
   else()
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()

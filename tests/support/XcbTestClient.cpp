@@ -242,6 +242,25 @@ bool XcbTestClient::isManaged(std::uint32_t window)
     return managed;
 }
 
+bool XcbTestClient::isMaximized(std::uint32_t window)
+{
+    if (!m_connection || !window)
+        return false;
+    const std::uint32_t horizontal = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    const std::uint32_t vertical = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    int found = 0;
+    if (reply) {
+        const auto* atoms = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(std::uint32_t));
+        for (int i = 0; i < count; ++i)
+            found |= (atoms[i] == horizontal ? 1 : 0) | (atoms[i] == vertical ? 2 : 0);
+    }
+    std::free(reply);
+    return found == 3;
+}
+
 QRect XcbTestClient::windowGeometry(std::uint32_t window)
 {
     if (!m_connection || !window)

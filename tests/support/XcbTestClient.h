@@ -46,6 +46,8 @@ public:
     QString windowManagerName();
     // Whether a window manager has taken the client window over (it set WM_STATE).
     bool isManaged(std::uint32_t window);
+    // Whether the window manager shows the window maximised both ways (_NET_WM_STATE).
+    bool isMaximized(std::uint32_t window);
     // The window's rectangle in root coordinates; null when it is gone.
     QRect windowGeometry(std::uint32_t window);
     // Whether the screen shows more than `colours` different pixel values inside

@@ -8,6 +8,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 
@@ -24,6 +25,18 @@ bool onWayland()
     return QGuiApplication::platformName().startsWith("wayland"_L1);
 }
 
+// Keeps what is read from disk far from overflowing the rectangle arithmetic.
+constexpr int kCoordinateLimit = 1 << 24;
+
+QRect savedRect(const QJsonObject& geometry)
+{
+    const auto read = [&](QLatin1String key, int lowest) {
+        return std::clamp(geometry.value(key).toInt(), lowest, kCoordinateLimit);
+    };
+    return QRect(read("x"_L1, -kCoordinateLimit), read("y"_L1, -kCoordinateLimit), read("width"_L1, 0),
+        read("height"_L1, 0));
+}
+
 } // namespace
 
 WindowChrome::WindowChrome(QObject* parent)
@@ -32,6 +45,9 @@ WindowChrome::WindowChrome(QObject* parent)
     m_captureTimer.setSingleShot(true);
     m_captureTimer.setInterval(0);
     connect(&m_captureTimer, &QTimer::timeout, this, &WindowChrome::captureGeometry);
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, &WindowChrome::keepInsideScreen);
 }
 
 WindowChrome::~WindowChrome()
@@ -62,6 +78,51 @@ void WindowChrome::attach(QWindow* window, const QString& stateKey)
     connect(window, &QWindow::windowStateChanged, this, capture);
     connect(window, &QWindow::visibilityChanged, this, capture);
     connect(window, &QWindow::screenChanged, this, capture);
+    connect(window, &QWindow::screenChanged, this, &WindowChrome::followScreen);
+    auto fit = [this] { m_fitTimer.start(); };
+    connect(window, &QWindow::minimumWidthChanged, this, fit);
+    connect(window, &QWindow::minimumHeightChanged, this, fit);
+    followScreen();
+}
+
+QSize WindowChrome::availableSize() const
+{
+    const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+void WindowChrome::followScreen()
+{
+    QScreen* screen = m_window ? m_window->screen() : nullptr;
+    if (screen != m_watchedScreen) {
+        disconnect(m_screenAreaConnection);
+        m_watchedScreen = screen;
+        if (screen)
+            m_screenAreaConnection
+                = connect(screen, &QScreen::availableGeometryChanged, this, &WindowChrome::availableSizeChanged);
+    }
+    emit availableSizeChanged();
+}
+
+// A minimum size that grew after the restore (the window's content arrives
+// later) must not push a normal window past its screen's edges.
+void WindowChrome::keepInsideScreen()
+{
+    QWindow* window = m_window;
+    if (!window || m_suppressCapture || window->windowStates() != Qt::WindowNoState)
+        return;
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const bool wayland = onWayland();
+    const QRect current = window->geometry();
+    const QRect fitted = fitIntoArea(current, screen->availableGeometry(), window->minimumSize(), !wayland);
+    if (fitted == current)
+        return;
+    if (wayland)
+        window->resize(fitted.size());
+    else
+        window->setGeometry(fitted);
 }
 
 void WindowChrome::captureGeometry()
@@ -95,6 +156,16 @@ QRect WindowChrome::fitIntoArea(const QRect& saved, const QRect& available, cons
     return rect;
 }
 
+QRect WindowChrome::toDevicePixels(const QRect& rect, const QScreen* screen)
+{
+    return screen ? QHighDpi::toNativePixels(rect, screen) : rect;
+}
+
+QRect WindowChrome::fromDevicePixels(const QRect& rect, const QScreen* screen)
+{
+    return screen ? QHighDpi::fromNativePixels(rect, screen) : rect;
+}
+
 QScreen* WindowChrome::restoreScreen(const QRect& saved, const QString& savedScreenName) const
 {
     if (onWayland())
@@ -104,8 +175,10 @@ QScreen* WindowChrome::restoreScreen(const QRect& saved, const QString& savedScr
         if (screen->name() == savedScreenName)
             return screen;
     }
-    if (QScreen* atCentre = QGuiApplication::screenAt(saved.center()))
-        return atCentre;
+    for (QScreen* screen : screens) {
+        if (toDevicePixels(screen->geometry(), screen).contains(saved.center()))
+            return screen;
+    }
     return m_window->screen();
 }
 
@@ -116,17 +189,27 @@ void WindowChrome::restoreState()
     QWindow* window = m_window;
     const QJsonObject state
         = app_preferences::readPreferencesDocument().value(kUi).toObject().value(m_stateKey).toObject();
-    const QJsonObject geometry = state.value("normal_geometry"_L1).toObject();
-    QRect rect(geometry.value("x"_L1).toInt(), geometry.value("y"_L1).toInt(), geometry.value("width"_L1).toInt(),
-        geometry.value("height"_L1).toInt());
-    if (!rect.isValid()) {
-        m_normalGeometry = window->geometry();
-        m_screenName = window->screen() ? window->screen()->name() : QString();
+    const QRect saved = savedRect(state.value("normal_geometry"_L1).toObject());
+    const bool wayland = onWayland();
+    if (!saved.isValid()) {
+        // Nothing saved: the size the window was made with, where it fits.
+        QRect rect = window->geometry();
+        QScreen* screen = window->screen();
+        m_screenName = screen ? screen->name() : QString();
+        if (screen)
+            rect = fitIntoArea(rect, screen->availableGeometry(), window->minimumSize(), !wayland);
+        m_normalGeometry = rect;
+        if (rect == window->geometry())
+            return;
+        if (wayland)
+            window->resize(rect.size());
+        else
+            window->setGeometry(rect);
         return;
     }
-    const bool wayland = onWayland();
-    if (QScreen* screen = restoreScreen(rect, state.value("screen_name"_L1).toString())) {
-        rect = fitIntoArea(rect, screen->availableGeometry(), window->minimumSize(), !wayland);
+    QRect rect = saved;
+    if (QScreen* screen = restoreScreen(saved, state.value("screen_name"_L1).toString())) {
+        rect = fitIntoArea(fromDevicePixels(saved, screen), screen->availableGeometry(), window->minimumSize(), !wayland);
         if (!wayland)
             window->setScreen(screen);
         m_screenName = screen->name();
@@ -144,10 +227,10 @@ void WindowChrome::saveWindowState()
     if (!m_window || m_stateKey.isEmpty())
         return;
     captureGeometry();
+    const QRect device = toDevicePixels(m_normalGeometry, m_window->screen());
     const QJsonObject state { { "normal_geometry"_L1,
-                                  QJsonObject { { "x"_L1, m_normalGeometry.x() }, { "y"_L1, m_normalGeometry.y() },
-                                      { "width"_L1, m_normalGeometry.width() },
-                                      { "height"_L1, m_normalGeometry.height() } } },
+                                  QJsonObject { { "x"_L1, device.x() }, { "y"_L1, device.y() },
+                                      { "width"_L1, device.width() }, { "height"_L1, device.height() } } },
         { "screen_name"_L1, m_screenName }, { "maximized"_L1, m_maximized } };
     const bool written = app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
         QJsonObject ui = document.value(kUi).toObject();

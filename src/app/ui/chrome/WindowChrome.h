@@ -18,6 +18,11 @@ namespace vorlane::ui {
 // the "ui" preferences, and offers QML the window operations. Moves and resizes come
 // from QML (startSystemMove/startSystemResize). No desktop of this platform offers a
 // translucent window material, so nativeMaterialAvailable stays false. GUI thread.
+//
+// The window is kept inside its screen's available area: the saved rectangle, the
+// size a window starts with when nothing was saved, and a normal window whose
+// minimum size grows. The saved rectangle is in the screen's device pixels, so it
+// comes back the same whatever scale factor the program runs at.
 class WindowChrome : public QObject {
     Q_OBJECT
     Q_PROPERTY(double titleBarLeadingInset READ titleBarLeadingInset NOTIFY titleBarLeadingInsetChanged FINAL)
@@ -25,6 +30,9 @@ class WindowChrome : public QObject {
     Q_PROPERTY(bool nativeMaterialAvailable READ nativeMaterialAvailable NOTIFY nativeMaterialAvailableChanged FINAL)
     Q_PROPERTY(
         QVariantList materialRegions READ materialRegions WRITE setMaterialRegions NOTIFY materialRegionsChanged FINAL)
+    // The available area of the window's screen (the primary screen's before a
+    // window is attached), in the window's own units: QML caps minimum sizes by it.
+    Q_PROPERTY(QSize availableSize READ availableSize NOTIFY availableSizeChanged FINAL)
 public:
     explicit WindowChrome(QObject* parent = nullptr);
     ~WindowChrome() override;
@@ -37,6 +45,7 @@ public:
     double titleBarLeadingInset() const { return m_titleBarLeadingInset; }
     double titleBarHeight() const { return m_titleBarHeight; }
     bool nativeMaterialAvailable() const { return m_nativeMaterialAvailable; }
+    QSize availableSize() const;
     QVariantList materialRegions() const { return m_materialRegions; }
     void setMaterialRegions(const QVariantList& regions);
     bool blurMaterialsEnabled() const { return m_blurMaterialsEnabled; }
@@ -64,11 +73,16 @@ public:
     // unless only resizing is allowed.
     static QRect fitIntoArea(const QRect& saved, const QRect& available, const QSize& minimumSize, bool moveAllowed);
 
+    // A rectangle in the program's units on `screen` in that screen's device pixels and back.
+    static QRect toDevicePixels(const QRect& rect, const QScreen* screen);
+    static QRect fromDevicePixels(const QRect& rect, const QScreen* screen);
+
 signals:
     void titleBarLeadingInsetChanged();
     void titleBarHeightChanged();
     void nativeMaterialAvailableChanged();
     void materialRegionsChanged();
+    void availableSizeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +91,8 @@ private:
     void captureGeometry();
     void restoreState();
     QScreen* restoreScreen(const QRect& saved, const QString& savedScreenName) const;
+    void followScreen();
+    void keepInsideScreen();
 
     QPointer<QWindow> m_window;
     QRect m_normalGeometry;
@@ -85,6 +101,9 @@ private:
     bool m_suppressCapture = false;
     QString m_stateKey;
     QTimer m_captureTimer;
+    QTimer m_fitTimer;
+    QPointer<QScreen> m_watchedScreen;
+    QMetaObject::Connection m_screenAreaConnection;
     DwmAppearanceState m_frameState;
     bool m_nativeMaterialAvailable = false;
     QVariantList m_materialRegions;

@@ -13,8 +13,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -54,6 +57,22 @@ QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
+
+QRect storedRect(const QString& key)
+{
+    const QJsonObject geometry = storedState(key).value("normal_geometry"_L1).toObject();
+    return QRect(geometry.value("x"_L1).toInt(), geometry.value("y"_L1).toInt(), geometry.value("width"_L1).toInt(),
+        geometry.value("height"_L1).toInt());
+}
+
+// The program as if started with QT_SCALE_FACTOR set, for the scope.
+class ScaleFactor {
+public:
+    explicit ScaleFactor(qreal factor) { QHighDpiScaling::setGlobalFactor(factor); }
+    ~ScaleFactor() { QHighDpiScaling::setGlobalFactor(1); }
+    ScaleFactor(const ScaleFactor&) = delete;
+    ScaleFactor& operator=(const ScaleFactor&) = delete;
+};
 
 } // namespace
 
@@ -118,6 +137,122 @@ TEST(WindowChrome, RestoresIntoTheScreenAndFallsBackForMissingScreens)
         EXPECT_EQ(chrome.screenName(), screenName);
         EXPECT_EQ(window.screen(), QGuiApplication::primaryScreen());
     }
+}
+
+// The offscreen screen is 800 × 600; at a scale factor of 2 the program sees 400 × 300.
+TEST(WindowChrome, AFirstStartFitsTheWindowIntoItsScreenAtEveryScaleFactor)
+{
+    writePreferences(R"({"ui":{}})");
+    for (const qreal factor : { 1.0, 2.0 }) {
+        SCOPED_TRACE(factor);
+        const ScaleFactor scale(factor);
+        const QRect area = available();
+        ASSERT_EQ(area.width(), qRound(800 / factor));
+        QWindow window;
+        window.setMinimumSize(QSize(300, 200));
+        window.resize(1280, 800);
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
+        EXPECT_EQ(window.geometry().size(), area.size());
+        EXPECT_EQ(chrome.normalGeometry(), window.geometry());
+        EXPECT_EQ(chrome.availableSize(), area.size());
+    }
+}
+
+// The saved rectangle is in device pixels: what one scale factor wrote comes
+// back over the same pixels at another, never below the window's minimum size.
+TEST(WindowChrome, TheSavedRectangleCoversTheSamePixelsAtAnotherScaleFactor)
+{
+    writePreferences(R"({"ui":{}})");
+    {
+        QWindow window;
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        window.setGeometry(40, 20, 640, 480);
+        chrome.showRestored();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        chrome.saveWindowState();
+    }
+    EXPECT_EQ(storedRect(u"main_window"_s), QRect(40, 20, 640, 480));
+    {
+        const ScaleFactor scale(2);
+        QWindow window;
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        EXPECT_EQ(window.geometry(), QRect(20, 10, 320, 240));
+        chrome.showRestored();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        chrome.saveWindowState();
+        EXPECT_EQ(storedRect(u"main_window"_s), QRect(40, 20, 640, 480)) << "written back unchanged";
+
+        QWindow large;
+        large.setMinimumSize(QSize(360, 280));
+        WindowChrome largeChrome;
+        largeChrome.attach(&large, u"main_window"_s);
+        EXPECT_EQ(large.size(), QSize(360, 280)) << "the minimum size holds";
+        EXPECT_TRUE(available().contains(large.geometry()));
+    }
+    QWindow window;
+    WindowChrome chrome;
+    chrome.attach(&window, u"main_window"_s);
+    EXPECT_EQ(window.geometry(), QRect(40, 20, 640, 480));
+}
+
+TEST(WindowChrome, AnAbsurdSavedRectangleComesBackInsideTheScreen)
+{
+    writePreferences(R"({"ui":{}})");
+    const QString screenName = QGuiApplication::primaryScreen()->name();
+    const struct {
+        const char* name;
+        QByteArray geometry;
+        QByteArray screen;
+    } cases[] = {
+        { "negative position", R"({"x":-4000,"y":-3000,"width":500,"height":400})", "\"" + screenName.toUtf8() + "\"" },
+        { "huge size", R"({"x":0,"y":0,"width":2000000000,"height":2000000000})", "\"" + screenName.toUtf8() + "\"" },
+        { "at the far end of the coordinates", R"({"x":2147483000,"y":2147483000,"width":2147483000,"height":640})",
+            "\"gone\"" },
+        { "on a screen that is gone", R"({"x":5000,"y":4000,"width":500,"height":400})", "\"gone\"" },
+        { "negative size", R"({"x":10,"y":10,"width":-500,"height":-400})", "\"gone\"" },
+        { "not numbers", R"({"x":"left","y":null,"width":1e300,"height":[1]})", "7" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray state = R"({"normal_geometry":)" + c.geometry + R"(,"screen_name":)" + c.screen
+            + R"(,"maximized":false})";
+        ASSERT_TRUE(app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+            document.insert("ui"_L1, QJsonObject { { "main_window"_L1, QJsonDocument::fromJson(state).object() } });
+        }));
+        QWindow window;
+        window.setMinimumSize(QSize(200, 150));
+        window.resize(1280, 800);
+        WindowChrome chrome;
+        chrome.attach(&window, u"main_window"_s);
+        EXPECT_TRUE(available().contains(window.geometry()))
+            << window.geometry().x() << "," << window.geometry().y() << " " << window.geometry().width() << "x"
+            << window.geometry().height();
+        EXPECT_GE(window.width(), 200);
+        EXPECT_GE(window.height(), 150);
+    }
+}
+
+// The window's content sets its minimum size after the restore; a normal
+// window that grows then stays inside its screen.
+TEST(WindowChrome, AGrowingMinimumSizeKeepsANormalWindowInsideItsScreen)
+{
+    const QRect area = available();
+    writePreferences(R"({"ui":{}})");
+    saveState(u"main_window"_s, QRect(area.right() - 300, area.bottom() - 200, 300, 200), QString(), false);
+    QWindow window;
+    WindowChrome chrome;
+    chrome.attach(&window, u"main_window"_s);
+    chrome.showRestored();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setMinimumSize(QSize(500, 400));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.geometry()) && window.width() >= 500; }, 2000))
+        << window.geometry().x() << "," << window.geometry().y() << " " << window.geometry().width() << "x"
+        << window.geometry().height();
+    EXPECT_EQ(window.geometry().bottomRight(), area.bottomRight());
 }
 
 TEST(WindowChrome, UnusableSavedStateKeepsTheCurrentGeometry)

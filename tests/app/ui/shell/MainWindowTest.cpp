@@ -1136,3 +1136,50 @@ TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
     QTest::qWait(300);
     EXPECT_FALSE(wizard->property("visible").toBool());
 }
+
+// The setup wizard's scrim covers the workbench, the menus and the brand
+// button, but leaves the window its own chrome: the title bar's free space
+// maximises and restores, the caption buttons answer.
+TEST_F(MainWindowTest, TheWindowsChromeWorksWhileTheWizardIsInFront)
+{
+    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject ui = document.value("ui"_L1).toObject();
+        ui.remove("setup_completed"_L1);
+        document.insert("ui"_L1, ui);
+    });
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    QObject* wizard = lateObject("setupWizard");
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    const auto centreOf = [](QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    const auto maximised = [&] { return window->windowStates().testFlag(Qt::WindowMaximized); };
+    QQuickItem* bar = item("windowTitleBar");
+    ASSERT_NE(bar, nullptr);
+    const QPoint free = bar->mapToScene(QPointF(bar->width() * 3 / 4, bar->height() / 2)).toPoint();
+    ASSERT_FALSE(maximised());
+
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, free);
+    EXPECT_TRUE(QTest::qWaitFor(maximised, 5000)) << "a double-click on the title bar";
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, free);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !maximised(); }, 5000));
+    QQuickItem* maximise = item("captionMaximize");
+    ASSERT_NE(maximise, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(maximise));
+    EXPECT_TRUE(QTest::qWaitFor(maximised, 5000)) << "the maximise button";
+
+    // The menus and the brand button stay behind the scrim.
+    QQuickItem* file = item("mainMenuEntry_0");
+    QQuickItem* brand = item("titleBarBrand");
+    ASSERT_TRUE(file && brand);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(file));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(brand));
+    QTest::qWait(200);
+    for (const char* menu : { "fileMenu", "brandMenu" }) {
+        QObject* found = window->findChild<QObject*>(QLatin1String(menu));
+        EXPECT_TRUE(!found || !found->property("visible").toBool()) << menu;
+    }
+    EXPECT_TRUE(wizard->property("visible").toBool());
+}

@@ -4,6 +4,9 @@
 #include "support/XcbTestClient.h"
 
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -187,4 +190,40 @@ TEST_F(WindowResizeProcessTest, TitleBarDragsMovesAndDoubleClicksMaximiseButNotO
     xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
     EXPECT_TRUE(QTest::qWaitFor([&] { return x.windowGeometry(window).width() > moved.width() + 100; }, 30000))
         << x.windowGeometry(window).width();
+}
+
+// A first start at twice the scale fits the screen, and the title bar still
+// maximises and restores the window while the setup wizard is in front.
+TEST_F(WindowResizeProcessTest, AFirstStartAtTwiceTheScaleFitsTheScreenAndTheTitleBarWorksOverTheWizard)
+{
+    ASSERT_TRUE(QFile::remove(m_home.filePath(u"xdg_config_home/Vorlane/preferences_v2.json"_s)));
+    XcbTestClient x(m_desktop->display());
+    ASSERT_TRUE(x.isConnected());
+    QProcessEnvironment scaled = environment();
+    scaled.insert(u"QT_SCALE_FACTOR"_s, u"2"_s);
+    const std::uint32_t window = vorlane::test::startEditorWindow(
+        m_editor, x, scaled, QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s }, u"Vorlane"_s);
+    ASSERT_NE(window, 0u);
+    // The wizard opens with the workbench, before it has settled.
+    ASSERT_TRUE(vorlane::test::waitForSettledWorkbench(scaled));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.isManaged(window); }, 20000)) << "the manager took the window over";
+    QTest::qWait(500);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect first = x.windowGeometry(window);
+    EXPECT_TRUE(screen.contains(first)) << first.x() << "," << first.y() << " " << first.width() << "x"
+                                        << first.height();
+    EXPECT_FALSE(x.isMaximized(window));
+
+    const QPoint free(first.left() + first.width() * 3 / 4, first.top() + 20);
+    const auto doubleClick = [&] {
+        xdotool({ u"mousemove"_s, QString::number(free.x()), QString::number(free.y()) });
+        QTest::qWait(200);
+        xdotool({ u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s });
+    };
+    doubleClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x.isMaximized(window); }, 10000)) << "maximised over the wizard";
+    QTest::qWait(300);
+    doubleClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !x.isMaximized(window); }, 10000)) << "restored";
+    EXPECT_TRUE(screen.contains(x.windowGeometry(window)));
 }

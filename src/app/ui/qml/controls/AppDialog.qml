@@ -78,7 +78,21 @@ Dialog {
     }
 
     T.Overlay.modal: Rectangle {
+        id: scrim
         color: Theme.modalScrimColor
+        // The window's own chrome stays live under the scrim: a press there
+        // goes past the dialog to the title bar or the resize border.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                if (point.x < 0 || point.y < 0 || point.x >= scrim.width || point.y >= scrim.height)
+                    return false
+                const host = scrim.Window.window
+                if (!host || typeof host.windowChromeAt !== "function")
+                    return true
+                const at = scrim.mapToItem(null, point.x, point.y)
+                return !host.windowChromeAt(at.x, at.y)
+            }
+        }
         Behavior on opacity {
             NumberAnimation {
                 duration: Theme.popupEnterDuration

@@ -39,8 +39,10 @@ ApplicationWindow {
     transientParent: null
     width: 1280
     height: 800
-    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(page.implicitWidth * Theme.uiScale))
-    minimumHeight: Math.min(Screen.desktopAvailableHeight, Math.ceil((480 + titleBar.height) * Theme.uiScale))
+    readonly property size screenRoom: windowChrome ? windowChrome.availableSize
+                                                    : Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+    minimumWidth: Math.min(screenRoom.width, Math.ceil(page.implicitWidth * Theme.uiScale))
+    minimumHeight: Math.min(screenRoom.height, Math.ceil((480 + titleBar.height) * Theme.uiScale))
     visible: false
     color: materialPlatform ? "transparent" : Theme.colors.background.surface
     background: null

@@ -114,6 +114,17 @@ ApplicationWindow {
                                                   && Theme.windowChrome
                                                   ? Theme.windowChrome.titleBarHeight / Theme.uiScale : 0)
 
+    // True at a point in window coordinates on the window's own chrome (the
+    // resize border, the title bar's free space and caption buttons), which a
+    // dialog's scrim leaves to the window.
+    function windowChromeAt(x, y) {
+        const border = resizeBorderLoader.item
+        if (border && border.enabled && (x < border.margin || y < border.margin || x >= width - border.margin
+                                         || y >= height - border.margin))
+            return true
+        return !!mainView && mainView.windowControlsAt(x, y)
+    }
+
     property bool closeApproved: false
     // The platform menu bar's menus hold the workbench's commands: made with it.
     property NativeMenuBar nativeSystemMenu: null
@@ -141,10 +152,16 @@ ApplicationWindow {
     }
     menuBar: root.platform && root.platform.nativeMenuBar ? nativeSystemMenu : null
 
+    // The window chrome fits this size into the screen at the first start.
     width: 1280
     height: 800
-    minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil((mainView ? mainView.minimumWidth : 0) * Theme.uiScale))
-    minimumHeight: Math.min(Screen.desktopAvailableHeight,
+    // No larger than the available area of the window's screen, so that every
+    // control stays within reach.
+    readonly property var windowChrome: applicationContext ? applicationContext.windowChrome : null
+    readonly property size screenRoom: windowChrome ? windowChrome.availableSize
+                                                    : Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+    minimumWidth: Math.min(screenRoom.width, Math.ceil((mainView ? mainView.minimumWidth : 0) * Theme.uiScale))
+    minimumHeight: Math.min(screenRoom.height,
                             Math.ceil(Math.max(480, mainView ? mainView.minimumHeight : 0) * Theme.uiScale))
     visible: false
     flags: {
@@ -318,6 +335,7 @@ ApplicationWindow {
     }
 
     Loader {
+        id: resizeBorderLoader
         objectName: "resizeBorderLoader"
         anchors.fill: parent
         active: Qt.platform.os === "linux"

@@ -70,6 +70,16 @@ Rectangle {
         ? 2 * Math.min(width / 2 - titleAreaLeft, titleAreaRight - width / 2)
         : titleAreaRight - titleAreaLeft)
 
+    // True at a point (in the bar's coordinates) on the window's own controls:
+    // the free space that drags and maximises and the caption buttons, not the
+    // brand button or the menus.
+    function windowControlsContain(x, y) {
+        if (!visible || y < 0 || y >= height || x >= width)
+            return false
+        const menusEnd = useNativeMenu || !applicationMenusVisible ? leadingToolAreaWidth : menuHost.x + menuHost.width
+        return x >= menusEnd
+    }
+
     implicitHeight: useNativeMenu && nativeHeight > 0 ? nativeHeight : useEmbeddedMenu ? Theme.windowChromeRowHeight : 32
     color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, !!hostWindow && !!hostWindow.nativeMaterialActive)
 

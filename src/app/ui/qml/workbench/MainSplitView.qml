@@ -760,8 +760,10 @@ Item {
         height: 680
         // The docked pane's minimums stand in until the detached one is made.
         readonly property Item sizedPane: root.detachedPreview ? root.detachedPreview : workspacePreview
-        minimumWidth: Math.min(Screen.desktopAvailableWidth, Math.ceil(sizedPane.minimumWidth * Theme.uiScale))
-        minimumHeight: Math.min(Screen.desktopAvailableHeight,
+        readonly property size screenRoom: windowChrome ? windowChrome.availableSize
+                                                        : Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+        minimumWidth: Math.min(screenRoom.width, Math.ceil(sizedPane.minimumWidth * Theme.uiScale))
+        minimumHeight: Math.min(screenRoom.height,
                                 Math.ceil((sizedPane.minimumHeight + detachedTitleBar.height + detachedToolBar.height)
                                           * Theme.uiScale))
         flags: {

@@ -234,6 +234,12 @@ Item {
             Qt.callLater(function() { setupWizard.ensure().open() })
     }
 
+    // True at a point in window coordinates on the title bar's window controls.
+    function windowControlsAt(x, y) {
+        const at = titleBar.mapFromItem(null, x, y)
+        return titleBar.windowControlsContain(at.x, at.y)
+    }
+
     function toggleSidebar() {
         if (compact) {
             compactPanelLayer.toggleCompactDrawer()
