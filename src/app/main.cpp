@@ -157,7 +157,9 @@ int main(int argc, char** argv)
     // Answered before any display is needed or a mode starts.
     if (const StartupInfoRequest info = startupInfoRequest(arguments); info != StartupInfoRequest::None) {
         appendStartupBeaconLine(info == StartupInfoRequest::Help ? "phase=help_requested" : "phase=version_requested");
-        return answerStartupInfoRequest(argc, argv, modes, info, QString::fromLatin1(kApplicationVersion));
+        const int answered = answerStartupInfoRequest(argc, argv, modes, info, QString::fromLatin1(kApplicationVersion));
+        endStartupBeacon();
+        return answered;
     }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());

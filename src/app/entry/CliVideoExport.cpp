@@ -67,15 +67,15 @@ struct ExportOptions {
         u"2000"_s };
 
     // The help and version options, the shared ones, then the mode's own.
-    void prepare(QCommandLineParser& parser) const
+    QList<QCommandLineOption> all() const
     {
-        addInfoCliOptions(parser);
-        addCommonCliOptions(parser);
+        QList<QCommandLineOption> options = infoCliOptions() + commonCliOptions();
         for (const QCommandLineOption* option :
             { &run, &chart, &difficulty, &resolution, &fps, &output, &start, &duration, &hideTimestamp, &objectStats,
                 &chartInfo, &intro, &introCardShadow, &introPvStart, &previewSeconds, &smoothBrightness,
                 &outerBrightness, &innerBrightness, &squareScale, &backgroundScale, &flowSpeed, &skinWait })
-            parser.addOption(*option);
+            options.append(*option);
+        return options;
     }
 };
 
@@ -135,10 +135,7 @@ void writeLine(FILE* stream, const QString& text)
 
 QString cliVideoExportHelpText()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(qtTrId("cli.video_export.description"));
-    ExportOptions().prepare(parser);
-    return parser.helpText();
+    return cliHelpText(qtTrId("cli.video_export.description"), ExportOptions().all());
 }
 
 bool parseOutputSize(const QString& text, int* width, int* height)
@@ -181,7 +178,7 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
     };
     QCommandLineParser parser;
     const ExportOptions o;
-    o.prepare(parser);
+    parser.addOptions(o.all());
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (!parser.isSet(o.run))

@@ -69,24 +69,22 @@ bool writeWorkerProgressEvent(const video_export::VideoExportSnapshot& snapshot,
 
 namespace {
 
-// The help and version options, the shared ones and the worker's own, which it returns.
-QCommandLineOption prepareWorkerParser(QCommandLineParser& parser)
+QCommandLineOption workerRunOption()
 {
-    addInfoCliOptions(parser);
-    addCommonCliOptions(parser);
-    const QCommandLineOption workerOption(u"export-video-worker"_s, qtTrId("cli.worker.run"));
-    parser.addOption(workerOption);
-    return workerOption;
+    return QCommandLineOption(u"export-video-worker"_s, qtTrId("cli.worker.run"));
+}
+
+// The help and version options, the shared ones and the worker's own.
+QList<QCommandLineOption> workerOptions()
+{
+    return infoCliOptions() + commonCliOptions() + QList<QCommandLineOption> { workerRunOption() };
 }
 
 } // namespace
 
 QString cliVideoExportWorkerHelpText()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(qtTrId("cli.worker.description"));
-    prepareWorkerParser(parser);
-    return parser.helpText();
+    return cliHelpText(qtTrId("cli.worker.description"), workerOptions());
 }
 
 int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
@@ -98,7 +96,8 @@ int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
         runtime::installEncoderProbeCache();
 
         QCommandLineParser parser;
-        const QCommandLineOption workerOption = prepareWorkerParser(parser);
+        parser.addOptions(workerOptions());
+        const QCommandLineOption workerOption = workerRunOption();
         if (!parser.parse(QCoreApplication::arguments())) {
             errorText = parser.errorText();
             return 2;

@@ -4,9 +4,8 @@
 #include "app/entry/CliVideoExport.h"
 #include "app/entry/CliVideoExportWorker.h"
 #include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/PreferencesDocumentStore.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -19,15 +18,12 @@ namespace {
 
 QString editorHelpText()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(qtTrId("cli.editor.description"));
-    addInfoCliOptions(parser);
-    addCommonCliOptions(parser);
-    parser.addOption(QCommandLineOption(u"rhi"_s, qtTrId("cli.editor.rhi"), u"api"_s));
-    parser.addOption(QCommandLineOption(u"export-video"_s, qtTrId("cli.editor.export_video")));
-    parser.addOption(QCommandLineOption(u"export-video-worker"_s, qtTrId("cli.worker.run")));
-    parser.addPositionalArgument(u"chart"_s, qtTrId("cli.editor.chart"), u"[chart]"_s);
-    return parser.helpText();
+    const QList<QCommandLineOption> options = infoCliOptions() + commonCliOptions()
+        + QList<QCommandLineOption> { QCommandLineOption(u"rhi"_s, qtTrId("cli.editor.rhi"), u"api"_s),
+              QCommandLineOption(u"export-video"_s, qtTrId("cli.editor.export_video")),
+              QCommandLineOption(u"export-video-worker"_s, qtTrId("cli.worker.run")) };
+    return cliHelpText(qtTrId("cli.editor.description"), options,
+        { CliPositionalArgument { u"chart"_s, qtTrId("cli.editor.chart"), u"[chart]"_s } });
 }
 
 void writeOut(const QString& text)
@@ -70,6 +66,8 @@ int answerStartupInfoRequest(
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"Vorlane"_s);
     QCoreApplication::setApplicationVersion(version);
+    // The language is read from the settings, which an answer never writes.
+    app_preferences::PreferencesDocumentStore::instance().leaveFileUntouched();
     LocaleService::instance()->applyEffectiveLanguage();
     if (request == StartupInfoRequest::Version)
         writeOut(u"%1 %2\n"_s.arg(QCoreApplication::applicationName(), version));

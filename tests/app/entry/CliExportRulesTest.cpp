@@ -10,6 +10,7 @@
 #include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -322,4 +323,76 @@ TEST(StartupInfo, EachModesHelpListsItsOptions)
             }
         }
     }
+}
+
+TEST(StartupInfo, HelpDescriptionsBreakAtBlanksAndBetweenEastAsianCharacters)
+{
+    const struct {
+        const char* name;
+        QString text;
+        int width;
+        QStringList lines;
+    } cases[] = {
+        { "fits", u"Output frame rate."_s, 46, { u"Output frame rate."_s } },
+        { "at the last blank that fits", u"Export content duration in seconds. Omit to export until timeline end."_s, 46,
+            { u"Export content duration in seconds. Omit to"_s, u"export until timeline end."_s } },
+        { "exactly the width", u"abcd efgh ijkl"_s, 9, { u"abcd efgh"_s, u"ijkl"_s } },
+        { "a long word stands whole", u"Internal GPU device policy (auto_high_performance|platform_default|software)."_s,
+            46, { u"Internal GPU device policy"_s, u"(auto_high_performance|platform_default|software)."_s } },
+        { "a long word first", u"(auto_high_performance|platform_default|software). next"_s, 20,
+            { u"(auto_high_performance|platform_default|software)."_s, u"next"_s } },
+        { "no break at slashes", u"id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7)."_s, 20,
+            { u"id"_s, u"(ESY/BAS/ADV/EXP/MAS/REM/UTG"_s, u"or 1..7)."_s } },
+        { "its own line breaks", u"first line\nsecond"_s, 46, { u"first line"_s, u"second"_s } },
+        { "blanks vanish at the break", u"  one   two  "_s, 5, { u"one"_s, u"two"_s } },
+        { "between Japanese characters", u"譜面ファイルのパス、または譜面フォルダーのパス。"_s, 10,
+            { u"譜面ファイルのパス、"_s, u"または譜面フォルダー"_s, u"のパス。"_s } },
+        { "empty", QString(), 10, { QString() } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapAtLineBreaks(c.text, c.width), c.lines) << c.name;
+}
+
+// The help is laid out as Qt's parser lays it out (usage, description,
+// options and arguments in one column that ends at column 79), except that a
+// word longer than its column stands whole where Qt cuts it.
+TEST(StartupInfo, TheHelpIsLaidOutInColumnsAndKeepsLongWordsWhole)
+{
+    QCommandLineOption hidden(u"secret"_s, u"Not listed."_s);
+    hidden.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QList<QCommandLineOption> options {
+        QCommandLineOption({ u"h"_s, u"help"_s }, u"Show this help and exit."_s),
+        QCommandLineOption(u"gpu-policy"_s,
+            u"Internal GPU device policy (auto_high_performance|platform_default|software)."_s, u"policy"_s),
+        hidden,
+        QCommandLineOption({ u"d"_s, u"difficulty"_s },
+            u"Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7)."_s, u"difficulty"_s),
+        QCommandLineOption(u"rhi"_s,
+            u"Graphics API of the window for this run: opengl, vulkan or software (auto uses the saved choice)."_s,
+            u"api"_s),
+    };
+    const QString program = QCoreApplication::arguments().constFirst();
+    const QString expected = u"Usage: "_s + program + uR"( [options] [chart]
+Vorlane edits simai charts.
+
+Options:
+  -h, --help                     Show this help and exit.
+  --gpu-policy <policy>          Internal GPU device policy
+                                 (auto_high_performance|platform_default|software).
+  -d, --difficulty <difficulty>  Difficulty short name or id
+                                 (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).
+  --rhi <api>                    Graphics API of the window for this run:
+                                 opengl, vulkan or software (auto uses the
+                                 saved choice).
+
+Arguments:
+  chart                          Chart file (maidata.txt) to open.
+)"_s;
+    EXPECT_EQ(cliHelpText(u"Vorlane edits simai charts."_s, options,
+                  { CliPositionalArgument { u"chart"_s, u"Chart file (maidata.txt) to open."_s, u"[chart]"_s } }),
+        expected);
+    // Qt's own layout cuts the long word.
+    QCommandLineParser parser;
+    parser.addOptions(options);
+    EXPECT_TRUE(parser.helpText().contains(u"softwar\n"_s));
 }

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -208,6 +209,7 @@ TEST(VorlaneProcess, HelpAndVersionAnswerWithoutADisplay)
             { QStringLiteral("Exports one difficulty of a chart to an MP4 video without a window."),
                 QStringLiteral("  --chart, --chart-path <path>   Chart file path or chart directory path."),
                 QStringLiteral("  -d, --difficulty <difficulty>  Difficulty short name or id"),
+                QStringLiteral("                                 (auto_high_performance|platform_default|software)."),
                 QStringLiteral("  --skin-wait-ms <milliseconds>  Max wait milliseconds for async skin loading") } },
         { "worker help", { QStringLiteral("--export-video-worker"), QStringLiteral("--help") }, "en",
             { QStringLiteral("  --export-video-worker      Run background export worker and exit.") } },
@@ -238,6 +240,36 @@ TEST(VorlaneProcess, HelpAndVersionAnswerWithoutADisplay)
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(expected); }))
                 << expected.toStdString() << "\nin:\n" << result.standardOutput.toStdString();
         }
+    }
+}
+
+// Answering the command line leaves the profile as it was: a fresh one gets
+// no settings file, no start-up beacon, no log.
+TEST(VorlaneProcess, HelpAndVersionWriteNoFile)
+{
+    using namespace Qt::StringLiterals;
+    const VorlaneInstall install;
+    for (const QStringList& arguments : { QStringList { u"--help"_s }, QStringList { u"--version"_s },
+             QStringList { u"--export-video"_s, u"--help"_s }, QStringList { u"--export-video-worker"_s, u"-h"_s } }) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QTemporaryDir profile;
+        ASSERT_TRUE(profile.isValid());
+        QProcessEnvironment env = install.environment(std::nullopt);
+        env.remove(u"VORLANE_KEEP_STARTUP_BEACON"_s);
+        for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                 "TMPDIR", "VORLANE_LOG_DIR" }) {
+            const QString folder = profile.filePath(QString::fromLatin1(variable).toLower());
+            QDir().mkpath(folder);
+            env.insert(QString::fromLatin1(variable), folder);
+        }
+        const RunResult result = install.run(arguments, env);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_FALSE(result.standardOutput.isEmpty());
+        QStringList written;
+        QDirIterator files(profile.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            written.append(files.next());
+        EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
     }
 }
 

@@ -226,8 +226,16 @@ void PreferencesDocumentStore::ensureLoaded()
         flush();
 }
 
+void PreferencesDocumentStore::leaveFileUntouched()
+{
+    QMutexLocker lock(&m_mutex);
+    m_fileUntouched = true;
+}
+
 bool PreferencesDocumentStore::flush()
 {
+    if (m_fileUntouched)
+        return false;
     if (m_readOnly) {
         logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s, LogLevel::Error);
         noteSaveProblem(PreferencesSaveProblem::Kind::NewerSchema, m_filePath);

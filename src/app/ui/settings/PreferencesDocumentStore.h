@@ -46,6 +46,9 @@ public:
     // it was reset; answered once, empty afterwards and when nothing was reset.
     QString takeResetCopyPath();
     QString filePath() const { return m_filePath; }
+    // For a process that only answers its command line: from now on nothing is
+    // written, not even the fresh file of a first start; reads see the file as it is.
+    void leaveFileUntouched();
 
     // `handler` hears of the first save problem of the run, once: at once when
     // one was met already, else on the thread that meets it, outside the lock.
@@ -78,6 +81,7 @@ private:
     std::optional<PreferencesSaveProblem> m_saveProblem;
     bool m_saveProblemTold = false;
     SaveProblemHandler m_saveProblemHandler;
+    bool m_fileUntouched = false;
 };
 
 } // namespace vorlane::app_preferences
