@@ -1,8 +1,14 @@
 // The title bar and its menus in the real main window.
 #include "MainWindowFixture.h"
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
 #include <QQmlProperty>
 #include <QtQuickTest/quicktest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -61,7 +67,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     } rows[] = {
         { "fileNew", "Ctrl+Shift+N", true, true },
         { "fileOpen", "Ctrl+Shift+O", true, true },
-        { "fileCloseDocument", "standard:Close", false, true },
+        { "fileCloseDocument", "", false, true },
         { "fileSave", "standard:Save", false, false }, // the chart in front has no changes yet
         { "fileSaveAs", "standard:SaveAs", false, true },
         { "editMetadata", "", false, true },
@@ -85,8 +91,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
         // Standard keys print the platform's own text for them.
         const QString wanted = QString::fromLatin1(c.keyText);
         const ShortcutModel& keys = m_bootstrap->context()->shortcutModel();
-        const QString expected = wanted == u"standard:Close"_s ? keys.standardDisplayText(QKeySequence::Close)
-            : wanted == u"standard:Save"_s                     ? keys.standardDisplayText(QKeySequence::Save)
+        const QString expected = wanted == u"standard:Save"_s ? keys.standardDisplayText(QKeySequence::Save)
             : wanted == u"standard:SaveAs"_s                   ? keys.standardDisplayText(QKeySequence::SaveAs)
                                                                : wanted;
         EXPECT_EQ(r->property("shownShortcutText").toString(), expected) << c.row;
@@ -355,4 +360,146 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     EXPECT_FALSE(tip.intersects(menu)) << "tip " << tip.x() << "," << tip.y() << " " << tip.width() << "x"
                                        << tip.height() << " menu " << menu.x() << "," << menu.y() << " "
                                        << menu.width() << "x" << menu.height();
+}
+
+// Every row of the title bar's menus that shows a key: pressed in the window,
+// that key runs the row's own command (its action, or the window binding of
+// the same registry entry) and nothing else. A row whose key runs something
+// else, as the Close key once did for Close document, fails here.
+TEST_F(TitleBarTest, EveryKeyAMenuRowShowsRunsThatRow)
+{
+    const QString chart = demoChartCopy();
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+
+    // The rows, the brand menu's last: its Quit asks before anything closes.
+    QList<QQuickItem*> rows;
+    std::function<void(QObject*)> collect = [&](QObject* menu) {
+        for (int r = 0; menu && r < menu->property("count").toInt(); ++r) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, r));
+            if (!entry)
+                continue;
+            if (auto* sub = entry->property("subMenu").value<QObject*>())
+                collect(sub);
+            else if (!entry->property("shownShortcutText").toString().isEmpty())
+                rows.append(entry);
+        }
+    };
+    for (const char* name :
+        { "fileMenu", "editMenu", "adjustMenu", "toolsMenu", "previewMenu", "networkMenu", "extrasMenu", "brandMenu" }) {
+        QObject* menu = menuObject(name);
+        ASSERT_NE(menu, nullptr) << name;
+        collect(menu);
+    }
+    ASSERT_GT(rows.size(), 20);
+
+    // What a key can run: every action and every shortcut of the window, also
+    // those owned by loaded items and menus outside the window's object tree.
+    // A key may close the difficulty's tab and take its editor's objects along.
+    QSet<QObject*> found { window };
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+        found.insert(at);
+        for (QQuickItem* child : at->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    for (QQuickItem* row : std::as_const(rows))
+        found.insert(row->property("action").value<QObject*>());
+    found.remove(nullptr);
+    QList<QPointer<QObject>> owners;
+    QList<QPointer<QObject>> runners;
+    for (QObject* owner : std::as_const(found)) {
+        owners.append(owner);
+        QList<QObject*> owned = owner->findChildren<QObject*>();
+        owned.append(owner);
+        for (QObject* object : std::as_const(owned)) {
+            if ((object->inherits("QQuickAction") || object->inherits("QQuickShortcut")) && !runners.contains(object))
+                runners.append(object);
+        }
+    }
+    // The window binding that stands in for a row whose action carries no key here.
+    const auto bindingOf = [&](const QString& row) -> QString {
+        if (row.startsWith(u"adjustTransform_"_s))
+            return u"transformShortcut:"_s + row.mid(16);
+        if (row == u"previewSpeedDown"_s || row == u"previewSpeedUp"_s)
+            return row + u"Shortcut"_s;
+        return QString();
+    };
+    const auto name = [](QObject* object) {
+        return QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName() + u' '
+            + object->property("text").toString();
+    };
+
+    for (QQuickItem* row : std::as_const(rows)) {
+        const QString key = row->property("shownShortcutText").toString();
+        SCOPED_TRACE(row->objectName().toStdString() + " " + key.toStdString());
+        // The chart open, no dialog, a row of notes picked, the focus outside text.
+        const auto shownPopups = [&] {
+            QList<QObject*> shown;
+            for (const QPointer<QObject>& owner : std::as_const(owners)) {
+                QList<QObject*> owned = owner ? owner->findChildren<QObject*>() : QList<QObject*>();
+                for (QObject* popup : std::as_const(owned)) {
+                    if (popup->inherits("QQuickPopup") && popup->property("visible").toBool() && !shown.contains(popup))
+                        shown.append(popup);
+                }
+            }
+            return shown;
+        };
+        for (QObject* popup : shownPopups())
+            QMetaObject::invokeMethod(popup, "close");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPopups().isEmpty(); }, 5000));
+        if (!document()->property("hasDocument").toBool()
+            || document()->property("currentFilePath").toString() != QFileInfo(chart).absoluteFilePath()) {
+            QMetaObject::invokeMethod(m_bootstrap->context()->commands(), "openDocument",
+                Q_ARG(QUrl, QUrl::fromLocalFile(chart)));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+        // A key that closed the difficulty's tab took its editor along.
+        QQuickItem* area = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (area = item("sourceArea")) && area->isVisible(); }, 10000));
+        QQuickItem* preview = item("workspacePreviewPane");
+        ASSERT_NE(preview, nullptr);
+        area->forceActiveFocus();
+        const QString text = area->property("text").toString();
+        const int line = int(text.indexOf(u"1,2"_s));
+        QMetaObject::invokeMethod(area, "select", Q_ARG(int, std::max(line, 0)), Q_ARG(int, std::max(line, 0) + 3));
+        preview->forceActiveFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 10000))
+            << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "none");
+
+        auto* action = row->property("action").value<QObject*>();
+        const bool enabled = row->property("enabled").toBool() && (!action || action->property("enabled").toBool());
+        const QString binding = bindingOf(row->objectName());
+        // Who each runner is, noted before the key: it may destroy its sender.
+        struct Listener {
+            std::unique_ptr<QSignalSpy> spy;
+            bool own;
+            QString who;
+        };
+        std::vector<Listener> listeners;
+        for (const QPointer<QObject>& runner : std::as_const(runners)) {
+            if (!runner)
+                continue;
+            listeners.push_back({ std::make_unique<QSignalSpy>(runner.data(),
+                                      runner->inherits("QQuickAction") ? SIGNAL(triggered(QObject*)) : SIGNAL(activated())),
+                runner == action || (!binding.isEmpty() && runner->objectName() == binding), name(runner) });
+        }
+        QTest::keySequence(window, QKeySequence::fromString(key, QKeySequence::NativeText));
+        QCoreApplication::processEvents();
+
+        bool ran = false;
+        for (const Listener& listener : listeners) {
+            ASSERT_TRUE(listener.spy->isValid()) << listener.who.toStdString();
+            if (listener.spy->isEmpty())
+                continue;
+            ran = true;
+            if (!listener.own)
+                ADD_FAILURE() << "the key ran " << listener.who.toStdString();
+        }
+        if (enabled) {
+            EXPECT_TRUE(ran) << "the key ran nothing of the row";
+        }
+    }
 }

@@ -135,6 +135,7 @@ ApplicationWindow {
 
         NativeMenuBar {
             objectName: "nativeSystemMenu"
+            installed: !!root.platform && root.platform.nativeMenuBar
             commands: root.mainView ? root.mainView.mainMenuCommands : null
             shortcuts: root.shortcuts
             documentSession: root.mainView ? root.mainView.documentSession : null

@@ -22,6 +22,12 @@ Item {
     property bool playbackCommandsEnabled: true
     property bool toolCommandsEnabled: true
     property bool nativeMenuMode: false
+    // In native mode: the platform's menu bar shows these menus, so their rows
+    // carry their keys. Qt's shortcut matching never returns for a key bound
+    // in a submenu that no window shows, disabled or not: unused definitions
+    // bind none.
+    property bool nativeMenuInstalled: false
+    readonly property bool bindsKeys: nativeMenuMode && nativeMenuInstalled
     property var recentDocuments: []
     property var backupDocuments: []
     property real availableWidth: Number.POSITIVE_INFINITY
@@ -379,13 +385,15 @@ Item {
                         onObjectRemoved: function(index, object) { backupMenu.removeItem(object) }
                     }
                 }
+                // In this window the Close key closes the difficulty tab first,
+                // so the row shows the key only where it binds it.
                 Entry {
                     objectName: "fileCloseDocument"
-                    keyLabel: bar.standardText(StandardKey.Close)
+                    keyLabel: bar.bindsKeys ? bar.standardText(StandardKey.Close) : ""
                     action: Action {
                         text: qsTrId("qml.close_document")
                         enabled: bar.commandsEnabled && bar.documentAvailable
-                        shortcut: bar.nativeMenuMode ? StandardKey.Close : ""
+                        shortcut: bar.bindsKeys ? StandardKey.Close : ""
                         onTriggered: bar.commands.closeDocumentRequested()
                     }
                 }
@@ -485,7 +493,7 @@ Item {
                         action: Action {
                             text: qsTrId(row.labelKey)
                             enabled: bar.commandsEnabled && adjustMenu.rowsEnabled
-                            shortcut: bar.nativeMenuMode ? bar.keySequence(row.id, "") : ""
+                            shortcut: bar.bindsKeys ? bar.keySequence(row.id, "") : ""
                             onTriggered: bar.commands.chartTransformRequested(row.id)
                         }
                     }
@@ -553,7 +561,7 @@ Item {
                     action: Action {
                         text: qsTrId("action.preview_speed_down")
                         enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
-                        shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
+                        shortcut: bar.bindsKeys ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
                         onTriggered: bar.commands.previewRateStepRequested(-1)
                     }
                 }
@@ -563,7 +571,7 @@ Item {
                     action: Action {
                         text: qsTrId("action.preview_speed_up")
                         enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
-                        shortcut: bar.nativeMenuMode ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
+                        shortcut: bar.bindsKeys ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
                         onTriggered: bar.commands.previewRateStepRequested(1)
                     }
                 }

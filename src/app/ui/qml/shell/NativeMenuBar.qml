@@ -20,10 +20,13 @@ MenuBar {
     property bool chartCommandsEnabled: true
     property bool playbackCommandsEnabled: true
     property bool toolCommandsEnabled: true
+    // The window shows this bar: only then are its keys bound.
+    property bool installed: false
 
     property MainMenu menuDefinitions: MainMenu {
         visible: false
         nativeMenuMode: true
+        nativeMenuInstalled: bar.installed
         commands: bar.commands
         shortcuts: bar.shortcuts
         documentSession: bar.documentSession
@@ -50,7 +53,7 @@ MenuBar {
     }
     property Action quitApplicationAction: Action {
         text: qsTrId("shortcut.file.quit")
-        shortcut: StandardKey.Quit
+        shortcut: bar.installed ? StandardKey.Quit : ""
         enabled: bar.commandsEnabled
         onTriggered: bar.commands.exitRequested()
     }

@@ -559,8 +559,8 @@ Item {
         }
     }
 
-    // The standard Close key closes the active editor tab; with no tab left
-    // it closes the document, as the File menu's row for that key says.
+    // The standard Close key closes the active editor tab, as the tab's close
+    // button says; with no tab left it closes the document.
     Shortcut {
         objectName: "closeEditorShortcut"
         sequences: [StandardKey.Close]
