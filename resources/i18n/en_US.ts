@@ -4643,6 +4643,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hardware decoding</source>
         <translation>Hardware decoding</translation>
     </message>
+    <message id="qml.hardware_decoding_unavailable">
+        <source>Hardware decoding (this system decodes in software)</source>
+        <translation>Hardware decoding (this system decodes in software)</translation>
+    </message>
     <message id="qml.hud_font_area">
         <source>HUD font area</source>
         <translation>HUD font area</translation>

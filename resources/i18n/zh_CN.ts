@@ -4643,6 +4643,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Hardware decoding</source>
         <translation>硬件解码</translation>
     </message>
+    <message id="qml.hardware_decoding_unavailable">
+        <source>Hardware decoding (this system decodes in software)</source>
+        <translation>硬件解码（本系统使用软件解码）</translation>
+    </message>
     <message id="qml.hud_font_area">
         <source>HUD font area</source>
         <translation>HUD 字体区域</translation>

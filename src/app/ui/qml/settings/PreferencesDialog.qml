@@ -1051,7 +1051,11 @@ AppDialog {
                                 PreferenceCombo {
                                     objectName: "preferencesVideoDecodeCombo"
                                     label: qsTrId("qml.video_decoding")
-                                    options: [{ value: false, label: qsTrId("qml.hardware_decoding") },
+                                    // Where only software decoding runs, the hardware choice says so.
+                                    options: [{ value: false,
+                                                label: !dialog.preferencesModel || dialog.preferencesModel.hardwareVideoDecodingAvailable
+                                                       ? qsTrId("qml.hardware_decoding")
+                                                       : qsTrId("qml.hardware_decoding_unavailable") },
                                               { value: true, label: qsTrId("qml.software_decoding") }]
                                     currentValue: !!dialog.preferencesModel && dialog.preferencesModel.videoDecodePrefersSoftware
                                     onPicked: value => dialog.preferencesModel.videoDecodePrefersSoftware = value

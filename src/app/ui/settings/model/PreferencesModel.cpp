@@ -5,6 +5,7 @@
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
+#include "platform/VideoDecoding.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -405,6 +406,11 @@ void PreferencesModel::setVideoDecodePrefersSoftware(bool value)
         return;
     s->setVideoDecodePrefersSoftware(value, true);
     emit performanceChanged();
+}
+
+bool PreferencesModel::hardwareVideoDecodingAvailable() const
+{
+    return platform::kHardwareVideoDecodingAvailable;
 }
 
 double PreferencesModel::displayRefreshRate() const

@@ -60,6 +60,9 @@ class PreferencesModel : public QObject {
     Q_PROPERTY(QAbstractItemModel* completionDivisions READ completionDivisions CONSTANT)
     Q_PROPERTY(bool videoDecodePrefersSoftware READ videoDecodePrefersSoftware WRITE setVideoDecodePrefersSoftware
             NOTIFY performanceChanged)
+    // False where the stage video is decoded in software whatever is chosen: the
+    // page says so in the hardware option, and the stored choice stays as it is.
+    Q_PROPERTY(bool hardwareVideoDecodingAvailable READ hardwareVideoDecodingAvailable CONSTANT)
     Q_PROPERTY(double displayRefreshRate READ displayRefreshRate CONSTANT)
     Q_PROPERTY(QVariantList canvasFrameRateOptions READ canvasFrameRateOptions NOTIFY performanceChanged)
     Q_PROPERTY(QVariantList appFrameRateOptions READ appFrameRateOptions NOTIFY performanceChanged)
@@ -129,6 +132,7 @@ public:
 
     bool videoDecodePrefersSoftware() const;
     void setVideoDecodePrefersSoftware(bool value);
+    bool hardwareVideoDecodingAvailable() const;
     double displayRefreshRate() const;
     QVariantList canvasFrameRateOptions() const;
     QVariantList appFrameRateOptions() const;

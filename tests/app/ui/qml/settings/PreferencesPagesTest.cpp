@@ -225,6 +225,14 @@ TEST_F(PreferencesPagesTest, FrameRateOptionsFollowTheScreenAndKeepAStoredModeWi
     EXPECT_EQ(timeline->property("displayText").toString(), u"Display Refresh Rate (60.0 Hz)"_s);
     EXPECT_EQ(preferencesModel->timelineFrameRateMode(), 2);
 
+    // This system decodes in software only: the hardware choice says so, and
+    // showing it changes nothing that is stored.
+    QQuickItem* decoding = part("preferencesVideoDecodeCombo");
+    EXPECT_EQ(labelsOf(decoding->property("options")),
+        (QStringList { u"Hardware decoding (this system decodes in software)"_s, u"Software decoding"_s }));
+    EXPECT_FALSE(preferencesModel->videoDecodePrefersSoftware());
+    EXPECT_EQ(decoding->property("combo").value<QObject*>()->property("displayText").toString(),
+        u"Hardware decoding (this system decodes in software)"_s);
     pick("preferencesVideoDecodeCombo", u"Software decoding"_s);
     EXPECT_TRUE(preferencesModel->videoDecodePrefersSoftware());
     pick("preferencesPvFrameRateCombo", u"30 FPS"_s);

@@ -257,7 +257,8 @@ TEST(PreferencesModel, MetaObjectOrderAndRetranslation)
         "uiScalePercent editorFontFamily editorFontSize editorFontSizeMinimum editorFontSizeMaximum "
         "lineSpacingOptions editorLineSpacing editorAutoCompletion editorInputHandlingMode editorAutoWrap "
         "editorScrollPastEnd editorSelectionBeatDisplay editorOverviewRulerEnabled completionDurations "
-        "completionDivisions videoDecodePrefersSoftware displayRefreshRate canvasFrameRateOptions "
+        "completionDivisions videoDecodePrefersSoftware hardwareVideoDecodingAvailable displayRefreshRate "
+        "canvasFrameRateOptions "
         "appFrameRateOptions canvasFrameRateMode stageMediaFrameRateMode timelineFrameRateMode restartRequired")
                                      .split(u' ');
     EXPECT_EQ(properties, expected);
