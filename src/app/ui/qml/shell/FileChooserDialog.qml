@@ -31,6 +31,8 @@ AppDialog {
     readonly property url currentFolder: folderModel.folder
     readonly property var selectedAnswer: selectedName !== "" ? folderModel.resolveName(selectedName, false, "") : null
     readonly property bool hasSelection: !!selectedAnswer && selectedAnswer.kind === "folder"
+    readonly property var pickedRowColors: ({ hover: Theme.colors.state.selected, pressed: Theme.colors.state.pressed,
+                                              selected: Theme.colors.state.selected })
     // What Open takes in a single-folder dialog.
     readonly property url chosenFolder: hasSelection ? selectedAnswer.url : folderModel.folder
     readonly property string chosenFolderPath: hasSelection ? selectedAnswer.path : folderModel.folderPath
@@ -257,6 +259,9 @@ AppDialog {
                 selected: !dialog.folderMode ? !modelData.folder && nameField.text === modelData.name
                           : dialog.selectMultiple ? dialog.isPicked(modelData.url)
                           : dialog.hasSelection && modelData.name === dialog.selectedName
+                // The pointer does not dim a picked row: the hover colour is
+                // fainter than the selected one in every palette.
+                stateColors: selected ? dialog.pickedRowColors : Theme.colors.state
                 onClicked: dialog.pick(modelData, false)
                 onDoubleClicked: dialog.pick(modelData, true)
             }

@@ -122,8 +122,9 @@ Column {
             anchors.right: flatRemove.left
             height: parent.height
             implicitHeight: root.headerHeight
+            // The text begins with its own plus, which stands where the other rows have their icons.
             text: qsTrId("sidebar.add_difficulty")
-            iconSource: Qt.resolvedUrl("../icons/add.svg")
+            textLeftPadding: 8
             emphasizedText: true
             textPixelSize: Theme.uiFontSize + 1
             stateColors: root.rowStateColors

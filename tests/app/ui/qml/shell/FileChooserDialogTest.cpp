@@ -1,6 +1,7 @@
 #include "EnglishTexts.h"
 #include "QmlHarness.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,4 +102,42 @@ TEST_F(FolderChooserTest, OpenTakesTheFolderShownUnlessASubFolderIsSelected)
     EXPECT_FALSE(dialog->property("hasSelection").toBool()) << "going up selects nothing";
     QMetaObject::invokeMethod(dialog, "close");
     EXPECT_EQ(chosen().size(), 3) << "closing chooses nothing";
+}
+
+// Picked folders of a several-folder dialog all look picked, the one under
+// the pointer too, in a light and a dark palette.
+TEST_F(FolderChooserTest, APickedFolderStaysHighlightedUnderThePointer)
+{
+    QObject* prefs = qml.createObject("QtObject { property bool blurMaterialsEnabled: true\n"
+                                      "property bool darkTheme: false\nproperty string activeThemeToken: \"light\"\n"
+                                      "property int fontSize: 13\nproperty int uiScalePercent: 100 }");
+    qml.theme()->setProperty("preferences", QVariant::fromValue(prefs));
+    dialog->setProperty("selectMultiple", true);
+    const auto fill = [&](const QString& name) {
+        return childItem(entry(name), "fill")->property("color").value<QColor>();
+    };
+    for (const auto& [token, dark] : { std::pair { "light", false }, std::pair { "dark", true } }) {
+        SCOPED_TRACE(token);
+        prefs->setProperty("activeThemeToken", QString::fromLatin1(token));
+        prefs->setProperty("darkTheme", dark);
+        openAt(root);
+        qml.click(entry(u"alpha"_s));
+        qml.click(entry(u"beta"_s));
+        qml.hover(entry(u"beta"_s));
+        qml.settle(300);
+        ASSERT_TRUE(entry(u"alpha"_s)->property("selected").toBool());
+        ASSERT_TRUE(entry(u"beta"_s)->property("selected").toBool());
+        ASSERT_TRUE(entry(u"beta"_s)->property("hovered").toBool());
+        EXPECT_EQ(fill(u"beta"_s), fill(u"alpha"_s));
+        EXPECT_NE(fill(u"beta"_s).alpha(), 0);
+
+        // A folder that is not picked still shows the pointer over it.
+        qml.click(entry(u"beta"_s));
+        qml.settle(300);
+        EXPECT_FALSE(entry(u"beta"_s)->property("selected").toBool());
+        EXPECT_NE(fill(u"beta"_s), fill(u"alpha"_s));
+        EXPECT_NE(fill(u"beta"_s).alpha(), 0);
+        QMetaObject::invokeMethod(dialog, "close");
+        ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000));
+    }
 }

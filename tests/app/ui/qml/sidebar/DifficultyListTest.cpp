@@ -224,6 +224,12 @@ TEST_F(DifficultyListTest, HeaderFormsRowGeometryAndBadges)
         EXPECT_DOUBLE_EQ(row(5)->height(), form.rowHeight);
         EXPECT_DOUBLE_EQ(list->property("spacing").toDouble(), form.spacing);
         EXPECT_EQ(childItem(list, "addDifficultyRow")->isVisible(), form.flat);
+        if (form.flat) {
+            // One plus: the text's own, no add icon before it.
+            QQuickItem* addRow = childItem(list, "addDifficultyRow");
+            EXPECT_EQ(childItem(addRow, "navRowLabel")->property("text").toString(), u"+ Add Diff."_s);
+            EXPECT_FALSE(childItem(addRow, "navRowIcon")->isVisible());
+        }
         EXPECT_EQ(childItem(list, "difficultySectionCaption")->isVisible(), !form.flat);
         EXPECT_EQ(childItem(list, "addDifficultyButton")->isVisible(), !form.flat);
         EXPECT_EQ(childItem(list, "flatRemoveDifficultyButton")->isVisible(), form.flat);
