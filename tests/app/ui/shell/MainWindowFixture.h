@@ -120,6 +120,24 @@ protected:
         return window;
     }
 
+    // A start as a user's first one: the setup wizard opens over the window.
+    // The wizard once it shows, else null (and a test failure).
+    QObject* startAtTheSetupWizard()
+    {
+        app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            ui.remove("setup_completed"_L1);
+            document.insert("ui"_L1, ui);
+        });
+        if (!start())
+            return nullptr;
+        QObject* wizard = lateObject("setupWizard");
+        EXPECT_NE(wizard, nullptr);
+        const bool shown = wizard && QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000);
+        EXPECT_TRUE(shown);
+        return shown ? wizard : nullptr;
+    }
+
     QObject* document() { return m_bootstrap->context()->document(); }
     ui::WorkbenchSettings& settings() { return m_bootstrap->context()->workbenchSettings(); }
     QQuickItem* item(const char* name) { return findItem(m_bootstrap->rootWindow()->contentItem(), QLatin1String(name)); }

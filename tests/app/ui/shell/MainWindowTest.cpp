@@ -1108,17 +1108,11 @@ TEST_F(MainWindowTest, CompletionSettingsOpenPreferencesAndReturnToTheEditor)
 // the beginner guide, and the next start shows neither.
 TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
 {
-    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
-        QJsonObject ui = document.value("ui"_L1).toObject();
-        ui.remove("setup_completed"_L1);
-        document.insert("ui"_L1, ui);
-    });
-    QQuickWindow* window = start();
-    ASSERT_NE(window, nullptr);
-    QObject* wizard = lateObject("setupWizard");
+    QObject* wizard = startAtTheSetupWizard();
+    ASSERT_NE(wizard, nullptr);
+    QQuickWindow* window = m_bootstrap->rootWindow();
     QObject* guide = lateObject("beginnerGuideOverlay");
-    ASSERT_TRUE(wizard && guide);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    ASSERT_NE(guide, nullptr);
     EXPECT_FALSE(flag("windowCommandsEnabled"));
     QQuickItem* skip = item("setupSkip");
     ASSERT_NE(skip, nullptr);
@@ -1142,16 +1136,9 @@ TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
 // maximises and restores, the caption buttons answer.
 TEST_F(MainWindowTest, TheWindowsChromeWorksWhileTheWizardIsInFront)
 {
-    app_preferences::updatePreferencesDocument([](QJsonObject& document) {
-        QJsonObject ui = document.value("ui"_L1).toObject();
-        ui.remove("setup_completed"_L1);
-        document.insert("ui"_L1, ui);
-    });
-    QQuickWindow* window = start();
-    ASSERT_NE(window, nullptr);
-    QObject* wizard = lateObject("setupWizard");
+    QObject* wizard = startAtTheSetupWizard();
     ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    QQuickWindow* window = m_bootstrap->rootWindow();
     const auto centreOf = [](QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     };
