@@ -71,6 +71,7 @@ BassPreviewAudioBackend::~BassPreviewAudioBackend()
     publishEmergencyDevice(-1);
     stopPlaybackSession();
     resetAssets();
+    freeBassPlugins();
     removeOutputGlitchDsp();
     if (m_masterMixer != 0) {
         BASS_StreamFree(m_masterMixer);
@@ -221,12 +222,20 @@ PreviewAudioBackendProvider bassPreviewAudioBackendProvider()
 
 bool disableBassDefaultDeviceTracking(int* errorCode)
 {
-    // Our engine never follows the default output by itself; the option is only recorded.
-    static std::once_flag once;
-    std::call_once(once, [] { BASS_SetConfig(BASS_CONFIG_DEV_DEFAULT, 0); });
+    // Set once per process; the outcome of that one attempt is every call's answer.
+    struct Outcome {
+        bool ok = false;
+        int error = 0;
+    };
+    static const Outcome outcome = [] {
+        Outcome o;
+        o.ok = BASS_SetConfig(BASS_CONFIG_DEV_DEFAULT, 0);
+        o.error = o.ok ? 0 : BASS_ErrorGetCode();
+        return o;
+    }();
     if (errorCode != nullptr)
-        *errorCode = 0;
-    return true;
+        *errorCode = outcome.error;
+    return outcome.ok;
 }
 
 } // namespace vorlane::preview_audio

@@ -18,6 +18,22 @@ namespace vorlane::preview_audio {
 
 class BassPreviewAudioBackend;
 
+// The one-shot keys that have a bit in a scheduler event's played mask.
+inline constexpr int kEventSfxKeyCount = 14;
+// The index of a one-shot key (compared exactly), -1 for any other key.
+qint32 eventSfxIndex(const QString& key);
+// The key of an index of eventSfxIndex; empty outside 0..13.
+QLatin1StringView eventSfxKeyName(qint32 index);
+
+// How the touch-hold voice changed hands at one chart second.
+struct TouchholdChange {
+    bool changed = false;
+    qint32 owner = -1; // span index, -1 none
+    qint32 previousOwner = -1;
+    double second = 0.0;
+    double spanStart = -1.0; // start of the new owner's span, -1 without one
+};
+
 // A record of what the scheduler did on the mixing thread, for the worker to report.
 struct SchedulerEvent {
     quint8 kind = 0; // 0 none, 1 trigger, 2 drop, 3 deferred, 4 inline_trigger, 5 skip
@@ -32,10 +48,25 @@ struct SchedulerEvent {
     std::uint64_t syncPosition = 0;
     bool startedTrack = false;
     bool deferred = false;
+    std::array<float, kEventSfxKeyCount> gains {}; // by eventSfxIndex
+    quint32 playedMask = 0; // bit i: the key of index i was played
+    bool touchholdChanged = false;
+    qint32 touchholdOwner = -1;
+    qint32 touchholdPreviousOwner = -1;
+    double touchholdSecond = 0.0;
+    double touchholdSpanStart = -1.0;
     bool setSyncFailed = false;
     qint32 setSyncError = 0;
     double setSyncTargetSecond = 0.0;
     std::uint32_t bassError = 0;
+
+    // "key:gain" of every played key in index order, joined with ","; "(none)" when nothing played.
+    QString playedSummary() const;
+    // Microseconds from the sync position to the decode position (negative when early);
+    // 0 without positions or without a byte rate.
+    double lateMicroseconds(double bytesPerSecond) const;
+    void setTouchholdChange(const TouchholdChange& change);
+    TouchholdChange touchholdChange() const;
 };
 
 // How playback-rate changes reach a sample.
@@ -107,7 +138,8 @@ struct BassSample {
     void release();
     void applyVolume(double factor);
     void applySpeed(double rate);
-    bool speedChangeAllowed() const;
+    // False (and logged) while the source plays: its speed is changed only while paused.
+    bool speedChangeAllowed(double rate) const;
     void applyTempoWindow(std::uint32_t handle, const BgmTempoWindow& window) const;
 
     BassPreviewAudioBackend* owner = nullptr;
@@ -261,13 +293,21 @@ private:
     void recoverDeferredSync();
     void runSchedulerWatchdog(bool checkDivergence, double referenceSecond);
     void removeDeadSyncs();
-    // Plays a group's sounds; on the mixing thread no line is written.
-    void playGroup(const SfxEventGroup& group, QString* summary, int* errorTarget);
+    // Plays a group's sounds. The summary collects "key:gain" of what played; a
+    // touch-hold change goes into `change` when given, else it is logged at once;
+    // gains and mask record the played one-shot keys. On the mixing thread no line
+    // is written: the caller hands all three in and the event carries them.
+    void playGroup(const SfxEventGroup& group, QString* summary, TouchholdChange* change,
+        std::array<float, kEventSfxKeyCount>* gains, quint32* playedMask);
+    // One sample from its start at the gain; the error target gets the code of a failing step.
     bool playOneShot(BassSample* sample, double gain, int* errorTarget);
-    void updateTouchholdVoice(double chartSecond, bool report);
+    void updateTouchholdVoice(double chartSecond, TouchholdChange* change);
+    void reportTouchholdChange(const TouchholdChange& change) const;
 
     // Engine.
     void releaseEngine();
+    void loadBassPlugins();
+    void freeBassPlugins();
     // Output glitches: the drain writes one line per recorded event; the removal drains first.
     void drainOutputGlitches();
     void removeOutputGlitchDsp();
@@ -328,6 +368,8 @@ private:
     bool m_rebuildOutputOnNextPlay = false;
     std::uint32_t m_glitchDsp = 0;
     OutputGlitchDetector m_glitchDetector;
+    std::uint32_t m_aacPlugin = 0;
+    std::uint32_t m_opusPlugin = 0;
 
     // Retained state.
     qint32 m_pausedMode = 0;
@@ -383,7 +425,8 @@ private:
 // The provider main installs: makes BassPreviewAudioBackend objects and pauses their output.
 PreviewAudioBackendProvider bassPreviewAudioBackendProvider();
 
-// Always true with code 0: the engine never follows the default output by itself.
+// Stops the engine from following the default output by itself: one attempt per
+// process, whose outcome (and error code) every call returns.
 bool disableBassDefaultDeviceTracking(int* errorCode);
 
 } // namespace vorlane::preview_audio

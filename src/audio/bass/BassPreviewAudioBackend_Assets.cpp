@@ -288,15 +288,21 @@ void BassSample::release()
 {
     if (source != 0 || resampler != 0)
         beacon("audio/sample/destroy kind=%s source=0x%08x resampler=0x%08x", qPrintable(kind), source, resampler);
+    const auto check = [this](bool ok, const char* context) {
+        if (!ok && owner != nullptr)
+            owner->logBassError(context);
+    };
     if (source != 0)
-        BASS_Mixer_ChannelFlags(source, BASS_MIXER_CHAN_PAUSE, BASS_MIXER_CHAN_PAUSE);
+        check(BASS_Mixer_ChannelFlags(source, BASS_MIXER_CHAN_PAUSE, BASS_MIXER_CHAN_PAUSE) != kError32,
+            "sample_free/pause_flag");
     if (resampler != 0) {
-        BASS_Mixer_ChannelRemove(resampler);
-        BASS_StreamFree(resampler);
+        check(BASS_Mixer_ChannelRemove(resampler), "sample_free/mixer_remove");
+        check(BASS_StreamFree(resampler), "sample_free/stream_free_resampler");
         resampler = 0;
     }
     if (source != 0) {
-        BASS_StreamFree(source); // a tempo stream frees its decoding stream with it
+        // A tempo stream frees its decoding stream with it.
+        check(BASS_StreamFree(source), "sample_free/stream_free_source");
         source = 0;
     }
     decoded = 0;
@@ -317,12 +323,19 @@ void BassSample::applyVolume(double factor)
         owner->logBassError("sample_apply_volume");
 }
 
-bool BassSample::speedChangeAllowed() const
+bool BassSample::speedChangeAllowed(double rate) const
 {
+    beacon("audio/rate/sample_read_flags kind=%s mode=%s source=0x%08x rate=%.3f", qPrintable(kind),
+        qPrintable(rateModeName(rateMode)), source, rate);
     const std::uint32_t flags = BASS_Mixer_ChannelFlags(source, 0, 0);
+    if (flags == kError32 && owner != nullptr)
+        owner->logBassError("sample_set_speed/read_flags");
     if (flags != kError32 && (flags & BASS_MIXER_CHAN_PAUSE) == 0) {
+        beacon("audio/rate/sample_skip_playing kind=%s mode=%s source=0x%08x rate=%.3f flags=0x%08lx", qPrintable(kind),
+            qPrintable(rateModeName(rateMode)), source, rate, static_cast<unsigned long>(flags));
         if (owner != nullptr)
-            owner->logAudioLine(u"sample_set_speed_skipped_playing kind=%1 mode=%2"_s.arg(kind, rateModeName(rateMode)));
+            owner->logAudioLine(u"sample_set_speed_skipped_playing kind=%1 mode=%2 rate=%3"_s.arg(
+                kind, rateModeName(rateMode), QString::number(rate, 'f', 3)));
         return false;
     }
     return true;
@@ -333,19 +346,47 @@ void BassSample::applySpeed(double rate)
     if (source == 0 || resampler == 0 || !speedChange)
         return;
     const double r = std::max(0.25, std::min(2.0, rate));
-    if (!speedChangeAllowed())
+    if (!speedChangeAllowed(r))
         return;
+    const bool track = key == u"bgm"_s;
     if (rateMode == SampleRateMode::RateTranspose) {
         if (nativeFrequency <= 0.0f) {
             float frequency = 0.0f;
-            BASS_ChannelGetAttribute(source, BASS_ATTRIB_FREQ, &frequency);
+            if (!BASS_ChannelGetAttribute(source, BASS_ATTRIB_FREQ, &frequency) && owner != nullptr)
+                owner->logBassError("sample_set_speed/read_freq");
             nativeFrequency = std::max(1.0f, frequency);
         }
-        if (!BASS_ChannelSetAttribute(source, BASS_ATTRIB_FREQ, float(double(nativeFrequency) * r)) && owner)
+        const double target = double(nativeFrequency) * r;
+        if (!BASS_ChannelSetAttribute(source, BASS_ATTRIB_FREQ, float(target)) && owner != nullptr)
             owner->logBassError("sample_set_speed/rate_transpose");
+        if (track && owner != nullptr) {
+            owner->logAudioLine(u"bgm_rate_mode mode=%1 rate=%2 native_freq=%3 target_freq=%4"_s.arg(
+                rateModeName(rateMode), QString::number(r, 'f', 3), QString::number(double(nativeFrequency), 'f', 3),
+                QString::number(target, 'f', 3)));
+        }
     } else if (rateMode == SampleRateMode::Tempo) {
-        if (!BASS_ChannelSetAttribute(source, BASS_ATTRIB_TEMPO, float((r - 1.0) * 100.0)) && owner)
-            owner->logBassError("sample_set_speed");
+        beacon("audio/rate/sample_read_flags kind=%s source=0x%08x rate=%.3f", qPrintable(kind), source, rate);
+        const std::uint32_t flags = BASS_Mixer_ChannelFlags(source, 0, 0);
+        if (flags == kError32 && owner != nullptr)
+            owner->logBassError("sample_set_speed/read_flags");
+        if (flags == kError32 || (flags & BASS_MIXER_CHAN_PAUSE) != 0) {
+            const double tempo = (r - 1.0) * 100.0;
+            beacon("audio/rate/sample_about_to_setattr_tempo kind=%s source=0x%08x rate=%.3f tempo=%.3f flags=0x%08lx",
+                qPrintable(kind), source, r, tempo, static_cast<unsigned long>(flags));
+            if (!BASS_ChannelSetAttribute(source, BASS_ATTRIB_TEMPO, float(tempo)) && owner != nullptr)
+                owner->logBassError("sample_set_speed");
+            beacon("audio/rate/sample_setattr_tempo_done kind=%s source=0x%08x rate=%.3f", qPrintable(kind), source, r);
+            if (track && owner != nullptr) {
+                owner->logAudioLine(u"bgm_rate_mode mode=%1 rate=%2 tempo=%3"_s.arg(rateModeName(rateMode),
+                    QString::number(r, 'f', 3), QString::number(tempo, 'f', 3)));
+            }
+        } else {
+            beacon("audio/rate/sample_skip_playing kind=%s source=0x%08x rate=%.3f flags=0x%08lx", qPrintable(kind),
+                source, rate, static_cast<unsigned long>(flags));
+            if (owner != nullptr)
+                owner->logAudioLine(u"sample_set_speed_skipped_playing kind=%1 rate=%2"_s.arg(
+                    kind, QString::number(rate, 'f', 3)));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "audio/bass/BassPreviewAudioBackend.h"
 
+#include "audio/bass/BassPlugins.h"
 #include "audio/bass/internal/BackendInternals.h"
 #include "common/OperationScope.h"
 #include "platform/audio/AudioEngine.h"
@@ -50,11 +51,12 @@ audio_decode::BassDeviceLease leaseDevice(std::uint32_t device, std::uint32_t fr
 MasterBufferRequest parseMasterBufferMs(const QString& text, bool set)
 {
     MasterBufferRequest request;
-    request.overrideSet = set && !text.isEmpty();
+    const QString trimmed = text.trimmed();
+    request.overrideSet = set && !trimmed.isEmpty();
     if (!request.overrideSet)
         return request;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = trimmed.toDouble(&ok);
     if (ok && std::isfinite(value) && value >= 0.0 && value <= 500.0) {
         request.milliseconds = value;
     } else {
@@ -81,37 +83,68 @@ MixerThreadsRequest parseMixerThreads(const QString& text)
 
 bool BassPreviewAudioBackend::initializeAudioEngine()
 {
-    QElapsedTimer timer;
-    timer.start();
+    logging::OperationScope scope("BassPreviewAudioBackend::initializeAudioEngine");
     if (isReady()) {
         BASS_SetDevice(std::uint32_t(m_outputDeviceIndex));
-        // An emergency pause may have stopped the shared device: lift it.
+        // An emergency pause may have stopped a device another backend shares: lift it.
         BASS_Start();
-        logBackendOperation(0, u"reused=1 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
         return true;
     }
-    m_lastErrorCode = 0;
+    QElapsedTimer timer;
+    timer.start();
+    scope.addNote(u"device_sr=%1"_s.arg(m_sampleRate));
+    const auto operation = [&](const QString& detail) {
+        logBackendOperation(0, u"reused=0 elapsed_ms=%1 "_s.arg(timer.elapsed()) + detail);
+    };
+
+    int trackingError = 0;
+    if (!disableBassDefaultDeviceTracking(&trackingError)) {
+        m_lastErrorCode = trackingError;
+        logAudioLine(u"bass_endpoint_bind_failed reason=disable_default err=%1"_s.arg(trackingError));
+        operation(u"ok=0 reason=disable_default err=%1"_s.arg(trackingError));
+        return false;
+    }
     QByteArray endpoint;
     std::uint32_t device = defaultOutputIndex(&endpoint);
-    m_deviceLease = leaseDevice(device, m_sampleRate);
+    const std::uint32_t current = BASS_GetDevice();
+    if (device != 0 && current != kError32 && current >= 1 && current != device) {
+        logAudioLine(u"bass_endpoint_bind_failed reason=process_device_conflict current_index=%1 target_index=%2 "
+                     "target_endpoint=%3"_s.arg(current)
+                .arg(device)
+                .arg(endpoint.isEmpty() ? u"(none)"_s : QString::fromUtf8(endpoint)));
+        return false;
+    }
+    m_outputDeviceIndex = qint32(device);
+    m_outputEndpointId = endpoint;
+    if (!m_deviceLease.isHeld())
+        m_deviceLease = leaseDevice(device, m_sampleRate);
     if (!m_deviceLease.isHeld() && device != 0) {
         // The default output would not open: play silently on the steady clock instead.
         logAudioLine(u"bass_output_open_failed device=%1 err=%2 fallback=no_sound"_s.arg(device).arg(
             BASS_ErrorGetCode()));
         device = 0;
         endpoint.clear();
+        m_outputDeviceIndex = 0;
+        m_outputEndpointId.clear();
         m_deviceLease = leaseDevice(device, m_sampleRate);
     }
     if (!m_deviceLease.isHeld() || !BASS_SetDevice(device)) {
         m_lastErrorCode = BASS_ErrorGetCode();
-        logBassError("engine_init/device_init", m_lastErrorCode);
-        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=device_init"_s.arg(timer.elapsed()));
+        logBassError("engine_init/bass_init", m_lastErrorCode);
+        DeviceInfo info;
+        if (m_outputDeviceIndex > 0 && BASS_GetDeviceInfo(std::uint32_t(m_outputDeviceIndex), &info)) {
+            scope.addNote(u"device=%1 name=%2 flags=0x%3"_s.arg(m_outputDeviceIndex)
+                    .arg(info.name.isEmpty() ? u"(none)"_s : info.name)
+                    .arg(info.flags, 0, 16));
+        }
+        scope.fail(u"BASS_Init err=%1"_s.arg(m_lastErrorCode));
+        logAudioLine(u"bass_init_failed err=%1"_s.arg(m_lastErrorCode));
+        operation(u"ok=0 reason=bass_init"_s);
         m_deviceLease.release();
         return false;
     }
     BASS_Start();
-    m_outputDeviceIndex = qint32(device);
-    m_outputEndpointId = endpoint;
+    loadBassPlugins();
 
     m_masterBufferSeconds = 0.0;
     m_masterMixer = BASS_Mixer_StreamCreate(m_sampleRate, 2, BASS_SAMPLE_FLOAT | BASS_MIXER_POSEX | BASS_MIXER_NONSTOP);
@@ -119,7 +152,7 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
         m_lastErrorCode = BASS_ErrorGetCode();
         logBassError("engine_init/master_mixer_create", m_lastErrorCode);
         logAudioLine(u"bass_master_mixer_failed err=%1"_s.arg(m_lastErrorCode));
-        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=master_mixer"_s.arg(timer.elapsed()));
+        operation(u"ok=0 reason=master_mixer"_s);
         m_deviceLease.release();
         return false;
     }
@@ -152,7 +185,7 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
         m_masterMixer = 0;
         m_masterBufferSeconds = 0.0;
         m_mixerBytesPerSecond = 0.0;
-        logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=0 reason=master_play"_s.arg(timer.elapsed()));
+        operation(u"ok=0 reason=master_play"_s);
         m_deviceLease.release();
         return false;
     }
@@ -175,13 +208,42 @@ bool BassPreviewAudioBackend::initializeAudioEngine()
             QString::number(threads), QString::number(threadsRead, 'f', 3), QString::number(threadsSet ? 1 : 0),
             QString::number(threadsReadOk ? 1 : 0), QString::number(threadRequest.overrideSet ? 1 : 0),
             QString::number(threadRequest.valid ? 1 : 0)));
-    logBackendOperation(0, u"reused=0 elapsed_ms=%1 ok=1"_s.arg(timer.elapsed()));
+    operation(u"ok=1 sample_rate=%1"_s.arg(m_sampleRate));
     return true;
+}
+
+void BassPreviewAudioBackend::loadBassPlugins()
+{
+    std::uint32_t flac = 0;
+    {
+        const std::lock_guard lock(audio_decode::bassPluginMutex());
+        flac = audio_decode::loadBassFlacPluginLocked();
+    }
+    if (flac == 0)
+        logAudioLine(u"bass_flac_plugin_load_failed err=%1"_s.arg(BASS_ErrorGetCode()));
+    // The codec plug-ins are the decoders our FFmpeg build has; a missing one is silent.
+    if (m_aacPlugin == 0)
+        m_aacPlugin = BASS_PluginLoad("bass_aac", BASS_UNICODE);
+    if (m_opusPlugin == 0)
+        m_opusPlugin = BASS_PluginLoad("bassopus", BASS_UNICODE);
+}
+
+void BassPreviewAudioBackend::freeBassPlugins()
+{
+    if (m_aacPlugin != 0) {
+        if (!BASS_PluginFree(m_aacPlugin))
+            logBassError("plugin_free_aac");
+        m_aacPlugin = 0;
+    }
+    if (m_opusPlugin != 0) {
+        if (!BASS_PluginFree(m_opusPlugin))
+            logBassError("plugin_free_opus");
+        m_opusPlugin = 0;
+    }
 }
 
 void BassPreviewAudioBackend::releaseEngine()
 {
-    publishEmergencyDevice(-1);
     removeOutputGlitchDsp();
     if (m_masterMixer != 0) {
         if (!BASS_StreamFree(m_masterMixer))
@@ -190,6 +252,7 @@ void BassPreviewAudioBackend::releaseEngine()
         m_masterBufferSeconds = 0.0;
         m_mixerBytesPerSecond = 0.0;
     }
+    freeBassPlugins();
     m_deviceLease.release();
     m_engineReady = false;
     m_outputDeviceIndex = -1;
@@ -202,11 +265,20 @@ void BassPreviewAudioBackend::invalidateOutputDevice()
     const qint32 previousIndex = m_outputDeviceIndex;
     const QByteArray previousEndpoint = m_outputEndpointId;
     publishEmergencyDevice(-1);
-    stopPlaybackSession();
+    invalidateRetainedState("output_device_change");
+    clearPreparedTransaction();
+    m_transportRunning.store(false, std::memory_order_release);
+    // The voices go with the output, so nothing may still count as playing.
+    m_running = false;
+    m_playbackRunning = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_trackPlaying = false;
+        m_trackPendingStart = false;
+    }
     resetAssets();
     releaseEngine();
     m_rebuildOutputOnNextPlay = true;
-    invalidateRetainedState("output_invalidated");
     logAudioLine(u"bass_output_invalidated previous_index=%1 previous_endpoint=%2 next_play_rebuild=1"_s.arg(
         previousIndex)
             .arg(previousEndpoint.isEmpty() ? u"(none)"_s : QString::fromUtf8(previousEndpoint)));

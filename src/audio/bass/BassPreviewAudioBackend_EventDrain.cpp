@@ -78,6 +78,63 @@ double armedLeadMilliseconds(std::uint64_t armedPosition, qint64 decodePosition,
     return (double(armedPosition) - double(decodePosition)) / bytesPerSecond * 1000.0;
 }
 
+namespace {
+
+// The one-shot keys by their index in a scheduler event's played mask.
+constexpr QLatin1StringView kEventSfxKeys[kEventSfxKeyCount] = { "answer"_L1, "judge"_L1, "judge_break"_L1,
+    "slide"_L1, "break"_L1, "break_slide_start"_L1, "break_slide_finish"_L1, "break_slide_tail_break"_L1,
+    "judge_break_slide"_L1, "ex"_L1, "touch"_L1, "break_touch"_L1, "break_slide"_L1, "firework"_L1 };
+
+} // namespace
+
+qint32 eventSfxIndex(const QString& key)
+{
+    for (qint32 i = 0; i < kEventSfxKeyCount; ++i) {
+        if (key == kEventSfxKeys[i])
+            return i;
+    }
+    return -1;
+}
+
+QLatin1StringView eventSfxKeyName(qint32 index)
+{
+    return index >= 0 && index < kEventSfxKeyCount ? kEventSfxKeys[index] : QLatin1StringView();
+}
+
+QString SchedulerEvent::playedSummary() const
+{
+    QString summary;
+    for (qint32 i = 0; i < kEventSfxKeyCount; ++i) {
+        if ((playedMask & (1u << i)) == 0)
+            continue;
+        if (!summary.isEmpty())
+            summary.append(u',');
+        summary.append(u"%1:%2"_s.arg(eventSfxKeyName(i), QString::number(double(gains[size_t(i)]), 'f', 2)));
+    }
+    return summary.isEmpty() ? u"(none)"_s : summary;
+}
+
+double SchedulerEvent::lateMicroseconds(double bytesPerSecond) const
+{
+    if ((decodePosition == 0 && syncPosition == 0) || !(bytesPerSecond > 0.0))
+        return 0.0;
+    return (double(decodePosition) - double(syncPosition)) / bytesPerSecond * 1e6;
+}
+
+void SchedulerEvent::setTouchholdChange(const TouchholdChange& change)
+{
+    touchholdChanged = change.changed;
+    touchholdOwner = change.owner;
+    touchholdPreviousOwner = change.previousOwner;
+    touchholdSecond = change.second;
+    touchholdSpanStart = change.spanStart;
+}
+
+TouchholdChange SchedulerEvent::touchholdChange() const
+{
+    return { touchholdChanged, touchholdOwner, touchholdPreviousOwner, touchholdSecond, touchholdSpanStart };
+}
+
 struct BassPreviewAudioBackend::SchedulerBatch {
     quint8 source = SourceCallback;
     std::array<std::uint32_t, 8> deadSyncs {};
@@ -308,10 +365,10 @@ void BassPreviewAudioBackend::triggerArmed(qint32 a, quint32 action, SchedulerEv
         m_lastTriggerGroupIndex = a;
         m_lastTriggerSecond = m_groups.at(a).time;
         ++m_triggeredCount;
-        int error = 0;
-        playGroup(m_groups.at(a), nullptr, &error);
-        if (error != 0 && event.bassError == 0)
-            event.bassError = std::uint32_t(error);
+        TouchholdChange change;
+        playGroup(m_groups.at(a), nullptr, &change, &event.gains, &event.playedMask);
+        if (change.changed)
+            event.setTouchholdChange(change);
         m_lastTriggerNs = detail::steadyClockNowNs();
         event.kind = KindTrigger;
         event.groupIndex = a;
@@ -477,9 +534,7 @@ void BassPreviewAudioBackend::reportSchedulerEvent(const SchedulerEvent& event)
 {
     if (!audioLogOn())
         return;
-    const double late = (event.decodePosition == 0 && event.syncPosition == 0) || m_mixerBytesPerSecond <= 0.0
-        ? 0.0
-        : (double(event.decodePosition) - double(event.syncPosition)) / m_mixerBytesPerSecond;
+    const double lateUs = event.lateMicroseconds(m_mixerBytesPerSecond);
     switch (event.kind) {
     case KindDeferred:
         logAudioLine(u"bass_sfx_mixer_deferred reason=scheduler_busy handle=%1 pending=%2"_s.arg(event.syncHandle)
@@ -494,25 +549,28 @@ void BassPreviewAudioBackend::reportSchedulerEvent(const SchedulerEvent& event)
         break;
     case KindTrigger:
     case KindInline:
-        logAudioLine(u"bass_sfx_mixer_trigger group_idx=%1 group_second=%2 count=%3 started_bgm=%4 deferred=%5 "
-                     "late_us=%6 inline=%7 source=%8"_s.arg(event.groupIndex)
+        logAudioLine(u"bass_sfx_mixer_trigger group_idx=%1 group_second=%2 count=%3 started_bgm=%4 played=%5 "
+                     "deferred=%6 late_us=%7 inline=%8 source=%9"_s.arg(event.groupIndex)
                 .arg(s6(event.groupSecond))
                 .arg(event.triggeredCount)
                 .arg(event.startedTrack ? 1 : 0)
+                .arg(event.playedSummary())
                 .arg(event.deferred ? 1 : 0)
-                .arg(QString::number(late * 1e6, 'f', 0))
+                .arg(QString::number(lateUs, 'f', 0))
                 .arg(event.kind == KindInline ? 1 : 0)
                 .arg(sourceName(event.source)));
         break;
     case KindSkip:
         logAudioLine(u"bass_sfx_scheduler action=skip reason=sync_dead_on_arm group_idx=%1 group_second=%2 late_ms=%3 "
                      "source=%4 started_bgm=%5"_s.arg(event.groupIndex)
-                .arg(s6(event.groupSecond), QString::number(late * 1000.0, 'f', 1), sourceName(event.source))
+                .arg(s6(event.groupSecond), QString::number(lateUs / 1000.0, 'f', 1), sourceName(event.source))
                 .arg(event.startedTrack ? 1 : 0));
         break;
     default:
         break;
     }
+    if (event.touchholdChanged)
+        reportTouchholdChange(event.touchholdChange());
     if (event.bassError != 0)
         logBassError("sfx_scheduler/mixer_callback", int(event.bassError));
     if (event.setSyncFailed) {
@@ -774,7 +832,7 @@ void BassPreviewAudioBackend::drainSchedulerEvents(double x)
         while (m_nextGroupIndex >= 0 && m_nextGroupIndex < m_groups.size()
             && m_groups.at(m_nextGroupIndex).time <= x + kSameTime) {
             const qint32 index = m_nextGroupIndex;
-            playGroup(m_groups.at(index), text, nullptr);
+            playGroup(m_groups.at(index), text, nullptr, nullptr, nullptr);
             m_lastTriggerGroupIndex = index;
             m_lastTriggerSecond = m_groups.at(index).time;
             ++m_triggeredCount;
@@ -830,9 +888,15 @@ bool BassPreviewAudioBackend::playOneShot(BassSample* sample, double gain, int* 
     return true;
 }
 
-void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* summary, int* errorTarget)
+void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* summary, TouchholdChange* change,
+    std::array<float, kEventSfxKeyCount>* gains, quint32* playedMask)
 {
-    const auto note = [summary](const QString& key, double gain) {
+    const auto played = [&](const QString& key, double gain) {
+        const qint32 index = eventSfxIndex(key);
+        if (gains != nullptr && playedMask != nullptr && index >= 0) {
+            *playedMask |= 1u << index;
+            (*gains)[size_t(index)] = float(gain);
+        }
         if (summary == nullptr)
             return;
         if (!summary->isEmpty())
@@ -841,20 +905,20 @@ void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* sum
     };
     for (const SfxEvent& event : group.events) {
         if (event.key == u"touchhold_start"_s || event.key == u"touchhold_stop"_s) {
-            updateTouchholdVoice(event.time, summary != nullptr);
+            updateTouchholdVoice(event.time, change);
             continue;
         }
-        if (playOneShot(sampleForKey(event.key), event.gain, errorTarget))
-            note(event.key, event.gain);
+        if (playOneShot(sampleForKey(event.key), event.gain, nullptr))
+            played(event.key, event.gain);
     }
     for (const SfxGroupHit& hit : group.hits) {
         const double gain = std::max(hit.gain, 0.0);
-        if (playOneShot(sampleForKey(hit.key), gain, errorTarget))
-            note(hit.key, gain);
+        if (playOneShot(sampleForKey(hit.key), gain, nullptr))
+            played(hit.key, gain);
     }
 }
 
-void BassPreviewAudioBackend::updateTouchholdVoice(double x, bool report)
+void BassPreviewAudioBackend::updateTouchholdVoice(double x, TouchholdChange* change)
 {
     if (m_touchHoldSample == nullptr)
         return;
@@ -867,23 +931,38 @@ void BassPreviewAudioBackend::updateTouchholdVoice(double x, bool report)
     }
     if (owner == m_touchholdOwner)
         return;
-    const qint32 previous = m_touchholdOwner;
+    TouchholdChange record;
+    record.changed = true;
+    record.owner = owner;
+    record.previousOwner = m_touchholdOwner;
+    record.second = x;
     m_touchholdOwner = owner;
     if (owner < 0) {
         stopSampleVoice(m_touchHoldSample);
-        if (report)
-            logAudioLine(u"bass_sfx_touchhold action=stop prev_owner=%1 second=%2"_s.arg(previous).arg(s6(x)));
+    } else {
+        record.spanStart = m_touchHoldSpans.at(owner).start;
+        const double offset = std::max(x - record.spanStart, 0.0);
+        seekSampleVoice(m_touchHoldSample, std::isfinite(offset) ? offset : 0.0);
+        resumeSampleVoice(m_touchHoldSample);
+    }
+    if (change != nullptr)
+        *change = record;
+    else
+        reportTouchholdChange(record);
+}
+
+void BassPreviewAudioBackend::reportTouchholdChange(const TouchholdChange& change) const
+{
+    if (!change.changed)
+        return;
+    if (change.owner < 0) {
+        logAudioLine(u"bass_sfx_touchhold action=stop prev_owner=%1 second=%2"_s.arg(change.previousOwner)
+                .arg(s6(change.second)));
         return;
     }
-    const double start = m_touchHoldSpans.at(owner).start;
-    const double offset = std::max(x - start, 0.0);
-    seekSampleVoice(m_touchHoldSample, std::isfinite(offset) ? offset : 0.0);
-    resumeSampleVoice(m_touchHoldSample);
-    if (report) {
-        logAudioLine(u"bass_sfx_touchhold action=start owner=%1 prev_owner=%2 second=%3 span_start=%4"_s.arg(owner)
-                .arg(previous)
-                .arg(s6(x), s6(start)));
-    }
+    logAudioLine(u"bass_sfx_touchhold action=start owner=%1 prev_owner=%2 second=%3 span_start=%4"_s.arg(change.owner)
+            .arg(change.previousOwner)
+            .arg(s6(change.second), s6(change.spanStart)));
 }
 
 void BassPreviewAudioBackend::pauseTouchholdVoices()
@@ -902,7 +981,7 @@ void BassPreviewAudioBackend::restoreTouchholdVoices(double second)
 {
     logging::OperationScope scope("BassPreviewAudioBackend::restoreTouchholdVoices");
     pauseTouchholdVoices();
-    updateTouchholdVoice(second, true);
+    updateTouchholdVoice(second, nullptr);
 }
 
 // Audition and stops -------------------------------------------------------------------------

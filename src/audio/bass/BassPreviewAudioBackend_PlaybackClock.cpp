@@ -220,6 +220,7 @@ void BassPreviewAudioBackend::commitPreparedPreviewPlayback()
 
 void BassPreviewAudioBackend::cancelPreparedPreviewPlayback()
 {
+    logging::OperationScope scope("BassPreviewAudioBackend::cancelPreparedPreviewPlayback");
     if (!m_prepared)
         return;
     stopPlaybackSession();
@@ -228,6 +229,7 @@ void BassPreviewAudioBackend::cancelPreparedPreviewPlayback()
 
 double BassPreviewAudioBackend::startPreviewPlaybackTransaction(double startSecond, bool resume, double rate)
 {
+    logging::OperationScope scope("BassPreviewAudioBackend::startPreviewPlaybackTransaction");
     const double second = preparePreviewPlaybackTransaction(startSecond, resume, rate);
     commitPreparedPreviewPlayback();
     return second;
@@ -337,6 +339,7 @@ void BassPreviewAudioBackend::resetRetainedPreviewPlaybackTransaction(double tar
 
 void BassPreviewAudioBackend::clearRetainedPreviewPlaybackTransaction()
 {
+    logging::OperationScope scope("BassPreviewAudioBackend::clearRetainedPreviewPlaybackTransaction");
     m_pausedMode = 0;
 }
 
@@ -384,6 +387,7 @@ void BassPreviewAudioBackend::applyPausedPreviewState(const QList<TimelineNoteMa
 
 AudioHealthSnapshot BassPreviewAudioBackend::audioHealthSnapshot()
 {
+    logging::OperationScope scope("BassPreviewAudioBackend::audioHealthSnapshot");
     AudioHealthSnapshot health;
     if (m_engineReady) {
         drainOutputGlitches();

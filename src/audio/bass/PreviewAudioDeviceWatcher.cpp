@@ -1,6 +1,7 @@
 #include "audio/bass/PreviewAudioDeviceWatcher.h"
 
 #include "audio/bass/PreviewAudioCommand.h"
+#include "common/GuiActivePhaseScope.h"
 #include "common/Logging.h"
 
 #include <QAudioDevice>
@@ -101,6 +102,8 @@ device_change::Change PreviewAudioDeviceWatcher::classify(const OutputSnapshot& 
 
 PreviewAudioDeviceWatcher::OutputSnapshot PreviewAudioDeviceWatcher::takeSnapshot(const char* source)
 {
+    // Listing the outputs can block in the sound server; a hang here names itself.
+    const vorlane::diag::GuiActivePhaseScope phase("audio/device_qt_snapshot", QString::fromLatin1(source));
     QElapsedTimer timer;
     if (channelOn()) {
         timer.start();

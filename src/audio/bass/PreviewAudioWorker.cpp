@@ -1000,6 +1000,17 @@ void PreviewAudioWorker::sampleAudioHealth(PreviewAudioExecutionState& state)
     publishSnapshot(copy);
     if (!audioLogOn())
         return;
+    const mmcss::MmcssStatus scheduling = mmcss::statusSnapshot();
+    const QStringList lines = healthLogLines(previous, fresh, state, copy.transactionId, copy.currentChartSecond,
+        scheduling.everRegistered ? scheduling.lastTaskClass : QString());
+    for (const QString& line : lines)
+        logAudio(line);
+}
+
+QStringList PreviewAudioWorker::healthLogLines(const AudioHealthSnapshot& previous, const AudioHealthSnapshot& fresh,
+    PreviewAudioExecutionState& state, quint64 txn, double second, const QString& taskClass)
+{
+    QStringList lines;
     const bool stalledNow = fresh.mixerActive == 3 || fresh.trackActive == 3;
     double ratio = -1.0;
     bool underrun = false;
@@ -1010,23 +1021,20 @@ void PreviewAudioWorker::sampleAudioHealth(PreviewAudioExecutionState& state)
             underrun = ratio < 0.97;
         }
     }
-    const double second = copy.currentChartSecond;
-    const quint64 txn = copy.transactionId;
     if (stalledNow != state.stalled) {
         state.stalled = stalledNow;
         if (stalledNow) {
             state.stallStartSecond = second;
             ++state.stallCount;
         }
-        logAudio(audioStallLine(fresh, state, stalledNow, txn, second));
+        lines.append(audioStallLine(fresh, state, stalledNow, txn, second));
     }
     if (state.lastHealthLogSecond < 0.0 || second - state.lastHealthLogSecond < 0.0
         || second - state.lastHealthLogSecond >= 5.0) {
         state.lastHealthLogSecond = second;
-        const mmcss::MmcssStatus scheduling = mmcss::statusSnapshot();
-        logAudio(audioHealthLine(fresh, state, txn, second, ratio, underrun,
-            scheduling.everRegistered ? scheduling.lastTaskClass : QString()));
+        lines.append(audioHealthLine(fresh, state, txn, second, ratio, underrun, taskClass));
     }
+    return lines;
 }
 
 } // namespace vorlane::preview_audio

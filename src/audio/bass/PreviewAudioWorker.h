@@ -56,6 +56,11 @@ public:
         quint64 txn, double second, double advanceRatio, bool underrunEstimate, const QString& taskClass);
     static QString audioStallLine(const AudioHealthSnapshot& health, const PreviewAudioExecutionState& state,
         bool begin, quint64 txn, double second);
+    // What one health sample writes, given the one before it: a stall line at each
+    // stall edge and a health line at most every five chart seconds. Moves the
+    // stall and log bookkeeping of the state.
+    static QStringList healthLogLines(const AudioHealthSnapshot& previous, const AudioHealthSnapshot& fresh,
+        PreviewAudioExecutionState& state, quint64 txn, double second, const QString& taskClass);
 
 private:
     void run();

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
 using namespace vorlane::preview_audio;
 using namespace vorlane::bass;
 using vorlane::test::ScopedEnv;
@@ -348,6 +349,73 @@ TEST_F(OfflineBackend, TheTouchHoldVoiceBelongsToTheLatestSpanCoveringTheSecond)
     EXPECT_EQ(backend->touchholdOwner(), -1);
 }
 
+// What the mixing thread played travels in its event: the played keys with
+// their gains, and the touch-hold voice changing hands, both reported by the
+// worker when it drains the ring.
+TEST_F(OfflineBackend, TheMixingThreadRecordsWhatItPlayedAndTheTouchHoldHandOver)
+{
+    AudioLogTail log;
+    load(std::vector<float>(kRate * 10, 0.0f));
+    TimelineNoteMarker breakTap = tap(0.8);
+    breakTap.isBreak = true;
+    backend->configureTimeline({ breakTap, touchHold(1.0, 2.0) }, 1.0, {});
+    start(0.5, false, 1.0);
+    render(2.0);
+    EXPECT_EQ(backend->touchholdOwner(), -1) << "the span ended on the mixing thread";
+    backend->drainSchedulerEvents(2.5);
+
+    const QStringList triggers = log.lines(QStringLiteral("bass_sfx_mixer_trigger "));
+    ASSERT_EQ(triggers.size(), 5) << triggers.join(u'\n').toStdString();
+    const auto played = [](const QString& line) {
+        for (const auto& [key, value] : fields(line)) {
+            if (key == u"played"_s)
+                return value;
+        }
+        return QString();
+    };
+    EXPECT_EQ(played(triggers.at(0)), u"answer:1.00,judge_break:1.00,break:1.00"_s);
+    EXPECT_EQ(played(triggers.at(1)), u"answer:1.00,touch:1.00"_s);
+    EXPECT_EQ(played(triggers.at(2)), u"(none)"_s) << "the touch-hold start plays no one-shot";
+    const QStringList touchhold = log.lines(QStringLiteral("bass_sfx_touchhold "));
+    ASSERT_EQ(touchhold.size(), 2) << touchhold.join(u'\n').toStdString();
+    EXPECT_EQ(touchhold.at(0),
+        u"bass_sfx_touchhold action=start owner=0 prev_owner=-1 second=1.000000 span_start=1.000000"_s);
+    EXPECT_EQ(touchhold.at(1), u"bass_sfx_touchhold action=stop prev_owner=0 second=2.000000"_s);
+}
+
+TEST(SchedulerEvent, OneShotKeysHaveFixedIndicesAndTheSummaryListsThemInIndexOrder)
+{
+    const char* const keys[] = { "answer", "judge", "judge_break", "slide", "break", "break_slide_start",
+        "break_slide_finish", "break_slide_tail_break", "judge_break_slide", "ex", "touch", "break_touch",
+        "break_slide", "firework" };
+    for (qint32 i = 0; i < kEventSfxKeyCount; ++i) {
+        EXPECT_EQ(eventSfxIndex(QString::fromLatin1(keys[i])), i) << keys[i];
+        EXPECT_EQ(eventSfxKeyName(i), QLatin1StringView(keys[i]));
+    }
+    for (const char* other : { "Answer", " judge", "touchhold", "touchhold_start", "clock", "track_start", "" })
+        EXPECT_EQ(eventSfxIndex(QString::fromLatin1(other)), -1) << other;
+
+    SchedulerEvent event;
+    EXPECT_EQ(event.playedSummary(), u"(none)"_s);
+    event.playedMask = (1u << 4) | (1u << 1);
+    event.gains[1] = 0.8f;
+    event.gains[4] = 1.0f;
+    EXPECT_EQ(event.playedSummary(), u"judge:0.80,break:1.00"_s);
+
+    const struct {
+        std::uint64_t decode;
+        std::uint64_t sync;
+        double rate;
+        double micros;
+    } late[] = { { 0, 0, 384000.0, 0.0 }, { 384000, 345600, 384000.0, 100000.0 }, { 345600, 384000, 384000.0, -100000.0 },
+        { 384000, 0, 0.0, 0.0 } };
+    for (const auto& c : late) {
+        event.decodePosition = c.decode;
+        event.syncPosition = c.sync;
+        EXPECT_DOUBLE_EQ(event.lateMicroseconds(c.rate), c.micros);
+    }
+}
+
 TEST_F(OfflineBackend, WhileTheWorkerHoldsTheSchedulerTheMixKeepsTimeAndTheHitIsDeferred)
 {
     load(std::vector<float>(kRate * 10, 0.0f));
@@ -428,6 +496,39 @@ TEST_F(OfflineBackend, TheEmergencyPauseActsOnlyOnAStartedOutput)
     backend->preparePreviewPlaybackTransaction(0.0, false, 1.0);
     EXPECT_TRUE(backend->isReady()) << "the next play rebuilds the output";
     EXPECT_NE(backend->sampleForKey(QStringLiteral("answer")), nullptr) << "and its sounds";
+}
+
+// The engine starts once and says so once; a device change takes the output
+// down, invalidating the retained pause it found, and the next start is a new one.
+TEST_F(OfflineBackend, TheEngineStartsOnceAndADeviceChangeInvalidatesTheRetainedPause)
+{
+    AudioLogTail log;
+    load(std::vector<float>(kRate * 4, 0.0f));
+    const QString started = QStringLiteral("bass_init op=initialize_audio_engine ");
+    ASSERT_EQ(log.lines(started).size(), 1);
+    EXPECT_TRUE(log.lines(started).first().endsWith(QStringLiteral(" ok=1 sample_rate=48000")))
+        << log.lines(started).first().toStdString();
+    EXPECT_TRUE(backend->initializeAudioEngine());
+    EXPECT_EQ(log.lines(started).size(), 1) << "a running engine is reused without a line";
+
+    start(1.0, false, 1.0);
+    render(0.2);
+    backend->pausePreviewPlaybackTransaction();
+    ASSERT_EQ(backend->pausedTransportMode(), 1);
+    backend->invalidateOutputDevice();
+    EXPECT_EQ(backend->pausedTransportMode(), 3);
+    EXPECT_FALSE(backend->isReady());
+    EXPECT_FALSE(backend->isBackgroundTrackPlaying());
+    const QStringList invalidated = log.lines(QStringLiteral("bass_init op=invalidate_retained_state "));
+    ASSERT_FALSE(invalidated.isEmpty());
+    EXPECT_EQ(invalidated.last(),
+        QStringLiteral("bass_init op=invalidate_retained_state reason=output_device_change previous=paused_exact"));
+    EXPECT_EQ(log.lines(QStringLiteral("bass_output_invalidated ")).size(), 1);
+    EXPECT_DOUBLE_EQ(backend->resumeRetainedPreviewPlaybackTransaction(), backend->currentChartSecond())
+        << "an invalidated pause does not resume";
+    EXPECT_FALSE(backend->isReady());
+    EXPECT_TRUE(backend->initializeAudioEngine());
+    EXPECT_EQ(log.lines(started).size(), 2);
 }
 
 TEST_F(OfflineBackend, TheTempoWindowIsReadBackAndTheStatusLineTellsWhereTrackAndSchedulerStand)
@@ -542,6 +643,12 @@ TEST(BackendEnvironment, TempoWindowsAndBufferRequestsParse)
         EXPECT_EQ(r.milliseconds, 0.0) << bad;
     }
     EXPECT_TRUE(parseMasterBufferMs(QString(), false).valid);
+    for (const char* blank : { "", "  " }) {
+        const MasterBufferRequest r = parseMasterBufferMs(QString::fromLatin1(blank), true);
+        EXPECT_FALSE(r.overrideSet) << "a set but blank variable is no override";
+        EXPECT_TRUE(r.valid);
+    }
+    EXPECT_EQ(parseMasterBufferMs(QStringLiteral(" 20 "), true).milliseconds, 20.0);
     const struct {
         const char* text;
         int threads;

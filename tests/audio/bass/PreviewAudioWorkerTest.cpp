@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
 using namespace vorlane::preview_audio;
 using vorlane::test::FakePreviewAudioBackend;
 
@@ -386,6 +387,80 @@ TEST(PreviewAudioWorkerLines, HealthAndStallLinesCarryTheirFigures)
     EXPECT_TRUE(line.contains(QStringLiteral(" underrun=1 "))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("app_mmcss_task_class=(none) advance_ratio=0.900 underrun_est=1")))
         << line.toStdString();
+}
+
+// The health samples of a playing track: the advance estimate, the stall edges
+// and the five-second rhythm of the health line, one sample after another.
+TEST(PreviewAudioWorkerLines, HealthSamplesEstimateTheAdvanceAndMarkStallEdges)
+{
+    const auto sample = [](quint8 mixer, qint64 wallMs, double trackSeconds, quint64 cycle, double rate) {
+        AudioHealthSnapshot h;
+        h.mixerActive = mixer;
+        h.trackActive = 2;
+        h.wallMs = wallMs;
+        h.trackMixerSeconds = trackSeconds;
+        h.trackCycle = cycle;
+        h.rate = rate;
+        return h;
+    };
+    const auto field = [](const QStringList& lines, const QString& prefix, const QString& key) {
+        for (const QString& line : lines) {
+            if (!line.startsWith(prefix))
+                continue;
+            for (const QString& part : line.split(u' ')) {
+                if (part.startsWith(key + u'='))
+                    return part.mid(key.size() + 1);
+            }
+        }
+        return QString();
+    };
+    const struct {
+        const char* name;
+        AudioHealthSnapshot fresh;
+        double second;
+        const char* stallEdge; // empty: no stall line
+        const char* healthRatio; // empty: no health line
+        const char* underrun;
+        const char* stallMs;
+    } steps[] = {
+        { "first sample: a line at once, no estimate", sample(2, 1000, 10.0, 1, 1.5), 0.0, "", "-1.000", "0", "-1" },
+        { "1.62 s of track in 1.2 s at rate 1.5", sample(2, 2200, 11.62, 1, 1.5), 4.0, "", "", "", "" },
+        { "five chart seconds later the line comes", sample(2, 3400, 13.42, 1, 1.5), 5.0, "", "1.000", "0", "-1" },
+        { "the mixer stalls", sample(3, 4600, 15.0, 1, 1.5), 12.5, "begin", "0.878", "1", "0" },
+        { "no longer stalled 0.4 chart seconds on", sample(2, 5800, 16.8, 1, 1.5), 12.9, "end", "", "", "" },
+        { "a seek back to 3.0: a line at once", sample(2, 7000, 3.0, 2, 1.5), 3.0, "", "-1.000", "0", "0" },
+    };
+    PreviewAudioExecutionState state;
+    AudioHealthSnapshot previous;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QStringList lines
+            = PreviewAudioWorker::healthLogLines(previous, step.fresh, state, 7, step.second, QString());
+        previous = step.fresh;
+        const QString stall = field(lines, u"bass_audio_stall "_s, u"edge"_s);
+        EXPECT_EQ(stall, QString::fromLatin1(step.stallEdge));
+        EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"advance_ratio"_s), QString::fromLatin1(step.healthRatio));
+        if (*step.healthRatio != 0) {
+            EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"underrun_est"_s), QString::fromLatin1(step.underrun));
+            EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"stall_ms"_s), QString::fromLatin1(step.stallMs));
+            EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"app_mmcss_task_class"_s), u"(none)"_s);
+            EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"bass_mmcss_registered_by_app"_s), u"0"_s);
+        }
+        if (QLatin1StringView(step.stallEdge) == "end"_L1) {
+            EXPECT_EQ(field(lines, u"bass_audio_stall "_s, u"stall_ms"_s), u"400"_s);
+        }
+        if (QLatin1StringView(step.stallEdge) == "begin"_L1) {
+            EXPECT_EQ(field(lines, u"bass_audio_stall "_s, u"stall_count"_s), u"1"_s);
+            EXPECT_EQ(field(lines, u"bass_audio_stall "_s, u"stall_ms"_s), u"0"_s);
+        }
+    }
+    // The 0.9 case alone: 1.62 s of track in 1200 ms at rate 1.5.
+    PreviewAudioExecutionState fresh;
+    fresh.lastHealthLogSecond = -1.0;
+    const QStringList lines = PreviewAudioWorker::healthLogLines(
+        sample(2, 1000, 10.0, 1, 1.5), sample(2, 2200, 11.62, 1, 1.5), fresh, 1, 0.0, QString());
+    EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"advance_ratio"_s), u"0.900"_s);
+    EXPECT_EQ(field(lines, u"bass_audio_health "_s, u"underrun_est"_s), u"1"_s);
 }
 
 } // namespace
