@@ -245,7 +245,9 @@ void PlaybackPreviewSurfaceAdapter::reloadStageMedia()
 void PlaybackPreviewSurfaceAdapter::applyPreviewAudioLevels()
 {
     const RuntimeContext* runtime = context();
-    if (runtime == nullptr || runtime->sfxRuntime == nullptr || m_links.preview == nullptr)
+    // A backend that is not ready yet takes the levels in force when it comes up.
+    if (runtime == nullptr || runtime->sfxRuntime == nullptr || !runtime->sfxRuntime->isBackendReady()
+        || m_links.preview == nullptr)
         return;
     m_links.preview->applyPreviewAudioLevels();
 }

@@ -161,6 +161,19 @@ TEST_F(AudioTransactions, DeviceChangesPauseAtTheCutoffOnceAndAreIgnoredWhilePau
     EXPECT_DOUBLE_EQ(clock().position, 14.0) << "while paused a device change changes nothing";
 }
 
+TEST_F(AudioTransactions, ThePreviewSurfaceReappliesLevelsOnlyToAReadyBackend)
+{
+    ASSERT_NE(services.previewSurface, nullptr);
+    const auto levelCalls = [&] { return audio->calls.filter(QStringLiteral("applyLevels")).size(); };
+    audio->ready = false;
+    const qsizetype before = levelCalls();
+    services.previewSurface->applyPreviewAudioLevels();
+    EXPECT_EQ(levelCalls(), before);
+    audio->ready = true;
+    services.previewSurface->applyPreviewAudioLevels();
+    EXPECT_EQ(levelCalls(), before + 1);
+}
+
 TEST_F(AudioTransactions, RateChangesReachTheAudioWithoutAJump)
 {
     playAt(10.0);
