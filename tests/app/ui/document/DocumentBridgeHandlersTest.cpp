@@ -9,15 +9,25 @@ using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
 using vorlane::test::RecordingBridge;
 
+namespace {
+
+// The harness's model built anew with `bridge` published, as the session publishes its host.
+void rebuildWithBridge(DocumentModelHarness& h, RecordingBridge& bridge)
+{
+    h.model.reset();
+    h.bridgeSlot = &bridge;
+    h.model = std::make_unique<vorlane::ui::DocumentModel>(
+        &h.shell, &h.workspace, &h.files, nullptr, &h.requests, &h.bridgeSlot, &h.previewSlot);
+}
+
+} // namespace
+
 TEST(DocumentBridgeHandlers, InstalledForTheModelsLifeAndForwarded)
 {
     RecordingBridge bridge;
     {
         DocumentModelHarness h;
-        h.model.reset();
-        h.bridgeSlot = &bridge;
-        h.model = std::make_unique<vorlane::ui::DocumentModel>(
-            &h.shell, &h.workspace, &h.files, nullptr, &h.requests, &h.bridgeSlot, &h.previewSlot);
+        rebuildWithBridge(h, bridge);
         ASSERT_TRUE(bridge.saveAs && bridge.chartText && bridge.leave);
 
         const QString file = h.writeChart(u"b/maidata.txt"_s, u"&title=t\n&inote_5=1,\n2,\n3,\n"_s);
@@ -61,10 +71,7 @@ TEST(DocumentBridgeHandlers, DesignerSlotsAnswerWhatTheSessionAnswers)
 {
     RecordingBridge bridge;
     DocumentModelHarness h;
-    h.model.reset();
-    h.bridgeSlot = &bridge;
-    h.model = std::make_unique<vorlane::ui::DocumentModel>(
-        &h.shell, &h.workspace, &h.files, nullptr, &h.requests, &h.bridgeSlot, &h.previewSlot);
+    rebuildWithBridge(h, bridge);
     const QString file = h.writeChart(u"d/maidata.txt"_s, u"&title=t\n&des=A\n&inote_5=1,\n"_s);
     ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
     const QVariantList slotValues = { QVariantMap { { u"id"_s, 5 }, { u"designer"_s, u"B"_s } },

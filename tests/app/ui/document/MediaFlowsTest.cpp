@@ -46,17 +46,25 @@ QByteArray mp3WithCover(const QByteArray& picture)
     return QByteArray("ID3\x03\x00\x00", 6) + size + body + QByteArray(32, char(0xff));
 }
 
+// A chart in `folder` with a red bg.png, and beside it `audioFolder`/song.mp3
+// whose tag embeds a blue cover; answers the audio's path.
+QString writeChartWithCoverAudio(DocumentModelHarness& h, const QString& folder, const QString& audioFolder)
+{
+    h.writeChart(folder + u"/maidata.txt"_s, chart);
+    writeFileBytes(h.path(folder + u"/bg.png"_s), pngBytes(Qt::red));
+    QDir().mkpath(h.path(audioFolder));
+    const QString audio = h.path(audioFolder + u"/song.mp3"_s);
+    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    return audio;
+}
+
 } // namespace
 
 TEST(MediaFlows, AudioTagsFillMetadataAndCover)
 {
     DocumentModelHarness h;
-    const QString file = h.writeChart(u"m/maidata.txt"_s, chart);
-    writeFileBytes(h.path(u"m/bg.png"_s), pngBytes(Qt::red));
-    const QString audio = h.path(u"audio/song.mp3"_s);
-    QDir().mkpath(h.path(u"audio"_s));
-    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
-    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QString audio = writeChartWithCoverAudio(h, u"m"_s, u"audio"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.path(u"m/maidata.txt"_s))));
     EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"m/bg.png"_s));
 
     // Declining the overwrite keeps the old image and the applied tags.
@@ -95,12 +103,8 @@ TEST(MediaFlows, AudioTagsFillMetadataAndCover)
 TEST(MediaFlows, AFullDiskKeepsTheOldBackgroundAndWritesNoCover)
 {
     DocumentModelHarness h;
-    const QString file = h.writeChart(u"f/maidata.txt"_s, chart);
-    writeFileBytes(h.path(u"f/bg.png"_s), pngBytes(Qt::red));
-    const QString audio = h.path(u"f-audio/song.mp3"_s);
-    QDir().mkpath(h.path(u"f-audio"_s));
-    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
-    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    const QString audio = writeChartWithCoverAudio(h, u"f"_s, u"f-audio"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.path(u"f/maidata.txt"_s))));
     const QStringList before = QDir(h.path(u"f"_s)).entryList(QDir::Files | QDir::Hidden);
 
     h.model->loadAudioInfoFromFile();
