@@ -2831,7 +2831,7 @@ File: </source>
     </message>
     <message id="library.difficulty.7">
         <source>Utage</source>
-        <translation>宴</translation>
+        <translation>Utage</translation>
     </message>
     <message id="library.empty">
         <source>No charts found</source>

@@ -402,6 +402,50 @@ TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)
     EXPECT_FALSE(context.workbenchSettings().editorAutoWrap());
 }
 
+// The editor controller follows the stored input handling (the preferences
+// page's three modes are two stored switches) and the chart's whole BPM.
+TEST_F(BootstrapTest, ContextKeepsTheEditorControllerInStepWithSettingsAndChart)
+{
+    ApplicationServices services;
+    ApplicationContext context(services);
+    const EditorController& editor = context.editorController();
+    const struct {
+        const char* mode;
+        bool halfWidthStored;
+        bool imeDisabledStored;
+        bool halfWidth;
+        bool imeDisabled;
+    } cases[] = {
+        { "LeaveInputUnchanged", false, false, false, false },
+        { "CorrectFullWidthOnly", true, false, true, false },
+        { "BlockInputMethodsAndCorrectFullWidth", false, true, true, true },
+        { "BlockInputMethodsAndCorrectFullWidth", true, true, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
+            QJsonObject ui = document.value("ui"_L1).toObject();
+            ui.insert("editor_half_width_input"_L1, c.halfWidthStored);
+            ui.insert("editor_ime_input_disabled"_L1, c.imeDisabledStored);
+            document.insert("ui"_L1, ui);
+        });
+        emit services.shell.editorPreferencesChanged();
+        EXPECT_EQ(editor.halfWidthInputEnabled(), c.halfWidth);
+        EXPECT_EQ(editor.imeInputDisabled(), c.imeDisabled);
+    }
+
+    DocumentModel& document = context.documentModel();
+    const QString folder = m_charts.filePath(u"bpm"_s);
+    QDir().mkpath(folder);
+    test::writeFileBytes(folder + u"/maidata.txt"_s, "&title=Bpm\n&wholebpm= 150 \n&lv_4=12\n&inote_4=1,\n");
+    ASSERT_TRUE(document.openFile(QUrl::fromLocalFile(folder + u"/maidata.txt"_s)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.wholeBpm() == u"150"_s; }, 5000)) << editor.wholeBpm().toStdString();
+    document.setMetadataExtraText(u"&wholebpm=180"_s);
+    EXPECT_EQ(editor.wholeBpm(), u"180"_s);
+    document.closeDocument();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.wholeBpm().isEmpty(); }, 5000)) << editor.wholeBpm().toStdString();
+}
+
 TEST_F(BootstrapTest, AChartDroppedOnTheWindowOpensAndTheImageProvidersAreThere)
 {
     Bootstrap bootstrap(QIcon {});

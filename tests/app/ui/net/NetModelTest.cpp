@@ -901,6 +901,29 @@ TEST(NetModel, APreviewOpensAsTheDocumentAndIsReused)
     EXPECT_TRUE(s.document.model->documentStateJson().value(u"dirty"_s).toBool());
 }
 
+// A preview reference the provider never handed out (or one that has expired)
+// ends the open with "query.expired" and leaves the document as it was.
+TEST(NetModel, AnUnknownPreviewReferenceIsExpiredAndOpensNothing)
+{
+    NetStack s;
+    const QJsonObject state = s.document.model->documentStateJson();
+    const QJsonObject request { { u"previewRef"_s, u"preview_unknown"_s },
+        { u"expectedWorkspaceId"_s, state.value(u"workspaceId"_s) },
+        { u"expectedDocumentOpenGeneration"_s, state.value(u"documentOpenGeneration"_s) },
+        { u"expectedRevision"_s, state.value(u"revision"_s) } };
+    const ApiOperationResult outcome = s.netService->submit(u"desktop"_s, u"net.previews.open"_s, request, u"k"_s);
+    ASSERT_TRUE(outcome.ok()) << QJsonDocument(outcome.error).toJson().constData();
+    const QString id = outcome.result.toObject().value(u"jobId"_s).toString();
+    const auto job = [&] { return s.registry.job(id, u"desktop"_s); };
+    ASSERT_TRUE(waitUntil([&] { return job().value(u"state"_s).toString() == u"failed"_s; }))
+        << QJsonDocument(job()).toJson().constData();
+    const QJsonObject error = job().value(u"error"_s).toObject();
+    EXPECT_EQ(error.value(u"code"_s).toString(), u"query.expired"_s);
+    EXPECT_FALSE(error.value(u"retryable"_s).toBool(true));
+    EXPECT_FALSE(s.document.model->hasDocument());
+    EXPECT_EQ(s.document.model->documentStateJson(), state);
+}
+
 TEST(NetModel, DownloadedFoldersOpenAndAMissingOneIsReported)
 {
     NetStack s;

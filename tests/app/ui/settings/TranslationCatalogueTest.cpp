@@ -338,6 +338,22 @@ TEST(TranslationCatalogueTest, OneFieldHasOneTermPerLanguage)
     }
 }
 
+// Names that every language shows as the English ones: the difficulty names,
+// which the chart library and the export pages' difficulty buttons both show.
+TEST(TranslationCatalogueTest, DifficultyNamesReadTheSameInEveryLanguage)
+{
+    const Catalogue english = readCatalogue(u"en_US"_s);
+    for (const QString& language : { u"ja_JP"_s, u"zh_CN"_s }) {
+        const Catalogue catalogue = readCatalogue(language);
+        for (int id = 1; id <= 7; ++id) {
+            const QString key = u"library.difficulty.%1"_s.arg(id);
+            ASSERT_TRUE(english.contains(key) && catalogue.contains(key)) << key.toStdString();
+            EXPECT_EQ(catalogue[key].translation, english[key].translation)
+                << language.toStdString() << ": " << key.toStdString();
+        }
+    }
+}
+
 TEST(TranslationCatalogueTest, LanguagesAgreeOnIdsSourcesAndPlaceholders)
 {
     const Catalogue english = readCatalogue(u"en_US"_s);
