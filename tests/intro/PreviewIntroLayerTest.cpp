@@ -69,6 +69,19 @@ TEST(PreviewIntroLayer, TheViewShowsTheRuntimesIntroOverTheStage)
     const QColor middle = window.pixelColor(320, 150);
     EXPECT_NE(middle, QColor(u"#191A1B"_s));
 
+    // While the intro hides the chart, the stage and the heads-up display are transparent.
+    QQuickItem* stage = findNamedItem(view, "previewStage");
+    QQuickItem* hud = findNamedItem(view, "previewHud");
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_DOUBLE_EQ(stage->opacity(), 1.0);
+    runtime.setIntroHidesChart(true);
+    EXPECT_DOUBLE_EQ(stage->opacity(), 0.0);
+    EXPECT_DOUBLE_EQ(hud->opacity(), 0.0);
+    runtime.setIntroHidesChart(false);
+    EXPECT_DOUBLE_EQ(stage->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(hud->opacity(), 1.0);
+
     runtime.clearIntroOverlay(true);
     EXPECT_FALSE(layer->isVisible());
     EXPECT_EQ(loader->property("item").value<QObject*>(), nullptr);

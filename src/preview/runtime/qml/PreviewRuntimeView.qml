@@ -20,11 +20,14 @@ Rectangle {
     PreviewQuickSceneRoot {
         id: sceneRoot
         anchors.fill: parent
+        objectName: "previewStage"
         z: 1
         runtime: view.runtime
+        opacity: view.runtime && view.runtime.introHidesChart ? 0 : 1
     }
 
     PreviewQuickHudLayer {
+        objectName: "previewHud"
         anchors.fill: parent
         z: 2
         runtime: view.runtime
