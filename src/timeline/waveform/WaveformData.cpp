@@ -1,5 +1,6 @@
 #include "timeline/waveform/WaveformData.h"
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/RegularFile.h"
 
 #include <QDataStream>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -150,10 +150,12 @@ bool writeWaveformCacheFile(const QString& filePath, const WaveformData& data)
         return false;
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    // The program's atomic writer: a commit on a disk that refuses the bytes
+    // fails and keeps the older file instead of leaving a short one.
+    const std::unique_ptr<platform::AtomicFileWriter> file = platform::makeSaveFileWriter(filePath);
+    if (!file->open(QIODevice::WriteOnly))
         return false;
-    QDataStream stream(&file);
+    QDataStream stream(&file->device());
     prepare(stream);
     stream << kWaveformFileMagic << kWaveformFileFormat << qint64(data.fileSize) << qint64(data.modifiedMs)
            << double(data.durationSeconds) << qint32(data.levels.size());
@@ -163,10 +165,10 @@ bool writeWaveformCacheFile(const QString& filePath, const WaveformData& data)
             stream << double(column.min) << double(column.max);
     }
     if (stream.status() != QDataStream::Ok) {
-        file.cancelWriting();
+        file->cancelWriting();
         return false;
     }
-    return file.commit();
+    return file->commit();
 }
 
 std::shared_ptr<WaveformData> readWaveformCacheFile(

@@ -1,5 +1,6 @@
 #include "timeline/waveform/WaveformData.h"
 
+#include "support/FullDisk.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
@@ -7,6 +8,8 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -257,6 +260,38 @@ TEST(WaveformDataTest, FileLayoutByteByByte)
     vorlane::test::writeFileBytes(dir.filePath(u"blocker"_s), "x");
     EXPECT_FALSE(writeWaveformCacheFile(dir.filePath(u"blocker/sub/w.wvfm"_s), *data));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"blocker/sub"_s)));
+}
+
+// On a disk that refuses the bytes, whether at the commit (a record within
+// the write buffer) or while streaming (a built record), the write fails and
+// the older cache file stays whole, with nothing left beside it.
+TEST(WaveformDataTest, AFullDiskKeepsTheOlderCacheFile)
+{
+    WaveformData small;
+    small.durationSeconds = 1.0;
+    small.levels.append(WaveformLevel { 0.1, QList<WaveformColumn>(10, WaveformColumn { -0.5f, 0.5f }) });
+    const auto built = buildWaveformLevels(u"/a.wav"_s, 10, 20, QList<float>(24000, 0.25f), 1.0);
+    const struct {
+        const char* name;
+        const WaveformData& data;
+    } cases[] = { { "within the buffer", small }, { "beyond the buffer", *built } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(u"w.wvfm"_s);
+        const QByteArray before = "older cache file";
+        vorlane::test::writeFileBytes(path, before);
+        bool written = true;
+        {
+            const vorlane::test::ScopedFullDisk full;
+            written = writeWaveformCacheFile(path, c.data);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(vorlane::test::readFileBytes(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"w.wvfm"_s });
+        ASSERT_TRUE(writeWaveformCacheFile(path, c.data)) << "with room again";
+        EXPECT_GT(QFileInfo(path).size(), before.size());
+    }
 }
 
 // A hand-made file: header, then levels of (count, span, pairs).
