@@ -63,9 +63,18 @@ void TimelinePresentationLeadMeter::recordFrameSwap(qint64 tickNs, quint64 gener
     }
     if (m_count <= 2)
         return;
-    std::array<double, kRingSize> sorted = m_ring;
-    std::sort(sorted.begin(), sorted.begin() + m_count);
-    double m = (m_count % 2 == 1) ? sorted[m_count / 2] : (sorted[m_count / 2 - 1] + sorted[m_count / 2]) / 2.0;
+    // At most eight samples, sorted by insertion into a fixed array: std::sort
+    // unrolls for sixteen entries, past the end of the ring as far as GCC can tell.
+    const std::size_t n = std::size_t(std::clamp(m_count, 0, kRingSize));
+    std::array<double, kRingSize> sorted {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double sample = m_ring[i];
+        std::size_t j = i;
+        for (; j > 0 && sorted[j - 1] > sample; --j)
+            sorted[j] = sorted[j - 1];
+        sorted[j] = sample;
+    }
+    double m = (n % 2 == 1) ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
     if (m_smoothedValid)
         m = m_smoothed + std::clamp((m - m_smoothed) * 0.1, -kMaxStepSeconds, kMaxStepSeconds);
     else
