@@ -114,6 +114,8 @@ public:
     double videoFrameIntervalMaxMs() const override { return m_frameIntervalMaxMs; }
     qint64 videoFrameStallsTotal() const override { return qint64(m_stallCount); }
     qint64 stallThresholdMs() const;
+    // max(33, average interval) x 3.5 ms, rounded, and at least 120 ms.
+    static qint64 stallThresholdForAverage(double averageIntervalMs);
     // "None", "CPU (Software)" or "GPU (D3D11VA)".
     QString decodeBackendLabel() const override;
 

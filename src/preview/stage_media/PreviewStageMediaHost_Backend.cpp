@@ -1,4 +1,5 @@
 #include "preview/stage_media/PreviewStageMediaHost.h"
+#include "preview/stage_media/internal/DecodeDiagnosticsConfig.h"
 #include "preview/stage_media/internal/StageMediaText.h"
 
 #include "common/FlagText.h"
@@ -29,31 +30,18 @@ void installDecodeDiagnostics()
     static std::once_flag once;
     std::call_once(once, [] {
         qavSetPreviewDiagLogSink(&forwardPreviewHwFrameLog);
-        const bool runtimeLog = vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
-        const bool timing = runtimeLog
-            && vorlane::app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG"));
-        qavSetPreviewDiagTimingEnabled(timing ? 1 : 0);
-        int budget = 0;
-        if (runtimeLog) {
-            bool ok = false;
-            budget = qEnvironmentVariable("VORLANE_PREVIEW_DUMP_HWFRAMES").trimmed().toInt(&ok, 10);
-            budget = ok && budget > 0 ? budget : 0;
-        }
-        qavSetPreviewHwFrameDumpConfig(budget);
-        const int completionWait = vorlane::app::entry::isTruthyFlagText(
-                                       qEnvironmentVariable("VORLANE_PREVIEW_HWDECODE_COMPLETION_WAIT"))
-            ? 1
-            : 0;
-        const int dropCorrupt
-            = vorlane::app::entry::isTruthyFlagText(qEnvironmentVariable("VORLANE_PREVIEW_HWDECODE_DROP_CORRUPT")) ? 1
-                                                                                                                   : 0;
-        qavSetPreviewHwDecodeFixConfig(completionWait, dropCorrupt);
+        const vorlane::preview::stage_media::DecodeDiagnosticsConfig config
+            = vorlane::preview::stage_media::readDecodeDiagnosticsConfig(
+                vorlane::logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed));
+        qavSetPreviewDiagTimingEnabled(config.timing ? 1 : 0);
+        qavSetPreviewHwFrameDumpConfig(config.dumpBudget);
+        qavSetPreviewHwDecodeFixConfig(config.completionWait, config.dropCorrupt);
         vorlane::preview::logSharedD3D11DeviceEvent(
             QStringLiteral("event=diag_installed dump_budget=%1 completion_wait=%2 drop_corrupt=%3 "
                            "(stats-only, no frame files)")
-                .arg(budget)
-                .arg(completionWait)
-                .arg(dropCorrupt));
+                .arg(config.dumpBudget)
+                .arg(config.completionWait)
+                .arg(config.dropCorrupt));
     });
 }
 
@@ -88,6 +76,22 @@ QString playerStateName(const QAVAbstractPlayer* player)
 }
 
 } // namespace
+
+vorlane::preview::stage_media::DecodeDiagnosticsConfig vorlane::preview::stage_media::readDecodeDiagnosticsConfig(
+    bool runtimeChannelOn)
+{
+    const auto truthy = [](const char* name) { return vorlane::app::entry::isTruthyFlagText(qEnvironmentVariable(name)); };
+    DecodeDiagnosticsConfig config;
+    if (runtimeChannelOn) {
+        config.timing = truthy("VORLANE_PREVIEW_FRAME_PACING_DIAG");
+        bool ok = false;
+        const int budget = qEnvironmentVariable("VORLANE_PREVIEW_DUMP_HWFRAMES").trimmed().toInt(&ok, 10);
+        config.dumpBudget = ok && budget > 0 ? budget : 0;
+    }
+    config.completionWait = truthy("VORLANE_PREVIEW_HWDECODE_COMPLETION_WAIT") ? 1 : 0;
+    config.dropCorrupt = truthy("VORLANE_PREVIEW_HWDECODE_DROP_CORRUPT") ? 1 : 0;
+    return config;
+}
 
 PreviewStageMediaHost::ForcedDecodeMode PreviewStageMediaHost::forcedDecodeMode()
 {

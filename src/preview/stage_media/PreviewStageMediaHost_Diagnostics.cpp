@@ -63,10 +63,14 @@ double PreviewStageMediaHost::videoFrameRate() const
     return average > 0.000001 ? 1000.0 / average : 0.0;
 }
 
+qint64 PreviewStageMediaHost::stallThresholdForAverage(double averageIntervalMs)
+{
+    return std::max<qint64>(qint64(std::llround(std::max(33.0, averageIntervalMs) * 3.5)), 120);
+}
+
 qint64 PreviewStageMediaHost::stallThresholdMs() const
 {
-    const double average = videoFrameIntervalAvgMs();
-    return std::max<qint64>(qint64(std::llround(std::max(33.0, average) * 3.5)), 120);
+    return stallThresholdForAverage(videoFrameIntervalAvgMs());
 }
 
 void PreviewStageMediaHost::handleDecodedVideoFrame(

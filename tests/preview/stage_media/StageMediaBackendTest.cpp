@@ -1,4 +1,5 @@
 #include "StageMediaTestSupport.h"
+#include "preview/stage_media/internal/DecodeDiagnosticsConfig.h"
 #include "support/ScopedEnv.h"
 
 #include <QSignalSpy>
@@ -38,6 +39,40 @@ TEST(StageMediaDecode, TheSwitchAndThePreferenceDecideSoftwareDecodingAtCreation
         ASSERT_NE(f.player, nullptr);
         EXPECT_EQ(f.player->count(QStringLiteral("codec software")), c.software ? 1 : 0);
         EXPECT_EQ(f.host->decodeBackendLabel(), QStringLiteral("CPU (Software)")) << "no hardware decoder here";
+    }
+}
+
+// The kit's diagnostics switches: the pacing timing and the dump budget only
+// with the runtime log channel on, the two decode fixes whatever it is.
+TEST(StageMediaDecode, TheDiagnosticsSwitchesAreReadAsTheirWordsAndNumbers)
+{
+    using vorlane::preview::stage_media::readDecodeDiagnosticsConfig;
+    const struct {
+        std::optional<QByteArray> dump;
+        std::optional<QByteArray> wait;
+        std::optional<QByteArray> pacing;
+        bool runtimeOn;
+        int budget;
+        int completionWait;
+        bool timing;
+    } cases[] = {
+        { QByteArray("3"), std::nullopt, QByteArray("on"), true, 3, 0, true },
+        { QByteArray(" 3 "), QByteArray("YES"), QByteArray("1"), false, 0, 1, false },
+        { QByteArray("-5"), QByteArray("0"), QByteArray("0"), true, 0, 0, false },
+        { QByteArray("abc"), QByteArray("no"), std::nullopt, true, 0, 0, false },
+        { QByteArray(""), QByteArray(""), QByteArray(" True "), true, 0, 0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dump ? c.dump->constData() : "(unset)");
+        ScopedEnv dump("VORLANE_PREVIEW_DUMP_HWFRAMES", c.dump);
+        ScopedEnv wait("VORLANE_PREVIEW_HWDECODE_COMPLETION_WAIT", c.wait);
+        ScopedEnv pacing("VORLANE_PREVIEW_FRAME_PACING_DIAG", c.pacing);
+        ScopedEnv drop("VORLANE_PREVIEW_HWDECODE_DROP_CORRUPT", QByteArray("on"));
+        const auto config = readDecodeDiagnosticsConfig(c.runtimeOn);
+        EXPECT_EQ(config.dumpBudget, c.budget);
+        EXPECT_EQ(config.completionWait, c.completionWait);
+        EXPECT_EQ(config.timing, c.timing);
+        EXPECT_EQ(config.dropCorrupt, 1);
     }
 }
 

@@ -96,4 +96,63 @@ TEST(StageMediaDiagnostics, WithTheRuntimeChannelOffTheTraceIsNeverArmed)
     EXPECT_TRUE(tail.lines(QStringLiteral("action=render_stall")).isEmpty());
 }
 
+// The first frame of a source and the first frame after each landed seek are
+// told once; frames in between add to the statistics only.
+TEST(StageMediaDiagnostics, TheFirstFrameAndTheFirstFrameAfterEachSeekAreLoggedOnce)
+{
+    Switches switches(false, true);
+    const bool audio = LogSwitches::audioDebugOutput.exchange(true);
+    LogTail actions(LogChannel::Audio);
+    LogTail landings(LogChannel::Runtime);
+    StageMediaFixture f;
+    f.loadVideo();
+    EXPECT_FALSE(f.host->hasVideoFrame());
+    f.player->deliver(0.0);
+    StageMediaFixture::spin();
+    EXPECT_TRUE(f.host->hasVideoFrame());
+    EXPECT_EQ(f.host->videoFramesTotal(), 1);
+    EXPECT_EQ(f.host->videoFrameIntervalAvgMs(), 0.0);
+    EXPECT_EQ(f.host->videoFrameRate(), 0.0);
+    f.player->deliver(1.0 / 30.0);
+    StageMediaFixture::spin();
+    EXPECT_EQ(f.host->videoFramesTotal(), 2);
+    EXPECT_GT(f.host->videoFrameRate(), 0.0);
+
+    for (const qint64 ms : { 5000, 6000 }) {
+        f.player->land(ms);
+        StageMediaFixture::spin();
+        f.player->deliver(double(ms) / 1000.0);
+        f.player->deliver(double(ms) / 1000.0 + 1.0 / 30.0);
+        StageMediaFixture::spin();
+    }
+    LogSwitches::audioDebugOutput.store(audio);
+
+    const QStringList first = actions.lines(QStringLiteral("action=video_frame_first"));
+    ASSERT_EQ(first.size(), 1) << first.join(u'\n').toStdString();
+    EXPECT_TRUE(first.first().startsWith(QStringLiteral("action=video_frame_first pts_ms=0 ")));
+    EXPECT_TRUE(first.first().contains(QStringLiteral(" frame_size=8x8 pixel_format=RGBA8888 rotation_deg=0 ")));
+    const QStringList landed = landings.lines(QStringLiteral("landing_latency_ms="));
+    ASSERT_EQ(landed.size(), 2) << landed.join(u'\n').toStdString();
+    EXPECT_TRUE(landed.at(0).contains(QStringLiteral(" first_pts_ms=5000 "))) << landed.at(0).toStdString();
+    EXPECT_TRUE(landed.at(1).contains(QStringLiteral(" first_pts_ms=6000 "))) << landed.at(1).toStdString();
+}
+
+TEST(StageMediaDiagnostics, TheStallThresholdIsThreeAndAHalfFramesAndAtLeast120Ms)
+{
+    const struct {
+        double averageMs;
+        qint64 thresholdMs;
+    } cases[] = {
+        { 0.0, 120 }, // no interval measured yet
+        { 1000.0 / 60.0, 120 },
+        { 1000.0 / 30.0, 120 },
+        { 34.4, 120 }, // 120.4 rounds to 120
+        { 34.5, 121 }, // 120.75
+        { 1000.0 / 24.0, 146 },
+        { 200.0, 700 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreviewStageMediaHost::stallThresholdForAverage(c.averageMs), c.thresholdMs) << c.averageMs;
+}
+
 } // namespace

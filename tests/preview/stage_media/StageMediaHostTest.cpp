@@ -1,6 +1,7 @@
 #include "StageMediaTestSupport.h"
 
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "support/LogTail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,6 +171,56 @@ TEST(StageMediaHost, AnUnchangedFileIsNotReloadedAndATouchedOneIs)
     EXPECT_EQ(f.player->count(QStringLiteral("setSource ") + f.host->mediaPath()), 2);
 }
 
+// A display preference that reloads the media puts a playing video back into
+// play at the chart second and a paused one at its place.
+TEST(StageMediaHost, AReloadResumesAPlayingVideoAndSeeksAPausedOneToTheChartSecond)
+{
+    for (const bool playing : { true, false }) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        StageMediaFixture f;
+        f.loadVideo();
+        if (playing) {
+            f.host->setPlaybackTransactionId(3);
+            f.host->commitPreparedPlayback(12.0);
+            f.host->updateClockDelta(12.5);
+        } else {
+            f.host->seekPausedPosition(7.25);
+        }
+        f.player->calls.clear();
+        f.host->setDefaultImageFallback(true); // nothing to fall back to: the same video again
+        EXPECT_EQ(f.host->mediaKind(), Kind::Video);
+        EXPECT_EQ(f.player->count(QStringLiteral("setSource ") + f.host->mediaPath()), 1);
+        ASSERT_FALSE(f.player->seeks().isEmpty());
+        EXPECT_EQ(f.player->seeks().constLast(), playing ? QStringLiteral("seek 12500") : QStringLiteral("seek 7250"));
+        EXPECT_EQ(f.player->count(QStringLiteral("play")), playing ? 1 : 0);
+        EXPECT_EQ(f.host->videoPlaybackActive(), playing);
+    }
+}
+
+TEST(StageMediaHost, ChartPathChangesAndTheReleaseAreLogged)
+{
+    using vorlane::logging::LogSwitches;
+    const bool audio = LogSwitches::audioDebugOutput.exchange(true);
+    vorlane::test::LogTail tail(vorlane::logging::LogChannel::Audio);
+    StageMediaFixture f;
+    f.writeImage(QStringLiteral("bg.png"));
+    f.host->setChartPath(f.chart(), QString());
+    f.host->setChartPath(f.chart(), QString()); // unchanged: neither reloaded nor logged
+    f.host->setChartPath(QString(), QString());
+    const bool released = f.host->releaseDecoderForFileReplace(); // no player was ever made
+    LogSwitches::audioDebugOutput.store(audio);
+
+    EXPECT_TRUE(released);
+    const QStringList paths = tail.lines(QStringLiteral("action=set_chart_path"));
+    ASSERT_EQ(paths.size(), 2) << paths.join(u'\n').toStdString();
+    EXPECT_EQ(paths.at(0),
+        QStringLiteral("action=set_chart_path chart=%1 media=%2 kind=image override=(none)")
+            .arg(QDir::cleanPath(f.chart()), QDir::cleanPath(f.path(QStringLiteral("bg.png")))));
+    EXPECT_EQ(paths.at(1), QStringLiteral("action=set_chart_path chart=(empty) kind=none"));
+    EXPECT_EQ(tail.lines(QStringLiteral("action=release_decoder_for_file_replace")),
+        QStringList { QStringLiteral("action=release_decoder_for_file_replace player_destroyed=1") });
+}
+
 TEST(StageMediaHost, ReleasingTheDecoderLetsTheFileBeReplacedAndTheNextLoadMakesANewPlayer)
 {
     StageMediaFixture f;
@@ -270,6 +321,38 @@ TEST(StageMediaOutputs, AnOutputDestroyedByQmlIsForgotten)
     f.player->deliver(0.0);
     StageMediaFixture::spin();
     EXPECT_TRUE(f.host->hasVideoFrame());
+}
+
+// What the outputs and the scale mode tell the audio channel: one binding per
+// change of the attached pair, and the scale modes by name.
+TEST(StageMediaOutputs, BindingsAreLoggedOncePerChangeAndScaleModesByName)
+{
+    using vorlane::logging::LogSwitches;
+    const bool audio = LogSwitches::audioDebugOutput.exchange(true);
+    vorlane::test::LogTail tail(vorlane::logging::LogChannel::Audio);
+    StageMediaFixture f;
+    FakeVideoOutput outer;
+    FakeVideoOutput inner;
+    f.host->attachVideoOutputObject(&outer);
+    f.host->attachVideoOutputObject(&outer); // the same output, no inner one: nothing
+    f.host->attachVideoOutputObjects(&outer, &inner);
+    f.host->attachVideoOutputObject(&outer); // alone again: the inner one is dropped
+    f.host->setBackgroundScaleMode(5);
+    f.host->setBackgroundScaleMode(3);
+    LogSwitches::audioDebugOutput.store(audio);
+
+    const QStringList binds = tail.lines(QStringLiteral("action=bind_video_output"));
+    ASSERT_EQ(binds.size(), 3) << binds.join(u'\n').toStdString();
+    EXPECT_EQ(binds.at(0), QStringLiteral("action=bind_video_output attached=1 sink=1 inner_attached=0 inner_sink=0"));
+    EXPECT_EQ(binds.at(1), QStringLiteral("action=bind_video_output attached=1 sink=1 inner_attached=1 inner_sink=1"));
+    EXPECT_EQ(binds.at(2), QStringLiteral("action=bind_video_output attached=1 sink=1 inner_attached=0 inner_sink=0"));
+    const QStringList modes = tail.lines(QStringLiteral("action=scale_mode"));
+    ASSERT_EQ(modes.size(), 2) << modes.join(u'\n').toStdString();
+    EXPECT_EQ(modes.at(0),
+        QStringLiteral("action=scale_mode from=fill to=fill inner_sink_active=0 primed=0 cleared=0"))
+        << "5 is named fill";
+    EXPECT_EQ(modes.at(1), QStringLiteral(
+        "action=scale_mode from=fill to=inner_circle_fit_outer_fill inner_sink_active=0 primed=0 cleared=0"));
 }
 
 } // namespace
