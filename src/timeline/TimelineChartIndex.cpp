@@ -168,6 +168,13 @@ int TimelineChartIndex::rebuild(
     return 1;
 }
 
+int TimelineChartIndex::rebuildFromLines(
+    const QStringList& lines, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds)
+{
+    // Scanned as the one text they make, which is then the indexed text.
+    return rebuild(lines.join(u'\n'), timing, offsetSeconds);
+}
+
 int TimelineChartIndex::lineContaining(int offset) const
 {
     const int x = std::max(offset, 0);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The note text of the difficulty the timeline shows, kept as scanned lines
@@ -35,6 +36,9 @@ public:
     // False when text, timing and offset are unchanged (nothing touched), else true.
     bool update(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds) override;
     int rebuild(const QString& text, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
+    // The same rebuild from the text's lines (no line feeds inside them); no lines is one empty line.
+    int rebuildFromLines(
+        const QStringList& lines, const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);
     // Replaces the stretch [start, start + removed) of the old text by inserted characters of text.
     int rescanLines(const QString& text, int start, int removed, int inserted,
         const vorlane::simai::SimaiTimingMetadata& timing, double offsetSeconds);

@@ -102,6 +102,23 @@ TEST(TimelineChartIndexTest, UpdateReturnsZeroForUnchangedInputAndRebuildsOnOffs
     EXPECT_DOUBLE_EQ(index.lines().at(0).carryIn.second, 0.25);
 }
 
+TEST(TimelineChartIndexTest, RebuildingFromLinesIndexesTheTextTheyMake)
+{
+    const QStringList lines = { u"(150){8}1,2h[8:1],"_s, QString(), u"3-7[4:1],E"_s };
+    TimelineChartIndex fromLines;
+    EXPECT_EQ(fromLines.rebuildFromLines(lines, signature(3, 4), 0.5), 1);
+    TimelineChartIndex fromText;
+    fromText.rebuild(lines.join(u'\n'), signature(3, 4), 0.5);
+    EXPECT_EQ(indexDifference(fromText, fromLines), QString());
+    EXPECT_EQ(lineIds(fromLines), (QList<int> { 1, 2, 3 }));
+    // The joined text is the indexed one: updating with it changes nothing.
+    EXPECT_FALSE(fromLines.update(lines.join(u'\n'), signature(3, 4), 0.5));
+
+    TimelineChartIndex none;
+    none.rebuildFromLines({}, {}, 0.0);
+    EXPECT_EQ(none.lines().size(), 1) << "no lines is one empty line";
+}
+
 TEST(TimelineChartIndexTest, EditsRescanOnlyTheLinesTheyReach)
 {
     struct Case {

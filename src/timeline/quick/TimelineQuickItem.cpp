@@ -796,6 +796,11 @@ void TimelineQuickItem::keyReleaseEvent(QKeyEvent* event)
     event->accept();
 }
 
+double heldKeySpeedFactor(double zoomScale, double heldSeconds)
+{
+    return heldSeconds <= 0.0 ? 1.0 : std::min(std::max(0.0, 2.0 * zoomScale), heldSeconds + 1.0);
+}
+
 void TimelineQuickItem::onHeldKeyTick()
 {
     TimelineQuickStateBridge* bridge = m_bridge.data();
@@ -806,8 +811,7 @@ void TimelineQuickItem::onHeldKeyTick()
     m_lastHeldElapsed = e;
     const TimelineQuickSceneState scene = currentSceneState();
     const double z = bridge->zoomScale();
-    const double t = e / 1000.0;
-    const double f = t <= 0.0 ? 1.0 : std::min(std::max(0.0, 2.0 * z), t + 1.0);
+    const double f = heldKeySpeedFactor(z, e / 1000.0);
     const double d = std::max<qint64>(dt, 1) / 1000.0 * f * scene.pps * m_heldDirection + m_heldResidual;
     const int n = roundHalfAway(d);
     m_heldResidual = d - n;

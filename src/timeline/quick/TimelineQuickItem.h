@@ -23,6 +23,10 @@ namespace vorlane::timeline {
 class TimelinePresentationLeadMeter;
 
 
+// Chart seconds per second that a held arrow key scrolls after it has been
+// held `heldSeconds`: 1 at first, one more every second, never above twice the zoom scale.
+double heldKeySpeedFactor(double zoomScale, double heldSeconds);
+
 using TimelineQuickSceneInput = TimelineSceneInput;
 using TimelineQuickSceneState = TimelineSceneState;
 

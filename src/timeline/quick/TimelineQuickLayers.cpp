@@ -489,14 +489,8 @@ void buildNotes(LayerRoot& root, const TimelineSceneState& scene, TimelineLayerC
         for (const SceneHoldBar& hold : scene.holds)
             drawHoldBar(root, holds, hold, *textures, ratio);
         holds.flush();
-    } else {
-        ColorMesh fallback;
-        for (const SceneHoldBar& hold : scene.holds) {
-            const double middle = hold.laneTop + hold.laneHeight / 2.0;
-            fallback.line(hold.startX, middle, hold.endX, middle, std::max(hold.fallbackWidth, 1.0), hold.fallbackColor);
-        }
-        root.addContent(fallback.toNode());
     }
+    // Without a texture cache only the firework bars and the touch lines are drawn.
 
     ColorMesh touch;
     for (const SceneLine& line : scene.touch)

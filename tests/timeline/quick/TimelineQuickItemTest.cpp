@@ -6,6 +6,7 @@
 #include "timeline/TimelinePalette.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/quick/TimelineQuickItem.h"
+#include "core/chart/analysis/ValidationMarker.h"
 
 #include <QFile>
 #include <QPainter>
@@ -495,6 +496,128 @@ TEST_F(TimelineQuickItemTest, HeaderLimitsAndToggles)
     EXPECT_DOUBLE_EQ(item->zoomScale(), 0.5);
     item->cycleZoomPreset();
     EXPECT_DOUBLE_EQ(bridge.zoomScale(), 1.0) << "no bridge, no zoom";
+}
+
+// The item keeps its cached scene for a flag the drawing ignores, folds a
+// size below a pixel to one, and keeps the last frame when its bridge goes.
+TEST_F(TimelineQuickItemTest, ABridgeGoneOrASizeBelowAPixelLeavesTheLastFrame)
+{
+    frame();
+    const quint64 scenes = item->rebuildCount();
+    item->setViewportLockEnabled(true);
+    frame();
+    EXPECT_EQ(item->rebuildCount(), scenes) << "the viewport lock does not invalidate the scene";
+    item->setFollowPreviewEnabled(!item->followPreviewEnabled());
+    frame();
+    EXPECT_EQ(item->rebuildCount(), scenes + 1) << "follow preview is part of the scene input";
+
+    root->setSize(QSizeF(0.4, 0.4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bridge.viewportSize() == QSize(1, 1); }, 5000))
+        << bridge.viewportSize().width() << "x" << bridge.viewportSize().height();
+    root->setSize(QSizeF(800, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.viewportSize() == QSize(800, 300); }, 5000));
+
+    auto other = std::make_unique<TimelineQuickStateBridge>();
+    other->setSkinDirectory(skin.path());
+    other->setTimelineSnapshot(index.snapshot());
+    item->setStateBridge(other.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->ready(); }, 5000));
+    const QImage shown = frame();
+    QSignalSpy readiness(item, &TimelineQuickItem::readyChanged);
+    other.reset();
+    const QImage kept = frame();
+    EXPECT_FALSE(item->ready());
+    EXPECT_EQ(readiness.count(), 1);
+    EXPECT_EQ(kept, shown) << "the last frame stays on screen";
+    frame();
+    EXPECT_EQ(readiness.count(), 1);
+}
+
+// Clicks at the ends of the content clamp to them, Ctrl+click navigates
+// without dragging, a press only recentres a playhead more than half a pixel
+// off the centre, and a marker's tooltip follows the hovering pointer.
+TEST_F(TimelineQuickItemTest, ClicksPressesAndHoverAtTheirLimits)
+{
+    QSignalSpy header(item, &TimelineQuickItem::headerNavigateRequested);
+    QSignalSpy started(item, &TimelineQuickItem::timelineDragStarted);
+    QSignalSpy centre(item, &TimelineQuickItem::centerNavigateRequested);
+
+    bridge.setHorizontalScrollValue(0.0);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    ASSERT_EQ(header.count(), 1);
+    EXPECT_EQ(header.at(0).at(0).toDouble(), 0.0) << "left of the display start";
+    bridge.setHorizontalScrollValue(1e9);
+    const double end = item->currentSceneState().duration;
+    ASSERT_GT(end, 0.0);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(790, 10));
+    ASSERT_EQ(header.count(), 2);
+    EXPECT_DOUBLE_EQ(header.at(1).at(0).toDouble(), end) << "right of the content end";
+
+    bridge.setHorizontalScrollValue(500.0);
+    const double clicked = viewXToSecond(item->currentSceneState(), 300);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::ControlModifier, QPoint(300, 150));
+    ASSERT_EQ(header.count(), 3);
+    EXPECT_NEAR(header.at(2).at(0).toDouble(), clicked, 1e-6);
+    EXPECT_EQ(started.count(), 0) << "Ctrl+click starts no drag";
+
+    // The playhead half a pixel or less from the centre second, then 0.6 px off.
+    const TimelineSceneState scene = item->currentSceneState();
+    const double middle = viewXToSecond(scene, 400);
+    for (const double offsetPx : { 0.4, 0.6 }) {
+        bridge.setPlayheadSecond(middle + offsetPx / scene.pps, false);
+        const qsizetype before = centre.count();
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
+        EXPECT_EQ(centre.count() - before, offsetPx > 0.5 ? 1 : 0) << offsetPx;
+    }
+
+    // A marker on the chart's first note.
+    const TimelineRenderState& state = index.snapshot();
+    qsizetype line = 0;
+    while (line < state.lines.size() && state.lines.at(line).notes.isEmpty())
+        ++line;
+    ASSERT_LT(line, state.lines.size());
+    vorlane::runtime::ValidationMarker marker;
+    marker.kind = 3;
+    marker.line = state.lines.at(line).lineNumber;
+    marker.column = state.lines.at(line).notes.at(0).column;
+    marker.time = state.lines.at(line).startSecond + state.lines.at(line).notes.at(0).second;
+    bridge.setValidationMarkers({ marker });
+    bridge.setHorizontalScrollValue(0.0);
+    bridge.centerViewOnSecond(marker.time);
+    frame();
+    const TimelineSceneState marked = item->currentSceneState();
+    ASSERT_FALSE(marked.muri.isEmpty());
+    const QRectF dot = marked.muri.constFirst().rect.translated(-marked.scrollX, 0);
+    QSignalSpy tooltip(item, &TimelineQuickItem::hoverTooltipChanged);
+    const auto hover = [&](QEvent::Type type, QPointF at) {
+        QHoverEvent event(type, at, item->mapToGlobal(at), at);
+        QCoreApplication::sendEvent(item, &event);
+    };
+    hover(QEvent::HoverMove, dot.center());
+    ASSERT_EQ(tooltip.count(), 1);
+    EXPECT_FALSE(item->hoverTooltipText().isEmpty());
+    EXPECT_EQ(item->hoverTooltipPosition(), dot.center());
+    const QPointF inside = dot.center() + QPointF(0.5, 0.5);
+    hover(QEvent::HoverMove, inside);
+    EXPECT_EQ(tooltip.count(), 2) << "a move within the marker tells the new position";
+    EXPECT_EQ(item->hoverTooltipPosition(), inside);
+    hover(QEvent::HoverLeave, inside);
+    EXPECT_EQ(tooltip.count(), 3);
+    EXPECT_TRUE(item->hoverTooltipText().isEmpty());
+}
+
+TEST(TimelineHeldKeyTest, TheSpeedGrowsBySecondsUpToTwiceTheZoom)
+{
+    const struct {
+        double zoom;
+        double seconds;
+        double speed;
+    } cases[] = {
+        { 2.0, 0.0, 1.0 }, { 2.0, 1.0, 2.0 }, { 2.0, 3.0, 4.0 }, { 2.0, 10.0, 4.0 }, { 3.0, 2.5, 3.5 },
+        { 0.5, 0.016, 1.0 }, { 0.5, 3.0, 1.0 }, { 0.25, 3.0, 0.5 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(heldKeySpeedFactor(c.zoom, c.seconds), c.speed) << c.zoom << " " << c.seconds;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
+#include <QSGOpacityNode>
 #include <QSGGeometryNode>
 #include <QSGSimpleRectNode>
 #include <QSGTransformNode>
@@ -226,6 +227,33 @@ TEST_F(TimelineQuickLayersTest, AForeignNodeInASlotIsReplacedAndANewRootStartsAt
     EXPECT_EQ(context.rebuilds, 2);
     EXPECT_EQ(timelineLayerStamps(nullptr), (std::array<quint64, 4> {}));
     delete notes;
+}
+
+// With no texture cache the notes layer draws the firework bars (one node a
+// colour, at 55 % opacity) and the touch lines, and nothing of the holds,
+// tracks or sprites.
+TEST_F(TimelineQuickLayersTest, WithoutATextureCacheTheNotesLayerDrawsBarsAndTouchLinesOnly)
+{
+    TimelineSceneState scene = baseScene();
+    const QColor gold(255, 214, 64);
+    const QColor red(255, 40, 40);
+    scene.noteRects = { SceneRect { QRectF(100, 40, 30, 6), gold }, SceneRect { QRectF(100, 46, 30, 6), red },
+        SceneRect { QRectF(100, 52, 30, 6), gold } };
+    scene.holds = { SceneHoldBar { 200, 260, 40, 20, u"hold"_s, 1.0, QColor(0, 0, 255), 4.0 } };
+    scene.touch = { SceneLine { 300, 60, 340, 60, QColor(44, 214, 255, 120), 4.0 } };
+    scene.tracks = { SceneSprite { QPointF(150, 80), u"slide_track"_s } };
+    scene.notes = { SceneSprite { QPointF(200, 50), u"hold"_s } };
+    TimelineLayerContext context;
+    QSGNode* root = updateTimelineLayer(TimelineLayer::Notes, nullptr, scene, context);
+    const QList<QSGGeometryNode*> nodes = geometryNodes(root);
+    ASSERT_EQ(nodes.size(), 3) << "two bar colours and the touch line";
+    EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[0]->material())->color(), gold);
+    EXPECT_EQ(nodes[0]->geometry()->vertexCount(), 12) << "both gold bars in one node";
+    EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[1]->material())->color(), red);
+    EXPECT_EQ(nodes[0]->parent()->type(), QSGNode::OpacityNodeType);
+    EXPECT_FLOAT_EQ(static_cast<QSGOpacityNode*>(nodes[0]->parent())->opacity(), 0.55f);
+    EXPECT_NE(nodes[2]->parent()->type(), QSGNode::OpacityNodeType);
+    delete root;
 }
 
 TEST_F(TimelineQuickLayersTest, OverlayMarksAreRewrittenInPlaceEachFrame)

@@ -1,3 +1,4 @@
+#include "timeline/NoteSkinPixmaps.h"
 #include "timeline/quick/TimelineQuickLayers.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
 
@@ -432,6 +433,79 @@ TEST(TimelineMarkerDotImage, ShapesAtTheirRoundedUpSize)
             EXPECT_EQ(qAlpha(image.pixel(0, 0)) > 128, c.cornerFilled);
         }
     }
+}
+
+// A skin of tap.png alone: every name whose candidates end in tap.png, the
+// touches composed from it, and lookups falling back to "tap".
+TEST(NoteSkinPixmapSet, ATapOnlySkinFillsTheNamesThatEndInTapAndFallsBackToIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    filled(40, 40, QColor(255, 80, 80)).save(folder.filePath(u"tap.png"_s));
+    const NoteSkinPixmapSet set(folder.path());
+    QStringList names = set.images.keys();
+    names.sort();
+    QStringList expected = { u"tap"_s, u"tap_break"_s, u"tap_each"_s, u"tap_mine"_s, u"tap_ex"_s, u"tap_break_ex"_s,
+        u"tap_each_ex"_s, u"touch"_s, u"touch_each"_s, u"touch_break"_s, u"touch_hold"_s,
+        u"touch_hold_border_only"_s, u"touch_hold_border_only_each"_s, u"touch_hold_each"_s, u"touch_hold_break"_s,
+        u"touch_hold_border_only_break"_s, u"touch_mine"_s, u"touch_hold_mine"_s };
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(set.baseSizeFor(u"touch"_s, 1), 17);
+    EXPECT_EQ(set.baseSizeFor(u"tap_ex"_s, 1), 14);
+    EXPECT_EQ(set.pixmap(u"touch"_s).size(), QSize(100, 100)) << "four arrows 30 px out";
+    // Lookups: the name, its lower case, then "tap".
+    EXPECT_EQ(set.pixmap(u"hold"_s).cacheKey(), set.pixmap(u"tap"_s).cacheKey());
+    EXPECT_EQ(set.pixmap(u"TAP_EACH"_s).cacheKey(), set.pixmap(u"tap_each"_s).cacheKey());
+    EXPECT_EQ(set.pixmap(u"no_such_note"_s).cacheKey(), set.pixmap(u"tap"_s).cacheKey());
+    EXPECT_EQ(set.baseSizeFor(u"no_such_note"_s, 30), 14);
+
+    QTemporaryDir empty;
+    const NoteSkinPixmapSet none(empty.path());
+    EXPECT_TRUE(none.images.isEmpty()) << "no tap.png, no set";
+    EXPECT_TRUE(none.pixmap(u"tap"_s).isNull());
+    EXPECT_EQ(none.baseSizeFor(u"tap"_s, 0), 1);
+    EXPECT_FALSE(none.displaySize(u"tap"_s, 14, 1.0).isValid());
+}
+
+TEST(NoteSkinPixmapSet, SizesTurnsKeysAndHoldSlices)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    filled(40, 40, QColor(255, 80, 80)).save(folder.filePath(u"tap.png"_s));
+    filled(100, 50, QColor(80, 80, 255)).save(folder.filePath(u"hold.png"_s));
+    filled(70, 26, QColor(0, 200, 200)).save(folder.filePath(u"touchhold_border.png"_s));
+    const NoteSkinPixmapSet set(folder.path());
+
+    EXPECT_EQ(set.displaySize(u"hold"_s, 14, 1.5), QSize(21, 10)) << "fitted into 21 x 21";
+    EXPECT_EQ(set.displaySize(u"hold"_s, 14, 0.0), QSize(14, 7)) << "scale 0 counts as 1";
+    // Without touchhold_1.png the tap picture is the fill.
+    EXPECT_EQ(set.pixmap(u"touch_hold"_s).size(), QSize(70, 40));
+
+    const struct {
+        double degrees;
+        bool turned;
+    } turns[] = { { 0.0, false }, { 360.0, false }, { -0.04, false }, { 90.05, true }, { 90.0, true } };
+    for (const auto& t : turns) {
+        const QPixmap p = set.render(u"hold"_s, QSize(), 0, t.degrees);
+        EXPECT_EQ(p.width() < p.height(), t.turned) << t.degrees << ": " << p.width() << "x" << p.height();
+    }
+    EXPECT_EQ(set.render(u"hold"_s, QSize(30, 20), 1, 0.0).size(), QSize(30, 20)) << "mirrored at the asked size";
+    EXPECT_EQ(NoteSkinPixmapSet::renderKey(u"tap"_s, QSize(0, 0), 0, 0.0), u"tap|1|1|0|0"_s);
+    EXPECT_EQ(NoteSkinPixmapSet::renderKey(u"tap"_s, QSize(8, 9), 3, -90.0), u"tap|8|9|2700|3"_s);
+    EXPECT_EQ(NoteSkinPixmapSet::sizeKey(u"tap"_s, 0.0), u"tap|1"_s);
+    EXPECT_EQ(NoteSkinPixmapSet::sizeKey(u"tap"_s, 1.25), u"tap|1250"_s);
+
+    // A hold turned to 40 px wide: caps of round(40 x 0.355) = 14 at both ends, the body at x 20.
+    const HoldPixmapSlices slices = set.holdSlices(u"hold"_s, QSize(20, 40));
+    const QImage turned = set.render(u"hold"_s, QSize(20, 40), 0, 90.0).toImage();
+    ASSERT_EQ(turned.size(), QSize(40, 20));
+    EXPECT_EQ(slices.headCap.size(), QSize(14, 20));
+    EXPECT_EQ(slices.tailCap.size(), QSize(14, 20));
+    EXPECT_EQ(slices.bodyColumn.size(), QSize(1, 20));
+    EXPECT_EQ(slices.tailCap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        turned.copy(26, 0, 14, 20).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_TRUE(set.holdSlices(u"hold"_s, QSize()).headCap.isNull()) << "no size, no slices";
 }
 
 } // namespace
