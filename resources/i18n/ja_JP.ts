@@ -2591,19 +2591,19 @@ File: </source>
     </message>
     <message id="file_write.error.access_denied">
         <source>Couldn't write %1: permission denied.</source>
-        <translation>%1 を書き込めませんでした: アクセスが拒否されました。</translation>
+        <translation>%1 を書き込めませんでした。書き込み権限がありません。</translation>
     </message>
     <message id="file_write.error.disk_full">
         <source>Couldn't write %1: the disk is full.</source>
-        <translation>%1 を書き込めませんでした: ディスクがいっぱいです。</translation>
+        <translation>%1 を書き込めませんでした。ディスクの空き容量が不足しています。</translation>
     </message>
     <message id="file_write.error.generic">
         <source>Couldn't write %1: unknown reason.</source>
-        <translation>%1 を書き込めませんでした: 原因不明のエラーです。</translation>
+        <translation>%1 を書き込めませんでした。原因は不明です。</translation>
     </message>
     <message id="file_write.error.in_use">
         <source>Couldn't write %1 because another app is using it.</source>
-        <translation>%1 は別のアプリが使用中のため書き込めませんでした。</translation>
+        <translation>%1 を書き込めませんでした。別のアプリが使用中です。</translation>
     </message>
     <message id="file_write.error.name_too_long">
         <source>Couldn't write %1: the name or path is too long.</source>

@@ -2591,19 +2591,19 @@ File: </source>
     </message>
     <message id="file_write.error.access_denied">
         <source>Couldn't write %1: permission denied.</source>
-        <translation>无法写入 %1：权限不足。</translation>
+        <translation>无法写入 %1：没有写入权限。</translation>
     </message>
     <message id="file_write.error.disk_full">
         <source>Couldn't write %1: the disk is full.</source>
-        <translation>无法写入 %1：磁盘已满。</translation>
+        <translation>无法写入 %1：磁盘空间不足。</translation>
     </message>
     <message id="file_write.error.generic">
         <source>Couldn't write %1: unknown reason.</source>
-        <translation>无法写入 %1：原因未知。</translation>
+        <translation>无法写入 %1：原因不明。</translation>
     </message>
     <message id="file_write.error.in_use">
         <source>Couldn't write %1 because another app is using it.</source>
-        <translation>无法写入 %1，因为另一个程序正在使用它。</translation>
+        <translation>无法写入 %1，文件正被其他程序占用。</translation>
     </message>
     <message id="file_write.error.name_too_long">
         <source>Couldn't write %1: the name or path is too long.</source>
