@@ -72,8 +72,9 @@ TEST(ParsedRecords, KindAndAreaReadBackAsStored)
         EXPECT_EQ(QString(u'<' % copy.kind % u'>'), u'<' + text + u'>');
         EXPECT_EQ(NoteKindName(text), copy.kind);
         for (const QString& other : kinds) {
-            if (other != text)
+            if (other != text) {
                 EXPECT_NE(NoteKindName(other), copy.kind) << other.toStdString();
+            }
         }
     }
     EXPECT_EQ(NoteKindName(u"touch_hold"), NoteKindCode::TouchHold);

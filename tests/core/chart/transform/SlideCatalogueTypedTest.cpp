@@ -5,7 +5,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 using vorlane::simai::SlideCatalogue;
@@ -230,4 +232,51 @@ TEST(SlideCatalogueTyped, CompactFormRoundTripsAndRejectsBrokenFiles)
     };
     for (const auto& c : broken)
         EXPECT_TRUE(vorlane::simai::detail::readCompactCatalogue(c.bytes).isEmpty()) << c.name;
+}
+
+// "end" is a button: an integral number clamped to 1..8, anything else 1;
+// "critical_proportion" is 1 unless it is a number.
+TEST(SlideCatalogueTyped, ReadsEndAndCriticalProportionByTheirRules)
+{
+    const struct {
+        const char* key;
+        QJsonValue end;
+        qint32 expectedEnd;
+        QJsonValue proportion;
+        double expectedProportion;
+    } cases[] = {
+        { "1-5", 5, 5, 0.25, 0.25 },
+        { "1-2", 0, 1, QJsonValue(), 1.0 },
+        { "1-3", 12, 8, u"0.5"_s, 1.0 },
+        { "1-4", -3, 1, 0.0, 0.0 },
+        { "1-6", 3.5, 1, QJsonValue(true), 1.0 },
+        { "1-7", u"7"_s, 1, 2.0, 2.0 },
+        { "1-8", QJsonValue(), 1, QJsonValue(), 1.0 },
+    };
+    QJsonObject slides;
+    QJsonObject wifi;
+    for (const auto& c : cases) {
+        QJsonObject entry { { u"samples"_s, QJsonArray { QJsonObject { { u"x"_s, 1.0 } } } } };
+        if (!c.end.isUndefined())
+            entry.insert(u"end"_s, c.end);
+        if (!c.proportion.isUndefined())
+            entry.insert(u"critical_proportion"_s, c.proportion);
+        slides.insert(QString::fromLatin1(c.key), entry);
+        wifi.insert(QString::fromLatin1(c.key).replace(u'-', u'w'), entry);
+    }
+    const SlideCatalogue catalogue
+        = vorlane::simai::detail::catalogueFromJson(QJsonObject { { u"slides"_s, slides }, { u"wifi"_s, wifi } });
+    ASSERT_EQ(catalogue.entries.size(), 2 * qsizetype(std::size(cases)));
+    for (const auto& c : cases) {
+        for (const bool isWifi : { false, true }) {
+            QString key = QString::fromLatin1(c.key);
+            if (isWifi)
+                key.replace(u'-', u'w');
+            const auto found = std::find_if(catalogue.entries.cbegin(), catalogue.entries.cend(),
+                [&](const SlideCatalogueEntry& e) { return e.key == key && e.wifi == isWifi; });
+            ASSERT_NE(found, catalogue.entries.cend()) << key.toStdString();
+            EXPECT_EQ(found->end, c.expectedEnd) << key.toStdString();
+            EXPECT_EQ(found->criticalProportion, c.expectedProportion) << key.toStdString();
+        }
+    }
 }
