@@ -16,6 +16,17 @@ namespace simai = vorlane::simai;
 
 namespace {
 
+// A shape character inside a hold's duration ("1h[4:-1]") makes no slide: a
+// slide's shape stands outside its brackets.
+bool slideShapeOutsideDuration(const QString& text)
+{
+    const qsizetype open = text.indexOf(u'[');
+    const qsizetype close = open >= 0 ? text.indexOf(u']', open + 1) : -1;
+    if (close < 0)
+        return simai::hasSlideShapeAfterHead(text);
+    return simai::hasSlideShapeAfterHead(text.first(open) + text.sliced(close + 1));
+}
+
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
 struct AreaCentre {
@@ -129,7 +140,7 @@ void SimaiParser::parseNoteGroup(
 void SimaiParser::parseTapOrHold(
     SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
 {
-    if (simai::hasSlideShapeAfterHead(text)) {
+    if (slideShapeOutsideDuration(text)) {
         parseSlide(state, text, line, column, groupIndices);
         return;
     }

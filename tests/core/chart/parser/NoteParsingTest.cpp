@@ -68,8 +68,8 @@ TEST(NoteParsing, HoldDurations)
             u"hold@1 t=0 end=0 1:1; hold@1 t=0.5 end=1 1:4; hold@1 t=1 end=1.75 1:12; hold@1 t=1.5 end=4 1:20; "
             u"hold@1 t=2 end=2.333333333 1:29; hold@1 t=2.5 end=4.5 1:41; hold@1 t=3 end=3 1:51"_s,
             {}, {} },
-        // A "-" anywhere after the head makes the token a slide, even inside brackets.
-        { u"1h[4:-1],"_s, false, {}, u"1:1-1 Invalid note: 1h[4:-1]"_s, {} },
+        // A negative length inside the brackets is a hold of length 0, not a slide shape.
+        { u"1h[4:-1],1h[#-2],"_s, false, u"hold@1 t=0 end=0 1:1; hold@1 t=0.5 end=0.5 1:10"_s, {}, {} },
         { u"1h[4:1]b,"_s, true, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {},
             u"1:1-1 Non-canonical hold modifier placement: 1h[4:1]b"_s },
         { u"1h[4:1]b,"_s, false, u"hold@1 t=0 end=0.5 1:1 [break]"_s, {}, {} },
