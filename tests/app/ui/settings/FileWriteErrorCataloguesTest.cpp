@@ -22,7 +22,8 @@ struct ShippedText {
 TEST(FileWriteErrorCatalogues, EachKindReadsAsWrittenInEveryLanguage)
 {
     const ShippedText cases[] = {
-        { "en_US", "No space left on device", QFileDevice::WriteError, "Couldn't write maidata.txt: the disk is full." },
+        { "en_US", "No space left on device", QFileDevice::WriteError,
+            "Couldn't write maidata.txt: the disk is full." },
         { "en_US", "being used by another process", QFileDevice::WriteError,
             "Couldn't write maidata.txt because another app is using it." },
         { "en_US", "", QFileDevice::PermissionsError, "Couldn't write maidata.txt: permission denied." },
@@ -36,15 +37,16 @@ TEST(FileWriteErrorCatalogues, EachKindReadsAsWrittenInEveryLanguage)
             "maidata.txt を書き込めませんでした。ディスクの空き容量が不足しています。" },
         { "ja_JP", "being used by another process", QFileDevice::WriteError,
             "maidata.txt を書き込めませんでした。別のアプリが使用中です。" },
-        { "ja_JP", "", QFileDevice::PermissionsError, "maidata.txt を書き込めませんでした。書き込み権限がありません。" },
+        { "ja_JP", "", QFileDevice::PermissionsError,
+            "maidata.txt を書き込めませんでした。書き込み権限がありません。" },
         { "ja_JP", "", QFileDevice::WriteError, "maidata.txt を書き込めませんでした。原因は不明です。" },
     };
     for (const ShippedText& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.expected);
         QTranslator translator;
         ASSERT_TRUE(translator.load(u":/i18n/"_s + QString::fromLatin1(c.language) + u".qm"_s));
-        const vorlane::LocalizedText text = vorlane::fileWriteErrorText(
-            u"maidata.txt"_s, c.fileError, QString::fromUtf8(c.errorText));
+        const vorlane::LocalizedText text
+            = vorlane::fileWriteErrorText(u"maidata.txt"_s, c.fileError, QString::fromUtf8(c.errorText));
         QCoreApplication::installTranslator(&translator);
         const QString rendered = text.toString();
         QCoreApplication::removeTranslator(&translator);
