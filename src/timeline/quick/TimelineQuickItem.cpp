@@ -616,6 +616,8 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
 void TimelineQuickItem::notePaintPassDone(QSGNode& root, const TimelineQuickSceneState& scene, qint64 passNs)
 {
     diag::notePaintPass();
+    // Playback compares the presents since its start with its memory growth.
+    diag::countPresent();
     m_lastPaintPassNs.store(passNs, std::memory_order_relaxed);
     m_paintPasses.fetch_add(1, std::memory_order_release);
     if (!runtimeLogOn())

@@ -1,5 +1,6 @@
 #include "../../app/runtime/playback/coordinator/CoordinatorFixture.h"
 
+#include "common/ResourceGauge.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/quick/TimelineQuickItem.h"
 
@@ -95,6 +96,7 @@ TEST_F(TimelinePlaybackTest, TenSecondsOfPlaybackRebuildTheLayersOncePerBucketCr
     int last = bucket();
     double lastScroll = bridge()->horizontalScrollValue();
     int moves = 0;
+    vorlane::diag::markPresentBaseline();
     for (int frame = 1; frame <= 600; ++frame) {
         stepTo(2.0 + frame / 60.0);
         coordinator->syncTimelinePlayhead(true);
@@ -106,6 +108,7 @@ TEST_F(TimelinePlaybackTest, TenSecondsOfPlaybackRebuildTheLayersOncePerBucketCr
         lastScroll = bridge()->horizontalScrollValue();
     }
     EXPECT_GT(moves, 500) << "the view followed the playhead";
+    EXPECT_GE(vorlane::diag::presentsSinceBaseline(), 600u) << "every drawn frame counts as a present";
     ASSERT_GE(crossed, 3) << "ten seconds at zoom 2 cross several buckets";
     const qint64 sceneRebuilds = qint64(item->rebuildCount() - scenes);
     RecordProperty("buckets_crossed", crossed);
