@@ -1,6 +1,7 @@
 #include "net/NetResourceOperation.h"
 
 #include "common/Logging.h"
+#include "common/SharedConstants.h"
 #include "net/NetEndpoints.h"
 #include "net/NetProvider.h"
 #include "net/NetTransportPort.h"
@@ -18,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
-
-const std::array<ResourceKind, 4> resourceTable { {
-    { "track"_L1, "track"_L1, "track.mp3"_L1 },
-    { "image"_L1, "image?fullImage=true"_L1, "bg.jpg"_L1 },
-    { "chart"_L1, "chart"_L1, "maidata.txt"_L1 },
-    { "video"_L1, "video"_L1, "pv.mp4"_L1 },
-} };
 
 namespace {
 
@@ -180,11 +174,11 @@ void NetResourceOperation::dispatchFetches()
 void NetResourceOperation::fetchResource(int index)
 {
     ResourceFetch& fetch = m_fetches[index];
-    const ResourceKind& kind = resourceTable[size_t(index)];
+    const shared::ChartDownloadResource& kind = shared::chartDownloadResources.at(index);
     NetHttpRequest request;
-    request.url = netResourceUrl(m_provider->baseUrl(), chartIdText(), QString(kind.remotePath));
+    request.url = netResourceUrl(m_provider->baseUrl(), chartIdText(), kind.pathSegment);
     request.headers.append({ QByteArray("Referer"), netSiteAddress(m_provider->baseUrl()).toUtf8() });
-    request.downloadPath = QDir(m_stagingDir->path()).filePath(kind.fileName);
+    request.downloadPath = QDir(m_stagingDir->path()).filePath(kind.localFileName);
     request.timeoutMs = m_isPreview ? timing().previewTimeoutMs : timing().downloadTimeoutMs;
     request.initialTimeoutMs = m_isPreview ? 0 : timing().downloadFirstTimeoutMs;
     request.maxBytes = index == kChart ? qint64(16777216) : qint64(4294967296);
@@ -203,7 +197,7 @@ void NetResourceOperation::fetchResource(int index)
     if (m_aborting || m_cancelled->load())
         return;
     logLine(u"request_started"_s,
-        { { u"resource"_s, kind.name }, { u"attempt"_s, fetch.attempt },
+        { { u"resource"_s, kind.key }, { u"attempt"_s, fetch.attempt },
             { u"freshConnection"_s, request.freshConnection } });
     ++m_transfersInFlight;
     const QPointer<NetResourceOperation> self(this);
@@ -231,7 +225,7 @@ void NetResourceOperation::onFetchProgress(int index, qint64 received, qint64 to
         if (fetch.lastProgressLogMs < 0 || now - fetch.lastProgressLogMs >= 5000) {
             fetch.lastProgressLogMs = now;
             logLine(u"request_progress"_s,
-                { { u"resource"_s, resourceTable[size_t(index)].name }, { u"attempt"_s, fetch.attempt },
+                { { u"resource"_s, shared::chartDownloadResources.at(index).key }, { u"attempt"_s, fetch.attempt },
                     { u"bytes"_s, received }, { u"bytesTotal"_s, total } });
         }
     }
@@ -241,7 +235,7 @@ void NetResourceOperation::onFetchProgress(int index, qint64 received, qint64 to
 void NetResourceOperation::onFetchFinished(int index, NetHttpResponse response)
 {
     ResourceFetch& fetch = m_fetches[index];
-    const QString name = resourceTable[size_t(index)].name;
+    const QString name = shared::chartDownloadResources.at(index).key;
     fetch.cancelTransfer = {};
     --m_transfersInFlight;
     const QString code = response.error.value("code"_L1).toString();
@@ -270,7 +264,7 @@ void NetResourceOperation::onFetchFinished(int index, NetHttpResponse response)
         fetch.entry = {
             { u"kind"_s, name },
             { u"state"_s, u"present"_s },
-            { u"relativeName"_s, QString(resourceTable[size_t(index)].fileName) },
+            { u"relativeName"_s, shared::chartDownloadResources.at(index).localFileName },
             { u"bytes"_s, QString::number(response.bytesReceived) },
             { u"contentType"_s,
                 response.contentType.isEmpty() ? u"application/octet-stream"_s
@@ -328,7 +322,7 @@ void NetResourceOperation::emitItemProgress(bool throttled)
     m_progressFetch = current;
     const ResourceFetch& shown = m_fetches[current];
     const QString state = shown.lastError.isEmpty() ? u"running"_s : u"retry_wait"_s;
-    const QString phase = resourceTable[size_t(current)].name;
+    const QString phase = shared::chartDownloadResources.at(current).key;
     // Plain byte counts at most every 100 ms; a change of state or phase goes at once.
     if (throttled && state == m_lastProgressState && phase == m_lastProgressPhase && m_sinceProgressEvent.isValid()
         && m_sinceProgressEvent.elapsed() < timing().progressIntervalMs)

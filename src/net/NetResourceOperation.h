@@ -20,14 +20,8 @@ namespace vorlane::net {
 
 class NetProvider;
 
-// One resource of a chart as the service serves it and as it lands on disk.
-struct ResourceKind {
-    QLatin1StringView name;
-    QLatin1StringView remotePath;
-    QLatin1StringView fileName;
-};
-// Track, image, chart, video: the resource index is the row.
-extern const std::array<ResourceKind, 4> resourceTable;
+// The resource index is the row of the shared chart download table:
+// track, image, chart, video.
 
 // The state of one resource of the chart being fetched.
 struct ResourceFetch {

@@ -1,5 +1,6 @@
 #include "editor/core/ScintillaQuick_core.h"
 
+#include "common/SharedConstants.h"
 #include "editor/item/Call_tip_item.h"
 #include "editor/item/ScintillaQuick_item.h"
 #include "editor/platform/Window_registry.h"
@@ -29,26 +30,23 @@ constexpr int scen_change = 768;
 constexpr int scen_setfocus = 512;
 constexpr int scen_killfocus = 256;
 
+// The clipboard formats of a rectangular selection and of a whole-line cut or
+// copy, under their own names and their Windows clipboard forms.
 const QString& column_format()
 {
-    static const QString name = QStringLiteral("MSDEVColumnSelect");
-    return name;
+    return vorlane::shared::columnSelectionClipboardFormat.mimeType;
 }
 const QString& column_format_wrapped()
 {
-    static const QString name = QStringLiteral("application/x-qt-windows-mime;value=\"MSDEVColumnSelect\"");
-    return name;
+    return vorlane::shared::columnSelectionClipboardFormat.windowsMimeType;
 }
 const QString& line_format()
 {
-    static const QString name = QStringLiteral("VisualStudioEditorOperationsLineCutCopyClipboardTag");
-    return name;
+    return vorlane::shared::lineCopyClipboardFormat.mimeType;
 }
 const QString& line_format_wrapped()
 {
-    static const QString name
-        = QStringLiteral("application/x-qt-windows-mime;value=\"VisualStudioEditorOperationsLineCutCopyClipboardTag\"");
-    return name;
+    return vorlane::shared::lineCopyClipboardFormat.windowsMimeType;
 }
 
 // Adapters alive now: a saved direct pointer is checked here before it is used.

@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewLayerHelpers.h"
 
+#include "common/SharedConstants.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
 #include "preview/runtime/assets/PreviewSceneAssets.h"
@@ -315,10 +316,12 @@ void fillHaloedStar(QImage& canvas, const QPainterPath& path, QPointF centre)
     grow.translate(centre.x(), centre.y());
     grow.scale(1.22, 1.22);
     grow.translate(-centre.x(), -centre.y());
-    QColor halo(247, 234, 99);
+    const shared::Colour8& haloColour = shared::noteLayerColourC;
+    QColor halo(haloColour.red, haloColour.green, haloColour.blue, haloColour.alpha);
     halo.setAlphaF(0.38f);
     painter.fillPath(grow.map(path), halo);
-    painter.fillPath(path, QColor(247, 234, 99));
+    const shared::Colour8& fill = shared::noteLayerColourCSecond;
+    painter.fillPath(path, QColor(fill.red, fill.green, fill.blue, fill.alpha));
 }
 
 } // namespace vorlane::preview::scene

@@ -1,5 +1,6 @@
 #include "preview/quick_scene/PreviewTouchJudgeLayer.h"
 
+#include "common/SharedConstants.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
 #include "preview/quick_scene/PreviewLayerHelpers.h"
@@ -98,7 +99,8 @@ const QImage& touchFlashFallback()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
         for (const auto& [width, alpha] : { std::pair { 26.0, 0.45 }, std::pair { 14.0, 0.95 } }) {
-            QColor colour = QColor::fromRgbF(1.0f, 0.995f, 0.35f);
+            const shared::ColourF& ring = shared::noteLayerColourD;
+            QColor colour = QColor::fromRgbF(ring.red, ring.green, ring.blue, ring.alpha);
             colour.setAlphaF(float(alpha));
             painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawEllipse(QPointF(256, 256), 118, 118);

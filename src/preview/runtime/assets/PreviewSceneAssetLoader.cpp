@@ -2,6 +2,7 @@
 
 #include "app/ui/assets/AssetPaths.h"
 #include "common/OperationScope.h"
+#include "common/SharedConstants.h"
 #include "common/VisiblePixels.h"
 #include "preview/quick_scene/PreviewStandardFireworkEffect.h"
 
@@ -145,12 +146,14 @@ QImage PreviewSceneAssetLoader::scaleImageRgb(const QImage& image, double factor
 
 QColor PreviewSceneAssetLoader::circleTint()
 {
-    return QColor::fromRgbF(1.0f, 0.9943893f, 0.4669811f, 1.0f);
+    const shared::ColourF& tint = shared::effectTintA;
+    return QColor::fromRgbF(tint.red, tint.green, tint.blue, tint.alpha);
 }
 
 QColor PreviewSceneAssetLoader::partTint()
 {
-    return QColor::fromRgbF(1.0f, 0.9000474f, 0.4666667f, 1.0f);
+    const shared::ColourF& tint = shared::effectTintB;
+    return QColor::fromRgbF(tint.red, tint.green, tint.blue, tint.alpha);
 }
 
 QString PreviewSceneAssetLoader::outlineFileForVariant(PreviewOutlineVariant variant)

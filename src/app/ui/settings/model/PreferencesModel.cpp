@@ -5,6 +5,7 @@
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/UiLanguage.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
+#include "common/SharedConstants.h"
 #include "platform/VideoDecoding.h"
 
 #include <QFontDatabase>
@@ -278,7 +279,7 @@ void PreferencesModel::setEditorFontSize(int size)
 QVariantList PreferencesModel::lineSpacingOptions() const
 {
     QVariantList list;
-    for (const double value : { 1.0, 1.5, 2.0, 3.0, 5.0 })
+    for (const double value : shared::editorLineSpacingChoices)
         list.append(makeValueLabelOption(value, lineSpacingLabel(value)));
     return list;
 }
