@@ -1438,14 +1438,15 @@ void PlaybackCoordinator::logChartSwitchGauge()
     if (!m_context.runtimeDebugOutput)
         return;
     const quint64 sequence = ++m_chartSwitchSequence;
-    // The scene cache description comes from the preview canvas, absent here.
+    const PreviewCanvasPort* canvas = m_context.previewRuntime;
     logging::writeLogLine(logging::LogChannel::Runtime, u"preview/resource_gauge"_s,
         u"reason=chart_switch txn=%1 switch_seq=%2 difficulty=%3 inflight=%4 inflight_peak=%5 %6 %7"_s.arg(sequence)
             .arg(sequence)
             .arg(m_context.currentDifficulty)
             .arg(diag::inflightCount())
             .arg(diag::inflightPeak())
-            .arg(diag::processResourceSummary(), u"scene_revision=-"_s));
+            .arg(diag::processResourceSummary(),
+                canvas != nullptr ? canvas->describeSceneCacheStats() : u"scene_revision=-"_s));
     diag::setPlaybackResourceBaseline(diag::processPrivateBytes(), sequence);
 }
 

@@ -171,4 +171,17 @@ TEST_F(FramePacingFlow, PacingLinesAreWrittenOnlyWithTheSwitchOn)
     EXPECT_EQ(canvas->profileNotes.count(QStringLiteral("noteHighResTimerActiveAtStop 1")), 1);
 }
 
+// The chart-switch gauge line ends with the preview canvas's scene cache figures.
+TEST_F(FramePacingFlow, TheChartSwitchGaugeCarriesTheCanvasSceneCache)
+{
+    runtime().runtimeDebugOutput = true;
+    logging::LogSwitches::runtimeDebugOutput = true;
+    RuntimeLogTail log;
+    coordinator->logChartSwitchGauge();
+    const QStringList lines = log.lines(QStringLiteral("reason=chart_switch "));
+    logging::LogSwitches::runtimeDebugOutput = false;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(" scene_revision=7"))) << lines.first().toStdString();
+}
+
 } // namespace
