@@ -60,8 +60,9 @@ TEST_F(BannerCardTest, LevelBadgeDrawsTheAtlasOrTheWholeLevelAsText)
         QQuickItem* text = findNamedItem(root, "bannerLevelText");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->isVisible(), c.cells.isEmpty());
-        if (c.cells.isEmpty())
+        if (c.cells.isEmpty()) {
             EXPECT_EQ(text->property("text").toString(), c.level) << "never shortened";
+        }
         delete root;
     }
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));

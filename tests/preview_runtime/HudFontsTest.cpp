@@ -134,7 +134,8 @@ TEST(HudFonts, AreaFontsAndFallbacks)
         EXPECT_EQ(font.styleHint(), QFont::Monospace);
         EXPECT_EQ(font.pointSize(), 12);
         EXPECT_EQ(QFontInfo(font).family(), expected) << "the missing embedded font falls to the installed family";
-        if (expected.startsWith(u"Noto Sans Mono CJK"_s))
+        if (expected.startsWith(u"Noto Sans Mono CJK"_s)) {
             EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x6F22))) << "the fallback draws CJK text";
+        }
     }
 }

@@ -288,5 +288,5 @@ TEST(ExportRatePlanTest, DefaultTaskAndResult)
     changed.hudFontPaths[4] = QStringLiteral("/fonts/mono.ttf");
     EXPECT_NE(changed, task);
 
-    EXPECT_EQ(VideoExportResult {}, (VideoExportResult { false, QString(), QString() }));
+    EXPECT_EQ(VideoExportResult {}, (VideoExportResult { false, QString(), QString(), QString() }));
 }

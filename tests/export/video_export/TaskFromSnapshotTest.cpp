@@ -278,8 +278,9 @@ TEST(TaskFromSnapshotTest, EveryCommunityDifficultyBuilds)
                 ASSERT_DOUBLE_EQ(task.notes[i].time, raw[i].time + first);
             EXPECT_EQ(task.mediaPath, resolveExportBackgroundMedia(path, QString(), true));
             EXPECT_TRUE(task.difficultyLabel.startsWith(simai::difficultyShortName(index)));
-            if (raw.isEmpty())
+            if (raw.isEmpty()) {
                 EXPECT_EQ(task.analysis, AnalysisOverlayData {});
+            }
             analysed += task.analysis.padPresses.isEmpty() ? 0 : 1;
             ++built;
         }

@@ -41,8 +41,9 @@ protected:
         controller = new ui::CoverExportWindow(&engine, &playbackSlot, settings, shortcuts, QIcon());
         EXPECT_TRUE(controller->open(nullptr, difficultyId));
         EXPECT_TRUE(controller->window());
-        if (controller->window())
+        if (controller->window()) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window(), 10000));
+        }
         return *controller;
     }
 

@@ -101,7 +101,7 @@ TEST_F(CoverSessionTest, ASectionOfAnotherVersionIsListedButNeverWritten)
 {
     useChart("A", { 5 });
     const QString layout = root.filePath(u"r.vorcover"_s);
-    for (const QJsonValue version : { QJsonValue(4), QJsonValue(2.5), QJsonValue(u"3"_s) }) {
+    for (const QJsonValue& version : { QJsonValue(4), QJsonValue(2.5), QJsonValue(u"3"_s) }) {
         SCOPED_TRACE(QJsonDocument(QJsonArray { version }).toJson().toStdString());
         storeSection(QJsonObject {
             { u"version"_s, version },

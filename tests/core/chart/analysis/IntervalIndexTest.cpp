@@ -102,8 +102,9 @@ TEST(IntervalIndex, EndsBetweenFloatsAreFoundExactly)
     };
     const muri::MuriIntervalIndex index = muri::buildIntervalIndex(std::move(spans));
     for (const muri::MuriInterval& span : index) {
-        if (!std::isnan(span.to))
+        if (!std::isnan(span.to)) {
             EXPECT_GE(double(span.maxTo), span.to) << span.payload;
+        }
     }
     EXPECT_EQ(query(index, end, end), (QList<qint32> { 2, 5 }));
     EXPECT_EQ(query(index, std::nextafter(end, 2.0), 2.0), (QList<qint32> { 5 }));

@@ -356,8 +356,9 @@ TEST(NoteKeys, EveryStarHeadKeepsItsOwnAction)
         const auto at = std::find(std::begin(heads), std::end(heads), i);
         const qsizetype rank = at == std::end(heads) ? -1 : at - std::begin(heads);
         EXPECT_EQ(starKeys.rankOf(i), rank) << i;
-        if (i >= 0 && i < sparse.size())
+        if (i >= 0 && i < sparse.size()) {
             EXPECT_EQ(starKeys.keyOf(i), rank >= 0 ? muri::slideHeadStarKey(sparse.at(i)) : QString()) << i;
+        }
     }
     EXPECT_EQ(muri::MuriSlideHeadStarKeys().rankOf(0), -1);
 }

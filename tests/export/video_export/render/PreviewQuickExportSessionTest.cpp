@@ -280,8 +280,9 @@ TEST_F(ExportSessionTest, TheHeadsUpDisplaysTextPatchesGiveTheFullLayersPixels)
             const QImage bare = fresh.readbackDirect(&error).copy();
             hud->setLayerFlags(0xFFFF);
             EXPECT_GT(vorlane::test::differingPixels(patched, bare), 500) << "the text is there";
-            if (playhead == 0.75 && size.width() == 1920)
+            if (playhead == 0.75 && size.width() == 1920) {
                 EXPECT_TRUE(patched.save(QDir(vorlane::test::renderPictureFolder()).filePath(u"hud_patches_1920.png"_s)));
+            }
         }
     }
 }
@@ -418,8 +419,9 @@ TEST_F(ExportSessionTest, IntroOverlayIsLaidOutOverTheStageAndFollowsItsFrames)
         const QImage image = at(0.4);
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(pictures.filePath(u"intro_%1.png"_s.arg(frame))));
-        if (frame == 120)
+        if (frame == 120) {
             EXPECT_EQ(image.pixelColor(960, 540).alpha(), 255);
+        }
     }
 }
 

@@ -257,15 +257,17 @@ TEST(ChartTrackProblem, TrackNamesTakenByWhatIsNoAudioFileAreFoundAndNamed)
         const QString folder = dir.filePath(QString::fromLatin1(c.name));
         QDir().mkpath(folder);
         const QString path = folder + u'/' + c.entry;
-        if (c.make)
+        if (c.make) {
             ASSERT_TRUE(c.make(path));
+        }
         const ChartTrackProblem problem = findChartTrackProblem(folder, QString());
         EXPECT_EQ(problem.kind, c.kind);
         if (c.kind == ChartTrackProblem::None)
             continue;
         EXPECT_EQ(problem.path, path);
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(chartTrackProblemText(problem).toString(), c.shown);
+        }
     }
     // The track an export would read is opened: one that cannot be is named with the system's reason.
     const QString gone = dir.filePath(u"song/track.mp3"_s);

@@ -203,8 +203,9 @@ TEST_F(ExportVideoPageTest, EncodingChoicesAndTheFileNoteShowTheirWholeTexts)
         for (const char* name : combos) {
             EXPECT_FALSE(childItem(item(name), "comboText")->property("truncated").toBool()) << name;
             for (const char* other : combos) {
-                if (other != name)
+                if (other != name) {
                     EXPECT_FALSE(box(name).intersects(box(other))) << name << " / " << other;
+                }
             }
         }
         const bool oneRow = box("exportResolutionCombo").top() == box("exportFpsCombo").top();

@@ -91,8 +91,9 @@ TEST_F(SetupWizardModelsTest, FiveStepsEachShowOnlyTheirControls)
         EXPECT_EQ(wizard->property("fillBody").toBool(), s == 0);
         for (size_t c = 0; c < std::size(controls); ++c) {
             EXPECT_EQ(shown(controls[c]), stepOf[c] == s) << controls[c];
-            if (stepOf[c] != s)
+            if (stepOf[c] != s) {
                 EXPECT_EQ(part(controls[c])->height() > 0 && part(controls[c])->isVisible(), false);
+            }
         }
         if (s < 4)
             qml.click(part("setupNext"));

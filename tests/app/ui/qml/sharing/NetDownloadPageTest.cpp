@@ -40,8 +40,9 @@ protected:
     void openFilters()
     {
         // A popup still fading out first finishes closing.
-        if (popup->property("closing").toBool())
+        if (popup->property("closing").toBool()) {
             ASSERT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }, 2000));
+        }
         if (!popup->property("visible").toBool())
             qml.click(childItem(page, "filterButton"));
         ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }, 2000));

@@ -247,8 +247,9 @@ TEST_F(RequestHostTest, SeveralFoldersWithoutADesktopChooserArePickedInTheOwnDia
         qml.settle(50);
         QObject* chooser = dialog("uiRequestFolderChooser");
         EXPECT_NE(chooser, nullptr);
-        if (chooser)
+        if (chooser) {
             EXPECT_TRUE(qml.waitUntil([&] { return isOpen(chooser); }));
+        }
         return chooser;
     };
     const auto row = [&](QObject* chooser, const char* name) {

@@ -74,8 +74,9 @@ protected:
                 model = child;
         }
         ASSERT_TRUE(model);
-        if (!directory.isEmpty())
+        if (!directory.isEmpty()) {
             ASSERT_TRUE(qml.waitUntil([&] { return !model->property("scanning").toBool(); }, 10000));
+        }
         qml.settle(50);
     }
 

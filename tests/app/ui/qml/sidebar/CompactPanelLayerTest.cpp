@@ -104,7 +104,7 @@ protected:
     static qint64 timeUntil(const QElapsedTimer& clock, const std::function<bool()>& condition, int timeoutMs)
     {
         qint64 at = -1;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             if (!condition())
                 return false;
             at = clock.elapsed();
