@@ -2,6 +2,7 @@
 
 #include "app/services/jobs/JobIds.h"
 #include "net/NetFileDigest.h"
+#include "platform/AtomicFileWriter.h"
 #include "net/NetProvider.h"
 #include "net/download/DownloadedChartZip.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -46,9 +46,8 @@ Publication runPublication(PublicationTask task)
     QJsonObject manifest = task.manifest;
     manifest.insert(u"resources"_s, resources);
 
-    QSaveFile file(staging.filePath(u"manifest.json"_s));
     const QByteArray document = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
+    if (!platform::writeFileAtomically(staging.filePath(u"manifest.json"_s), document).ok)
         return fail(u"file.write_failed"_s);
 
     const QString zipPath = staging.filePath(u"download.zip"_s);

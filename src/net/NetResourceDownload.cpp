@@ -2,6 +2,7 @@
 
 #include "net/BatchTransferTiming.h"
 #include "net/download/ChartDownloadHelpers.h"
+#include "platform/AtomicFileWriter.h"
 #include "net/internal/ReplyBuffer.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <functional>
@@ -126,7 +126,9 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
         }
     });
 
-    QSaveFile file(destinationPath);
+    // A full disk at the commit fails it instead of keeping a short file.
+    const std::unique_ptr<platform::AtomicFileWriter> writer = platform::makeSaveFileWriter(destinationPath);
+    platform::AtomicFileWriter& file = *writer;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         reply->abort();
         reply->deleteLater();
@@ -136,7 +138,7 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
 
     DownloadSink sink;
     sink.receivedBytes = &result.bytesReceived;
-    sink.file = &file;
+    sink.file = &file.device();
     const qint64 cap = maxResourceBytes(resource);
     const auto drain = [&] {
         if (!reply || tooLarge)

@@ -2,12 +2,12 @@
 
 #include "net/NetFileDigest.h"
 #include "net/chartlist/ChartSummary.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +21,8 @@ namespace {
 QString copyWithDigest(const QString& source, const QString& target, const std::atomic<bool>& cancelFlag)
 {
     QFile in(source);
-    QSaveFile out(target);
+    const std::unique_ptr<platform::AtomicFileWriter> writer = platform::makeSaveFileWriter(target);
+    platform::AtomicFileWriter& out = *writer;
     Sha256 hash;
     if (!hash.isValid() || !in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return {};
@@ -34,7 +35,7 @@ QString copyWithDigest(const QString& source, const QString& target, const std::
             return {};
         if (count == 0)
             break;
-        if (out.write(block.constData(), count) != count)
+        if (out.device().write(block.constData(), count) != count)
             return {};
         hash.addData(QByteArrayView(block.constData(), count));
     }

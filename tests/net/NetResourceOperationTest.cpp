@@ -6,8 +6,10 @@
 
 #include "NetTaskRunner.h"
 #include "NetTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/LocalChartService.h"
 #include "support/LogTail.h"
+#include "support/TestSupport.h"
 #include "support/ZipReadBack.h"
 
 #include <QDirIterator>
@@ -522,6 +524,31 @@ TEST(ChartPublication, ConflictPolicies)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
         (QStringList { u"Song [123]"_s, u"Song [123] (2)"_s, u"Song [123] (3)"_s, u"Song [123] (4)"_s,
             u"Song [123] (5)"_s }));
+}
+
+// A manifest the disk refuses fails the publication; no folder is published.
+TEST(ChartPublication, AFullDiskPublishesNothing)
+{
+    QTemporaryDir dir;
+    PublicationTask task;
+    task.stagingDir = std::make_shared<QTemporaryDir>(dir.filePath(u".vorlane-net-XXXXXX"_s));
+    QJsonArray resources;
+    for (const char* name : { "track.mp3", "bg.jpg", "maidata.txt" }) {
+        vorlane::test::writeFileBytes(QDir(task.stagingDir->path()).filePath(QLatin1StringView(name)), "one");
+        resources.append(QJsonObject { { u"kind"_s, u"x"_s }, { u"state"_s, u"present"_s },
+            { u"relativeName"_s, QLatin1StringView(name) } });
+    }
+    task.manifest = { { u"resources"_s, resources } };
+    task.cancelled = std::make_shared<std::atomic<bool>>(false);
+    task.payload = { { u"conflictPolicy"_s, u"fail"_s } };
+    task.targetPath = dir.filePath(u"Song"_s);
+    Publication outcome;
+    {
+        const vorlane::test::ScopedFullDisk full;
+        outcome = runPublication(task);
+    }
+    EXPECT_EQ(outcome.error.value("code"_L1).toString(), u"file.write_failed"_s);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"Song"_s)));
 }
 
 // A cancel while a large file is hashed is seen within one block.

@@ -1,6 +1,7 @@
 // Checked copies of a plan item's files, made right before an upload.
 #include "net/NetScanOperation.h"
 #include "net/UploadFreeze.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -108,4 +109,23 @@ TEST(UploadFreeze, ChangedFilesAndCancelsDoNotFreeze)
     QFile::remove(dir.filePath(u"bg.png"_s));
     EXPECT_FALSE(freezeUploadItem(item, flag).frozen);
     EXPECT_EQ(freezeFolders(), before);
+}
+
+// Copies the disk refuses are no copies: the upload is not frozen from them.
+TEST(UploadFreeze, AFullDiskFreezesNothing)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList before = freezeFolders();
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"maidata.txt"_s), "&title=x\n");
+    writeFileBytes(dir.filePath(u"bg.png"_s), "image");
+    writeFileBytes(dir.filePath(u"track.mp3"_s), "track");
+    const UploadPlanItem item = planItem(dir.path());
+    const auto flag = std::make_shared<std::atomic<bool>>(false);
+    {
+        const vorlane::test::ScopedFullDisk full;
+        EXPECT_FALSE(freezeUploadItem(item, flag).frozen);
+    }
+    EXPECT_EQ(freezeFolders(), before);
+    EXPECT_TRUE(freezeUploadItem(item, flag).frozen);
 }

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QIODevice;
-class QSaveFile;
 
 namespace vorlane::media {
 class ZipArchiveWriter;
@@ -23,7 +22,7 @@ struct DownloadSink {
     QIODevice* reply = nullptr;
     QByteArray head;
     qint64* receivedBytes = nullptr; // the client's count; each write's result is added
-    QSaveFile* file = nullptr; // opened for writing and truncation
+    QIODevice* file = nullptr; // opened for writing and truncation
 };
 
 inline constexpr qsizetype kDownloadHeadBytes = 4096;

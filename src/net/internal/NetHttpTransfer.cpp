@@ -9,7 +9,6 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QSslConfiguration>
 
 #include <optional>
@@ -91,7 +90,7 @@ void NetHttpTransfer::start()
         return;
     }
     if (!m_request.downloadPath.isEmpty()) {
-        m_file = std::make_unique<QSaveFile>(m_request.downloadPath);
+        m_file = platform::makeSaveFileWriter(m_request.downloadPath);
         if (!m_file->open(QIODevice::WriteOnly)) {
             record(u"file.write_failed"_s);
             scheduleFinish();
@@ -249,7 +248,7 @@ void NetHttpTransfer::readAvailable()
         if (m_file) {
             if (m_body.size() < prefixBytes)
                 m_body += chunk.left(prefixBytes - m_body.size());
-            if (m_file->write(chunk) != chunk.size()) {
+            if (m_file->device().write(chunk) != chunk.size()) {
                 failWhileReading(u"file.write_failed"_s);
                 return;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/NetTransportPort.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -12,7 +13,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 
 namespace vorlane::net {
 
@@ -54,7 +54,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_deadline;
     QElapsedTimer m_elapsed;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<platform::AtomicFileWriter> m_file;
     QUrl m_currentUrl;
     int m_hops = 0;
     int m_status = 0;

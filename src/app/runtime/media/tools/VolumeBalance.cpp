@@ -4,6 +4,7 @@
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/tools/AudioEncoderArguments.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,10 +14,10 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
 
 namespace vorlane::media {
 namespace {
@@ -219,7 +220,9 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
         return volumeBalanceFailure(replaceFailed, encode.errorOutput);
 
     QFile source(output);
-    QSaveFile target(trackPath);
+    // A full disk at the commit fails it instead of leaving a short track.
+    const std::unique_ptr<platform::AtomicFileWriter> writer = platform::makeSaveFileWriter(trackPath);
+    platform::AtomicFileWriter& target = *writer;
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
         return volumeBalanceFailure(replaceFailed, target.errorString().toUtf8());
     while (!source.atEnd()) {
@@ -228,7 +231,7 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
             return canceledResult();
         }
         const QByteArray chunk = source.read(kCopyChunkBytes);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+        if (chunk.isEmpty() || target.device().write(chunk) != chunk.size()) {
             target.cancelWriting();
             return volumeBalanceFailure(replaceFailed, target.errorString().toUtf8());
         }
