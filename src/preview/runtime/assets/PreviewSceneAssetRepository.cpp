@@ -5,6 +5,7 @@
 
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -13,9 +14,13 @@ namespace vorlane::preview::runtime {
 
 // What a pool run holds of the repository: posting to it happens under the lock,
 // so the repository cannot go away in between; Qt drops a queued call whose
-// receiver was destroyed.
+// receiver was destroyed. A run that has begun to load is counted: the repository
+// waits for it when it goes, so no image is decoded once its owner (and, at exit,
+// the application whose image plugins the loader uses) is gone.
 struct PreviewSceneAssetRepository::Link {
     std::mutex mutex;
+    std::condition_variable idle;
+    int loading = 0;
     PreviewSceneAssetRepository* repository = nullptr;
 };
 
@@ -33,8 +38,9 @@ PreviewSceneAssetRepository::PreviewSceneAssetRepository(QObject* parent, Previe
 
 PreviewSceneAssetRepository::~PreviewSceneAssetRepository()
 {
-    const std::lock_guard lock(m_link->mutex);
+    std::unique_lock lock(m_link->mutex);
     m_link->repository = nullptr;
+    m_link->idle.wait(lock, [this] { return m_link->loading == 0; });
 }
 
 void PreviewSceneAssetRepository::setSkinDirectory(const QString& directory)
@@ -51,10 +57,13 @@ void PreviewSceneAssetRepository::setSkinDirectory(const QString& directory)
                 const std::lock_guard lock(link->mutex);
                 if (!link->repository)
                     return;
+                ++link->loading;
             }
             PreviewSceneAssetLoadResult result = PreviewSceneAssetLoader::load(
                 directory, outline.variant, generation, outline.imagePath, outline.mode);
             const std::lock_guard lock(link->mutex);
+            --link->loading;
+            link->idle.notify_all();
             PreviewSceneAssetRepository* repository = link->repository;
             if (!repository)
                 return;
