@@ -548,6 +548,9 @@ void PlaybackCoordinator::applyQtPreviewPosition(bool fromTick, double second)
     if (PreviewCanvasPort* canvas = m_context.previewRuntime)
         canvas->setPlayheadSeconds(second, paused);
     m_context.updateStageClockDelta(second);
+    // A paused stage shows where its video stands now, without asking for another frame.
+    if (!m_clock.playing && !m_stageRefreshSuppressed)
+        m_context.pushStageMediaState(true);
     notifyPreviewPlayheadChanged();
     if (paused && !m_clock.playing && m_context.followPreview)
         followPlaybackSecond(false, false, second);

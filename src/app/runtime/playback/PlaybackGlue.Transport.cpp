@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -924,6 +925,7 @@ void PlaybackCoordinator::pauseExact(int source)
     applyQtPreviewPosition(false, x);
     syncTimelinePlayhead(false);
     emitPlayheadChanged();
+    logPauseGauge(txn);
 
     unsigned steps = RefreshValidation | DispatchAnalysis | RefreshStageBackground;
     if (m_context.followPreview)
@@ -1233,7 +1235,9 @@ void PlaybackCoordinator::applyPausedVisualSecond(bool centered, double second)
     markTimelineSync(second, centered, false);
     if (TimelineBridgePort* bridge = m_context.timeline.bridge)
         bridge->setDurationSeconds(duration);
+    const bool suppressed = std::exchange(m_stageRefreshSuppressed, true);
     applyQtPreviewPosition(false, second);
+    m_stageRefreshSuppressed = suppressed;
     m_context.pausedSeekAppliedSecond = second;
 }
 
@@ -1438,16 +1442,38 @@ void PlaybackCoordinator::logChartSwitchGauge()
     if (!m_context.runtimeDebugOutput)
         return;
     const quint64 sequence = ++m_chartSwitchSequence;
-    const PreviewCanvasPort* canvas = m_context.previewRuntime;
     logging::writeLogLine(logging::LogChannel::Runtime, u"preview/resource_gauge"_s,
         u"reason=chart_switch txn=%1 switch_seq=%2 difficulty=%3 inflight=%4 inflight_peak=%5 %6 %7"_s.arg(sequence)
             .arg(sequence)
             .arg(m_context.currentDifficulty)
             .arg(diag::inflightCount())
             .arg(diag::inflightPeak())
-            .arg(diag::processResourceSummary(),
-                canvas != nullptr ? canvas->describeSceneCacheStats() : u"scene_revision=-"_s));
+            .arg(diag::processResourceSummary(), sceneCacheDescription()));
     diag::setPlaybackResourceBaseline(diag::processPrivateBytes(), sequence);
+}
+
+void PlaybackCoordinator::logPauseGauge(quint64 transaction)
+{
+    if (!m_context.runtimeDebugOutput)
+        return;
+    const std::int64_t now = diag::processPrivateBytes();
+    const std::int64_t atStart = diag::playStartPrivateBytes();
+    const std::int64_t grownKb = now >= 0 && atStart >= 0 ? (now - atStart) / 1024 : 0;
+    logging::writeLogLine(logging::LogChannel::Runtime, u"preview/resource_gauge"_s,
+        u"reason=pause_exact txn=%1 d_play_kb=%2 inflight=%3 inflight_peak=%4 presents_in_play=%5 %6 %7"_s
+            .arg(transaction)
+            .arg(grownKb)
+            .arg(diag::inflightCount())
+            .arg(diag::inflightPeak())
+            .arg(diag::presentsSinceBaseline())
+            .arg(diag::processResourceSummary(), sceneCacheDescription()));
+    diag::setPlaybackResourceBaseline(now, transaction);
+}
+
+QString PlaybackCoordinator::sceneCacheDescription() const
+{
+    const PreviewCanvasPort* canvas = m_context.previewRuntime;
+    return canvas != nullptr ? canvas->describeSceneCacheStats() : u"scene_revision=-"_s;
 }
 
 void PlaybackCoordinator::installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override)

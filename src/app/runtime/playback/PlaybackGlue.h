@@ -406,12 +406,17 @@ public:
 
     // Resource gauge line of a switch to another difficulty (runtime debug output only).
     void logChartSwitchGauge();
+    // Resource gauge line of an exact pause: memory grown and frames presented since
+    // the play start (runtime debug output only).
+    void logPauseGauge(quint64 transaction);
 
     // Playback hooks of the export audition and the latency sandbox.
     void installPlaybackHooks(std::function<bool(bool, double)> gate, std::function<void()> override);
     void clearPlaybackHooks();
 
 private:
+    // The preview canvas's scene cache line of the gauge lines; "scene_revision=-" without one.
+    QString sceneCacheDescription() const;
     double clampToDuration(double second) const;
     // The same against a duration the caller has already read.
     static double clampToDuration(double second, double duration);
@@ -448,6 +453,9 @@ private:
     double m_rangeEndSecond = 0.0;
     BottomPanelTabs m_bottomPanel;
     quint64 m_chartSwitchSequence = 0;
+    // Set while a paused seek applies its visual second: its deferred refresh hands the
+    // stage state over once, so the position apply leaves it out.
+    bool m_stageRefreshSuppressed = false;
     // Context of the coordinator's connections and single-shot calls: a child of
     // the session that goes with the coordinator, so nothing runs on a gone coordinator.
     QPointer<QObject> m_guard;

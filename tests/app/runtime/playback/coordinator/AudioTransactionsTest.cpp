@@ -1,7 +1,10 @@
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
 
+#include "common/Logging.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <functional>
@@ -90,6 +93,38 @@ TEST_F(AudioTransactions, AManualPauseStopsAtOnceAndItsCompletionOnlyConfirms)
         EXPECT_EQ(runtime().manualPauseSequence == 0, row.accepted);
         EXPECT_NEAR(clock().position, 11.5, 0.05) << "a pause completion never moves the clock";
     }
+}
+
+TEST_F(AudioTransactions, AnExactPauseWritesItsResourceGaugeLineOnlyWithTheDebugOutput)
+{
+    const bool runtimeSwitch = logging::LogSwitches::runtimeDebugOutput.exchange(true);
+    // The channel's file exists once its first line is written.
+    const auto runtimeLog = [] {
+        EXPECT_TRUE(logging::flushAsyncLog(2000));
+        QFile file(logging::channelLogPath(logging::LogChannel::Runtime));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const auto gaugeLines = [&runtimeLog] {
+        return runtimeLog().count(QStringLiteral("[runtime/preview/resource_gauge] reason=pause_exact txn="));
+    };
+    const qsizetype before = gaugeLines();
+    for (const bool debugOutput : { false, true }) {
+        runtime().runtimeDebugOutput = debugOutput;
+        playAt(4.0);
+        const quint64 txn = runtime().activeTransaction;
+        coordinator->togglePlayback();
+        ASSERT_FALSE(clock().playing);
+        EXPECT_EQ(gaugeLines(), before + (debugOutput ? 1 : 0)) << debugOutput;
+        if (debugOutput) {
+            const QString log = runtimeLog();
+            const QString line = log.mid(log.lastIndexOf(QStringLiteral("reason=pause_exact")));
+            EXPECT_TRUE(line.startsWith(QStringLiteral("reason=pause_exact txn=%1 d_play_kb=").arg(txn)))
+                << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral(" presents_in_play="))) << line.toStdString();
+        }
+    }
+    runtime().runtimeDebugOutput = false;
+    logging::LogSwitches::runtimeDebugOutput.store(runtimeSwitch);
 }
 
 TEST_F(AudioTransactions, APlayingSeekReanchorsOnItsCompletionAndAPauseMeanwhileKeepsItsTarget)
