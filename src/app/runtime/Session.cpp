@@ -103,6 +103,7 @@ void Session::startDeferredMedia()
         return;
     m_mediaStartPending = false;
     ensureStageMedia();
+    m_context.routeStageMediaRate("frame_bootstrap_finalize", m_clock.rate);
     m_context.applyStageMediaLayout();
     marker(QStringLiteral("deferred_stage_media_ready"));
     QTimer::singleShot(0, this, [this] { scheduleDataWarmup(); });
@@ -156,7 +157,12 @@ void Session::construct()
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
     connect(&appearance, &PreviewAppearanceState::judgeEffectStyleChanged, this, [this] { persistSettings(); });
-    connect(&appearance, &PreviewAppearanceState::introSoundChanged, this, [this] { persistSettings(); });
+    connect(&appearance, &PreviewAppearanceState::introSoundChanged, this, [this] {
+        // The runtime reloads its sounds from the current sources, the new intro sound among them.
+        if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && audio->isBackendReady())
+            audio->reloadAssetsWithLevels(m_context.audioSettings);
+        persistSettings();
+    });
 
     m_constructionClock.start();
     marker(QStringLiteral("configure_runtime_debug_output"));
@@ -353,6 +359,7 @@ void Session::runSecondStage()
 
     if (!m_mediaStartPending) {
         ensureStageMedia();
+        m_context.routeStageMediaRate("frame_bootstrap_finalize", m_clock.rate);
         m_context.applyStageMediaLayout();
     }
     if (m_context.previewRuntime != nullptr) {
@@ -367,7 +374,7 @@ void Session::runSecondStage()
     marker(restored ? QStringLiteral("initial_last_session_document_applied")
                     : QStringLiteral("initial_welcome_page_applied"));
     emit previewPlayheadChanged();
-    marker(QStringLiteral("initial_welcome_page_ready"));
+    marker(restored ? QStringLiteral("initial_document_loaded") : QStringLiteral("initial_welcome_page_ready"));
 
     m_context.frameClock.start();
     marker(QStringLiteral("preview_media_controller_lazy_init_deferred"));
@@ -1058,6 +1065,7 @@ void Session::releaseStageMedia()
         m_context.compositeSurface->setMediaHost(nullptr);
         m_context.compositeSurface->setActive(false);
     }
+    m_context.presentationModeChangePending = false;
     delete m_stageMediaHostObject.data();
     m_context.stageMediaHost = nullptr;
 }
@@ -1230,14 +1238,13 @@ void Session::onSfxWarmupFinished(const SfxWarmupResult& result)
     m_context.warmedTrackPath = result.trackPath;
     m_context.warmedSfxDirectory = result.sfxDirectory;
     logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_data_warmup"), result.elapsedMs, result.elapsedMs);
-    // The sound-effect runtime preloads from the warmed paths once it exists.
+    m_context.preloadWarmedSfxAssets();
 }
 
 void Session::applyPreviewAudioLevels()
 {
     preview_audio::normalizePreviewAudioSettings(m_context.audioSettings);
-    if (m_context.stageMediaHost != nullptr)
-        m_context.stageMediaHost->setPlaybackRate(m_clock.rate);
+    m_context.routeStageMediaRate("preview_audio_settings", m_clock.rate);
     AudioRuntimePort* audio = m_context.sfxRuntime;
     if (audio == nullptr)
         return;
@@ -1403,6 +1410,7 @@ void Session::onStageMediaHostAttached()
     host->setPreferSoftwareDecode(m_context.videoDecodePrefersSoftware);
     host->setPlaybackRate(m_clock.rate);
     m_context.applyStageMediaLayout();
+    m_context.presentationModeChangePending = true;
     syncCompositeSurface();
     if (m_stageMediaBridge)
         m_stageMediaBridge->bindCurrentChart();
@@ -1433,10 +1441,18 @@ void Session::syncCompositeSurface()
         if (canvas == nullptr || host == nullptr || m_mediaStartPending)
             return;
         m_context.compositeSurface = new QuickShellPreviewCompositeSurface(this);
+        m_context.presentationModeChangePending = true;
     }
     m_context.compositeSurface->setRuntime(canvas != nullptr ? canvas->asObject() : nullptr);
     m_context.compositeSurface->setMediaHost(host != nullptr ? host->asObject() : nullptr);
     m_context.compositeSurface->setActive(false);
+    if (!m_context.presentationModeChangePending)
+        return;
+    m_context.presentationModeChangePending = false;
+    // The preview is always presented inline in the main window.
+    if (m_context.runtimeDebugOutput)
+        logging::writeLogLine(logging::LogChannel::Audio, QStringLiteral("preview/stage_media"),
+            QStringLiteral("action=presentation_mode mode=%1").arg(QStringLiteral("inline")));
 }
 
 void Session::onTimelineBridgeAttached()

@@ -124,11 +124,25 @@ void RuntimeContext::prepareSfxRuntimeOnDemand()
 {
     if (sfxRuntime == nullptr || sfxAssetsLoaded || sfxReloadRequestId != 0)
         return;
+    const bool warmed = warmedGeneration == warmupGeneration && warmedChartPath == chartFilePath;
+    reloadSfxAssets(warmed ? warmedTrackPath : trackPath,
+        warmed ? warmedSfxDirectory : ui::resolvePreviewSfxDirectory(),
+        QStringLiteral("mainwindow/preview_sfx_runtime_prepare_on_demand"));
+}
+
+void RuntimeContext::preloadWarmedSfxAssets()
+{
+    if (sfxRuntime == nullptr || sfxAssetsLoaded || sfxReloadRequestId != 0 || sfxRuntime->hasPublishedSnapshot()
+        || warmedChartPath != chartFilePath)
+        return;
+    reloadSfxAssets(
+        warmedTrackPath, warmedSfxDirectory, QStringLiteral("mainwindow/preview_sfx_runtime_preload_queued"));
+}
+
+void RuntimeContext::reloadSfxAssets(const QString& track, const QString& sounds, const QString& stage)
+{
     QElapsedTimer stopwatch;
     stopwatch.start();
-    const bool warmed = warmedGeneration == warmupGeneration && warmedChartPath == chartFilePath;
-    const QString track = warmed ? warmedTrackPath : trackPath;
-    const QString sounds = warmed ? warmedSfxDirectory : ui::resolvePreviewSfxDirectory();
     const preview_audio::PreviewAudioSubmission request
         = sfxRuntime->reloadAssets(chartFilePath, track, sounds, audioSettings);
     sfxAssetsLoaded = false;
@@ -136,7 +150,7 @@ void RuntimeContext::prepareSfxRuntimeOnDemand()
     sfxReloadRequestId = request.result.accepted ? request.sequence : 0;
     sfxRuntime->setBackgroundTrackPlaybackRate(clock.rate);
     const qint64 elapsed = stopwatch.elapsed();
-    logging::logStartupStage(QStringLiteral("mainwindow/preview_sfx_runtime_prepare_on_demand"), elapsed, elapsed);
+    logging::logStartupStage(stage, elapsed, elapsed);
 }
 
 } // namespace vorlane::runtime

@@ -77,8 +77,16 @@ struct RuntimeContext {
     void routeStageMediaRate(const char* site, double rate);
     // Has the sound-effect runtime load the chart's assets once, on first need.
     void prepareSfxRuntimeOnDemand();
+    // After a sound-effect warm-up of the current chart: has the runtime load the warmed
+    // assets unless they are loaded or loading, or the runtime already reported a device.
+    void preloadWarmedSfxAssets();
+    // Posts one asset reload of the current chart and logs its start-up stage.
+    void reloadSfxAssets(const QString& track, const QString& sounds, const QString& stage);
     // Brings the stage composite surface up to date; set by the session.
     std::function<void()> syncCompositeSurface;
+    // Set when the preview's presentation mode is established anew (a composite surface
+    // for a new stage media host); the next surface sync logs the mode and clears it.
+    bool presentationModeChangePending = false;
 
     // Runtime objects through their ports; null until their subsystems fill the
     // slots (Session::attach...), and again once an object goes.

@@ -44,6 +44,7 @@ public:
     // What the runtime does with the next submissions.
     bool acceptSubmissions = true;
     bool ready = true;
+    bool publishedSnapshot = true; // the runtime reported an audio device
     qint32 retainedState = 0;
     double retainedSecond = 0.0;
     double audibleOffset = 0.0; // audioClockSecond answers the fallback plus this
@@ -233,7 +234,7 @@ public:
         return {};
     }
     bool isBackendReady() const override { return ready; }
-    bool hasPublishedSnapshot() const override { return true; }
+    bool hasPublishedSnapshot() const override { return publishedSnapshot; }
     double retainedPlaybackSecond() const override { return retainedSecond; }
     qint32 retainedPlaybackState() const override { return retainedState; }
     quint64 generation() const override { return m_generation; }

@@ -3,6 +3,9 @@
 
 #include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "common/Logging.h"
+
+#include <QFile>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -127,6 +130,115 @@ TEST_F(RuntimeObjects, OnlyTheCompletionOfThePendingAssetReloadMarksTheSoundsPre
     EXPECT_TRUE(runtime().sfxAssetsLoaded);
     runtime().prepareSfxRuntimeOnDemand();
     EXPECT_EQ(audio->count(QStringLiteral("reloadAssets ")), 2) << "prepared sounds are not reloaded";
+}
+
+TEST_F(RuntimeObjects, AWarmedChartPreloadsItsSoundsUnlessTheyAreLoadedLoadingOrHeard)
+{
+    auto* audio = new FakeAudioRuntime(session.get());
+    session->attachAudioRuntime(audio);
+    const struct {
+        const char* what;
+        bool published;
+        bool loaded;
+        quint64 pending;
+        const char* warmedChart;
+        int reloads;
+    } cases[] = {
+        { "a warmed current chart", false, false, 0, "/c/maidata.txt", 1 },
+        { "the runtime already reported a device", true, false, 0, "/c/maidata.txt", 0 },
+        { "the sounds are loaded", false, true, 0, "/c/maidata.txt", 0 },
+        { "a reload is under way", false, false, 9, "/c/maidata.txt", 0 },
+        { "the warm-up was of another chart", false, false, 0, "/d/maidata.txt", 0 },
+    };
+    for (const auto& c : cases) {
+        audio->calls.clear();
+        audio->publishedSnapshot = c.published;
+        runtime().chartFilePath = QStringLiteral("/c/maidata.txt");
+        runtime().trackPath = QStringLiteral("/c/other.mp3");
+        runtime().warmedChartPath = QLatin1String(c.warmedChart);
+        runtime().warmedTrackPath = QStringLiteral("/c/track.mp3");
+        runtime().warmedSfxDirectory = QStringLiteral("/sounds");
+        runtime().sfxAssetsLoaded = c.loaded;
+        runtime().sfxReloadRequestId = c.pending;
+        runtime().preloadWarmedSfxAssets();
+        EXPECT_EQ(audio->count(QStringLiteral("reloadAssets /c/maidata.txt|/c/track.mp3|/sounds")), c.reloads)
+            << c.what;
+        if (c.reloads == 1) {
+            EXPECT_NE(runtime().sfxReloadRequestId, 0u) << "the preload is the pending reload";
+        }
+    }
+}
+
+TEST_F(RuntimeObjects, APausedPositionHandsTheStageStateOverWithoutAskingForAFrame)
+{
+    openChart();
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    auto* host = new FakeStageHost(session.get());
+    session->attachStageMediaHost(host);
+    host->position = 7.25;
+    canvas->stageStatusPushes = 0;
+    coordinator->applyQtPreviewPosition(false, 7.0);
+    EXPECT_GE(canvas->stageStatusPushes, 1);
+    EXPECT_FALSE(canvas->stageStatusNotified);
+    EXPECT_DOUBLE_EQ(canvas->stageStatus.currentSecond, 7.25);
+
+    canvas->stageStatusPushes = 0;
+    coordinator->seek(9.0);
+    EXPECT_EQ(canvas->stageStatusPushes, 0) << "a paused seek hands the stage state over once, after its burst";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->stageStatusPushes, 1);
+
+    clock().playing = true;
+    canvas->stageStatusPushes = 0;
+    coordinator->applyQtPreviewPosition(true, 3.0);
+    EXPECT_EQ(canvas->stageStatusPushes, 0) << "a playing stage reports through its own signals";
+    clock().playing = false;
+}
+
+TEST_F(RuntimeObjects, ANewIntroSoundReloadsTheSoundsOfAReadyRuntime)
+{
+    auto* audio = new FakeAudioRuntime(session.get());
+    session->attachAudioRuntime(audio);
+    audio->ready = false;
+    ASSERT_TRUE(services.previewAppearance.setIntroSound(QStringLiteral("intro_a.wav")));
+    EXPECT_EQ(audio->count(QStringLiteral("reloadAssetsWithLevels")), 0) << "a runtime that is not ready loads later";
+    audio->ready = true;
+    ASSERT_TRUE(services.previewAppearance.setIntroSound(QStringLiteral("intro_b.wav")));
+    EXPECT_EQ(audio->count(QStringLiteral("reloadAssetsWithLevels")), 1);
+    EXPECT_FALSE(services.previewAppearance.setIntroSound(QStringLiteral("intro_b.wav")));
+    EXPECT_EQ(audio->count(QStringLiteral("reloadAssetsWithLevels")), 1);
+}
+
+TEST_F(RuntimeObjects, TheInlinePresentationIsLoggedOncePerStageMediaHost)
+{
+    const bool audioSwitch = logging::LogSwitches::audioDebugOutput.exchange(true);
+    const QString line = QStringLiteral("[audio/preview/stage_media] action=presentation_mode mode=inline");
+    // The channel's file exists once its first line is written.
+    const auto written = [&line] {
+        EXPECT_TRUE(logging::flushAsyncLog(2000));
+        QFile file(logging::channelLogPath(logging::LogChannel::Audio));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).count(line) : 0;
+    };
+    const qsizetype before = written();
+    runtime().runtimeDebugOutput = true;
+    session->attachPreviewCanvas(new FakeCanvas(session.get()));
+    session->attachStageMediaHost(new FakeStageHost(session.get()));
+    ASSERT_NE(runtime().compositeSurface, nullptr);
+    EXPECT_FALSE(runtime().presentationModeChangePending);
+    EXPECT_EQ(written(), before + 1);
+
+    runtime().syncCompositeSurface();
+    EXPECT_EQ(written(), before + 1) << "a sync without a new presentation logs nothing";
+
+    session->attachStageMediaHost(new FakeStageHost(session.get()));
+    EXPECT_EQ(written(), before + 2) << "a new stage media host presents inline again";
+
+    runtime().runtimeDebugOutput = false;
+    session->attachStageMediaHost(new FakeStageHost(session.get()));
+    EXPECT_FALSE(runtime().presentationModeChangePending) << "the flag clears without the debug output too";
+    EXPECT_EQ(written(), before + 2);
+    logging::LogSwitches::audioDebugOutput.store(audioSwitch);
 }
 
 } // namespace
