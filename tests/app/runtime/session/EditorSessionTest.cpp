@@ -117,7 +117,7 @@ TEST_F(EditorSessionTest, StartUpReopensTheLastChartAndOffersItsBackupOnceAfterA
     // Stage two's markers in their order, the reopening named as such.
     const QStringList lines = ownLogLines(logging::LogChannel::Startup, u"stage=runtime/"_s);
     const QStringList expected = { u"timers_ready"_s, u"portable_state_loaded"_s,
-        u"initial_last_session_document_applied"_s, u"initial_welcome_page_ready"_s };
+        u"initial_last_session_document_applied"_s, u"initial_document_loaded"_s };
     qsizetype from = -1;
     for (qsizetype i = lines.size() - 1; i >= 0 && from < 0; --i) {
         if (lines[i].contains(u"stage=runtime/configure_runtime_debug_output "_s))

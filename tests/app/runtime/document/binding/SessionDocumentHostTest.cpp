@@ -2,7 +2,6 @@
 #include "app/runtime/document/AutosaveFiles.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
-#include "common/Logging.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "support/AudioFixtures.h"
 #include "support/TestSupport.h"
@@ -104,32 +103,6 @@ TEST(SessionDocumentHost, TheLatencyPageTellsThePreviewWhetherTheChartFolderHasA
         ASSERT_TRUE(s.services.editorPageRouter->openLatencyPage());
         EXPECT_EQ(s.previewFrame()->externalStageMediaActive, external);
     }
-}
-
-TEST(SessionDocumentHost, StartupMarkersNameTheReopenedDocument)
-{
-    QTemporaryDir dir;
-    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), kTwoDifficulties);
-    {
-        DocumentSession first;
-        first.runtime().lastOpenFile = chart;
-        first.session->persistSettings();
-    }
-    logging::LogSwitches::startupTiming.store(true);
-    {
-        DocumentSession second;
-        EXPECT_EQ(second.services.workspace.state().filePath, chart);
-    }
-    logging::LogSwitches::startupTiming.store(false);
-    ASSERT_TRUE(logging::flushAsyncLog(2000));
-    const QString log = QString::fromUtf8(test::readFileBytes(logging::channelLogPath(logging::LogChannel::Startup)));
-    const qsizetype applied = log.lastIndexOf(QStringLiteral("stage=runtime/initial_last_session_document_applied "));
-    ASSERT_GE(applied, 0) << log.toStdString();
-    const qsizetype loaded = log.indexOf(QStringLiteral("stage=runtime/initial_document_loaded "), applied);
-    EXPECT_GT(loaded, applied);
-    const qsizetype next = log.indexOf(QStringLiteral("stage=runtime/constructor_done "), applied);
-    EXPECT_GT(next, loaded);
-    EXPECT_EQ(log.indexOf(QStringLiteral("stage=runtime/initial_welcome_page_ready "), applied), -1);
 }
 
 TEST(SessionDocumentHost, AReopenedChartShowsItsTracksLengthBeforeTheTrackIsRead)
