@@ -278,7 +278,6 @@ signals:
     void introOverlayDataChanged();
 
 private:
-    void initialiseTimingRings();
     // A ring sample and the ring's three figures copied into the working state.
     void sampleRing(vorlane::preview::PreviewTimingRing& ring, double& fps, double& maxIntervalMs, int& stutterCount);
     void rebindRefreshRate();
