@@ -112,6 +112,9 @@ TimelineQuickItem::TimelineQuickItem(QQuickItem* parent)
 
 TimelineQuickItem::~TimelineQuickItem()
 {
+    // The render-thread hooks live on the window and hold the lead meter: they go with the item.
+    for (QMetaObject::Connection& connection : m_windowConnections)
+        QObject::disconnect(connection);
     for (const QString& line : m_rebuildWindow.close())
         logging::writeLogLine(logging::LogChannel::Runtime, kSceneTag, line);
     logging::writeLogLine(logging::LogChannel::Runtime, kItemTag,

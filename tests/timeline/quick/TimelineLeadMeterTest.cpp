@@ -1,8 +1,12 @@
 #include "timeline/quick/TimelinePresentationLeadMeter.h"
+#include "timeline/quick/TimelineQuickItem.h"
+
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace vorlane::timeline;
@@ -89,6 +93,31 @@ TEST(TimelineLeadMeterTest, StaleTicksGenerationsAndPausesRecordNothing)
     EXPECT_GT(meter.lead(), 0.0);
     meter.recordTick(false, 400 * kMs);
     EXPECT_DOUBLE_EQ(meter.lead(), 0.0) << "a pause forgets the lead";
+}
+
+// The items of one window share its meter, which lives while one of them is
+// attached and is made afresh for the next item once they are gone.
+TEST(TimelineLeadMeterTest, ItemsOfOneWindowShareAMeterThatGoesWithThem)
+{
+    QQuickWindow window;
+    auto first = std::make_unique<TimelineQuickItem>();
+    auto second = std::make_unique<TimelineQuickItem>();
+    first->setParentItem(window.contentItem());
+    second->setParentItem(window.contentItem());
+    ASSERT_NE(first->presentationLeadMeter(), nullptr);
+    EXPECT_EQ(first->presentationLeadMeter(), second->presentationLeadMeter());
+    const std::weak_ptr<TimelinePresentationLeadMeter> shared = presentationLeadMeterFor(&window);
+    EXPECT_EQ(shared.lock().get(), first->presentationLeadMeter());
+
+    first.reset();
+    EXPECT_FALSE(shared.expired()) << "the second item still holds it";
+    second.reset();
+    EXPECT_TRUE(shared.expired()) << "the window's hooks went with the items";
+    TimelineQuickItem third;
+    third.setParentItem(window.contentItem());
+    ASSERT_NE(third.presentationLeadMeter(), nullptr);
+    EXPECT_EQ(presentationLeadMeterFor(&window).get(), third.presentationLeadMeter());
+    EXPECT_EQ(presentationLeadMeterFor(nullptr), nullptr);
 }
 
 } // namespace
