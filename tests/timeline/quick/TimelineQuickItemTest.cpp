@@ -9,6 +9,9 @@
 #include "core/chart/analysis/ValidationMarker.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)
@@ -145,6 +149,26 @@ TEST(TimelineQuickModuleTest, TheModuleDirectoryNamesTheStaticPlugin)
         u"typeinfo vorlane_timeline_quick.qmltypes"_s, u"prefer :/qt/qml/Vorlane/Timeline/"_s, u"depends QtQuick"_s };
     expected.sort();
     EXPECT_EQ(lines, expected);
+}
+
+// The module's static plugin: one instance that answers to its class name,
+// with the metadata the engine looks the module up by.
+TEST(TimelineQuickModuleTest, TheStaticPluginIsOneInstanceNamedAfterItsClass)
+{
+    const QList<QStaticPlugin> plugins = QPluginLoader::staticPlugins();
+    const auto found = std::find_if(plugins.cbegin(), plugins.cend(), [](const QStaticPlugin& plugin) {
+        return plugin.metaData().value(u"className"_s).toString() == u"Vorlane_TimelinePlugin"_s;
+    });
+    ASSERT_NE(found, plugins.cend());
+    const QJsonObject metaData = found->metaData();
+    EXPECT_EQ(metaData.value(u"IID"_s).toString(), u"org.qt-project.Qt.QQmlEngineExtensionInterface"_s);
+    EXPECT_EQ(metaData.value(u"uri"_s).toArray(),
+        QJsonArray { u"Vorlane.Timeline"_s });
+    QObject* instance = found->instance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(found->instance(), instance) << "one instance for the process";
+    EXPECT_EQ(instance->qt_metacast("Vorlane_TimelinePlugin"), instance);
+    EXPECT_NE(qobject_cast<QQmlEngineExtensionPlugin*>(instance), nullptr);
 }
 
 TEST_F(TimelineQuickItemTest, TheFrameShowsTheChartsNotesWhereTheSceneHasThem)
