@@ -692,11 +692,6 @@ TimelineSceneState buildSceneState(const TimelineSceneInput& input, const Timeli
     const auto fits = [&](double viewX) {
         return markerRight >= markerLeft && viewX - half >= markerLeft && viewX + half <= markerRight;
     };
-    // The cursor triangle is clipped to the marker band by its layer: it shows
-    // while any of it lies inside.
-    const auto touches = [&](double viewX) {
-        return markerRight > markerLeft && viewX + half > markerLeft && viewX - half < markerRight;
-    };
     const auto triangle = [&](SceneMarkerTriangle& mark, double x, const QColor& colour) {
         mark = SceneMarkerTriangle { true, QPointF(x, markApexY), QPointF(x - half, markTopY),
             QPointF(x + half, markTopY), colour };
@@ -710,7 +705,7 @@ TimelineSceneState buildSceneState(const TimelineSceneInput& input, const Timeli
         triangle(scene.playbackStartMark, startX, palette[16]);
     const double cursorX = contentX(scene, input.cursorSecond);
     if (cursorX > scene.timelineLeft) {
-        if (touches(cursorX - scene.scrollX))
+        if (fits(cursorX - scene.scrollX))
             triangle(scene.cursorMark, cursorX, palette[PaletteCursorMarker]);
         line(scene.cursorLine, cursorX, palette[PaletteCursorLine]);
     }

@@ -375,17 +375,25 @@ TEST(TimelineSceneBuildTest, WaveColumnsAndMarkers)
     EXPECT_TRUE(scene.cursorLine.visible);
     EXPECT_FALSE(scene.cursorMark.visible) << "wholly right of the marker band";
 
-    // Astride the band's right end the triangle shows, clipped by its layer;
-    // wholly beyond it, it does not.
+    // The triangle shows only where it fits whole inside the band; its line shows anyway.
+    input.viewportSize = QSize(800, 300);
+    input.headerMarkerRightLimit = 400;
+    scene = buildSceneState(input, testPalette());
     const double x0 = secondToContentX(scene, 0.0);
     const double perSecond = secondToContentX(scene, 1.0) - x0;
     const double bandRight = std::min(scene.viewportSize.width(), scene.headerMarkerRight);
-    input.cursorSecond = (bandRight + 2.0 - x0) / perSecond;
-    scene = buildSceneState(input, testPalette());
-    EXPECT_TRUE(scene.cursorMark.visible) << "astride the band's end";
-    input.cursorSecond = (bandRight + 7.0 - x0) / perSecond;
-    scene = buildSceneState(input, testPalette());
-    EXPECT_FALSE(scene.cursorMark.visible) << "past the band's end by more than its half width";
+    const double half = 6.0 * (0.5 * std::max(0.5, scene.scale) + 0.5);
+    const struct {
+        double viewX;
+        bool shown;
+    } cursors[] = { { bandRight - half - 0.5, true }, { bandRight - half, true }, { bandRight - half + 0.5, false },
+        { bandRight + 2.0, false } };
+    for (const auto& c : cursors) {
+        input.cursorSecond = (c.viewX - x0) / perSecond;
+        scene = buildSceneState(input, testPalette());
+        EXPECT_EQ(scene.cursorMark.visible, c.shown) << c.viewX;
+        EXPECT_TRUE(scene.cursorLine.visible) << c.viewX;
+    }
 }
 
 TEST(TimelineSceneBuildTest, LaneLabelsOnlyWhereTheyFit)

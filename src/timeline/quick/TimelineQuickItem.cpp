@@ -436,14 +436,14 @@ void TimelineQuickItem::applyOverlayMarkers(TimelineQuickSceneState& scene, cons
     const double top = scene.headerHeight;
     const double bottom = scene.headerHeight + scene.laneAreaHeight;
     const double c = std::clamp(scene.scale, 0.5, 1.0) * 0.5 + 0.5;
-    // The cursor triangle while any of it lies beside the header controls; the
-    // layer clips it to them, as the scene build places it.
+    // The cursor triangle only where it fits whole beside the header controls,
+    // as the scene build places it.
     const int markerLeft = std::max(scene.headerMarkerLeft, scene.timelineLeft);
     const int markerRight = std::min(width, std::max(scene.headerMarkerRight, markerLeft));
     const double cursorX = secondToContentX(scene, bridge.cursorSeconds());
     if (cursorX > scene.timelineLeft) {
         const double viewX = cursorX - scene.scrollX;
-        if (markerRight > markerLeft && viewX + 6 * c > markerLeft && viewX - 6 * c < markerRight)
+        if (markerRight >= markerLeft && viewX - 6 * c >= markerLeft && viewX + 6 * c <= markerRight)
             scene.cursorMark = SceneMarkerTriangle { true, QPointF(cursorX, top - c),
                 QPointF(cursorX - 6 * c, std::max(0.0, top - 9 * c)),
                 QPointF(cursorX + 6 * c, std::max(0.0, top - 9 * c)), palette[PaletteCursorMarker] };
