@@ -4187,19 +4187,19 @@ The file may be open in preview, a media player, a file manager's preview, or an
     </message>
     <message id="note_stats.break">
         <source>Break</source>
-        <translation>ブレイク</translation>
+        <translation>Break</translation>
     </message>
     <message id="note_stats.hold">
         <source>Hold</source>
-        <translation>ホールド</translation>
+        <translation>Hold</translation>
     </message>
     <message id="note_stats.slide">
         <source>Slide</source>
-        <translation>スライド</translation>
+        <translation>Slide</translation>
     </message>
     <message id="note_stats.tap">
         <source>Tap</source>
-        <translation>タップ</translation>
+        <translation>Tap</translation>
     </message>
     <message id="note_stats.total">
         <source>Total</source>
@@ -4207,7 +4207,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
     </message>
     <message id="note_stats.touch">
         <source>Touch</source>
-        <translation>タッチ</translation>
+        <translation>Touch</translation>
     </message>
     <message id="pet.accessible_name">
         <source>Vorlane desktop pet</source>

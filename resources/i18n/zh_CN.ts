@@ -4187,27 +4187,27 @@ The file may be open in preview, a media player, a file manager's preview, or an
     </message>
     <message id="note_stats.break">
         <source>Break</source>
-        <translation>绝赞</translation>
+        <translation>Break</translation>
     </message>
     <message id="note_stats.hold">
         <source>Hold</source>
-        <translation>长按</translation>
+        <translation>Hold</translation>
     </message>
     <message id="note_stats.slide">
         <source>Slide</source>
-        <translation>滑条</translation>
+        <translation>Slide</translation>
     </message>
     <message id="note_stats.tap">
         <source>Tap</source>
-        <translation>点按</translation>
+        <translation>Tap</translation>
     </message>
     <message id="note_stats.total">
         <source>Total</source>
-        <translation>总计</translation>
+        <translation>合计</translation>
     </message>
     <message id="note_stats.touch">
         <source>Touch</source>
-        <translation>触摸</translation>
+        <translation>Touch</translation>
     </message>
     <message id="pet.accessible_name">
         <source>Vorlane desktop pet</source>
