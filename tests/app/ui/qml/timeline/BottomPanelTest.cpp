@@ -517,6 +517,41 @@ TEST_F(BottomPanelTest, HeaderControlsSitInTheHeaderBandAndLimitTheTimeline)
     EXPECT_DOUBLE_EQ(viewport.y(), item->y() + item->property("noteViewportRect").toRectF().y());
 }
 
+// The beginner guide's timeline step: the menu opens by itself on the timeline
+// tab only, gives up focus and automatic closing, and closes when the tab goes.
+TEST_F(BottomPanelTest, GuideOpensTheSettingsMenuOnlyOnTheTimelineTab)
+{
+    QObject* menu = panel->findChild<QObject*>(QStringLiteral("timelineSettingsMenu"));
+    ASSERT_TRUE(menu);
+    const auto open = [&] { return menu->property("visible").toBool(); };
+    timeline->setProperty("currentTabId", QStringLiteral("validation"));
+    panel->setProperty("guideSettingsActive", true);
+    qml.settle(50);
+    EXPECT_FALSE(panel->property("guideSettingsAvailable").toBool());
+    EXPECT_FALSE(open()) << "not on the syntax tab";
+
+    timeline->setProperty("currentTabId", QStringLiteral("timeline"));
+    ASSERT_TRUE(qml.waitUntil(open, 3000)) << "opened after a deferral";
+    EXPECT_EQ(menu->property("z").toDouble(), 99.0);
+    EXPECT_FALSE(menu->property("focus").toBool());
+    EXPECT_EQ(panel->property("timelineSettingsGuideItem").value<QQuickItem*>(),
+        menu->property("contentItem").value<QQuickItem*>());
+    qml.key(Qt::Key_Escape);
+    qml.click(childItem(panel, "bottomTabBar"), QPointF(600, 10));
+    qml.settle(200);
+    EXPECT_TRUE(open()) << "neither Escape nor a press outside closes it during the guide";
+
+    timeline->setProperty("currentTabId", QStringLiteral("muri"));
+    qml.settle(200);
+    EXPECT_FALSE(open()) << "closed when another tab is chosen";
+
+    panel->setProperty("guideSettingsActive", false);
+    timeline->setProperty("currentTabId", QStringLiteral("timeline"));
+    qml.settle(50);
+    EXPECT_FALSE(open()) << "only the guide opens it by itself";
+    EXPECT_EQ(menu->property("z").toDouble(), 0.0);
+}
+
 TEST_F(QmlTest, AThemeSwitchRefreshesTheTimelineOnce)
 {
     QObject* prefs = qml.createObject("QtObject { property bool blurMaterialsEnabled: true\n"
