@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
@@ -421,6 +422,89 @@ TEST(PreparedNotes, ShortHoldOnASlideStart)
     }
 }
 
+// A one-segment slide along a straight line from `from` over `length` stage
+// units at `degrees` (0 along +x), moving from `start` for `duration` seconds.
+TimelineNoteMarker straightSlide(QPointF from, double degrees, double length, double start, double duration)
+{
+    const double a = degrees * std::numbers::pi / 180.0;
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = start;
+    slide.slideStartTime = start;
+    slide.endTime = start + duration;
+    slide.startPosition = slide.endPosition = 1;
+    TimelineSlidePath& path = slide.editSlide();
+    path.segmentStartTimes = { start };
+    path.segmentDurations = { duration };
+    TimelineSlideShape& shape = path.editShape();
+    shape.segmentSamplePoints = { { from, from + QPointF(std::cos(a), std::sin(a)) * length } };
+    shape.segmentPadEnterTimes = { { SlidePadEnterTime { u"A1"_s, 0.0 } } };
+    shape.segmentCriticalProportions = { 1.0 };
+    return slide;
+}
+
+TEST(PreparedNotes, ASlideEndingOnAnotherSlidesPathInItsDirection)
+{
+    // The examined slide runs along +x and ends at 1 s; it is sampled at 1 - 1/360 s.
+    // The candidate is placed so that it stands `offset` units beside that sample then.
+    const double t = 1.0 - 1.0 / 360.0;
+    const QPointF own(100.0 * t, 0.0);
+    struct Case {
+        const char* what = "";
+        double offset = 9.9;
+        double degrees = 2.9;
+        double candidateStart = 0.0; // its movement start; its span runs to start + 2
+        double candidatePadT = 0.0; // its first pad, as a fraction of its 2 s segment
+        double candidateDuration = 2.0;
+        bool wifi = false;
+        bool ownPadData = true;
+        bool candidatePadData = true;
+        bool singlePoint = false;
+        bool candidateFlagged = false;
+        bool candidateMine = false;
+        bool flagged = true;
+    };
+    const Case cases[] = {
+        { .what = "9.9 units apart, 2.9 degrees" },
+        { .what = "3.1 degrees", .degrees = 3.1, .flagged = false },
+        { .what = "10.1 units apart", .offset = 10.1, .degrees = 0.0, .flagged = false },
+        { .what = "a wifi is never flagged", .wifi = true, .flagged = false },
+        { .what = "no pad data: no span", .ownPadData = false, .flagged = false },
+        { .what = "a candidate without pad data", .candidatePadData = false, .flagged = false },
+        { .what = "the candidate's span ends at the end", .candidateDuration = 1.0, .flagged = false },
+        { .what = "the candidate's span starts at the end", .candidateStart = 0.5, .candidatePadT = 0.25, .flagged = false },
+        { .what = "a single sample point never moves", .singlePoint = true, .flagged = false },
+        { .what = "a flagged slide still serves as the candidate", .candidateFlagged = true },
+        { .what = "a mine slide serves as no candidate", .candidateMine = true, .flagged = false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimelineNoteMarker examined = straightSlide(QPointF(0, 0), 0.0, 100.0, 0.0, 1.0);
+        if (c.wifi)
+            examined.kind = u"wifi"_s;
+        if (!c.ownPadData)
+            examined.editSlide().editShape().segmentPadEnterTimes.clear();
+        if (c.singlePoint)
+            examined.editSlide().editShape().segmentSamplePoints = { { own } };
+        // Back from the point where the candidate must stand at t along its direction.
+        const double length = 200.0;
+        const double f = (t - c.candidateStart) / c.candidateDuration;
+        const double a = c.degrees * std::numbers::pi / 180.0;
+        const QPointF at = own + QPointF(0.0, c.offset);
+        TimelineNoteMarker candidate = straightSlide(at - QPointF(std::cos(a), std::sin(a)) * length * f, c.degrees,
+            length, c.candidateStart, c.candidateDuration);
+        candidate.editSlide().editShape().segmentPadEnterTimes = { { SlidePadEnterTime { u"A1"_s, c.candidatePadT } } };
+        if (!c.candidatePadData)
+            candidate.editSlide().editShape().segmentPadEnterTimes = { {} };
+        candidate.endAtSlideStart = c.candidateFlagged;
+        candidate.mineBody = c.candidateMine;
+        const QList<TimelineNoteMarker> prepared = muri::prepareNoteStates({ examined, candidate });
+        ASSERT_EQ(prepared.size(), 2);
+        EXPECT_EQ(prepared.at(0).endAtSlideStart, c.flagged);
+        EXPECT_EQ(prepared.at(1).endAtSlideStart, c.candidateFlagged) << "the candidate keeps its own flag";
+    }
+}
+
 TEST(JudgeFindings, ChartsAsTheUserSeesThem)
 {
     struct Case {
@@ -435,6 +519,11 @@ TEST(JudgeFindings, ChartsAsTheUserSeesThem)
         // An ex tap always gets the may-phrasing.
         { u"(120){4}1-5[4:1],{16},1x,E", muri::SlideHeadTap,
             { u"slide 1-5 jump-start may early-judge protected tap 1x, gap 125.0 ms."_s } },
+        // A jump-start 30 ms before the tap may judge it; 100 ms before it will.
+        { u"(250){4}1-5[4:1],{32},1,E", muri::SlideHeadTap,
+            { u"slide 1-5 jump-start may early-judge tap 1, gap 30.0 ms."_s } },
+        { u"(150){4}1-5[4:1],{16},1,E", muri::SlideHeadTap,
+            { u"slide 1-5 jump-start will early-judge tap 1, gap 100.0 ms."_s } },
         // A tap inside a hold on its button is never judged by a press of its own.
         { u"(120){4}1h[1:1],1,E", muri::Overlap, { u"tap 1 and same-position hold 1h formed overlap."_s } },
         // Taps on their own buttons at their own time: nothing.

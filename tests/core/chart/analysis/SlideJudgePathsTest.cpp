@@ -407,3 +407,31 @@ TEST(SlideJudgePaths, StepReportsNameTheirContactsByLabel)
     EXPECT_TRUE(kinds.contains(u"hold 5h"_s)) << kinds.join(u", "_s).toStdString();
     EXPECT_EQ(slideTexts.size(), 1);
 }
+
+// The tail tests of slides and wifis whose judge path was not evaluated: a
+// slide's tail counts as outside only when it also misses the window 0.05 s
+// later; a wifi counts only when it is judged early.
+TEST(SlideJudgePaths, TailWindowsOfSlidesAndWifis)
+{
+    const double base = 14.0 / 60.0;
+    EXPECT_DOUBLE_EQ(muri::slideTailJudgeWindow(0.0), base);
+    EXPECT_DOUBLE_EQ(muri::slideTailJudgeWindow(-1.0), base);
+    EXPECT_DOUBLE_EQ(muri::slideTailJudgeWindow(1.0), 0.25 + base);
+    EXPECT_DOUBLE_EQ(muri::slideTailJudgeWindow(1e9), 86400.0);
+    const struct {
+        double offset; // judged minus critical
+        bool slide;
+        bool wifi;
+    } cases[] = {
+        { -0.25, false, true }, // |-0.25 + 0.05| is within 14/60 s
+        { -0.30, true, true },
+        { -0.20, false, false },
+        { -base - 1e-7, false, false }, // within the 1e-6 allowance
+        { 0.20, false, false },
+        { 0.30, true, false }, // late: a slide only
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(muri::slideTailOutsideWindow(10.0 + c.offset, 10.0, base), c.slide) << c.offset;
+        EXPECT_EQ(muri::wifiTailOutsideWindow(10.0 + c.offset, 10.0, base), c.wifi) << c.offset;
+    }
+}
