@@ -1959,6 +1959,10 @@ Restore the backup from %1?</translation>
         <source>Export completed.</source>
         <translation>Export completed.</translation>
     </message>
+    <message id="dialog.video_export.message.no_track">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD Font</translation>
@@ -2466,8 +2470,8 @@ File: </translation>
         <translation>it is a folder, not an audio file.</translation>
     </message>
     <message id="export.track_reason.link">
-        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
-        <translation>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</translation>
+        <source>it is a symbolic link to %1, which does not exist.</source>
+        <translation>it is a symbolic link to %1, which does not exist.</translation>
     </message>
     <message id="export.track_reason.other">
         <source>it is not a regular file.</source>

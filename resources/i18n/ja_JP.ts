@@ -1959,6 +1959,10 @@ Restore the backup from %1?</source>
         <source>Export completed.</source>
         <translation>書き出しが完了しました。</translation>
     </message>
+    <message id="dialog.video_export.message.no_track">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>動画は無音です: 譜面フォルダーに track.mp3、track.wav、track.flac、track.ogg のいずれもありません。</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD フォント</translation>
@@ -2466,8 +2470,8 @@ File: </source>
         <translation>フォルダーで、音声ファイルではありません。</translation>
     </message>
     <message id="export.track_reason.link">
-        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
-        <translation>%1 へのシンボリックリンクです。書き出しは譜面フォルダー内の通常のファイルだけを読み込みます。音声ファイルをその場所にコピーしてください。</translation>
+        <source>it is a symbolic link to %1, which does not exist.</source>
+        <translation>%1 へのシンボリックリンクですが、リンク先がありません。</translation>
     </message>
     <message id="export.track_reason.other">
         <source>it is not a regular file.</source>

@@ -1959,6 +1959,10 @@ Restore the backup from %1?</source>
         <source>Export completed.</source>
         <translation>导出完成。</translation>
     </message>
+    <message id="dialog.video_export.message.no_track">
+        <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
+        <translation>视频没有声音：谱面文件夹中没有 track.mp3、track.wav、track.flac 或 track.ogg。</translation>
+    </message>
     <message id="dialog.video_export.option.hud_font">
         <source>HUD Font</source>
         <translation>HUD 字体</translation>
@@ -2466,8 +2470,8 @@ File: </source>
         <translation>它是文件夹，不是音频文件。</translation>
     </message>
     <message id="export.track_reason.link">
-        <source>it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the audio file in its place.</source>
-        <translation>它是指向 %1 的符号链接，而导出只读取谱面文件夹中的普通文件。请把音频文件复制到该位置。</translation>
+        <source>it is a symbolic link to %1, which does not exist.</source>
+        <translation>它是指向 %1 的符号链接，但链接目标不存在。</translation>
     </message>
     <message id="export.track_reason.other">
         <source>it is not a regular file.</source>

@@ -658,14 +658,9 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesATrackItCannotRead)
         { "a FIFO", [](const QString& track) { return ::mkfifo(QFile::encodeName(track).constData(), 0600) == 0; },
             u"it is a named pipe (FIFO), not an audio file."_s },
         { "a link to /dev/zero", [](const QString& track) { return QFile::link(u"/dev/zero"_s, track); },
-            u"it is a symbolic link to /dev/zero, and an export reads only a regular file in the chart folder. Copy "
-            "the audio file in its place."_s },
-        { "a link to /etc/passwd", [](const QString& track) { return QFile::link(u"/etc/passwd"_s, track); },
-            u"it is a symbolic link to /etc/passwd, and an export reads only a regular file in the chart folder. "
-            "Copy the audio file in its place."_s },
-        { "a link to a track elsewhere", [&](const QString& track) { return QFile::link(elsewhere, track); },
-            u"it is a symbolic link to %1, and an export reads only a regular file in the chart folder. Copy the "
-            "audio file in its place."_s.arg(elsewhere) },
+            u"it is a device, not an audio file."_s },
+        { "a link to nothing", [&](const QString& track) { return QFile::link(root.filePath(u"gone.wav"_s), track); },
+            u"it is a symbolic link to %1, which does not exist."_s.arg(root.filePath(u"gone.wav"_s)) },
         { "a folder", [](const QString& track) { return QDir().mkpath(track); },
             u"it is a folder, not an audio file."_s },
     };
@@ -690,6 +685,23 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesATrackItCannotRead)
             << result.standardError.toStdString();
     }
     EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+
+    // A link to an audio file elsewhere is the chart's track like the file itself.
+    const QString linked = root.filePath(u"linked"_s);
+    QDir().mkpath(linked);
+    test::writeFileBytes(linked + u"/maidata.txt"_s, chartText.toUtf8());
+    ASSERT_TRUE(QFile::link(elsewhere, linked + u"/track.wav"_s));
+    const QString clip = root.filePath(u"linked-out/Clip.mp4"_s);
+    const ProcessRun exported = run(
+        { u"--export-video"_s, u"--chart"_s, linked, u"-r"_s, u"160x120"_s, u"--duration"_s, u"0.5"_s, u"-o"_s, clip },
+        QByteArray(), environment());
+    ASSERT_FALSE(exported.crashed);
+    ASSERT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+    const QStringList lines = QString::fromUtf8(exported.standardOutput).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(u"trackPath="_s + linked + u"/track.wav"_s)) << exported.standardOutput.constData();
+    EXPECT_FALSE(lines.contains(u"The video is silent: the chart folder has no track.mp3, track.wav, track.flac or "
+                                "track.ogg."_s));
+    stream(probe(clip), u"audio"_s);
 }
 
 // One difficulty to an MP4 in a folder named with a trailing separator, then

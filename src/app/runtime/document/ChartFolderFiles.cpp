@@ -45,6 +45,26 @@ ChartTrackProblem::Kind nonRegularKind(const struct stat& status)
     return ChartTrackProblem::OtherKind;
 }
 
+// The track names in the order a chart folder's track is looked for.
+const char* const kTrackSuffixes[] = { "mp3", "wav", "flac", "ogg" };
+
+// The entries of `folder` named `name` in any letter case, links included.
+QFileInfoList entriesNamed(const QFileInfoList& entries, const QString& name)
+{
+    QFileInfoList named;
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            named << entry;
+    }
+    return named;
+}
+
+QFileInfoList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
 } // namespace
 
 QString findChartBackgroundFile(const QString& folder, bool includeVideo)
@@ -58,10 +78,20 @@ QString findChartBackgroundFile(const QString& folder, bool includeVideo)
 
 QString findChartTrackFile(const QString& folder)
 {
-    QStringList names;
-    for (const char* suffix : { "mp3", "wav", "flac", "ogg" })
-        names << QStringLiteral("track.") + QLatin1String(suffix);
-    return firstExisting(folder, names);
+    if (folder.isEmpty())
+        return {};
+    // A link to a regular file is the user's track like the file itself; a
+    // link to anything else, or to nothing, is passed over.
+    const QFileInfoList entries = folderEntries(folder);
+    for (const char* suffix : kTrackSuffixes) {
+        for (const QFileInfo& entry : entriesNamed(entries, QStringLiteral("track.") + QLatin1String(suffix))) {
+            const QString path = QDir::cleanPath(folder + u'/' + entry.fileName());
+            struct stat status { };
+            if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+                return path;
+        }
+    }
+    return {};
 }
 
 ChartTrackProblem findChartTrackProblem(const QString& folder, const QString& track)
@@ -82,18 +112,18 @@ ChartTrackProblem findChartTrackProblem(const QString& folder, const QString& tr
     }
     if (folder.isEmpty())
         return {};
-    const QFileInfoList entries
-        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const char* suffix : { "mp3", "wav", "flac", "ogg" }) {
-        const QString name = QStringLiteral("track.") + QLatin1String(suffix);
-        for (const QFileInfo& entry : entries) {
-            if (entry.fileName().compare(name, Qt::CaseInsensitive) != 0)
-                continue;
+    const QFileInfoList entries = folderEntries(folder);
+    for (const char* suffix : kTrackSuffixes) {
+        for (const QFileInfo& entry : entriesNamed(entries, QStringLiteral("track.") + QLatin1String(suffix))) {
             const QString path = QDir::cleanPath(entry.absoluteFilePath());
-            if (entry.isSymLink())
-                return { ChartTrackProblem::Link, path, entry.symLinkTarget(), 0 };
+            // A link is judged by what it points to; one that points nowhere is named as a link.
             struct stat status { };
-            if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+            if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+                if (entry.isSymLink())
+                    return { ChartTrackProblem::Link, path, entry.symLinkTarget(), 0 };
+                continue;
+            }
+            if (S_ISREG(status.st_mode))
                 continue;
             return { nonRegularKind(status), path, QString(), 0 };
         }

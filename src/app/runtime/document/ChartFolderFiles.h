@@ -10,13 +10,15 @@ namespace vorlane::runtime {
 // sees regular files only (no links, FIFOs or devices), in any letter case.
 QString findChartBackgroundFile(const QString& folder, bool includeVideo);
 
-// Clean path of the first existing "track.mp3", "track.wav", "track.flac" or
-// "track.ogg" of the folder; empty when none.
+// Clean path of the first "track.mp3", "track.wav", "track.flac" or
+// "track.ogg" of the folder, in any letter case, that is a regular file or a
+// symbolic link to one; empty when none.
 QString findChartTrackFile(const QString& folder);
 
 // What keeps a chart's track from being read: a track name of the folder
-// taken by something that is no regular file (findChartTrackFile passes it
-// over), or a track file that cannot be opened.
+// taken by something that is no regular file, or a link to such a thing or to
+// nothing (findChartTrackFile passes them over), or a track file that cannot
+// be opened.
 struct ChartTrackProblem {
     enum Kind { None, Link, Fifo, Device, Socket, Folder, OtherKind, Unreadable };
     Kind kind = None;

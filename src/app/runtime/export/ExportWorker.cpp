@@ -476,10 +476,15 @@ void VideoExportHost::handleVideoExportWorkerProcessFinished(int exitCode, int e
             for (const QString& file : files)
                 names << QFileInfo(file).fileName();
             const QString folder = QFileInfo(state.outputPath).absolutePath();
-            requests->requestNotice(UiRequestService::Information, tr("dialog.video_export.title"),
-                LocalizedText(QStringLiteral("%1\n\n%2"))
-                    .arg(tr("dialog.video_export.message.completed"), names.join(u'\n')),
-                {}, tr("action.open"), [folder](bool taken) {
+            LocalizedText text = LocalizedText(QStringLiteral("%1\n\n%2"))
+                                     .arg(tr("dialog.video_export.message.completed"), names.join(u'\n'));
+            // A chart folder without a track exports a video with hit sounds only, and says so.
+            const int mode = state.snapshot.outputMode;
+            if (state.snapshot.trackPath.trimmed().isEmpty()
+                && (mode == video_export::OutputMp4 || mode == video_export::OutputMp4AndWav))
+                text = LocalizedText(QStringLiteral("%1\n\n%2")).arg(text, tr("dialog.video_export.message.no_track"));
+            requests->requestNotice(UiRequestService::Information, tr("dialog.video_export.title"), text, {},
+                tr("action.open"), [folder](bool taken) {
                     if (taken)
                         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
                 });

@@ -3,6 +3,7 @@
 #include "app/ui/assets/PreviewSfxFiles.h"
 #include "audio/bass/BassPlugins.h"
 #include "export/video_export/ExportLog.h"
+#include "platform/RegularFile.h"
 #include "platform/audio/AudioEngine.h"
 
 #include <QFile>
@@ -226,10 +227,14 @@ bool BassExportAudioBackend::addMixSource(RenderState& state, const QString& pat
         return true;
     auto cached = state.fileBytes.constFind(path);
     if (cached == state.fileBytes.constEnd()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return state.fail(
-                u"failed to read audio source tag=%1 path=%2 error=%3"_s.arg(tag, path, file.errorString()));
+        // A FIFO or a device in a source's place is refused, never waited on.
+        QFile file;
+        errno = 0;
+        if (!platform::openRegularFile(file, path)) {
+            const QString reason = errno == EINVAL ? platform::notRegularFileText(path)
+                                                   : QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+            return state.fail(u"failed to read audio source tag=%1 path=%2 error=%3"_s.arg(tag, path, reason));
+        }
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return state.fail(

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -265,6 +266,13 @@ TEST_F(BassExportAudioBackendTest, BadSourcesAndOutputs)
     plan.track = source(folder, 0.0, 0.0, 1.0, 1.0);
     EXPECT_TRUE(renderFailure(plan).startsWith(u"failed to read audio source tag=bgm path=%1 error="_s.arg(folder)))
         << renderFailure(plan).toStdString();
+
+    // A FIFO in the track's place is refused at once, not waited on for a writer.
+    const QString fifo = path(u"track-fifo.mp3"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    plan.track = source(fifo, 0.0, 0.0, 1.0, 1.0);
+    EXPECT_EQ(renderFailure(plan),
+        u"failed to read audio source tag=bgm path=%1 error=is a FIFO, not a regular file"_s.arg(fifo));
 
     const QString text = path(u"track.mp3"_s);
     test::writeFileBytes(text, "this is no audio\n");

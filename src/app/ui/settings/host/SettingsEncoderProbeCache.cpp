@@ -2,9 +2,16 @@
 
 #include "app/ui/settings/UiLanguage.h"
 #include "common/Logging.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/RegularFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 
 namespace vorlane::runtime {
@@ -12,28 +19,87 @@ namespace {
 
 const QString kEncoderKey = QStringLiteral("video_export/runtime_probe/preferred_hardware_encoder");
 
-std::unique_ptr<QSettings> openCacheSettings()
+QString cacheFilePath()
 {
-    return std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"), QStringLiteral("VideoExportRuntime"));
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vorlane"), QStringLiteral("VideoExportRuntime"))
+        .fileName();
 }
 
-void logCacheFailure(const char* what, const QSettings& settings)
+void logCacheFailure(const char* what, const QString& path, QSettings::Status status)
 {
     logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("encoder_probe_cache"),
         QStringLiteral("%1 path=%2 status=%3")
-            .arg(QLatin1String(what), settings.fileName(), QString::number(static_cast<int>(settings.status()))),
+            .arg(QLatin1String(what), path, QString::number(static_cast<int>(status))),
         logging::LogFlag::Force, logging::LogLevel::Error);
 }
+
+// The settings file's bytes; empty for no file. False when it is there and cannot be read.
+bool readCacheBytes(const QString& path, QByteArray* bytes)
+{
+    QFile file;
+    errno = 0;
+    if (!platform::openRegularFile(file, path))
+        return errno == ENOENT;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// The INI text is QSettings' own, made on a private copy of the file: the
+// store itself is replaced only whole, through the atomic writer, so a full
+// disk never leaves a short file, and QSettings' cache never sees it.
+class CacheCopy {
+public:
+    bool open(const QByteArray& bytes)
+    {
+        if (!m_dir.isValid())
+            return false;
+        m_path = m_dir.filePath(QStringLiteral("VideoExportRuntime.ini"));
+        if (bytes.isEmpty())
+            return true;
+        QFile file(m_path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    }
+    QSettings& settings()
+    {
+        if (!m_settings)
+            m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+        return *m_settings;
+    }
+    // The copy's bytes after a sync; false when QSettings could not write them.
+    bool syncedBytes(QByteArray* bytes)
+    {
+        settings().sync();
+        if (settings().status() != QSettings::NoError)
+            return false;
+        m_settings.reset();
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        *bytes = file.readAll();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+};
 
 } // namespace
 
 QString SettingsEncoderProbeCache::preferredHardwareEncoder()
 {
-    const std::unique_ptr<QSettings> settings = openCacheSettings();
-    const QString value = settings->value(kEncoderKey).toString().trimmed();
-    if (settings->status() != QSettings::NoError) {
-        logCacheFailure("encoder_probe_cache_read_failed", *settings);
+    const QString path = cacheFilePath();
+    QByteArray bytes;
+    CacheCopy copy;
+    if (!readCacheBytes(path, &bytes) || !copy.open(bytes)) {
+        logCacheFailure("encoder_probe_cache_read_failed", path, QSettings::AccessError);
+        return {};
+    }
+    const QString value = copy.settings().value(kEncoderKey).toString().trimmed();
+    if (copy.settings().status() != QSettings::NoError) {
+        logCacheFailure("encoder_probe_cache_read_failed", path, copy.settings().status());
         return {};
     }
     return value;
@@ -41,11 +107,21 @@ QString SettingsEncoderProbeCache::preferredHardwareEncoder()
 
 void SettingsEncoderProbeCache::setPreferredHardwareEncoder(const QString& encoder)
 {
-    const std::unique_ptr<QSettings> settings = openCacheSettings();
-    settings->setValue(kEncoderKey, encoder);
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        logCacheFailure("encoder_probe_cache_write_failed", *settings);
+    const QString path = cacheFilePath();
+    QByteArray bytes;
+    CacheCopy copy;
+    if (!readCacheBytes(path, &bytes) || !copy.open(bytes)) {
+        logCacheFailure("encoder_probe_cache_write_failed", path, QSettings::AccessError);
+        return;
+    }
+    copy.settings().setValue(kEncoderKey, encoder);
+    QByteArray written;
+    if (!copy.syncedBytes(&written)) {
+        logCacheFailure("encoder_probe_cache_write_failed", path, QSettings::AccessError);
+        return;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !platform::writeFileAtomically(path, written).ok)
+        logCacheFailure("encoder_probe_cache_write_failed", path, QSettings::AccessError);
 }
 
 QString PreferenceDocumentProvider::uiLanguage() const

@@ -6,8 +6,9 @@
 namespace vorlane::runtime {
 
 // The export probe's chosen hardware encoder in the user's settings
-// ("Vorlane"/"VideoExportRuntime", INI); each call opens its own settings
-// object, so export worker threads may call it.
+// ("Vorlane"/"VideoExportRuntime", INI); each call reads the file afresh, so
+// export worker threads and other processes may call it, and a write replaces
+// the file whole or leaves it as it was.
 class SettingsEncoderProbeCache final : public video_export::EncoderProbeCache {
 public:
     // Trimmed; empty when absent or unreadable (an unreadable store is logged).

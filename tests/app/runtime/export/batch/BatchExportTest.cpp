@@ -299,8 +299,7 @@ TEST_F(BatchExportTest, ATrackThatCannotBeReadIsTheFoldersFailureWithItsReason)
         (QStringList { QDir::toNativeSeparators(fifo)
                 + u" - The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s,
             QDir::toNativeSeparators(linked)
-                + u" - The track track.ogg cannot be read: it is a symbolic link to /dev/zero, and an export reads "
-                  "only a regular file in the chart folder. Copy the audio file in its place."_s }));
+                + u" - The track track.ogg cannot be read: it is a device, not an audio file."_s }));
     EXPECT_EQ(result.succeeded, 1);
     EXPECT_EQ(workerRuns(), 1);
 }

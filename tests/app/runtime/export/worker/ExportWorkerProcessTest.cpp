@@ -143,6 +143,7 @@ protected:
         s.difficultyId = 5;
         s.difficultyName = u"MAS"_s;
         s.originalChartPath = chart;
+        s.trackPath = QFileInfo(chart).absolutePath() + u"/track.mp3"_s;
         s.outputWidth = 320;
         s.outputHeight = 240;
         s.fps = 60;
@@ -456,6 +457,35 @@ TEST_F(ExportWorkerProcessTest, ACancelAfterASuccessfulFinishStillCompletes)
     ASSERT_TRUE(waitForOutcome());
     ASSERT_EQ(outcomeNotices().size(), 1);
     EXPECT_EQ(outcomeNotices().first().text, u"Export completed.\n\nSong_MAS.mp4"_s);
+}
+
+// A chart folder without a track exports a video without its music, and the
+// notice says why; a WAV holds what it holds and says nothing of it.
+TEST_F(ExportWorkerProcessTest, AVideoExportedWithoutATrackSaysItIsSilent)
+{
+    const struct {
+        int mode;
+        QString shown;
+    } cases[] = {
+        { video_export::OutputMp4,
+            u"Export completed.\n\nSong_MAS.mp4\n\nThe video is silent: the chart folder has no track.mp3, "
+            "track.wav, track.flac or track.ogg."_s },
+        { video_export::OutputWav, u"Export completed.\n\nSong_MAS.wav"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        script({ { kReady, finishedEvent(true), step("exit", 0) } });
+        video_export::VideoExportSnapshot job = snapshot(c.mode);
+        job.trackPath.clear();
+        ASSERT_TRUE(exportHost().launchVideoExportWorker(job, nullptr));
+        ASSERT_TRUE(waitForOutcome());
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        EXPECT_EQ(outcomeNotices().first().severity, u"information"_s);
+        EXPECT_EQ(outcomeNotices().first().text, c.shown);
+        ASSERT_TRUE(waitUntil([&] { return state().workerProcess == nullptr; }));
+        services.uiRequests.submitNoticeResult(outcomeNotices().first().id, false);
+        notices.clear();
+    }
 }
 
 TEST_F(ExportWorkerProcessTest, AnEndlessLineCostsNoMemoryAndStderrIsClipped)

@@ -236,12 +236,21 @@ TEST(ChartTrackProblem, TrackNamesTakenByWhatIsNoAudioFileAreFoundAndNamed)
             [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
             ChartTrackProblem::Fifo,
             u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s },
+        // A link to a regular file is the track itself; one to a FIFO is judged as the FIFO.
         { "a link, in another letter case", u"Track.OGG"_s, [&](const QString& p) { return QFile::link(elsewhere, p); },
-            ChartTrackProblem::Link,
-            u"The track Track.OGG cannot be read: it is a symbolic link to %1, and an export reads only a regular "
-            "file in the chart folder. Copy the audio file in its place."_s.arg(elsewhere) },
+            ChartTrackProblem::None, QString() },
+        { "a link to a FIFO", u"track.mp3"_s,
+            [&](const QString& p) {
+                const QString fifo = dir.filePath(u"fifo"_s);
+                return (QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0)
+                    && QFile::link(fifo, p);
+            },
+            ChartTrackProblem::Fifo,
+            u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s },
         { "a dangling link", u"track.wav"_s, [&](const QString& p) { return QFile::link(dir.filePath(u"gone"_s), p); },
-            ChartTrackProblem::Link, QString() },
+            ChartTrackProblem::Link,
+            u"The track track.wav cannot be read: it is a symbolic link to %1, which does not exist."_s.arg(
+                dir.filePath(u"gone"_s)) },
         { "a folder", u"track.flac"_s, [](const QString& p) { return QDir().mkpath(p); }, ChartTrackProblem::Folder,
             u"The track track.flac cannot be read: it is a folder, not an audio file."_s },
         { "an audio file", u"track.mp3"_s,
@@ -262,6 +271,8 @@ TEST(ChartTrackProblem, TrackNamesTakenByWhatIsNoAudioFileAreFoundAndNamed)
         }
         const ChartTrackProblem problem = findChartTrackProblem(folder, QString());
         EXPECT_EQ(problem.kind, c.kind);
+        // What has a problem is no track to read; what has none and is there is the track.
+        EXPECT_EQ(findChartTrackFile(folder), c.kind == ChartTrackProblem::None && c.make ? path : QString());
         if (c.kind == ChartTrackProblem::None)
             continue;
         EXPECT_EQ(problem.path, path);

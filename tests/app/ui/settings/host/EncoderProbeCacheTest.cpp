@@ -1,5 +1,6 @@
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -29,6 +30,31 @@ TEST(EncoderProbeCacheSettings, RemembersTheEncoderTrimmedAndStartsEmpty)
     EXPECT_EQ(cache.preferredHardwareEncoder(), QStringLiteral("h264_nvenc"));
     EXPECT_EQ(runtime::SettingsEncoderProbeCache().preferredHardwareEncoder(), QStringLiteral("h264_nvenc"))
         << "kept in the settings store, not in the object";
+}
+
+// The store is replaced whole or not at all: a disk that refuses the bytes
+// leaves the encoder remembered before, and the store keeps its other keys.
+TEST(EncoderProbeCacheSettings, AFullDiskKeepsTheEncoderRememberedBefore)
+{
+    QFile::remove(cacheFile());
+    {
+        QSettings other(cacheFile(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("other/key"), QStringLiteral("kept"));
+    }
+    runtime::SettingsEncoderProbeCache cache;
+    cache.setPreferredHardwareEncoder(QStringLiteral("h264_nvenc"));
+    const QByteArray before = test::readFileBytes(cacheFile());
+    ASSERT_FALSE(before.isEmpty());
+    {
+        const test::ScopedFullDisk full;
+        cache.setPreferredHardwareEncoder(QStringLiteral("hevc_qsv_with_a_longer_name"));
+    }
+    EXPECT_EQ(test::readFileBytes(cacheFile()), before);
+    EXPECT_EQ(cache.preferredHardwareEncoder(), QStringLiteral("h264_nvenc"));
+    EXPECT_EQ(QSettings(cacheFile(), QSettings::IniFormat).value(QStringLiteral("other/key")).toString(),
+        QStringLiteral("kept"));
+    cache.setPreferredHardwareEncoder(QStringLiteral("hevc_qsv"));
+    EXPECT_EQ(cache.preferredHardwareEncoder(), QStringLiteral("hevc_qsv"));
 }
 
 TEST(EncoderProbeCacheSettings, InstallingTwiceLeavesOneCacheAndAProvider)
