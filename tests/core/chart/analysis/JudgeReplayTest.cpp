@@ -2,6 +2,7 @@
 #include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/FindingsMerge.h"
 #include "core/chart/analysis/HandActions.h"
+#include "core/chart/analysis/IntervalIndex.h"
 #include "core/chart/analysis/JudgeSimulation.h"
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/NoteTimingTable.h"
@@ -502,6 +503,77 @@ TEST(PreparedNotes, ASlideEndingOnAnotherSlidesPathInItsDirection)
         ASSERT_EQ(prepared.size(), 2);
         EXPECT_EQ(prepared.at(0).endAtSlideStart, c.flagged);
         EXPECT_EQ(prepared.at(1).endAtSlideStart, c.candidateFlagged) << "the candidate keeps its own flag";
+    }
+}
+
+// The note an action that timed out overlaps: of the rows covering its area
+// and time, a slide's or wifi's first, then the earliest start, then the
+// greatest seq; never the action's own row.
+TEST(JudgeFindings, HoldingNoteOfATimedOutAction)
+{
+    struct Row {
+        const char16_t* kind;
+        double start;
+        double end;
+    };
+    struct Case {
+        const char* what;
+        QList<Row> rows;
+        int best; // row index, -1 for none
+        bool ownFirst = false; // the first row is the action's own
+        const char16_t* area = u"a1";
+    };
+    const Case cases[] = {
+        { "the earlier hold", { { u"hold", 1.0, 2.0 }, { u"hold", 0.5, 2.0 } }, 1 },
+        { "a slide over earlier holds", { { u"hold", 0.5, 2.0 }, { u"slide", 1.2, 2.0 }, { u"hold", 0.4, 2.0 } }, 1 },
+        { "equal starts: the greater seq", { { u"hold", 1.0, 2.0 }, { u"hold", 1.0, 2.0 } }, 1 },
+        { "not its own row", { { u"hold", 0.5, 2.0 }, { u"hold", 1.0, 2.0 } }, 1, true },
+        { "rows ending before it", { { u"hold", 0.5, 1.4 } }, -1 },
+        { "rows starting after it", { { u"hold", 1.6, 2.0 } }, -1 },
+        { "no area", { { u"hold", 0.5, 2.0 } }, -1, false, u"" },
+    };
+    const double t = 1.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TimelineNoteMarker> notes;
+        for (qsizetype i = 0; i < c.rows.size(); ++i) {
+            TimelineNoteMarker note;
+            note.kind = QString::fromUtf16(c.rows.at(i).kind);
+            note.time = c.rows.at(i).start;
+            note.endTime = c.rows.at(i).end;
+            note.insertionIndex = qint32(i);
+            note.sourceLine = qint32(i + 1);
+            notes.append(note);
+        }
+        QList<QString> keys;
+        for (const TimelineNoteMarker& note : std::as_const(notes))
+            keys.append(muri::noteIdentityKey(note));
+        const QList<muri::MuriJudgeAction> noActions;
+        muri::MuriJudgeTimingRows rows(notes, noActions, &keys);
+        QHash<QString, QList<muri::MuriInterval>> spans;
+        for (qsizetype i = 0; i < c.rows.size(); ++i) {
+            rows.appendNoteRow(qint32(i), u"A1"_s, c.rows.at(i).start, c.rows.at(i).end);
+            spans[u"A1"_s].append({ c.rows.at(i).start, c.rows.at(i).end, qint32(i), 0.0 });
+        }
+        QHash<QString, muri::MuriIntervalIndex> areaIntervals;
+        for (auto it = spans.begin(); it != spans.end(); ++it)
+            areaIntervals.insert(it.key(), muri::buildIntervalIndex(std::move(it.value())));
+        muri::MuriTriggerEvent source;
+        source.fromSlideHead = true;
+        muri::findHoldingNoteSource(rows, areaIntervals, muri::buildNoteRefs(notes, &keys),
+            QString::fromUtf16(c.area), c.ownFirst ? keys.at(0) : u"action"_s, source, t);
+        if (c.best < 0) {
+            EXPECT_TRUE(source.noteKey.isEmpty());
+            EXPECT_TRUE(source.fromSlideHead) << "the source is left as it was";
+            continue;
+        }
+        EXPECT_EQ(source.noteKey, keys.at(c.best));
+        EXPECT_EQ(source.kind, QString::fromUtf16(c.rows.at(c.best).kind));
+        EXPECT_EQ(source.area, u"A1"_s);
+        EXPECT_DOUBLE_EQ(source.time, c.rows.at(c.best).start);
+        EXPECT_EQ(source.seq, c.best);
+        EXPECT_EQ(source.line, c.best + 1);
+        EXPECT_FALSE(source.fromSlideHead);
     }
 }
 
