@@ -93,10 +93,12 @@ Dialog {
                 return !host.windowChromeAt(at.x, at.y)
             }
         }
+        // Rises as the dialog fades in and falls as it fades out.
         Behavior on opacity {
+            id: scrimFade
             NumberAnimation {
-                duration: Theme.popupEnterDuration
-                easing.type: Easing.OutCubic
+                duration: scrimFade.targetValue > 0 ? Theme.popupEnterDuration : Theme.popupExitDuration
+                easing.type: scrimFade.targetValue > 0 ? Easing.OutCubic : Easing.InCubic
             }
         }
     }

@@ -19,11 +19,14 @@ AppMenu {
         action: Action { text: qsTrId("net.ui.download_page"); enabled: menu.actionsEnabled; onTriggered: menu.downloadRequested() }
     }
 
+    // Switched by `active`: a Qt 6.4 instantiator whose count model falls
+    // from 1 to 0 makes its object again at once.
     Instantiator {
-        model: menu.uploadEnabled ? 1 : 0
+        model: 1
+        active: menu.uploadEnabled
         delegate: AppMenuItem {
             objectName: "networkUpload"
-            action: Action { text: qsTrId("net.ui.upload_page"); enabled: menu.actionsEnabled; onTriggered: menu.uploadRequested() }
+            action: AppMenuAction { text: qsTrId("net.ui.upload_page"); enabled: menu.actionsEnabled; onTriggered: menu.uploadRequested() }
         }
         onObjectAdded: function(index, object) {
             let at = 0
@@ -33,6 +36,14 @@ AppMenu {
             }
             menu.insertItem(at + 1 + index, object)
         }
-        onObjectRemoved: function(index, object) { menu.removeItem(object) }
+        // Taken out, not destroyed: the instantiator destroys its own objects.
+        onObjectRemoved: function(index, object) {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i) === object) {
+                    menu.takeItem(i)
+                    return
+                }
+            }
+        }
     }
 }

@@ -256,48 +256,47 @@ Item {
         retainBackdrop: true
     }
 
-    component Entry: AppMenuItem {
-        property string keyLabel: ""
-        shortcutText: keyLabel
-    }
-
     // The commands with keys in this window: made with the bar, so that their
     // keys work before the menus that show them are made.
-    Action {
+    AppMenuAction {
         id: newAction
+        shortcutText: bar.keyText("file.new", "Ctrl+Shift+N")
         enabled: bar.commandsEnabled
         text: qsTrId("action.new")
         shortcut: bar.keySequence("file.new", "Ctrl+Shift+N")
         onTriggered: bar.commands.newDocumentRequested()
     }
-    Action {
+    AppMenuAction {
         id: openAction
+        shortcutText: bar.keyText("file.open", "Ctrl+Shift+O")
         enabled: bar.commandsEnabled
         text: qsTrId("action.open")
         shortcut: bar.keySequence("file.open", "Ctrl+Shift+O")
         onTriggered: bar.commands.openRequested()
     }
-    Action {
+    AppMenuAction {
         id: saveAction
+        shortcutText: bar.standardText(StandardKey.Save)
         text: qsTrId("action.save")
         enabled: bar.commandsEnabled && bar.saveEnabled
         shortcut: StandardKey.Save
         onTriggered: bar.commands.saveRequested()
     }
-    Action {
+    AppMenuAction {
         id: saveAsAction
+        shortcutText: bar.standardText(StandardKey.SaveAs)
         text: qsTrId("action.save_as")
         enabled: bar.commandsEnabled && bar.documentAvailable
         shortcut: StandardKey.SaveAs
         onTriggered: bar.commands.saveAsRequested()
     }
-    Action { id: undoAction; text: qsTrId("qml.undo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canUndo; shortcut: StandardKey.Undo; onTriggered: bar.commands.undoRequested() }
-    Action { id: redoAction; text: qsTrId("action.redo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canRedo; shortcut: StandardKey.Redo; onTriggered: bar.commands.redoRequested() }
-    Action { id: cutAction; text: qsTrId("action.cut"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCut; shortcut: StandardKey.Cut; onTriggered: bar.commands.cutRequested() }
-    Action { id: copyAction; text: qsTrId("action.copy"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCopy; shortcut: StandardKey.Copy; onTriggered: bar.commands.copyRequested() }
-    Action { id: pasteAction; text: qsTrId("action.paste"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canPaste; shortcut: StandardKey.Paste; onTriggered: bar.commands.pasteRequested() }
-    Action { id: findAction; text: qsTrId("metadata.find"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; shortcut: StandardKey.Find; onTriggered: bar.commands.findRequested() }
-    Action { id: selectAllAction; text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
+    AppMenuAction { id: undoAction; shortcutText: bar.standardText(StandardKey.Undo); text: qsTrId("qml.undo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canUndo; shortcut: StandardKey.Undo; onTriggered: bar.commands.undoRequested() }
+    AppMenuAction { id: redoAction; shortcutText: bar.standardText(StandardKey.Redo); text: qsTrId("action.redo"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canRedo; shortcut: StandardKey.Redo; onTriggered: bar.commands.redoRequested() }
+    AppMenuAction { id: cutAction; shortcutText: bar.standardText(StandardKey.Cut); text: qsTrId("action.cut"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCut; shortcut: StandardKey.Cut; onTriggered: bar.commands.cutRequested() }
+    AppMenuAction { id: copyAction; shortcutText: bar.standardText(StandardKey.Copy); text: qsTrId("action.copy"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canCopy; shortcut: StandardKey.Copy; onTriggered: bar.commands.copyRequested() }
+    AppMenuAction { id: pasteAction; shortcutText: bar.standardText(StandardKey.Paste); text: qsTrId("action.paste"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canPaste; shortcut: StandardKey.Paste; onTriggered: bar.commands.pasteRequested() }
+    AppMenuAction { id: findAction; shortcutText: bar.standardText(StandardKey.Find); text: qsTrId("metadata.find"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; shortcut: StandardKey.Find; onTriggered: bar.commands.findRequested() }
+    AppMenuAction { id: selectAllAction; shortcutText: bar.standardText(StandardKey.SelectAll); text: qsTrId("net.select_all"); enabled: bar.commandsEnabled && bar.editorCommandsEnabled; shortcut: StandardKey.SelectAll; onTriggered: bar.commands.selectAllRequested() }
 
     // The menus; their entries stand in the bar above. They are made between
     // frames once the workbench's first frame is on screen, or at once when
@@ -319,14 +318,12 @@ Item {
                 title: bar.menuTitles[0]
                 retainBackdrop: true
 
-                Entry {
+                AppMenuItem {
                     objectName: "fileNew"
-                    keyLabel: bar.keyText("file.new", "Ctrl+Shift+N")
                     action: newAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "fileOpen"
-                    keyLabel: bar.keyText("file.open", "Ctrl+Shift+O")
                     action: openAction
                 }
                 AppMenu {
@@ -387,10 +384,10 @@ Item {
                 }
                 // In this window the Close key closes the difficulty tab first,
                 // so the row shows the key only where it binds it.
-                Entry {
+                AppMenuItem {
                     objectName: "fileCloseDocument"
-                    keyLabel: bar.bindsKeys ? bar.standardText(StandardKey.Close) : ""
-                    action: Action {
+                    action: AppMenuAction {
+                        shortcutText: bar.bindsKeys ? bar.standardText(StandardKey.Close) : ""
                         text: qsTrId("qml.close_document")
                         enabled: bar.commandsEnabled && bar.documentAvailable
                         shortcut: bar.bindsKeys ? StandardKey.Close : ""
@@ -398,12 +395,11 @@ Item {
                     }
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "fileSave"
-                    keyLabel: bar.standardText(StandardKey.Save)
                     action: saveAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "fileSaveWhole"
                     action: Action {
                         text: qsTrId("qml.save_entire_document")
@@ -411,9 +407,8 @@ Item {
                         onTriggered: bar.commands.saveWholeDocumentRequested()
                     }
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "fileSaveAs"
-                    keyLabel: bar.standardText(StandardKey.SaveAs)
                     action: saveAsAction
                 }
             }
@@ -424,49 +419,42 @@ Item {
                 title: bar.menuTitles[1]
                 retainBackdrop: true
 
-                Entry {
+                AppMenuItem {
                     objectName: "editUndo"
-                    keyLabel: bar.standardText(StandardKey.Undo)
                     action: undoAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "editRedo"
-                    keyLabel: bar.standardText(StandardKey.Redo)
                     action: redoAction
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "editCut"
-                    keyLabel: bar.standardText(StandardKey.Cut)
                     action: cutAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "editCopy"
-                    keyLabel: bar.standardText(StandardKey.Copy)
                     action: copyAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "editPaste"
-                    keyLabel: bar.standardText(StandardKey.Paste)
                     action: pasteAction
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "editFind"
-                    keyLabel: bar.standardText(StandardKey.Find)
                     action: findAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "editSelectAll"
-                    keyLabel: bar.standardText(StandardKey.SelectAll)
                     action: selectAllAction
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "editSelectLine"
                     action: Action { text: qsTrId("qml.select_current_line"); enabled: bar.commandsEnabled && !!bar.commands && bar.commands.canFind; onTriggered: bar.commands.selectCurrentLineRequested() }
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "editMetadata"
                     action: Action { text: qsTrId("dialog.unsaved_field_changes.field.metadata"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.metadataRequested() }
                 }
@@ -489,8 +477,8 @@ Item {
                     AppMenuItem {
                         required property var row
                         objectName: "adjustTransform_" + row.id
-                        shortcutText: bar.keyText(row.id, "")
-                        action: Action {
+                        action: AppMenuAction {
+                            shortcutText: bar.keyText(row.id, "")
                             text: qsTrId(row.labelKey)
                             enabled: bar.commandsEnabled && adjustMenu.rowsEnabled
                             shortcut: bar.bindsKeys ? bar.keySequence(row.id, "") : ""
@@ -530,7 +518,7 @@ Item {
                 title: bar.menuTitles[3]
                 retainBackdrop: true
 
-                Entry {
+                AppMenuItem {
                     objectName: "toolsLatency"
                     action: Action { text: qsTrId("qml.latency_calibration"); enabled: bar.commandsEnabled && bar.toolCommandsEnabled; onTriggered: bar.commands.latencyCalibrationRequested() }
                 }
@@ -555,20 +543,20 @@ Item {
                 title: bar.menuTitles[4]
                 retainBackdrop: true
 
-                Entry {
+                AppMenuItem {
                     objectName: "previewSpeedDown"
-                    keyLabel: bar.keyText("preview.speed_down", "Ctrl+O")
-                    action: Action {
+                    action: AppMenuAction {
+                        shortcutText: bar.keyText("preview.speed_down", "Ctrl+O")
                         text: qsTrId("action.preview_speed_down")
                         enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
                         shortcut: bar.bindsKeys ? bar.keySequence("preview.speed_down", "Ctrl+O") : ""
                         onTriggered: bar.commands.previewRateStepRequested(-1)
                     }
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "previewSpeedUp"
-                    keyLabel: bar.keyText("preview.speed_up", "Ctrl+P")
-                    action: Action {
+                    action: AppMenuAction {
+                        shortcutText: bar.keyText("preview.speed_up", "Ctrl+P")
                         text: qsTrId("action.preview_speed_up")
                         enabled: bar.commandsEnabled && bar.playbackCommandsEnabled
                         shortcut: bar.bindsKeys ? bar.keySequence("preview.speed_up", "Ctrl+P") : ""
@@ -576,7 +564,7 @@ Item {
                     }
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "previewRenderModeMenuAction"
                     action: Action {
                         text: qsTrId("menu.preview_rendering_mode")
@@ -585,11 +573,11 @@ Item {
                     }
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "previewAudioSettings"
                     action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.audio_settings"); onTriggered: bar.commands.audioSettingsRequested() }
                 }
-                Entry {
+                AppMenuItem {
                     objectName: "previewSettings"
                     action: Action { enabled: bar.commandsEnabled; text: qsTrId("action.video_settings"); onTriggered: bar.commands.previewSettingsRequested() }
                 }
@@ -611,12 +599,12 @@ Item {
                 title: bar.menuTitles[6]
                 retainBackdrop: true
 
-                Entry {
+                AppMenuItem {
                     objectName: "extrasGuide"
                     action: Action { enabled: bar.commandsEnabled; text: qsTrId("setup.wizard"); onTriggered: bar.commands.setupWizardRequested() }
                 }
                 AppMenuSeparator {}
-                Entry {
+                AppMenuItem {
                     objectName: "extrasPet"
                     action: Action {
                         text: bar.pet && bar.pet.visible ? qsTrId("pet.hide") : qsTrId("pet.show")

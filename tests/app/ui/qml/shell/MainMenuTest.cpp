@@ -9,14 +9,14 @@ using vorlane::test::QmlTest;
 namespace {
 
 // The menu bar in a window that stages its start, as the editor's does.
-QByteArray stagedMenuBar(const char* extra = "")
+QByteArray stagedMenuBar(const char* extra = "", const char* documentSession = "null")
 {
     return QByteArray(R"(Window {
     visible: true; width: 900; height: 120
     property bool workbenchSettled: false
     property alias bar: bar
-    MainMenu { id: bar; commands: null; shortcuts: null; pet: null; documentSession: null; )")
-        + extra + " } }";
+    MainMenu { id: bar; commands: null; shortcuts: null; pet: null; documentSession: )")
+        + documentSession + "\n" + extra + " } }";
 }
 
 class MainMenuTest : public QmlTest {};
@@ -50,4 +50,51 @@ TEST_F(MainMenuTest, TheMenusWaitForTheSettledWorkbenchUnlessOneIsWanted)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->property("bar").value<QObject*>()->property("menusReady").toBool())
         << "the platform's menu bar needs them from the start";
+}
+
+// The backup list is read at each opening: at most ten rows show and the rest
+// scroll; an empty list shows one disabled row.
+TEST_F(MainMenuTest, BackupListShowsTenRowsAndAPlaceholderWhenEmpty)
+{
+    std::unique_ptr<QObject> window(qml.createObject(stagedMenuBar("",
+        "QtObject { property var backups: []\n"
+        "function backupDocuments() { return backups }\n"
+        "function recentDocuments() { return [] }\n"
+        "function chartTransformMenu() { return [] } }")));
+    ASSERT_TRUE(window);
+    QObject* bar = window->property("bar").value<QObject*>();
+    QVariant menus;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "ensureMenus", Q_RETURN_ARG(QVariant, menus)));
+    QObject* backups = vorlane::test::childObject(menus.toList().constFirst().value<QObject*>(), "backupMenu");
+    ASSERT_TRUE(backups);
+    QObject* session = bar->property("documentSession").value<QObject*>();
+    // Opened by itself here, at the bar, rather than from the File menu.
+    backups->setProperty("parent", QVariant::fromValue(bar));
+
+    QVariantList many;
+    for (int i = 0; i < 25; ++i)
+        many.append(QVariantMap { { QStringLiteral("label"), QString::number(i) },
+            { QStringLiteral("path"), QStringLiteral("/backups/%1.txt").arg(i) } });
+    for (const int rows : { 25, 0, 3 }) {
+        session->setProperty("backups", many.mid(0, rows));
+        QMetaObject::invokeMethod(backups, "open");
+        ASSERT_TRUE(qml.waitUntil([&] { return backups->property("opened").toBool(); })) << rows;
+        const int shown = std::max(rows, 1);
+        ASSERT_EQ(backups->property("count").toInt(), shown) << rows;
+        auto* list = backups->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(list);
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(backups, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        ASSERT_TRUE(first);
+        // The list lays its rows out as the menu opens.
+        const double wanted = std::min(shown, 10) * first->implicitHeight();
+        EXPECT_TRUE(qml.waitUntil([&] { return list->implicitHeight() == wanted; }, 5000))
+            << rows << ": " << list->implicitHeight() << " for " << wanted;
+        EXPECT_EQ(first->property("enabled").toBool(), rows > 0) << rows;
+        if (rows == 0) {
+            EXPECT_EQ(first->property("text").toString(), QStringLiteral("No backups"));
+        }
+        QMetaObject::invokeMethod(backups, "close");
+        ASSERT_TRUE(qml.waitUntil([&] { return !backups->property("visible").toBool(); })) << rows;
+    }
 }

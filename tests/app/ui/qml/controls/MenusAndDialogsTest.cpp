@@ -1,0 +1,275 @@
+#include "QmlHarness.h"
+
+#include <QEasingCurve>
+#include <QSignalSpy>
+
+using vorlane::test::childItem;
+using vorlane::test::QmlTest;
+
+namespace {
+
+class MenusAndDialogsTest : public QmlTest {
+protected:
+    static QObject* popupOf(QObject* holder, const char* name = "menu") { return holder->property(name).value<QObject*>(); }
+    static QQuickItem* rowAt(QObject* menu, int index)
+    {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+        return row;
+    }
+    void closeAndSettle(QObject* popup)
+    {
+        QMetaObject::invokeMethod(popup, "close");
+        qml.waitUntil([&] { return !popup->property("visible").toBool(); });
+    }
+};
+
+// --- Menus --------------------------------------------------------------------
+
+TEST_F(MenusAndDialogsTest, MenuWidthFollowsItsRowsItsAnchorAndTheWindow)
+{
+    // Rows narrower than 180 - 14 give 180; hugging gives the widest row plus
+    // the paddings; an anchor widens the menu unless it hugs; the window caps it.
+    struct Case {
+        const char* rows;
+        bool hug;
+        double anchorWidth;
+        int windowWidth;
+        double expected;
+    };
+    const Case cases[] = {
+        { "Item { implicitWidth: 60; implicitHeight: 28 }", false, 0, 640, 180 },
+        { "Item { implicitWidth: 60; implicitHeight: 28 }", true, 0, 640, 74 },
+        { "Item { implicitWidth: 60; implicitHeight: 28 }\nItem { implicitWidth: 90; implicitHeight: 28 }", true, 0, 640, 104 },
+        { "Item { implicitWidth: 60; implicitHeight: 28 }", false, 300, 640, 300 },
+        { "Item { implicitWidth: 60; implicitHeight: 28 }", true, 300, 640, 74 },
+        { "Item { implicitWidth: 400; implicitHeight: 28 }", false, 0, 640, 414 },
+        { "Item { implicitWidth: 400; implicitHeight: 28 }", false, 0, 300, 300 },
+    };
+    for (const Case& c : cases) {
+        const std::string tag = std::string(c.rows) + (c.hug ? " hug" : "") + " anchor " + std::to_string(c.anchorWidth);
+        qml.window().resize(c.windowWidth, 480);
+        qml.settle();
+        QQuickItem* anchor = qml.create(QByteArray("Item { x: 0; y: 300; height: 20; width: ")
+            + QByteArray::number(c.anchorWidth > 0 ? c.anchorWidth : 30) + "\nproperty alias menu: menu\nAppMenu { id: menu; hugContent: "
+            + (c.hug ? "true" : "false") + "\n" + c.rows + " } }");
+        ASSERT_TRUE(anchor) << tag;
+        QObject* menu = popupOf(anchor);
+        if (c.anchorWidth > 0)
+            QMetaObject::invokeMethod(menu, "openAt", Q_ARG(QVariant, QVariant::fromValue<QObject*>(anchor)));
+        else
+            QMetaObject::invokeMethod(menu, "open");
+        qml.settle();
+        EXPECT_DOUBLE_EQ(menu->property("width").toDouble(), c.expected) << tag;
+        closeAndSettle(menu);
+        delete anchor;
+    }
+}
+
+TEST_F(MenusAndDialogsTest, OpenAtPlacesTheMenuAboveItsAnchorAndIgnoresNoAnchor)
+{
+    QQuickItem* anchor = qml.create("Item { x: 300; y: 300; width: 40; height: 20\nproperty alias menu: menu\n"
+                                    "AppMenu { id: menu; Item { implicitWidth: 60; implicitHeight: 28 } } }");
+    ASSERT_TRUE(anchor);
+    QObject* menu = popupOf(anchor);
+    QMetaObject::invokeMethod(menu, "openAt", Q_ARG(QVariant, QVariant::fromValue<QObject*>(nullptr)));
+    qml.settle();
+    EXPECT_FALSE(menu->property("visible").toBool());
+
+    for (const bool rightAligned : { false, true }) {
+        menu->setProperty("openRightAligned", rightAligned);
+        QMetaObject::invokeMethod(menu, "openAt", Q_ARG(QVariant, QVariant::fromValue<QObject*>(anchor)));
+        qml.settle();
+        ASSERT_TRUE(menu->property("active").toBool());
+        EXPECT_EQ(menu->property("anchorItem").value<QObject*>(), anchor);
+        const double width = menu->property("width").toDouble();
+        EXPECT_DOUBLE_EQ(width, 180);
+        // Its bottom edge on the anchor's top edge; right-aligned, it reaches left.
+        EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), -menu->property("implicitHeight").toDouble());
+        EXPECT_DOUBLE_EQ(menu->property("x").toDouble(), rightAligned ? 40 - width : 0) << rightAligned;
+        closeAndSettle(menu);
+    }
+    delete anchor;
+}
+
+TEST_F(MenusAndDialogsTest, RowPrintsItsOwnKeyTextOrItsActionsAndDimsItWhenDisabled)
+{
+    struct Case {
+        const char* row;
+        const char* shown;
+        double opacity;
+    };
+    const Case cases[] = {
+        { "AppMenuItem { action: AppMenuAction { text: \"Mirror\"; shortcutText: \"Ctrl+J\" } }", "Ctrl+J", 1 },
+        { "AppMenuItem { shortcutText: \"Ctrl+K\"; action: AppMenuAction { text: \"Mirror\"; shortcutText: \"Ctrl+J\" } }",
+            "Ctrl+K", 1 },
+        { "AppMenuItem { action: AppMenuAction { text: \"Mirror\"; shortcutText: \"Ctrl+J\"; enabled: false } }", "Ctrl+J",
+            0.55 },
+        { "AppMenuItem { action: Action { text: \"Plain\" } }", "", 1 },
+    };
+    for (const Case& c : cases) {
+        QQuickItem* holder = qml.create(QByteArray("Column { property alias row: row\n") + QByteArray(c.row).insert(13, " id: row;")
+            + " }");
+        ASSERT_TRUE(holder) << c.row;
+        auto* row = holder->property("row").value<QQuickItem*>();
+        ASSERT_TRUE(row) << c.row;
+        QQuickItem* key = childItem(row, "menuItemShortcut");
+        ASSERT_TRUE(key) << c.row;
+        EXPECT_EQ(row->property("shownShortcutText").toString(), QString::fromLatin1(c.shown)) << c.row;
+        EXPECT_EQ(key->isVisible(), QByteArray(c.shown).size() > 0) << c.row;
+        EXPECT_DOUBLE_EQ(key->opacity(), c.opacity) << c.row;
+        // A row without key text reserves no gap for it.
+        if (QByteArray(c.shown).isEmpty()) {
+            QQuickItem* label = childItem(row, "menuItemLabel");
+            ASSERT_TRUE(label);
+            EXPECT_LE(row->implicitWidth(), std::ceil(row->property("chromeWidth").toDouble()) + std::ceil(label->implicitWidth()) + 1)
+                << c.row;
+        }
+        delete holder;
+    }
+}
+
+TEST_F(MenusAndDialogsTest, NetworkMenuKeepsOneUploadEntryDirectlyBelowDownload)
+{
+    QQuickItem* holder = qml.create("Item { property alias menu: menu\nDidadeActionsMenu { id: menu } }");
+    ASSERT_TRUE(holder);
+    QObject* menu = popupOf(holder);
+    QSignalSpy uploads(menu, SIGNAL(uploadRequested()));
+    EXPECT_EQ(menu->property("count").toInt(), 1);
+    for (const bool enabled : { true, false, true }) {
+        menu->setProperty("uploadEnabled", enabled);
+        qml.settle();
+        ASSERT_EQ(menu->property("count").toInt(), enabled ? 2 : 1) << enabled;
+        EXPECT_EQ(rowAt(menu, 0)->objectName(), QStringLiteral("networkDownload"));
+        if (enabled) {
+            EXPECT_EQ(rowAt(menu, 1)->objectName(), QStringLiteral("networkUpload"));
+        }
+    }
+    // The upload entry is an action of the menu's own kind, and choosing it asks for the upload.
+    QObject* action = rowAt(menu, 1)->property("action").value<QObject*>();
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->property("shortcutText").isValid());
+    QMetaObject::invokeMethod(action, "trigger");
+    EXPECT_EQ(uploads.count(), 1);
+    delete holder;
+}
+
+// --- Dialog frame -------------------------------------------------------------
+
+TEST_F(MenusAndDialogsTest, DialogSizeFollowsTheWindowLessItsMargins)
+{
+    struct Case {
+        int width;
+        int height;
+        double dialogWidth;
+        double dialogHeight;
+    };
+    const Case cases[] = {
+        { 900, 500, 460, 280 },
+        { 400, 500, 352, 280 },
+        { 900, 300, 460, 252 },
+        { 40, 40, 0, 0 },
+    };
+    QQuickItem* holder = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                    "AppDialog { id: dialog; title: \"Frame\" } }");
+    ASSERT_TRUE(holder);
+    QObject* dialog = popupOf(holder, "dialog");
+    for (const Case& c : cases) {
+        qml.window().resize(c.width, c.height);
+        qml.settle();
+        EXPECT_DOUBLE_EQ(dialog->property("width").toDouble(), c.dialogWidth) << c.width << "x" << c.height;
+        EXPECT_DOUBLE_EQ(dialog->property("height").toDouble(), c.dialogHeight) << c.width << "x" << c.height;
+    }
+    delete holder;
+}
+
+TEST_F(MenusAndDialogsTest, FooterShowsChoicesInOrderAndWrapsEarlierOnesBelow)
+{
+    QQuickItem* footer = qml.create(R"(
+DialogFooter {
+    width: 460
+    choices: [{ id: "download", label: "Download", role: "accept" },
+              { id: "later", label: "Later", role: "reject" },
+              { id: "skip", label: "Skip", enabled: false }]
+})");
+    ASSERT_TRUE(footer);
+    qml.settle();
+    QQuickItem* download = childItem(footer, "choiceDialogButton_download");
+    QQuickItem* later = childItem(footer, "choiceDialogButton_later");
+    QQuickItem* skip = childItem(footer, "choiceDialogButton_skip");
+    ASSERT_TRUE(download && later && skip);
+    EXPECT_LT(download->x(), later->x());
+    EXPECT_LT(later->x(), skip->x());
+    EXPECT_DOUBLE_EQ(skip->x() + skip->width(), 460 - 32);
+    EXPECT_DOUBLE_EQ(download->y(), later->y());
+    EXPECT_TRUE(download->property("emphasized").toBool());
+    EXPECT_FALSE(later->property("emphasized").toBool());
+    EXPECT_FALSE(skip->isEnabled());
+
+    // Room for two buttons only: skip and later stay on top, download wraps
+    // below, right-aligned.
+    footer->setWidth(32 + later->width() + skip->width() + 8 + 4);
+    qml.settle();
+    EXPECT_DOUBLE_EQ(later->y(), skip->y());
+    EXPECT_GT(download->y(), later->y());
+    EXPECT_DOUBLE_EQ(download->x() + download->width(), footer->width() - 32);
+
+    // No texts and no choices: no button, still 32 high.
+    QQuickItem* empty = qml.create("DialogFooter { width: 300 }");
+    ASSERT_TRUE(empty);
+    EXPECT_DOUBLE_EQ(empty->implicitHeight(), 32);
+    delete empty;
+    delete footer;
+}
+
+TEST_F(MenusAndDialogsTest, ChoiceDialogClosedFromOutsideReportsNothing)
+{
+    QQuickItem* holder = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                    "ChoiceDialog { id: dialog; message: \"Go on?\"; dismissChoiceId: \"no\"\n"
+                                    "choices: [{ id: \"no\", label: \"No\" }, { id: \"yes\", label: \"Yes\", role: \"accept\" }] } }");
+    ASSERT_TRUE(holder);
+    QObject* dialog = popupOf(holder, "dialog");
+    QSignalSpy chosen(dialog, SIGNAL(chosen(QString)));
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(chosen.count(), 0);
+    delete holder;
+}
+
+TEST_F(MenusAndDialogsTest, ScrimRisesWithTheEnterFadeAndFallsWithTheExitFade)
+{
+    QQuickItem* holder = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                    "AppDialog { id: dialog; title: \"Frame\" } }");
+    ASSERT_TRUE(holder);
+    QObject* dialog = popupOf(holder, "dialog");
+    // The scrim's fade, as it runs towards the value the dialog last gave it.
+    const auto fade = [&]() -> QObject* {
+        for (QQuickItem* layer : qml.window().contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (QQuickItem* item : layer->childItems()) {
+                for (QObject* child : item->children()) {
+                    if (child->inherits("QQuickBehavior"))
+                        return child->property("animation").value<QObject*>();
+                }
+            }
+        }
+        return nullptr;
+    };
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+    QObject* animation = fade();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->property("duration").toInt(), 120);
+    EXPECT_EQ(animation->property("easing").value<QEasingCurve>().type(), QEasingCurve::OutCubic);
+    QMetaObject::invokeMethod(dialog, "close");
+    qml.settle();
+    EXPECT_EQ(animation->property("duration").toInt(), 90);
+    EXPECT_EQ(animation->property("easing").value<QEasingCurve>().type(), QEasingCurve::InCubic);
+    ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    delete holder;
+}
+
+} // namespace
