@@ -56,6 +56,28 @@ TEST(StageMediaDiagnostics, MemoryTelemetryIsWrittenOnlyInDebugMode)
     }
 }
 
+// Releasing the decoder tells the release first and the released source's
+// summary last; a video loaded next is the second source.
+TEST(StageMediaDiagnostics, ReleasingTheDecoderSummarisesTheSourceItHeld)
+{
+    Switches switches(true, true);
+    LogTail tail(LogChannel::PvMemory);
+    StageMediaFixture f;
+    f.loadVideo();
+    f.host->releaseDecoderForFileReplace();
+    f.host->setChartPath(f.chart(), QStringLiteral("again.mp4")); // another override: loaded anew
+    QStringList reasons;
+    for (const QString& line : tail.lines(QStringLiteral("action=")))
+        reasons << line.section(u' ', 0, 2);
+    EXPECT_EQ(reasons,
+        (QStringList { QStringLiteral("action=boundary reason=source_load pv_memory_source_id=1"),
+            QStringLiteral("action=boundary reason=player_destroy_before pv_memory_source_id=1"),
+            QStringLiteral("action=boundary reason=clear_before pv_memory_source_id=1"),
+            QStringLiteral("action=boundary reason=clear_after pv_memory_source_id=1"),
+            QStringLiteral("action=summary reason=clear pv_memory_source_id=1"),
+            QStringLiteral("action=boundary reason=source_load pv_memory_source_id=2") }));
+}
+
 TEST(StageMediaDiagnostics, TheFirstPlaybackTraceArmsAtACommitAndReportsOneRenderStall)
 {
     ScopedEnv pacing("VORLANE_PREVIEW_FRAME_PACING_DIAG", QByteArray("1"));
