@@ -598,6 +598,14 @@ TEST(JudgeFindings, ChartsAsTheUserSeesThem)
             { u"slide 1-5 jump-start will early-judge tap 1, gap 100.0 ms."_s } },
         // A tap inside a hold on its button is never judged by a press of its own.
         { u"(120){4}1h[1:1],1,E", muri::Overlap, { u"tap 1 and same-position hold 1h formed overlap."_s } },
+        // Two taps on one button at once: the one left over times out under the
+        // other's press, whose label is its own.
+        { u"(120){4}1/1,E", muri::Overlap, { u"tap 1 formed overlap at the same position."_s } },
+        // A tap timed out under a slide's last pad at 2.25 s is reported here; at
+        // the slide's end, 2.5 s, the static checks have paired the two already.
+        { u"(120){4}1-5[1:1],,,,{8},5,E", muri::Overlap,
+            { u"tap 5 and same-position slide 1-5 formed overlap."_s } },
+        { u"(120){4}1-5[1:1],,,,,5,E", muri::Overlap, {} },
         // Taps on their own buttons at their own time: nothing.
         { u"(120){4}1,2,3/5,E", muri::Overlap, {} },
     };
