@@ -577,6 +577,56 @@ TEST(JudgeFindings, HoldingNoteOfATimedOutAction)
     }
 }
 
+// The slides whose star starts moving on the button and judge tick of a tap
+// or star head that the parser marked as at a slide start.
+TEST(JudgeFindings, SlideStartPartners)
+{
+    struct Case {
+        const char* what;
+        const char16_t* flaggedKind = u"tap";
+        bool flagged = true;
+        bool starHead = true;
+        int flaggedButton = 1;
+        double slideStart = 0.5; // the flagged note is at 0.5 s, the slide's head at 0.25 s
+        double slideTime = 0.25;
+        bool partner = true;
+    };
+    const Case cases[] = {
+        { .what = "a flagged tap at the start" },
+        { .what = "5 ms earlier, the same tick", .slideStart = 0.4975 },
+        { .what = "2 ms later, the next tick", .slideStart = 0.502, .partner = false },
+        { .what = "not flagged", .flagged = false, .partner = false },
+        { .what = "another button", .flaggedButton = 2, .partner = false },
+        { .what = "a flagged hold", .flaggedKind = u"hold", .partner = false },
+        { .what = "a flagged star head", .flaggedKind = u"slide" },
+        { .what = "a flagged slide without a star head", .flaggedKind = u"slide", .starHead = false, .partner = false },
+        { .what = "a start before the slide's head", .slideTime = 0.6, .partner = false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimelineNoteMarker slide;
+        slide.kind = u"slide"_s;
+        slide.time = c.slideTime;
+        slide.slideStartTime = c.slideStart;
+        slide.endTime = 1.0;
+        slide.startPosition = 1;
+        slide.endPosition = 5;
+        slide.sourceLine = 1;
+        TimelineNoteMarker flagged;
+        flagged.kind = QString::fromUtf16(c.flaggedKind);
+        flagged.time = 0.5;
+        flagged.endTime = flagged.kind == u"tap"_s ? -1.0 : 1.5;
+        flagged.slideStartTime = flagged.kind == u"slide"_s ? 0.75 : -1.0;
+        flagged.startPosition = c.flaggedButton;
+        flagged.atSlideStart = c.flagged;
+        flagged.hasStarHead = c.starHead;
+        flagged.sourceLine = 2;
+        const QSet<QString> partners = muri::collectSlideStartPartners({ slide, flagged });
+        EXPECT_EQ(partners.contains(muri::noteIdentityKey(slide)), c.partner);
+        EXPECT_EQ(partners.size(), c.partner ? 1 : 0);
+    }
+}
+
 TEST(JudgeFindings, ChartsAsTheUserSeesThem)
 {
     struct Case {
