@@ -156,7 +156,11 @@ void Session::construct()
 
     PreviewAppearanceState& appearance = m_services.previewAppearance;
     connect(&appearance, &PreviewAppearanceState::skinChanged, this, [this] { refreshPreviewSkinDirectory(true); });
-    connect(&appearance, &PreviewAppearanceState::judgeEffectStyleChanged, this, [this] { persistSettings(); });
+    connect(&appearance, &PreviewAppearanceState::judgeEffectStyleChanged, this, [this] {
+        if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+            canvas->setJudgeEffectStyle(m_services.previewAppearance.judgeEffectStyle);
+        persistSettings();
+    });
     connect(&appearance, &PreviewAppearanceState::introSoundChanged, this, [this] {
         // The runtime reloads its sounds from the current sources, the new intro sound among them.
         if (AudioRuntimePort* audio = m_context.sfxRuntime; audio != nullptr && audio->isBackendReady())

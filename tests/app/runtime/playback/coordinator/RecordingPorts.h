@@ -362,6 +362,7 @@ public:
     vorlane::preview::PreviewStageMediaStatus stageStatus;
     int stageStatusPushes = 0;
     bool stageStatusNotified = false;
+    int judgeEffectStyle = -1;
     QQuickWindow* window = nullptr;
 
     int count(const QString& prefix) const
@@ -437,7 +438,7 @@ public:
     void setTouchFlowSpeed(double) override { }
     void setSlideEarlierOnTop(bool) override { }
     void setTapJudgeTextDistance(int) override { }
-    void setJudgeEffectStyle(int) override { }
+    void setJudgeEffectStyle(int style) override { judgeEffectStyle = style; }
     void setShowDebugInfo(bool) override { }
     void setShowTimestamp(bool) override { }
     void setShowObjectStatsHud(bool) override { }

@@ -196,6 +196,17 @@ TEST_F(RuntimeObjects, APausedPositionHandsTheStageStateOverWithoutAskingForAFra
     clock().playing = false;
 }
 
+TEST_F(RuntimeObjects, ANewJudgeEffectStyleReachesTheLivePreview)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    canvas->judgeEffectStyle = -1;
+    ASSERT_TRUE(services.previewAppearance.setJudgeEffectStyle(1));
+    EXPECT_EQ(canvas->judgeEffectStyle, 1);
+    ASSERT_TRUE(services.previewAppearance.setJudgeEffectStyle(0));
+    EXPECT_EQ(canvas->judgeEffectStyle, 0);
+}
+
 TEST_F(RuntimeObjects, ANewIntroSoundReloadsTheSoundsOfAReadyRuntime)
 {
     auto* audio = new FakeAudioRuntime(session.get());
