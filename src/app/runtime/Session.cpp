@@ -438,6 +438,8 @@ Session::~Session()
         if (timer != nullptr)
             timer->stop();
     }
+    // The system timer period is given back however the session ends.
+    setFixedTimerHighResolution(m_context, false);
 
     logShutdownStep("destructor_body_exit");
 
@@ -1515,12 +1517,23 @@ void Session::refreshOutlineAndTouchPad()
 void Session::shutdownPreviewRuntime()
 {
     m_services.mediaToolsEngine = nullptr;
-    setFixedTimerHighResolution(m_context, false);
+    if (auto* mediaJobs = dynamic_cast<MediaJobsShutdown*>(m_mediaJobsHost.get()))
+        mediaJobs->stopAllJobs();
+    if (m_context.compositeSurface != nullptr) {
+        m_context.compositeSurface->setMediaHost(nullptr);
+        m_context.compositeSurface->setActive(false);
+    }
     for (QTimer* timer : { m_uiContext.pausedSeekTimer, m_uiContext.displayWatchdogTimer, m_uiContext.frameTimer,
              m_uiContext.playbackStatusTimer, m_uiContext.holdKeyTimer }) {
         if (timer != nullptr)
             timer->stop();
     }
+    setFixedTimerHighResolution(m_context, false);
+    if (PreviewCanvasPort* canvas = m_context.previewRuntime)
+        canvas->setPlaybackActive(false);
+    // The device watcher goes first: its cut-off handler reaches into the audio runtime.
+    shutdownPreviewAudio();
+    // The stage media host stays until the destructor: the QML scene holds it until the engine goes.
 }
 
 QString Session::previewSkinDirectory() const
