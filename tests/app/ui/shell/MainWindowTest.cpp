@@ -127,6 +127,55 @@ TEST_F(MainWindowTest, TitleHasAHyphenWhereTheViewShowsADash)
     EXPECT_TRUE(window->title().startsWith(u"* Renamed"_s));
 }
 
+// A drag over the window shows what its drop would open; a drag of nothing
+// acceptable shows no hint.
+TEST_F(MainWindowTest, ADragShowsWhatItsDropWouldOpen)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    const QString chart = demoChartCopy();
+    const QString track = m_charts.filePath(u"demo chart/track.mp3"_s);
+    const QString picture = m_charts.filePath(u"demo chart/bg.png"_s);
+    test::writeFileBytes(track, QByteArray("ID3"));
+    test::writeFileBytes(picture, QByteArray("png"));
+    QQuickItem* hint = item("chartDropHint");
+    QQuickItem* card = item("chartDropCard");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(hint->isEnabled());
+
+    const struct {
+        const char* name;
+        QStringList files;
+        QString text;
+    } cases[] = {
+        { "one chart", { chart }, u"Open Chart"_s },
+        { "a track", { track }, u"New or Open Chart"_s },
+        { "a picture", { picture }, QString() },
+    };
+    const QPoint centre(window->width() / 2, window->height() / 2);
+    for (const auto& c : cases) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& file : c.files)
+            urls.append(QUrl::fromLocalFile(file));
+        mime.setUrls(urls);
+        QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QTest::qWait(20);
+        EXPECT_EQ(hint->isVisible(), !c.text.isEmpty()) << c.name;
+        if (!c.text.isEmpty()) {
+            QQuickItem* text = card->childItems().value(0);
+            ASSERT_NE(text, nullptr) << c.name;
+            EXPECT_EQ(text->property("text").toString(), c.text) << c.name;
+        }
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 5000)) << c.name;
+    }
+}
+
 namespace {
 
 QList<QRectF> regionRects(const QVariant& answer)

@@ -334,3 +334,67 @@ TEST_F(WindowSurfaceTest, ResizeBorderHandsLeftPressesOnItsEdgesToTheWindowSyste
     host->setProperty("visibility", int(QWindow::Windowed));
     EXPECT_TRUE(border->isEnabled());
 }
+
+TEST_F(WindowSurfaceTest, BackdropSamplesAMarginAroundItsPopupAndTheOuterPopupBeneathIt)
+{
+    QQuickItem* root = qml.create(R"(import QtQuick.Templates as T
+Item {
+    id: scene
+    width: 640; height: 480
+    property alias plain: plain
+    property alias outer: outer
+    property alias inner: inner
+    Popup {
+        id: plain; objectName: "plain"; x: 100; y: 50; width: 120; height: 80; visible: true; padding: 0
+        background: BackdropBlur { objectName: "plainBackdrop"; sourceItem: scene; popup: plain; blurRadius: 25 }
+    }
+    Popup {
+        id: outer; objectName: "outer"; parent: T.Overlay.overlay; x: 200; y: 100; width: 300; height: 200
+        visible: true; padding: 0
+        property alias anchor: anchor
+        contentItem: Item { Item { id: anchor; x: 20; y: 30; width: 10; height: 10 } }
+        background: BackdropBlur { objectName: "outerBackdrop"; sourceItem: scene; popup: outer; blurRadius: 128 }
+    }
+    Popup {
+        id: inner; objectName: "inner"; parent: outer.anchor; width: 60; height: 40; visible: true; padding: 0
+        background: BackdropBlur { objectName: "innerBackdrop"; sourceItem: scene; popup: inner }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.settle(50);
+    auto* plain = root->property("plain").value<QObject*>();
+    auto* outer = root->property("outer").value<QObject*>();
+    auto* inner = root->property("inner").value<QObject*>();
+    const auto backdrop = [](QObject* popup) { return popup->property("background").value<QQuickItem*>(); };
+    const auto blurMax = [&](QObject* popup) { return childItem(backdrop(popup), "backdropBlurEffect")->property("blurMax").toInt(); };
+
+    // The margin is the blur radius; the blur runs at half the sample's size.
+    const struct {
+        QObject* popup;
+        double padding;
+        int blurMax;
+        bool outerBeneath;
+    } cases[] = { { plain, 25, 12, false }, { outer, 128, 64, false }, { inner, 96, 48, true } };
+    for (const auto& c : cases) {
+        QQuickItem* b = backdrop(c.popup);
+        ASSERT_NE(b, nullptr) << c.popup->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(b->property("padding").toDouble(), c.padding) << c.popup->objectName().toStdString();
+        EXPECT_EQ(blurMax(c.popup), c.blurMax) << c.popup->objectName().toStdString();
+        auto* beneath = b->property("overlaySource").value<QQuickItem*>();
+        EXPECT_EQ(beneath != nullptr, c.outerBeneath) << c.popup->objectName().toStdString();
+    }
+    // A dropdown inside a dialog samples that dialog: the overlay's child that holds it.
+    auto* beneath = backdrop(inner)->property("overlaySource").value<QQuickItem*>();
+    ASSERT_NE(beneath, nullptr);
+    EXPECT_EQ(beneath, backdrop(outer)->parentItem());
+
+    // The scene behind the popup and 25 around it, in the scene's coordinates.
+    EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(75, 25, 170, 130));
+    // Moves within one turn of the event loop give one new sample, at the last place.
+    plain->setProperty("x", 120);
+    plain->setProperty("x", 140);
+    EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(75, 25, 170, 130));
+    qml.settle();
+    EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(115, 25, 170, 130));
+    delete root;
+}
