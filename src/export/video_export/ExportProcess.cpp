@@ -36,13 +36,23 @@ bool failWith(QString* error, const QString& text)
     return false;
 }
 
+// The process's own failure, trimmed; empty when it had none. Qt leaves
+// "Unknown error" in a process that never failed and "Process operation timed
+// out" after a wait that only ran out, neither of which is the process's doing.
+QString processErrorText(const QProcess& process)
+{
+    if (process.error() == QProcess::UnknownError || process.error() == QProcess::Timedout)
+        return {};
+    return process.errorString().trimmed();
+}
+
 } // namespace
 
 QString describeProcessState(const QProcess& process)
 {
     return QStringLiteral("state=%1 exitStatus=%2 exitCode=%3 processError=%4 pid=%5")
         .arg(processStateName(process.state()), exitStatusName(process.exitStatus()),
-            QString::number(process.exitCode()), truncateForLog(process.errorString().trimmed(), kProcessErrorLimit),
+            QString::number(process.exitCode()), truncateForLog(processErrorText(process), kProcessErrorLimit),
             QString::number(process.processId()));
 }
 
@@ -78,7 +88,7 @@ QString collectProcessOutput(QProcess& process, int limit)
     if (!err.isEmpty())
         lines << QStringLiteral("stderr: ") + truncateForLog(err, limit);
     if (lines.isEmpty()) {
-        const QString processError = process.errorString().trimmed();
+        const QString processError = processErrorText(process);
         if (!processError.isEmpty())
             lines << QStringLiteral("process_error: ") + truncateForLog(processError, limit);
     }

@@ -166,13 +166,19 @@ TEST_F(ExportProcessTest, ProcessTexts)
     QProcess quiet;
     startShell(quiet, QStringLiteral("true"));
     ASSERT_TRUE(quiet.waitForFinished(5000));
-    // Qt's error string of a process that never failed is "Unknown error".
-    const QString quietOutput = collectProcessOutput(quiet, 100);
-    EXPECT_TRUE(quietOutput.isEmpty() || quietOutput.startsWith(QStringLiteral("process_error: ")));
-    EXPECT_TRUE(describeProcessState(quiet).startsWith(
-        QStringLiteral("state=NotRunning exitStatus=NormalExit exitCode=0 processError=")))
-        << describeProcessState(quiet).toStdString();
-    EXPECT_TRUE(describeProcessState(quiet).endsWith(QStringLiteral(" pid=0")));
+    // A process that never failed has no error to tell (Qt's "Unknown error" is none).
+    EXPECT_EQ(collectProcessOutput(quiet, 100), QString());
+    EXPECT_EQ(describeProcessState(quiet),
+        QStringLiteral("state=NotRunning exitStatus=NormalExit exitCode=0 processError= pid=0"));
+
+    // A wait that ran out is no failure of the process: it exits 1, quietly, after one.
+    QProcess waited;
+    startShell(waited, QStringLiteral("sleep 0.3; exit 1"));
+    EXPECT_FALSE(waited.waitForFinished(10));
+    ASSERT_TRUE(waited.waitForFinished(5000));
+    EXPECT_EQ(collectProcessOutput(waited, 100), QString());
+    EXPECT_EQ(describeProcessState(waited),
+        QStringLiteral("state=NotRunning exitStatus=NormalExit exitCode=1 processError= pid=0"));
 
     QProcess missing;
     missing.start(QStringLiteral("/nonexistent/ffmpeg"), {});

@@ -10,6 +10,7 @@
 #include "export/video_export/ExportLog.h"
 #include "export/video_export/ExportTempDirs.h"
 #include "export/video_export/FfmpegLocation.h"
+#include "export/video_export/audio/BassExportAudioBackend.h"
 #include "export/video_export/render/FrameProduction.h"
 #include "support/AudioFixtures.h"
 #include "support/LogTail.h"
@@ -558,6 +559,66 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
         EXPECT_EQ(exportTask(task).details,
             u"Place ffmpeg under app/ffmpeg or set VORLANE_FFMPEG_PATH.\n"_s + logPathLines());
     }
+}
+
+// The encode itself failing, after every frame went into it: an exit code
+// other than 0 or a crash of ffmpeg; and no audio engine at all before it.
+TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWithItsText)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QByteArray previous("an earlier export");
+    test::writeFileBytes(task.outputPath, previous);
+    const QString ffmpeg = resolveFfmpegExecutable();
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    // Real ffmpeg for every run; the encode into the temporary file then ends as the case says.
+    const struct {
+        const char* name;
+        const char* encodeEnd;
+        QString error;
+        QString event;
+    } cases[] = {
+        { "exit code 1", "exit 1", u"ffmpeg encode failed."_s, u"fail_ffmpeg_exit"_s },
+        { "crash", "kill -s SEGV $$", u"ffmpeg process failed."_s, u"fail_ffmpeg_wait"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wrapper = root.filePath(u"ffmpeg-%1"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'-')));
+        test::writeFileBytes(wrapper,
+            QByteArray("#!/bin/sh\n\"") + QFile::encodeName(ffmpeg) + "\" \"$@\" || exit $?\n"
+                + "case \"$*\" in *encoded_raw.mp4*) " + c.encodeEnd + " ;; esac\n");
+        ASSERT_TRUE(
+            QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(wrapper));
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(task);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(log.lines(u"[export/%1]"_s.arg(c.event)).size(), 1);
+        EXPECT_EQ(counted().size(), 75) << "every frame (2 s lead-in and 0.5 s at 30 fps) went into the encode";
+        EXPECT_TRUE(result.details.endsWith(logPathLines())) << result.details.toStdString();
+        EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    }
+    // ffmpeg said nothing about the failed encode: its command line stands in the details instead.
+    {
+        const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(root.filePath(u"ffmpeg-exit-code-1"_s)));
+        const VideoExportResult result = exportTask(task);
+        EXPECT_TRUE(result.details.contains(u"encoded_raw.mp4"_s)) << result.details.toStdString();
+    }
+
+    setExportAudioEngineMissingForTesting(true);
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = exportTask(task);
+    setExportAudioEngineMissingForTesting(false);
+    EXPECT_EQ(result.error, u"Unable to select export audio backend."_s);
+    EXPECT_EQ(result.details, u"BASS runtime libraries are missing\n"_s + logPathLines());
+    EXPECT_EQ(log.lines(u"[export/fail_audio_backend_select]"_s).size(), 1);
+    EXPECT_TRUE(counted().isEmpty());
+    EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
 TEST_F(VideoExportPipelineTest, CancelAtAnyPointLeavesNoFilesAndThePreviousOutputs)
