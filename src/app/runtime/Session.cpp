@@ -18,6 +18,7 @@
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "app/runtime/playback/ports/MediaToolsEngine.h"
 #include "app/runtime/playback/PlaybackDocumentPort.h"
+#include "app/runtime/playback/EditorFont.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/runtime/playback/PlaybackValidationPort.h"
 #include "app/runtime/playback/PreviewDataWarmup.h"
@@ -259,8 +260,9 @@ void Session::construct()
         m_timelineWheelZoom.zoomOut
             = shortcuts.gestureText(QStringLiteral("timeline.zoom_out"), QStringLiteral("Ctrl+WheelDown"));
     }
-    // The one timeline bridge, for the life of the session; its font is the UI font at 11 pt.
-    attachTimelineBridge(new timeline::TimelineQuickStateBridge(this, qGuiApp != nullptr ? QGuiApplication::font() : QFont()));
+    // The one timeline bridge, for the life of the session; it draws its texts in the
+    // editor's font (the bridge sets 11 pt).
+    attachTimelineBridge(new timeline::TimelineQuickStateBridge(this, qGuiApp != nullptr ? preferredEditorFont(0) : QFont()));
     if (m_factories.previewHost) {
         m_previewHost = m_factories.previewHost(*this);
     } else {
