@@ -62,8 +62,12 @@ Rectangle {
             elide: Text.ElideMiddle
             text: bar.documentName
         }
+        // Holds the right-hand fields at the right edge while there is no
+        // document; with one the document field fills the row instead.
         Item {
-            Layout.fillWidth: bar.documentName.length === 0
+            objectName: "statusBarSpacer"
+            visible: bar.documentName.length === 0
+            Layout.fillWidth: true
             Layout.preferredWidth: 0
         }
         StatusText {

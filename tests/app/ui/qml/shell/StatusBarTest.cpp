@@ -56,6 +56,23 @@ TEST_F(QmlTest, StatusBarShowsTheFieldsOfTheActiveEditor)
     QQuickItem* language = childItem(bar, "statusBarLanguage");
     EXPECT_NEAR(language->mapToItem(bar, QPointF(language->width(), 0)).x(), 600 - 8, 1.0);
 
+    // A path wider than the bar is shortened in the middle; the fields beside
+    // it keep their width and stand 14 from it and from each other.
+    bar->setProperty("updateAvailable", false);
+    bar->setProperty("selectionBeatText", QString());
+    bar->setProperty("documentName", QStringLiteral("/charts/") + QString(200, QLatin1Char('x')) + QStringLiteral("/maidata.txt"));
+    qml.settle(20);
+    QQuickItem* document = childItem(bar, "statusBarDocument");
+    QQuickItem* cursor = childItem(bar, "statusBarCursor");
+    EXPECT_TRUE(document->property("truncated").toBool());
+    EXPECT_EQ(document->property("elide").toInt(), int(Qt::ElideMiddle));
+    EXPECT_GE(cursor->width(), cursor->implicitWidth());
+    EXPECT_NEAR(cursor->x() - (document->x() + document->width()), 14.0, 0.5);
+    EXPECT_NEAR(language->x() - (cursor->x() + cursor->width()), 14.0, 0.5);
+    EXPECT_NEAR(document->mapToItem(bar, QPointF(0, 0)).x(), 8.0, 0.5);
+    bar->setProperty("updateAvailable", true);
+    qml.settle(20);
+
     // The badge raises the signal; the separator is one physical pixel.
     QSignalSpy activated(bar, SIGNAL(updateActivated()));
     qml.click(childItem(bar, "statusBarUpdateBadge"));
