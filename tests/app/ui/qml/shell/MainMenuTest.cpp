@@ -98,3 +98,56 @@ TEST_F(MainMenuTest, BackupListShowsTenRowsAndAPlaceholderWhenEmpty)
         ASSERT_TRUE(qml.waitUntil([&] { return !backups->property("visible").toBool(); })) << rows;
     }
 }
+
+// The native bar shows its titles without their mnemonic markers; a doubled
+// ampersand stays one ampersand. The in-window bar shows them as they come.
+TEST_F(MainMenuTest, NativeTitlesLoseTheirMnemonicMarkers)
+{
+    for (const bool native : { false, true }) {
+        std::unique_ptr<QObject> window(qml.createObject(stagedMenuBar(native ? "nativeMenuMode: true" : "")));
+        ASSERT_TRUE(window);
+        QObject* bar = window->property("bar").value<QObject*>();
+        const struct {
+            const char* title;
+            const char* shown;
+        } cases[] = { { "File(&F)", "File" }, { "Rock && Roll(&R)", "Rock & Roll" }, { "Save &As", "Save As" },
+            { "Plain", "Plain" } };
+        for (const auto& c : cases) {
+            QVariant shown;
+            QMetaObject::invokeMethod(bar, "menuTitle", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QString::fromUtf8(c.title)));
+            EXPECT_EQ(shown.toString(), QString::fromUtf8(native ? c.shown : c.title)) << c.title << " native " << native;
+        }
+    }
+}
+
+// A media tool asked for from a submenu is raised only once the menu run has
+// ended, so no menu stays open behind the tool's dialog.
+TEST_F(MainMenuTest, AMediaToolIsRaisedAfterTheOpenMenuClosed)
+{
+    std::unique_ptr<QObject> window(qml.createObject(R"(Window {
+    visible: true; width: 900; height: 400
+    property alias bar: bar
+    property var raised: []
+    MainMenuCommands {
+        id: bus
+        onMediaToolRequested: function(toolId) {
+            raised = raised.concat([toolId + (bar._activeMenu === null && !bar.topMenus()[3].active ? " closed" : " open")])
+        }
+    }
+    MainMenu { id: bar; commands: bus; shortcuts: null; pet: null; documentSession: null } })"));
+    ASSERT_TRUE(window);
+    QObject* bar = window->property("bar").value<QObject*>();
+    QVariant menus;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "ensureMenus", Q_RETURN_ARG(QVariant, menus)));
+    QVariant buttons;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "topButtons", Q_RETURN_ARG(QVariant, buttons)));
+    QObject* tools = menus.toList().value(3).value<QObject*>();
+    QObject* toolsEntry = buttons.toList().value(3).value<QObject*>();
+    ASSERT_TRUE(tools && toolsEntry);
+    QMetaObject::invokeMethod(bar, "toggleAnchoredMenu", Q_ARG(QVariant, QVariant::fromValue(tools)),
+        Q_ARG(QVariant, QVariant::fromValue(toolsEntry)));
+    ASSERT_TRUE(qml.waitUntil([&] { return tools->property("active").toBool(); }));
+    QMetaObject::invokeMethod(bar, "requestMediaTool", Q_ARG(QVariant, QStringLiteral("compressVideo")));
+    EXPECT_EQ(window->property("raised").toStringList(), QStringList { QStringLiteral("compressVideo closed") });
+    EXPECT_TRUE(qml.waitUntil([&] { return !tools->property("visible").toBool(); }));
+}

@@ -398,3 +398,69 @@ Item {
     EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(115, 25, 170, 130));
     delete root;
 }
+
+TEST_F(WindowSurfaceTest, CaptionButtonsFillByStateAndCallTheWindowAndItsChrome)
+{
+    QQuickItem* root = qml.create(R"(
+Item {
+    width: 300; height: 30
+    property alias buttons: buttons
+    property alias host: host
+    property alias chrome: chrome
+    QtObject {
+        id: host
+        property bool nativeMaterialActive: false
+        property int visibility: Window.Windowed
+        property int closes: 0
+        function close() { closes++ }
+    }
+    QtObject {
+        id: chrome
+        property var calls: []
+        function minimize() { calls = calls.concat(["minimize"]) }
+        function toggleMaximized() { calls = calls.concat(["toggleMaximized"]) }
+    }
+    WindowCaptionButtons { id: buttons; anchors.right: parent.right; hostWindow: host; windowChrome: chrome }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.settle();
+    auto* buttons = root->property("buttons").value<QQuickItem*>();
+    QObject* host = root->property("host").value<QObject*>();
+    QObject* chrome = root->property("chrome").value<QObject*>();
+    EXPECT_DOUBLE_EQ(buttons->width(), 138);
+    EXPECT_DOUBLE_EQ(buttons->height(), 30);
+    QQuickItem* minimize = childItem(buttons, "captionMinimize");
+    QQuickItem* close = childItem(buttons, "captionClose");
+    ASSERT_TRUE(minimize && close);
+    const auto fill = [](QQuickItem* button) {
+        return toColor(button->property("background").value<QQuickItem*>()->property("color"));
+    };
+    const QColor secondary = toColor(qml.evaluate("Theme.colors.text.secondary"));
+    EXPECT_EQ(fill(close).alpha(), 0);
+    EXPECT_EQ(toColor(close->property("iconColor")), secondary);
+
+    // The close button: red under the pointer, darker red held, a white glyph.
+    qml.hover(close);
+    EXPECT_EQ(fill(close), QColor(u"#C42B1C"));
+    EXPECT_EQ(toColor(close->property("iconColor")), QColor(Qt::white));
+    qml.press(close);
+    EXPECT_EQ(fill(close), QColor(u"#B32617"));
+    qml.release(close);
+    EXPECT_EQ(host->property("closes").toInt(), 1);
+    // The others: the chrome's hover fill over a wallpaper, the active text colour.
+    qml.hover(minimize);
+    EXPECT_EQ(fill(close).alpha(), 0);
+    EXPECT_EQ(fill(minimize), toColor(qml.evaluate("Theme.overlayColor(Theme.chromeStateColorsFor(false).hover)")));
+    EXPECT_EQ(toColor(minimize->property("iconColor")), toColor(qml.evaluate("Theme.colors.text.active")));
+    qml.click(minimize);
+    qml.click(childItem(buttons, "captionMaximize"));
+    EXPECT_EQ(chrome->property("calls").toStringList(), (QStringList { QStringLiteral("minimize"), QStringLiteral("toggleMaximized") }));
+
+    // Without a chrome object the two buttons do nothing; closing still works.
+    buttons->setProperty("windowChrome", QVariant::fromValue<QObject*>(nullptr));
+    qml.click(minimize);
+    qml.click(close);
+    EXPECT_EQ(host->property("closes").toInt(), 2);
+    qml.leave();
+    delete root;
+}
