@@ -92,8 +92,14 @@ QString SettingsEncoderProbeCache::preferredHardwareEncoder()
 {
     const QString path = cacheFilePath();
     QByteArray bytes;
+    if (!readCacheBytes(path, &bytes)) {
+        logCacheFailure("encoder_probe_cache_read_failed", path, QSettings::AccessError);
+        return {};
+    }
+    if (bytes.isEmpty())
+        return {}; // nothing remembered yet
     CacheCopy copy;
-    if (!readCacheBytes(path, &bytes) || !copy.open(bytes)) {
+    if (!copy.open(bytes)) {
         logCacheFailure("encoder_probe_cache_read_failed", path, QSettings::AccessError);
         return {};
     }
