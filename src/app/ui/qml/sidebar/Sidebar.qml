@@ -180,8 +180,9 @@ Item {
         anchors.bottom: parent.bottom
         width: root.activityBarWidth
         visible: !root.efficientMode
-        // The bar keeps its plain surface docked; in the drawer the card shows through.
-        color: root.compact ? "transparent" : Theme.chromeSurfaceColor(Theme.colors.background.activityBar, false)
+        // Docked it takes the window material where that is active; in the drawer the card shows through.
+        color: root.compact ? "transparent"
+                            : Theme.chromeSurfaceColor(Theme.colors.background.activityBar, Theme.nativeMaterialActive)
         buttonStateColors: root.compact ? Theme.colors.popupState : Theme.chromeStateColors
         activeView: root.activeView
         documentAvailable: root.hasDocument

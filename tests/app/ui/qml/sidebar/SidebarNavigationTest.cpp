@@ -16,6 +16,7 @@
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
+using vorlane::test::toColor;
 
 namespace {
 
@@ -393,4 +394,65 @@ TEST_F(SidebarNavigationTest, HiddenPagesWaitForTheSettledWorkbenchWhileAShownPa
     for (const char* name : { "efficientSidebar", "networkSidebar", "exportSidebar", "chartSidebar" })
         EXPECT_FALSE(page(name)->isVisible()) << name;
     EXPECT_TRUE(page("toolsSidebar")->isVisible());
+}
+
+TEST_F(SidebarNavigationTest, DockedSurfacesTakeTheWindowMaterialAndTheDrawerShowsItsCard)
+{
+    // A window whose native material is in use, so chrome surfaces differ from plain ones.
+    QObject* chrome = qml.createObject("QtObject { property bool nativeMaterialAvailable: true }");
+    qml.theme()->setProperty("windowChrome", QVariant::fromValue(chrome));
+    ASSERT_TRUE(qml.theme()->property("nativeMaterialActive").toBool());
+
+    const auto same = [&](const QVariant& shown, const QByteArray& expected) {
+        if (shown.metaType().id() == QMetaType::Bool)
+            return shown.toBool() == qml.evaluate(expected).toBool();
+        const QVariantMap states = shown.toMap();
+        if (!states.isEmpty()) {
+            for (const char* key : { "hover", "pressed", "selected" }) {
+                if (toColor(states.value(QLatin1String(key))) != toColor(qml.evaluate(expected + "." + key)))
+                    return false;
+            }
+            return true;
+        }
+        return toColor(shown) == toColor(qml.evaluate(expected));
+    };
+    const QByteArray panelChrome = "Theme.chromeSurfaceColor(Theme.colors.background.panel, true)";
+    const QByteArray panelSurface = "Theme.surfaceColor(Theme.colors.background.panel)";
+    const struct {
+        bool efficient;
+        const char* item;
+        const char* property;
+        QByteArray docked;
+        QByteArray drawer;
+    } cases[] = {
+        { false, "sidebarActivityBar", "color",
+            "Theme.chromeSurfaceColor(Theme.colors.background.activityBar, true)", "\"transparent\"" },
+        { false, "sidebarActivityBar", "buttonStateColors", "Theme.chromeStateColors", "Theme.colors.popupState" },
+        { false, "sidebarLibraryHost", "color", panelSurface, "\"transparent\"" },
+        { false, "chartSidebar", "color", panelSurface, "\"transparent\"" },
+        { false, "chartSidebar", "rowStateColors", "Theme.colors.listState", "Theme.colors.popupState" },
+        { true, "efficientHeader", "color", panelChrome, "\"transparent\"" },
+        { true, "efficientModeSwitch", "nativeMaterialActive", "true", "false" },
+        { true, "sidebarLibraryHost", "color", panelChrome, "\"transparent\"" },
+        { true, "efficientSidebar", "color", panelChrome, "\"transparent\"" },
+        { true, "efficientSidebar", "nativeMaterialActive", "true", "false" },
+    };
+    for (bool efficient : { false, true }) {
+        settings.setEfficientSidebarEnabled(efficient);
+        for (bool compact : { false, true }) {
+            create(compact);
+            for (const auto& c : cases) {
+                if (c.efficient != efficient)
+                    continue;
+                SCOPED_TRACE(std::string(c.item) + "." + c.property + (efficient ? " classic" : " standard")
+                    + (compact ? " drawer" : " docked"));
+                QQuickItem* item = childItem(sidebar, c.item);
+                ASSERT_TRUE(item);
+                EXPECT_TRUE(same(item->property(c.property), compact ? c.drawer : c.docked));
+            }
+            delete holder;
+            holder = nullptr;
+        }
+    }
+    qml.theme()->setProperty("windowChrome", QVariant());
 }
