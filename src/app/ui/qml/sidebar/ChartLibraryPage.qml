@@ -514,8 +514,6 @@ Rectangle {
                                         objectName: "chartLibraryCreateDifficulty"
                                         Accessible.name: qsTrId("action.new")
                                         onClicked: root.openSongAt(songRow.index)
-                                        Keys.onReturnPressed: root.openSongAt(songRow.index)
-                                        Keys.onEnterPressed: root.openSongAt(songRow.index)
                                     }
                                 }
                             }
@@ -591,7 +589,9 @@ Rectangle {
         property string tipText
         property bool tipWanted: false
         property Tooltip tip: null
-        readonly property bool lively: hovered || down
+        // Held for the moment of a keyboard click, which shows the pressed face first.
+        property bool flashing: false
+        readonly property bool lively: hovered || down || flashing
 
         implicitWidth: 30
         implicitHeight: 16
@@ -639,10 +639,30 @@ Rectangle {
         }
     }
 
-    // The badge of a song without difficulties.
+    // The badge of a song without difficulties. Return and Enter press it for a
+    // moment, then click it.
     component CreateDifficultyBadge: BadgeButton {
+        id: createBadge
+
         tipText: qsTrId("action.new")
         tipWanted: true
+
+        function animateClick() {
+            flashing = true
+            clickFlash.restart()
+        }
+
+        Keys.onReturnPressed: animateClick()
+        Keys.onEnterPressed: animateClick()
+
+        Timer {
+            id: clickFlash
+            interval: 100
+            onTriggered: {
+                createBadge.flashing = false
+                createBadge.clicked()
+            }
+        }
 
         IconImage {
             anchors.centerIn: parent

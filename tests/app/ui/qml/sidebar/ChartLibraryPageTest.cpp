@@ -299,6 +299,30 @@ TEST_F(ChartLibraryPageTest, RowsKeptOrReusedAcrossSearchesShowTheirOwnSong)
     EXPECT_EQ(requests(), (QStringList { chartOf("b") + u" 0"_s, chartOf("a") + u" 5"_s }));
 }
 
+TEST_F(ChartLibraryPageTest, ReturnOnABadgePressesTheCreateBadgeFirstAndOpensTheCursorsSongOtherwise)
+{
+    create(library);
+    // The create badge of the song without difficulties shows a press, then opens it.
+    QQuickItem* createBadge = badges(rowAt(0)).first();
+    ASSERT_EQ(createBadge->objectName(), u"chartLibraryCreateDifficulty"_s);
+    createBadge->forceActiveFocus(Qt::TabFocusReason);
+    qml.key(Qt::Key_Return);
+    EXPECT_TRUE(createBadge->property("lively").toBool()) << "the pressed face first";
+    EXPECT_TRUE(requests().isEmpty()) << "the click follows the press";
+    ASSERT_TRUE(qml.waitUntil([&] { return !requests().isEmpty(); }, 5000));
+    EXPECT_EQ(requests(), QStringList { chartOf("Aria") + u" 0"_s });
+    EXPECT_FALSE(createBadge->property("lively").toBool());
+
+    // On a difficulty badge the key reaches the list, which opens the cursor's song.
+    page->setProperty("requests", QVariantList());
+    QQuickItem* levelBadge = badges(rowAt(2)).last();
+    ASSERT_EQ(levelBadge->objectName(), u"chartLibraryDifficultyBadge"_s);
+    levelBadge->forceActiveFocus(Qt::TabFocusReason);
+    qml.key(Qt::Key_Enter);
+    qml.settle(150);
+    EXPECT_EQ(requests(), QStringList { chartOf("Aria") + u" 0"_s }) << "no cursor yet: the first song";
+}
+
 TEST_F(ChartLibraryPageTest, TheKeyboardMovesItsOwnCursorAndOpensTheSongMenu)
 {
     create(library);
