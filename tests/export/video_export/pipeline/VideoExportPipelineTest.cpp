@@ -393,6 +393,45 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
+// The intro's start sound: the built-in one when the asset folder has none;
+// none at all under a PV-preview intro, whose music plays from the track.
+TEST_F(VideoExportPipelineTest, TheIntroSoundFallsBackToTheBuiltInOneAndAPvIntroCopiesNone)
+{
+    logging::LogSwitches::exportDebugOutput.store(true);
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    task.intro.enabled = true;
+    task.intro.title = u"Test"_s;
+    task.introSoundFile = u"missing.wav"_s;
+    const QString emptyAssets = root.filePath(u"no-assets"_s);
+    QDir().mkpath(emptyAssets);
+    ui::setAssetDirectoryOverride(emptyAssets);
+    const struct {
+        const char* name;
+        bool pvPreview;
+        int copied;
+    } cases[] = { { "card intro", false, 1 }, { "PV-preview intro", true, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoExportTask t = task;
+        t.intro.pvPreview = c.pvPreview;
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(t);
+        ASSERT_TRUE(result.success) << result.details.toStdString();
+        const QStringList copies = log.lines(u"[export/intro_sfx]"_s);
+        ASSERT_EQ(copies.size(), c.copied);
+        EXPECT_TRUE(log.lines(u"[export/intro_sfx_extract_failed]"_s).isEmpty());
+        if (c.copied > 0) {
+            EXPECT_TRUE(copies.first().contains(u"source=:/intro/audio/track_start.wav temp="_s))
+                << copies.first().toStdString();
+            EXPECT_TRUE(copies.first().endsWith(u"/intro_sfx.wav"_s)) << copies.first().toStdString();
+        }
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
 // A file that takes the output's name while the export runs (another export,
 // another program) stays as it is: the export's files go under the next free
 // name, together, and the result says which.
