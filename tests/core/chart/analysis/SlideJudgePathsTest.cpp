@@ -3,7 +3,9 @@
 #include "core/chart/analysis/HandActions.h"
 #include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/JudgeTargets.h"
+#include "core/chart/analysis/MuriSlideTiming.h"
 #include "core/chart/analysis/NoteKeys.h"
+#include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/PreparedNotes.h"
 #include "core/chart/analysis/SlideJudgeData.h"
 #include "core/chart/analysis/SlideJudgePaths.h"
@@ -433,5 +435,193 @@ TEST(SlideJudgePaths, TailWindowsOfSlidesAndWifis)
     for (const auto& c : cases) {
         EXPECT_EQ(muri::slideTailOutsideWindow(10.0 + c.offset, 10.0, base), c.slide) << c.offset;
         EXPECT_EQ(muri::wifiTailOutsideWindow(10.0 + c.offset, 10.0, base), c.wifi) << c.offset;
+    }
+}
+
+// The simulated steps replace a slide's step reports segment by segment: a
+// step shared by two chained segments is reported in both, a skip names no
+// contact, and the relation tells the slide's own contact from another's.
+TEST(SlideJudgePaths, JudgeSequenceReportsPerSegment)
+{
+    auto contacts = std::make_shared<QList<muri::MuriNoteTarget>>(3);
+    (*contacts)[0].setKey(u"own"_s);
+    (*contacts)[1].setKey(u"other"_s);
+    (*contacts)[2].setKey(u"own-star"_s);
+    const auto reached = [&](double time, int source, bool skipped = false) {
+        muri::MuriJudgeStepState s;
+        s.reached = true;
+        s.skipped = skipped;
+        s.time = time;
+        s.source = source < 0 ? nullptr : &contacts->at(source);
+        return s;
+    };
+    muri::MuriSlidePathState state;
+    state.evaluated = true;
+    state.judgedAt = 3.0;
+    state.contacts = contacts;
+    state.judgeSequence = { { u"A1"_s }, { u"B2"_s, u"A2"_s }, { u"A3"_s }, { u"A4"_s, u"B4"_s }, { u"A5"_s } };
+    state.segments = muri::MuriSegmentSteps({ 0, 2 }, { 2, 4 });
+    state.stepStates = { reached(1.0, 0), reached(1.1, -1, true), reached(1.2, 1), reached(1.3, 2), reached(1.4, 0) };
+
+    muri::MuriSlideTiming timing;
+    timing.segments.resize(2);
+    timing.segments[0].judgedAt = 0.9;
+    muri::reserveJudgeRecord(timing);
+    const muri::MuriSlideTiming before = timing;
+
+    muri::MuriSlidePathState unevaluated;
+    muri::evaluateJudgeSequences(unevaluated, u"own"_s, timing);
+    EXPECT_EQ(timing, before);
+
+    muri::evaluateJudgeSequences(state, u"own"_s, timing);
+    ASSERT_EQ(timing.pathCheckpointGroups.size(), 2);
+    const muri::MuriCheckpointGroups& first = timing.pathCheckpointGroups.at(0);
+    const muri::MuriCheckpointGroups& second = timing.pathCheckpointGroups.at(1);
+    ASSERT_EQ(first.size(), 3);
+    ASSERT_EQ(second.size(), 3);
+    const struct {
+        const muri::MuriCheckpointGroups* groups;
+        int step;
+        double time;
+        quint32 relation;
+        QString key;
+        QString kind;
+    } rows[] = {
+        { &first, 0, 1.0, 0, u"own"_s, {} },
+        { &first, 1, 1.1, 3, {}, u"skipped"_s },
+        { &first, 2, 1.2, 1, u"other"_s, {} },
+        { &second, 0, 1.2, 1, u"other"_s, {} }, // the shared step, again
+        { &second, 1, 1.3, 1, u"own-star"_s, {} }, // its own star head counts as another key here
+        { &second, 2, 1.4, 0, u"own"_s, {} },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.time);
+        const auto group = row.groups->at(row.step);
+        ASSERT_EQ(group.size(), 1);
+        EXPECT_DOUBLE_EQ(group.at(0).judgedAt, row.time);
+        EXPECT_EQ(group.at(0).resolution, row.relation);
+        EXPECT_EQ(row.groups->sourceKey(group.at(0)), row.key);
+        EXPECT_EQ(row.groups->sourceKind(group.at(0)), row.kind);
+    }
+    EXPECT_EQ(first.pads(first.at(1).at(0)), (QStringList { u"B2"_s, u"A2"_s }));
+    ASSERT_EQ(timing.pathValues.size(), 1);
+    const auto segmentTimes = *timing.pathValues.begin();
+    ASSERT_EQ(segmentTimes.size(), 2);
+    EXPECT_EQ(segmentTimes.at(0), 1200000);
+    EXPECT_EQ(segmentTimes.at(1), 1400000);
+    EXPECT_DOUBLE_EQ(timing.segments.at(0).judgedAt, 0.9); // the entry's own time stays
+    EXPECT_DOUBLE_EQ(timing.tailJudgedAt, -1.0); // no problem: no problem time, whatever the finish
+    state.outsideCriticalWindow = true;
+    muri::evaluateJudgeSequences(state, u"own"_s, timing);
+    EXPECT_DOUBLE_EQ(timing.tailJudgedAt, 3.0);
+
+    // Three segments against a record of two: only the two are written; a
+    // segment whose last step has no time still gets its reports.
+    muri::MuriSlidePathState three;
+    three.evaluated = true;
+    three.judgedAt = 2.0;
+    three.contacts = contacts;
+    three.judgeSequence = { { u"A1"_s }, { u"B2"_s }, { u"A3"_s }, { u"B4"_s }, { u"A5"_s }, { u"B6"_s } };
+    three.segments = muri::MuriSegmentSteps({ 0, 2, 4 }, { 2, 4, 5 });
+    three.stepStates = { reached(1.0, 1), reached(1.1, 1), {}, reached(1.3, 1), reached(1.4, 1), reached(1.5, 1) };
+    muri::MuriSlideTiming two;
+    two.segments.resize(2);
+    muri::reserveJudgeRecord(two);
+    muri::evaluateJudgeSequences(three, u"own"_s, two);
+    ASSERT_EQ(two.pathCheckpointGroups.size(), 2);
+    EXPECT_EQ(two.pathCheckpointGroups.at(0).size(), 3);
+    EXPECT_EQ(two.pathCheckpointGroups.at(0).at(0).size(), 1);
+    EXPECT_TRUE(two.pathCheckpointGroups.at(0).at(2).isEmpty());
+    const auto twoTimes = *two.pathValues.begin();
+    ASSERT_EQ(twoTimes.size(), 2);
+    EXPECT_EQ(twoTimes.at(0), -1);
+    EXPECT_EQ(twoTimes.at(1), 1400000);
+}
+
+// A slide finding's text: text 7 unless another note's contact resolved the
+// slide, the latest such contact naming the other note (reports within 1e-6 s
+// keep the first), the gap from the end time (else the reference) and the
+// tolerance of the last segment's trace.
+TEST(SlideJudgePaths, SlideFindingTextsAndPlace)
+{
+    struct Report {
+        double time;
+        QString key;
+        QString label;
+        quint32 relation;
+    };
+    struct Case {
+        const char* name;
+        bool wifi;
+        double endTime;
+        QList<double> durations;
+        QList<double> proportions;
+        double judged;
+        QList<Report> reports;
+        muri::MuriFindingTextCode code;
+        QString other;
+        QString gap;
+        QString tolerance;
+    };
+    const Case cases[] = {
+        { "own contact only", false, 2.0, { 1.0 }, { 1.0 }, 1.9, { { 1.9, u"own"_s, u"slide 1-5"_s, 0 } },
+            muri::ResolvedOutsideCriticalWindow, {}, u"100.0 ms"_s, u"233.3 ms"_s },
+        { "a skip and a report without time name nobody", false, 2.0, { 1.0 }, { 1.0 }, 1.9,
+            { { 1.2, {}, u"skipped"_s, 3 }, { -1.0, u"b"_s, u"tap 4"_s, 1 } }, muri::ResolvedOutsideCriticalWindow,
+            {}, u"100.0 ms"_s, u"233.3 ms"_s },
+        { "0.5e-6 s later keeps the first", false, 2.0, { 1.0 }, { 1.0 }, 1.5,
+            { { 1.5, u"a"_s, u"tap 3"_s, 1 }, { 1.5 + 0.5e-6, u"b"_s, u"tap 4"_s, 1 } }, muri::EarlyJudgedBy,
+            u"tap 3"_s, u"500.0 ms"_s, u"233.3 ms"_s },
+        { "2e-6 s later replaces it", false, 2.0, { 1.0 }, { 1.0 }, 1.5,
+            { { 1.5, u"a"_s, u"tap 3"_s, 1 }, { 1.5 + 2e-6, u"b"_s, u"tap 4"_s, 1 } }, muri::EarlyJudgedBy,
+            u"tap 4"_s, u"500.0 ms"_s, u"233.3 ms"_s },
+        { "wifi with critical proportion 1", true, 2.0, {}, {}, 1.0, {}, muri::ResolvedOutsideCriticalWindow, {},
+            u"1000.0 ms"_s, u"233.3 ms"_s },
+        { "resolved after the standard timing", false, 2.0, { 1.0 }, { 1.0 }, 2.4, {},
+            muri::ResolvedOutsideCriticalWindow, {}, u"0.0 ms"_s, u"233.3 ms"_s },
+        { "three durations, two proportions", false, 2.0, { 0.4, 0.8, 2.0 }, { 0.5, 0.75 }, 1.5, {},
+            muri::ResolvedOutsideCriticalWindow, {}, u"500.0 ms"_s, u"283.3 ms"_s },
+        { "negative end time uses the reference", false, -1.0, { 1.0 }, { 1.0 }, 1.5, {},
+            muri::ResolvedOutsideCriticalWindow, {}, u"500.0 ms"_s, u"233.3 ms"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineNoteMarker note = slideWithSegments({ u"1-5"_s });
+        note.kind = c.wifi ? u"wifi"_s : u"slide"_s;
+        note.time = 0.5;
+        note.slideStartTime = 1.0;
+        note.endTime = c.endTime;
+        note.sourceLine = 7;
+        note.sourceColumn = 3;
+        note.editSlide().segmentDurations = c.durations;
+        note.editSlide().editShape().segmentCriticalProportions = c.proportions;
+        muri::MuriSlideTiming timing;
+        timing.wifi = c.wifi;
+        muri::MuriSegmentTiming segment;
+        segment.nominalEnd = 2.0;
+        timing.segments = { segment };
+        muri::MuriCheckpointTexts texts;
+        muri::MuriCheckpointGroups steps;
+        for (const Report& r : c.reports) {
+            steps.startGroup();
+            muri::MuriCheckpointJudge judge;
+            judge.judgedAt = r.time;
+            judge.sourceKeyText = texts.add(r.key);
+            judge.sourceKindText = texts.add(r.label);
+            judge.resolution = r.relation;
+            steps.append(judge);
+        }
+        steps.setTexts(texts.table());
+        timing.pathCheckpointGroups = { steps };
+        (c.wifi ? timing.wifiJudgedAt : timing.pathTime) = c.judged;
+
+        const auto [text, code] = muri::formatSlideFindingText(note, timing, {}, {});
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(text.subject(), muri::noteLabel(note, false));
+        EXPECT_EQ(text.other(), c.other);
+        EXPECT_EQ(text.gap(), c.gap);
+        EXPECT_EQ(text.tolerance(), c.tolerance);
+        // A resolving note the location index does not know leaves the finding at the slide.
+        EXPECT_EQ(muri::slideFindingAnchor(note, timing, {}, {}), muri::noteSourceKey(note));
     }
 }
