@@ -215,6 +215,135 @@ TEST(SlideJudgeRuns, NoSkipRuleAndReleasedAreas)
     EXPECT_EQ(released.stepStates.at(1).event().area, u"B1"_s);
 }
 
+// The no-skip rule by the slide's kind: an L slide may not skip its step 1,
+// a special L neither step 1 nor step 3; any other step of five may be
+// skipped. The last step taken through a released area keeps that contact,
+// and the problem test reads it.
+TEST(SlideJudgeRuns, SkipsByKindAndALastStepTakenFromARelease)
+{
+    TimelineNoteMarker note = slideWithSegments({ u"1-4"_s });
+    note.time = 0.5;
+    note.slideStartTime = 1.0;
+    note.endTime = 1.5;
+    note.editSlide().segmentDurations = { 0.5 };
+    note.editSlide().editShape().segmentCriticalProportions = { 1.0 };
+    const struct {
+        bool isL;
+        bool isSpecialL;
+        int from; // the step not entered when the next step's area is touched
+        bool skips;
+    } cases[] = {
+        { false, false, 0, true }, { false, false, 1, true }, { false, false, 3, true },
+        { true, false, 0, true }, { true, false, 1, false }, { true, false, 2, true }, { true, false, 3, true },
+        { true, true, 0, true }, { true, true, 1, false }, { true, true, 2, true }, { true, true, 3, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "isL " << c.isL << " special " << c.isSpecialL << " from " << c.from);
+        muri::MuriSlideJudgeRun run;
+        ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run));
+        ASSERT_EQ(run.stepCount, 5);
+        run.key = u"own"_s;
+        run.isL = c.isL;
+        run.isSpecialL = c.isSpecialL;
+        const auto area = [&run](int step) { return run.judgeSequence.at(step).constFirst(); };
+        double now = 0.5;
+        for (int k = 0; k < c.from; ++k)
+            muri::tickSlideJudgeRun(&run, Tick(now += 0.01, { area(k) }, {}).input);
+        if (c.from > 0)
+            muri::tickSlideJudgeRun(&run, Tick(now += 0.01, {}, {}).input); // leaves step from - 1
+        ASSERT_EQ(run.progress, c.from);
+        ASSERT_LT(run.currentArea, 0);
+        muri::tickSlideJudgeRun(&run, Tick(now += 0.01, { area(c.from + 1) }, {}).input);
+        EXPECT_EQ(run.progress > c.from, c.skips);
+        EXPECT_EQ(run.stepStates.at(c.from).skipped, c.skips);
+    }
+
+    // Step 3 held, the last area only released: the step takes the released
+    // contact, and it decides whether the early finish is a problem.
+    for (const QString& source : { u"other"_s, u"own"_s }) {
+        muri::MuriSlideJudgeRun run;
+        ASSERT_TRUE(muri::setupSlideJudgeRun(note, &run));
+        run.key = u"own"_s;
+        for (int k = 0; k < 4; ++k)
+            muri::tickSlideJudgeRun(&run, Tick(0.5 + 0.01 * k, { run.judgeSequence.at(k).constFirst() }, {}).input);
+        ASSERT_EQ(run.progress, 3);
+        const Tick last(0.9, { run.judgeSequence.at(3).constFirst() }, { run.judgeSequence.at(4).constFirst() }, source);
+        muri::tickSlideJudgeRun(&run, last.input);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.stepStates.at(4).sourceKey(), source);
+        EXPECT_EQ(run.stepStates.at(4).event().area, run.judgeSequence.at(4).constFirst());
+        EXPECT_EQ(run.problem, source == u"other"_s);
+    }
+}
+
+// A wifi's lanes each pass their steps; with the centre required the run
+// stays open after its lanes until "C" is released, and the lane finished last
+// decides the problem: through a touched area by that contact, through a
+// released one never.
+TEST(SlideJudgeRuns, WifiLanesTheCentreAndTheLastLane)
+{
+    TimelineNoteMarker note;
+    note.kind = u"wifi"_s;
+    note.editSlide().editShape().shapeKey = u"1w5"_s;
+    note.time = 0.5;
+    note.slideStartTime = 1.0;
+    note.endTime = 2.0; // critical at 2.0, window 14/60 s
+    const QString centre = u"C"_s;
+    const auto firsts = [&centre](const muri::MuriWifiJudgeRun& run, int step, int skipLane = -1) {
+        QStringList areas;
+        for (int lane = 0; lane < run.laneSequences.size(); ++lane) {
+            const QString area = run.laneSequences.at(lane).at(step).constFirst();
+            if (lane != skipLane && area != centre)
+                areas.append(area);
+        }
+        return areas;
+    };
+
+    muri::MuriAnalysisOptions needC;
+    needC.wifiNeedC = true;
+    muri::MuriWifiJudgeRun run;
+    ASSERT_TRUE(muri::setupWifiJudgeRun(note, &run, needC));
+    run.key = u"own"_s;
+    ASSERT_EQ(run.laneSequences.size(), 3);
+    ASSERT_EQ(run.stepCount, 4);
+    ASSERT_EQ(run.laneSequences.at(1).at(2), QStringList { centre });
+    EXPECT_FALSE(run.centreSatisfied);
+    for (int step = 0; step < run.stepCount; ++step)
+        muri::tickWifiJudgeRun(&run, Tick(0.6 + 0.1 * step, firsts(run, step), {}, u"other"_s).input);
+    EXPECT_EQ(run.laneDone, (QList<bool> { true, true, true }));
+    EXPECT_FALSE(run.finished); // "C" never released
+    muri::tickWifiJudgeRun(&run, Tick(1.0, {}, {}, u"other"_s).input);
+    EXPECT_FALSE(run.finished);
+    muri::tickWifiJudgeRun(&run, Tick(1.1, {}, { centre }, u"other"_s).input);
+    ASSERT_TRUE(run.finished);
+    EXPECT_DOUBLE_EQ(run.finishTime, 1.1);
+    EXPECT_DOUBLE_EQ(run.centreTime, 1.1);
+    EXPECT_TRUE(run.laneStepStates.at(1).at(2).reached);
+    EXPECT_TRUE(run.problem); // 0.9 s early, by another note's contact
+
+    for (const bool released : { false, true }) {
+        SCOPED_TRACE(released ? "released" : "touched");
+        muri::MuriWifiJudgeRun lanes;
+        ASSERT_TRUE(muri::setupWifiJudgeRun(note, &lanes, {}));
+        lanes.key = u"own"_s;
+        EXPECT_TRUE(lanes.centreSatisfied);
+        for (int step = 0; step < 3; ++step)
+            muri::tickWifiJudgeRun(&lanes, Tick(0.6 + 0.1 * step, firsts(lanes, step), {}, u"other"_s).input);
+        // The last lane holds its step 2 and finds its last area touched or released.
+        QStringList touched = firsts(lanes, 3, 2);
+        const QString lastArea = lanes.laneSequences.at(2).at(3).constFirst();
+        touched.append(lanes.laneSequences.at(2).at(2).constFirst());
+        if (!released)
+            touched.append(lastArea);
+        const Tick last(0.9, touched, released ? QStringList { lastArea } : QStringList {}, u"other"_s);
+        muri::tickWifiJudgeRun(&lanes, last.input);
+        ASSERT_TRUE(lanes.finished);
+        EXPECT_EQ(lanes.lastSource == nullptr, released);
+        EXPECT_EQ(lanes.problem, !released);
+        EXPECT_DOUBLE_EQ(lanes.laneTimes.at(2).at(4), 0.9);
+    }
+}
+
 TEST(SlideJudgePaths, SlidesClearedEarlyAndInTime)
 {
     // A hold on the end button keeps the last judge area pressed: the slide is
