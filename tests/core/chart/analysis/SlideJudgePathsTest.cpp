@@ -754,3 +754,74 @@ TEST(SlideJudgePaths, SlideFindingTextsAndPlace)
         EXPECT_EQ(muri::slideFindingAnchor(note, timing, {}, {}), muri::noteSourceKey(note));
     }
 }
+
+// The evaluation's edges: no slide gives no state and no walk, a mine slide
+// no state, a slide that no contact completes is closed at the end without a
+// problem, a contact covers an area up to the area's and its own radius
+// together, and of two contacts on one area the later in the list names it.
+TEST(SlideJudgePaths, EvaluationEdgesAndContactReach)
+{
+    TimelineNoteMarker slide = slideWithSegments({ u"1-4"_s });
+    slide.time = 0.5;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 1.5;
+    slide.editSlide().segmentDurations = { 0.5 };
+    slide.editSlide().editShape().segmentCriticalProportions = { 0.5 }; // critical 1.25
+    TimelineNoteMarker mine = slide;
+    mine.mine = true;
+    TimelineNoteMarker tap;
+    tap.kind = u"tap"_s;
+    tap.time = 0.5;
+    const muri::MuriAnalysisOptions options; // contact radius 15
+    const QList<muri::MuriNoteTarget> none;
+
+    EXPECT_TRUE(muri::evaluateSlideJudgePaths({ tap }, {}, {}, {}, options, nullptr, &none).empty());
+    EXPECT_TRUE(muri::evaluateSlideJudgePaths({ mine }, {}, {}, {}, options, nullptr, &none).empty());
+    const std::vector<muri::MuriSlidePathState> alone
+        = muri::evaluateSlideJudgePaths({ tap, mine, slide }, {}, {}, {}, options, nullptr, &none);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone.at(0).note, 2);
+    EXPECT_TRUE(alone.at(0).evaluated);
+    EXPECT_FALSE(alone.at(0).outsideCriticalWindow);
+    EXPECT_DOUBLE_EQ(alone.at(0).judgedAt, 1.5); // the later of end and critical time
+    EXPECT_FALSE(alone.at(0).stepStates.at(0).reached);
+
+    // Contacts standing outward of the first step's area, from the stage centre.
+    muri::MuriSlideJudgeRun run;
+    ASSERT_TRUE(muri::setupSlideJudgeRun(slide, &run));
+    const QString first = run.judgeSequence.at(0).constFirst();
+    const QPointF centre = vorlane::simai::touchAreaCenter(first);
+    const QPointF outward = centre - vorlane::simai::touchAreaCenter(u"C"_s);
+    const QPointF unit = outward / std::hypot(outward.x(), outward.y());
+    const double reach = muri::judgeAreaRadius(first) + muri::handRadiusFromOptions(options);
+    const auto contact = [&](const QString& key, double distance) {
+        muri::MuriNoteTarget target;
+        target.setKey(key);
+        target.start = 0.5;
+        target.end = 0.6;
+        target.radius = muri::handRadiusFromOptions(options);
+        target.setPoints({ centre + unit * distance });
+        return target;
+    };
+    const struct {
+        QList<muri::MuriNoteTarget> targets;
+        bool reached;
+        QString source;
+    } cases[] = {
+        { { contact(u"edge"_s, reach) }, true, u"edge"_s },
+        { { contact(u"beyond"_s, reach + 2e-6) }, false, {} },
+        { { contact(u"earlier"_s, 0.0), contact(u"later"_s, 1.0) }, true, u"later"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.targets.constFirst().key().toStdString());
+        const std::vector<muri::MuriSlidePathState> states
+            = muri::evaluateSlideJudgePaths({ slide }, {}, {}, {}, options, nullptr, &c.targets);
+        ASSERT_EQ(states.size(), 1u);
+        const muri::MuriJudgeStepState& step = states.at(0).stepStates.at(0);
+        EXPECT_EQ(step.reached, c.reached);
+        EXPECT_EQ(step.sourceKey(), c.source);
+        if (c.reached) {
+            EXPECT_NEAR(step.time, 0.5, 1e-9);
+        }
+    }
+}
