@@ -20,6 +20,9 @@ AppDialog {
     property bool saveMode: false
     property var nameFilters: []
     property string defaultSuffix: ""
+    // The filter the user picked; it stays picked when the filters are
+    // labelled again in another language.
+    property int filterIndex: 0
     property string problem: ""
     property bool folderMode: false
     property bool selectMultiple: false
@@ -49,6 +52,8 @@ AppDialog {
     function openAt(folder, fileName) {
         problem = ""
         pickedFolders = []
+        filterIndex = 0
+        typeBox.currentIndex = 0
         folderModel.folder = folder
         folderModel.refresh()
         nameField.text = fileName !== undefined ? String(fileName) : ""
@@ -325,6 +330,8 @@ AppDialog {
                 visible: !dialog.folderMode
                 Layout.fillWidth: true
                 model: dialog.nameFilters
+                onActivated: index => dialog.filterIndex = index
+                onModelChanged: currentIndex = Math.max(0, Math.min(dialog.filterIndex, dialog.nameFilters.length - 1))
             }
         }
 

@@ -61,13 +61,8 @@ Item {
             // One file in the program's own dialog: to save (a typed name gets
             // the filter's suffix, a question comes before a file is replaced)
             // or to open (a click takes a file's name).
-            const filters = request.nameFilters && request.nameFilters.length > 0 ? request.nameFilters
-                                                                                    : [qsTrId("qml.all_files")]
-            const suffix = /\(\*\.([A-Za-z0-9]+)[ )]/.exec(String(filters[0]))
             const file = request.startFile !== undefined ? String(request.startFile) : ""
             const chooser = request.saveMode ? saveChooser.ensure() : openChooser.ensure()
-            chooser.nameFilters = filters
-            chooser.defaultSuffix = request.saveMode && suffix ? suffix[1] : ""
             chooser.openAt(request.startFolder !== undefined ? request.startFolder : "",
                                file.length > 0 ? decodeURIComponent(file.substring(file.lastIndexOf("/") + 1)) : "")
             return
@@ -135,8 +130,7 @@ Item {
             parentWindow: host.hostWindow
             modality: Qt.WindowModal
             title: host.textOf(host.fileRequest, "title")
-            nameFilters: host.fileRequest && host.fileRequest.nameFilters && host.fileRequest.nameFilters.length > 0
-                         ? host.fileRequest.nameFilters : [qsTrId("qml.all_files")]
+            nameFilters: host.filtersOf(host.fileRequest)
             onAccepted: {
                 const id = host.activeFileRequestId
                 host.activeFileRequestId = ""
@@ -153,10 +147,23 @@ Item {
         }
     }
 
+    // The request's filters, or all files; a typed name gets the first one's suffix.
+    function filtersOf(request) {
+        return request && request.nameFilters && request.nameFilters.length > 0 ? request.nameFilters
+                                                                                : [qsTrId("qml.all_files")]
+    }
+    function suffixOf(filters) {
+        const suffix = /\(\*\.([A-Za-z0-9]+)[ )]/.exec(String(filters[0]))
+        return suffix ? suffix[1] : ""
+    }
+
     // The program's own dialog answering one file of the active request;
-    // closing it without a choice answers nothing.
+    // closing it without a choice answers nothing. Title and filters follow
+    // the request, which a language change sends again.
     component RequestFileChooser: FileChooserDialog {
         title: host.textOf(host.fileRequest, "title")
+        nameFilters: host.filtersOf(host.fileRequest)
+        defaultSuffix: saveMode ? host.suffixOf(nameFilters) : ""
         property bool chosen: false
         onAboutToShow: chosen = false
         onFileChosen: function(fileUrl) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -390,4 +391,53 @@ TEST_F(RequestHostTest, RequestsThatComeWhileTheDialogsAreMadeAreShown)
     ASSERT_TRUE(qml.waitUntil([&] { return noticed.has_value(); }));
     EXPECT_FALSE(*noticed);
     delete early;
+}
+
+// A language change while a picker is open re-labels it in place: its title
+// and its filters; an update for another request changes nothing.
+TEST_F(RequestHostTest, ALanguageChangeRelabelsTheOpenPicker)
+{
+    QTemporaryDir folder;
+    auto german = std::make_shared<bool>(false);
+    const auto text = [german](const QString& en, const QString& de) {
+        return vorlane::LocalizedText::fromRenderer([german, en, de] { return *german ? de : en; });
+    };
+    for (const bool save : { true, false }) {
+        SCOPED_TRACE(save ? "save" : "open");
+        *german = false;
+        vorlane::FileRequest request;
+        request.title = text(u"Save chart"_s, u"Chart speichern"_s);
+        request.nameFilters = { text(u"Charts (*.txt)"_s, u"Charts (*.txt) de"_s), text(u"All files (*)"_s, u"Alle Dateien (*)"_s) };
+        request.saveMode = save;
+        request.startPath = folder.filePath(u"maidata.txt"_s);
+        std::optional<QString> picked;
+        service.requestFile(request, [&](const QString& path) { picked = path; });
+        QObject* chooser = nullptr;
+        ASSERT_TRUE(qml.waitUntil([&] {
+            chooser = dialog(save ? "uiRequestSaveDialog" : "uiRequestOpenDialog");
+            return chooser && isOpen(chooser);
+        }));
+        EXPECT_EQ(chooser->property("title").toString(), u"Save chart"_s);
+        EXPECT_EQ(chooser->property("nameFilters").toStringList(), (QStringList { u"Charts (*.txt)"_s, u"All files (*)"_s }));
+        if (save) {
+            EXPECT_EQ(chooser->property("defaultSuffix").toString(), u"txt"_s);
+        }
+        // The filter the user picked stays picked.
+        QObject* type = vorlane::test::childObject(chooser->property("contentItem").value<QObject*>(), "fileDialogType");
+        ASSERT_NE(type, nullptr);
+        type->setProperty("currentIndex", 1);
+        QMetaObject::invokeMethod(type, "activated", Q_ARG(int, 1));
+        *german = true;
+        service.retranslate();
+        qml.settle();
+        EXPECT_EQ(chooser->property("title").toString(), u"Chart speichern"_s);
+        EXPECT_EQ(chooser->property("nameFilters").toStringList(),
+            (QStringList { u"Charts (*.txt) de"_s, u"Alle Dateien (*)"_s }));
+        EXPECT_EQ(type->property("currentIndex").toInt(), 1);
+        emit service.fileUpdated(u"file-unknown"_s, QVariantMap { { u"title"_s, u"Other"_s } });
+        qml.settle();
+        EXPECT_EQ(chooser->property("title").toString(), u"Chart speichern"_s);
+        QMetaObject::invokeMethod(chooser, "close");
+        ASSERT_TRUE(qml.waitUntil([&] { return picked.has_value() && !isOpen(chooser); }));
+    }
 }
