@@ -432,6 +432,42 @@ TEST_F(VideoExportPipelineTest, TheIntroSoundFallsBackToTheBuiltInOneAndAPvIntro
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
+// Only the value 1 of the readback switch turns the asynchronous readback off;
+// "true" and other words leave it to what the renderer offers.
+TEST_F(VideoExportPipelineTest, OnlyOneDisablesThePixelBufferReadback)
+{
+    logging::LogSwitches::exportDebugOutput.store(true);
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    QString offered;
+    const struct {
+        const char* value;
+        bool disabled;
+    } cases[] = { { "", false }, { "1", true }, { "true", false }, { "yes", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const test::ScopedEnv disable("VORLANE_EXPORT_DISABLE_PBO_READBACK", QByteArray(c.value));
+        const test::LogTail log(logging::LogChannel::Export);
+        ASSERT_TRUE(exportTask(task).success);
+        EXPECT_EQ(log.lines(u"[export/pbo_readback_disabled_via_env] VORLANE_EXPORT_DISABLE_PBO_READBACK=1"_s).size(),
+            c.disabled ? 1 : 0);
+        const QStringList backend = log.lines(u"[export/render_backend]"_s);
+        ASSERT_EQ(backend.size(), 1);
+        static const QRegularExpression modePattern(u"readback_mode=(\\S+) "_s);
+        const QString mode = modePattern.match(backend.first()).captured(1);
+        if (c.disabled) {
+            EXPECT_EQ(mode, u"offscreen_gpu_direct"_s);
+            EXPECT_TRUE(backend.first().contains(u" pboRequested=0 pboEnabled=0 "_s)) << backend.first().toStdString();
+        } else if (offered.isEmpty()) {
+            offered = mode; // what this renderer offers without the switch
+        } else {
+            EXPECT_EQ(mode, offered);
+        }
+    }
+}
+
 // A file that takes the output's name while the export runs (another export,
 // another program) stays as it is: the export's files go under the next free
 // name, together, and the result says which.
