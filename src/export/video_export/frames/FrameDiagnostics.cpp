@@ -4,6 +4,7 @@
 #include "export/video_export/ExportMediaFiles.h"
 #include "export/video_export/ExportProcess.h"
 #include "export/video_export/render/ExportRenderContext.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,6 +119,12 @@ void FrameDiagnostics::openRawDump()
     const QFileInfo info(m_switches.rawDumpPath);
     QDir().mkpath(info.absolutePath());
     m_dump.setFileName(m_switches.rawDumpPath);
+    // Opening a FIFO for writing waits for a reader that may never come.
+    if (!platform::nonRegularFileKind(m_switches.rawDumpPath).isEmpty()) {
+        logExportEvent(u"raw_dump_open_failed"_s,
+            u"path=%1 error=%2"_s.arg(m_switches.rawDumpPath, platform::notRegularFileText(m_switches.rawDumpPath)));
+        return;
+    }
     if (m_dump.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_dumpOpen = true;
         logExportEvent(u"raw_dump_open"_s, u"path=%1"_s.arg(m_switches.rawDumpPath));

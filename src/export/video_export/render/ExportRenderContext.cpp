@@ -183,6 +183,7 @@ bool ExportRenderContext::initializeActiveBackend(
     const QSurfaceFormat& format, QOpenGLContext* shareContext, QString* error)
 {
     m_gl.setPremultipliedOutput(true);
+    m_d3d11.setPremultipliedOutput(true);
     m_surfaceFormat = format;
     m_shareContext = shareContext;
     if (m_activeBackend == ExportRenderBackendKind::Direct3D11) {

@@ -45,6 +45,9 @@ public:
         const QUrl& logo, const QVariantMap& style);
     void setIntroOverlayFrame(int frame, bool shown);
 
+    // Readback images keep premultiplied alpha.
+    void setPremultipliedOutput(bool premultiplied) { m_premultipliedOutput = premultiplied; }
+
     QString adapterName() const { return {}; }
     QString adapterLuidText() const { return {}; }
     const ExportStageTimings& stageTimings() const { return m_timings; }

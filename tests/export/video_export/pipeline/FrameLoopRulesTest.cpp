@@ -5,9 +5,17 @@
 
 #include "support/QStringPrinting.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -148,4 +156,44 @@ TEST(FrameDiagnosticTexts, KeysCountsAndSwitches)
     overrides.diagObjectHash = false;
     overrides.diagObjectTrace = false;
     EXPECT_FALSE(FrameDiagnosticSwitches::fromOverrides(overrides).buildsKeys());
+}
+
+// The raw dump writes the queued bytes back to back into a file it creates with
+// its folder; a FIFO at the dump path is refused at once rather than waited on.
+TEST(FrameDiagnosticTexts, RawDumpFileIsMadeAndAFifoIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const VideoExportTask task;
+    const QByteArray frame("RGBARGBA");
+
+    ExportEnvironmentOverrides overrides;
+    overrides.diagRawDumpPath = dir.filePath(u"deeper/frames.raw"_s);
+    {
+        FrameDiagnostics diagnostics(overrides, task, {}, QSize(2, 1));
+        diagnostics.openRawDump();
+        QString error;
+        ASSERT_TRUE(diagnostics.rawDump(frame.constData(), frame.size(), &error)) << error.toStdString();
+        ASSERT_TRUE(diagnostics.rawDump(frame.constData(), frame.size(), &error)) << error.toStdString();
+        diagnostics.writeSummaries();
+    }
+    QFile written(overrides.diagRawDumpPath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), frame + frame);
+
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"dump.fifo"_s));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    overrides.diagRawDumpPath = QFile::decodeName(fifo);
+    FrameDiagnostics diagnostics(overrides, task, {}, QSize(2, 1));
+    auto opened = std::async(std::launch::async, [&diagnostics] { diagnostics.openRawDump(); });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A reader lets the waiting open return, so the test can end.
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        opened.wait();
+        ::close(reader);
+        FAIL() << "opening the raw dump waited on a FIFO";
+    }
+    QString error;
+    EXPECT_TRUE(diagnostics.rawDump(frame.constData(), frame.size(), &error)) << "no dump, no failure";
+    EXPECT_TRUE(error.isEmpty());
 }
