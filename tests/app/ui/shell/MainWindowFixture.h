@@ -89,7 +89,8 @@ protected:
         const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
         if (type != QtDebugMsg && type != QtInfoMsg
             && (category.startsWith("qml") || category.startsWith("js") || category.startsWith("qt.qml")
-                || category.startsWith("qt.quick") || text.contains(u".qml:"_s)))
+                || category.startsWith("qt.quick") || text.contains(u".qml:"_s)
+                || text.startsWith(u"QQmlComponent:"_s) || text.startsWith(u"QQuickItem::"_s)))
             warnings().append(text);
     }
 

@@ -14,10 +14,11 @@ AppMenu {
     openRightAligned: true
     hugContent: true
 
-    Repeater {
+    // Rows made by an instantiator and inserted, as a menu takes its items.
+    Instantiator {
         model: menu.rates
 
-        AppMenuItem {
+        delegate: AppMenuItem {
             id: row
             required property var modelData
             readonly property bool current: !!menu.previewSession
@@ -34,5 +35,7 @@ AppMenu {
                 checked = Qt.binding(() => row.current)
             }
         }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
     }
 }

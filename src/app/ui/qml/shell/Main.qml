@@ -128,8 +128,12 @@ ApplicationWindow {
     property bool closeApproved: false
     // The platform menu bar's menus hold the workbench's commands: made with it.
     property NativeMenuBar nativeSystemMenu: null
-    // The parent of objects made after the first frame that are not drawn in the window.
-    QtObject { id: lateObjects }
+    // The parent of objects made after the first frame that are not drawn in the
+    // window: an item, since the menu bar made there is one, kept hidden.
+    Item {
+        id: lateObjects
+        visible: false
+    }
     Component {
         id: nativeMenuComponent
 

@@ -11,10 +11,11 @@ AppMenu {
 
     hugContent: true
 
-    Repeater {
+    // Rows made by an instantiator and inserted, as a menu takes its items.
+    Instantiator {
         model: menu.stateBridge ? menu.stateBridge.zoomPresetValues : []
 
-        AppMenuItem {
+        delegate: AppMenuItem {
             id: row
             required property var modelData
             readonly property bool current: !!menu.stateBridge
@@ -32,5 +33,7 @@ AppMenu {
                 checked = Qt.binding(() => row.current)
             }
         }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
     }
 }
