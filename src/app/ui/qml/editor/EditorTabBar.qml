@@ -762,8 +762,11 @@ Item {
                 y: overflowButton.height
                 x: overflowButton.width - width
 
-                Repeater {
+                // Rows made by an instantiator and inserted, as a menu takes its items.
+                Instantiator {
                     model: root.openTabs
+                    onObjectAdded: (index, object) => overflowMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => overflowMenu.removeItem(object)
                     delegate: AppMenuItem {
                         id: editorRow
                         required property string modelData

@@ -294,10 +294,14 @@ Column {
         id: addMenuLoader
         objectName: "addDifficultyMenuLoader"
         sourceComponent: AppMenu {
+            id: addMenu
             objectName: "addDifficultyMenu"
 
-            Repeater {
+            // Rows made by an instantiator and inserted, as a menu takes its items.
+            Instantiator {
                 model: root.availableDifficulties
+                onObjectAdded: (index, object) => addMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => addMenu.removeItem(object)
 
                 delegate: AppMenuItem {
                     required property var modelData
