@@ -45,6 +45,7 @@ public:
     // Empties the index; with releaseMemory all storage goes, otherwise
     // capacity stays and so do the stored offset and timing.
     void clear(bool releaseMemory = false);
+    void reset() override { clear(); }
 
     const RenderState& snapshot() const override { return m_renderState; }
     int lineCount() const override { return int(m_renderState.lines.size()); }

@@ -97,7 +97,7 @@ public:
     void setValidationOverlayOptions(const vorlane::runtime::ValidationOverlayOptions& options) override;
     void setProgressStatsCache(std::shared_ptr<const vorlane::preview::scene::PreviewProgressStatsCache> cache) override;
     void setPlayheadSeconds(double seconds, bool notify) override;
-    void resetFrameState(bool releaseNotes);
+    void resetFrameState(bool releaseNotes) override;
 
     // Stage media and skin.
     void setExternalStageMediaState(const vorlane::preview::PreviewStageMediaStatus& status, bool notify) override;

@@ -254,9 +254,11 @@ void DocumentSessionHost::resetChartRuntimeState(bool keepPosition, bool clearNo
         clearNotes = true;
     m_state->chartTrackDurationSeconds = 0.0;
     if (m_hooks.resetChartCaches)
-        m_hooks.resetChartCaches(keepPosition, clearNotes);
+        m_hooks.resetChartCaches(clearNotes);
     if (m_hooks.stopPlayback)
         m_hooks.stopPlayback(keepPosition);
+    if (m_hooks.resetChartViews)
+        m_hooks.resetChartViews(!keepPosition, clearNotes);
     if ((!keepPosition || m_state->currentFilePath.isEmpty()) && m_hooks.clearStageMedia)
         m_hooks.clearStageMedia();
     if (m_hooks.notifyPreviewPlayheadChanged)

@@ -63,12 +63,14 @@ struct DocumentSessionHooks {
     std::function<void(int difficultyId)> recordChartSwitch;
     std::function<void()> clearValidationMessages;
     std::function<void(bool active)> previewExternalStageBackground;
-    // Empties the caches derived from the shown chart (parse, analysis,
-    // validation, statistics, follow state, intro display; notes only with
-    // clearNotes; waveform bytes kept with keepPosition), the sound-effect
-    // timeline, and resets the timeline and preview frame state unless keeping
-    // the position.
-    std::function<void(bool keepPosition, bool clearNotes)> resetChartCaches;
+    // Empties the caches derived from the shown chart (parse and analysis
+    // awaited, findings, syntax reports, statistics, follow state, intro
+    // state; notes only with clearNotes), then the sound-effect timeline.
+    std::function<void(bool clearNotes)> resetChartCaches;
+    // With reset the timeline (waveform included) and the preview frame state
+    // are reset (the preview's note storage too with clearNotes); then both
+    // take the now empty findings.
+    std::function<void(bool reset, bool clearNotes)> resetChartViews;
     std::function<void()> clearAnchorRedirect;
     // UTC milliseconds since the epoch; the system clock when empty.
     std::function<qint64()> nowUtcMs;

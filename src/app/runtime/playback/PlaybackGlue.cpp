@@ -20,6 +20,7 @@
 #include "app/runtime/playback/ports/WaveformServicePort.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
 #include "app/services/ApplicationServices.h"
+#include "app/services/analysis/AnalysisOverlayData.h"
 #include "audio/bass/BassAudioFileDecoder.h"
 #include "common/Logging.h"
 #include "common/MemoryStageLog.h"
@@ -747,9 +748,13 @@ void PlaybackCoordinator::refreshTimelineFromChart()
     // An unchanged text needs no new parse, unless the applied one is not this
     // chart's (another difficulty with the same text).
     if (m_context.timeline.bridge != nullptr && !switchTimelineSnapshot() && isTimelineCurrent()) {
-        // A page change dropped the note counts; the parse they are built from still holds.
-        if (!m_context.progressStatsCache)
+        // A page change dropped what was derived from the parse; the parse itself still holds.
+        if (m_context.previewNoteSignature != m_context.timeline.contentHash && !m_clock.playing)
+            pushPreviewState();
+        else if (!m_context.progressStatsCache)
             rebuildProgressStatsCache(m_context.timeline.appliedNotes);
+        if (!m_context.appliedAnalysisStamp.valid)
+            requestAnalysisApply(0);
         return;
     }
     m_context.timeline.chartRevision += 1;
@@ -878,6 +883,56 @@ void PlaybackCoordinator::clearAppliedParse()
     if (PreviewCanvasPort* canvas = m_context.previewRuntime; canvas != nullptr && !m_context.previewNoteSignature.isEmpty())
         canvas->setTimelineNotes({});
     m_context.previewNoteSignature.clear();
+}
+
+void PlaybackCoordinator::clearChartDerivedState(bool clearNotes)
+{
+    TimelineRuntimeState& timeline = m_context.timeline;
+    if (clearNotes)
+        clearAppliedParse();
+    timeline.pendingParse = {};
+    timeline.pendingAnalysis = {};
+    if (m_validation)
+        m_validation->clearMuriResult();
+    m_context.appliedAnalysisStamp = {};
+    m_context.appliedAnalysisStampCopy = {};
+    clearProgressStatsCache();
+    clearFollowCache();
+    if (m_context.introOverlayShown || m_context.introCountdownActive)
+        cancelIntroOverlay();
+    resetIntroClock();
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->clearTimeline();
+    // Neither the hit sounds nor the canvas hold the notes as they were
+    // handed: the next push hands them again.
+    m_context.previewNoteSignature.clear();
+}
+
+void PlaybackCoordinator::resetChartViews(bool resetViews, bool clearNotes)
+{
+    TimelineBridgePort* bridge = m_context.timeline.bridge;
+    PreviewCanvasPort* canvas = m_context.previewRuntime;
+    if (resetViews) {
+        if (bridge) {
+            bridge->resetTimeline();
+            // The snapshot went with the timeline: the next refresh builds it from the text again.
+            if (TimelineChartIndexPort* index = m_context.timeline.chartIndex)
+                index->reset();
+            m_context.lastTimelineSyncSecond = -1.0;
+        }
+        if (canvas) {
+            canvas->resetFrameState(clearNotes);
+            m_context.previewNoteSignature.clear();
+        }
+    }
+    if (m_validation) {
+        m_validation->publishValidationMarkers();
+        return;
+    }
+    if (bridge)
+        bridge->setValidationMarkers({});
+    if (canvas)
+        canvas->setValidationMarkers(AnalysisOverlayData {});
 }
 
 void PlaybackCoordinator::pushPreviewState()

@@ -222,6 +222,16 @@ public:
     void applyParsedChart();
     // Forgets the applied parse and the parse awaited: they describe a chart that went.
     void clearAppliedParse();
+    // Drops what the runtime derived from the shown chart: the parse and the
+    // analysis awaited, findings and syntax reports, note counts, the editor
+    // follow lookup, the intro state and the hit-sound timeline; the applied
+    // notes only with clearNotes. The next refresh from the chart derives
+    // them again.
+    void clearChartDerivedState(bool clearNotes);
+    // With resetViews the timeline and the canvas drop what they show of the
+    // chart (the canvas its note storage too with clearNotes); then both take
+    // the now empty findings.
+    void resetChartViews(bool resetViews, bool clearNotes);
     void pushPreviewState();
 
     // Analysis application ------------------------------------------------

@@ -360,6 +360,65 @@ TEST_F(EditorSessionDocumentTest, ClosingTheChartLeavesAnEmptyStage)
     }
 }
 
+// A chart loaded again (same text, same folder) starts from an empty timeline
+// and stage at second 0, and its parse shows the notes on both again.
+TEST_F(EditorSessionDocumentTest, AChartLoadedAgainStartsFromEmptyViewsAndShowsItsNotesAgain)
+{
+    build();
+    session->setQuickShellActive(true);
+    auto* preview = dynamic_cast<PreviewRuntime*>(runtime().previewRuntime);
+    auto* bridge = dynamic_cast<timeline::TimelineQuickStateBridge*>(runtime().timeline.bridge);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(bridge, nullptr);
+    const auto stage = [&] {
+        preview->publishFrameState(false);
+        return preview->frameState();
+    };
+    const auto timelineNotes = [&] {
+        qsizetype count = 0;
+        for (const timeline::TimelineRenderLine& line : bridge->renderState().lines)
+            count += line.notes.size();
+        return count;
+    };
+    open(chart);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return coordinator->isTimelineCurrent() && stage()->notes.size() == 4 && timelineNotes() == 4; }, 5000));
+    coordinator->seek(6.0);
+    ASSERT_DOUBLE_EQ(stage()->playheadSeconds, 6.0);
+
+    open(chart);
+    EXPECT_EQ(timelineNotes(), 0);
+    EXPECT_DOUBLE_EQ(bridge->playheadSecond(), 0.0);
+    EXPECT_TRUE(stage()->notes.isEmpty());
+    EXPECT_DOUBLE_EQ(stage()->playheadSeconds, 0.0);
+    EXPECT_FALSE(stage()->progressStatsCache);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return coordinator->isTimelineCurrent() && stage()->notes.size() == 4 && timelineNotes() == 4; }, 5000))
+        << "stage " << stage()->notes.size() << " timeline " << timelineNotes();
+    EXPECT_TRUE(bridge->waveformData()) << "the track's waveform comes back with the refresh";
+}
+
+// Back on the same difficulty after the metadata page: the stage kept its notes,
+// and the findings the switch dropped are applied again without an edit.
+TEST_F(EditorSessionDocumentTest, ReturningToTheSameDifficultyBringsItsFindingsBack)
+{
+    build();
+    session->setQuickShellActive(true);
+    open(chart);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return coordinator->isTimelineCurrent() && runtime().appliedAnalysisStamp.valid; }, 5000));
+    ASSERT_TRUE(runtime().validation.reportCache.contains(4));
+    const qsizetype stageNotes = runtime().timeline.appliedNotes.size();
+
+    ASSERT_TRUE(router->activateMetadataPage());
+    ASSERT_TRUE(router->ensureDifficultyPageActive(4));
+    EXPECT_FALSE(runtime().validation.reportCache.contains(4)) << "the switch dropped the chart's findings";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return runtime().appliedAnalysisStamp.valid && runtime().validation.reportCache.contains(4); }, 5000));
+    EXPECT_EQ(runtime().timeline.appliedNotes.size(), stageNotes);
+    EXPECT_TRUE(runtime().progressStatsCache);
+}
+
 // A listener edits the document while the page switch announces its tabs: the
 // coordinator's edit reaches the document host again (workspace change, dirty
 // state) in the middle of the switch, and neither side loses its state.

@@ -135,16 +135,15 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
                 sandbox->setActive(true);
         });
     };
-    hooks.resetChartCaches = [this](bool, bool clearNotes) {
+    hooks.resetChartCaches = [this](bool clearNotes) {
         outward([this, clearNotes] {
             m_session.resetEditorFollowState();
-            PlaybackCoordinator* coordinator = m_session.playbackCoordinator();
-            if (!coordinator)
-                return;
-            coordinator->clearProgressStatsCache();
-            if (clearNotes)
-                coordinator->clearAppliedParse();
+            if (PlaybackCoordinator* coordinator = m_session.playbackCoordinator())
+                coordinator->clearChartDerivedState(clearNotes);
         });
+    };
+    hooks.resetChartViews = [this](bool reset, bool clearNotes) {
+        withCoordinator([reset, clearNotes](PlaybackCoordinator& c) { c.resetChartViews(reset, clearNotes); });
     };
     // The export page is read from the runtime's page slot at each call: the
     // page is made after this host.

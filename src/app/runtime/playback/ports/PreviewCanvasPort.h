@@ -52,6 +52,10 @@ public:
     // Non-finite seconds are ignored; notify false when the caller paces its own repaints.
     virtual void setPlayheadSeconds(double seconds, bool notify) = 0;
     virtual void setTimelineNotes(const QList<TimelineNoteMarker>& notes) = 0;
+    // Drops what the canvas holds of the shown chart: notes (their storage too
+    // with releaseNotes), statistics, findings, playhead, intro and stage-media
+    // figures; display settings and chart information stay.
+    virtual void resetFrameState(bool releaseNotes) = 0;
     virtual void setProgressStatsCache(std::shared_ptr<const preview::scene::PreviewProgressStatsCache> cache) = 0;
     // Copied only when the overlay's revision differs from the stored one.
     virtual void setValidationMarkers(const AnalysisOverlayData& overlay) = 0;

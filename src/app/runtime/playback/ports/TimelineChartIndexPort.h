@@ -77,6 +77,8 @@ public:
 
     // Brings the index up to the text; false when text, timing and offset are unchanged.
     virtual bool update(const QString& chartText, const simai::SimaiTimingMetadata& timing, double offsetSeconds) = 0;
+    // Forgets the text, so that the next update builds the index anew.
+    virtual void reset() = 0;
     // The render state; callers copy it.
     virtual const timeline::TimelineRenderState& snapshot() const = 0;
     // The render state's line count.

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "RecordingPorts.h"
 
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
@@ -243,6 +244,30 @@ TEST_F(CoordinatorDocument, AnUndecodableTrackKeepsItsKnownLength)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 60.0);
+}
+
+// What the runtime derived from a chart goes with it: its hit sounds, note
+// counts and findings; the next refresh of the chart shown hands them anew.
+TEST_F(CoordinatorDocument, ClearingTheDerivedStateDropsTheHitSoundsUntilTheChartIsRefreshed)
+{
+    auto* audio = new FakeAudioRuntime(session.get());
+    session->attachAudioRuntime(audio);
+    openChart();
+    ASSERT_TRUE(runtime().progressStatsCache);
+    audio->calls.clear();
+
+    coordinator->clearChartDerivedState(false);
+    EXPECT_EQ(audio->count(QStringLiteral("clearTimeline")), 1);
+    EXPECT_FALSE(runtime().progressStatsCache);
+    EXPECT_EQ(runtime().timeline.appliedNotes.size(), 8) << "the notes stay unless they are cleared too";
+
+    coordinator->refreshTimelineFromChart();
+    EXPECT_EQ(audio->count(QStringLiteral("applyPausedPreviewState 8 1")), 1) << audio->calls.join(u'\n').toStdString();
+    EXPECT_TRUE(runtime().progressStatsCache);
+
+    coordinator->clearChartDerivedState(true);
+    EXPECT_TRUE(runtime().timeline.appliedNotes.isEmpty());
+    EXPECT_FALSE(runtime().timeline.appliedValid);
 }
 
 TEST(NoteStatisticsPanelCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)

@@ -49,6 +49,7 @@ public:
         ++updates;
         return true;
     }
+    void reset() override { m_text.clear(); }
     const timeline::TimelineRenderState& snapshot() const override { return m_state; }
     int lineCount() const override { return 1; }
 

@@ -397,6 +397,11 @@ public:
     {
         calls << QStringLiteral("setValidationMarkers %1").arg(overlay.revision);
     }
+    void resetFrameState(bool releaseNotes) override
+    {
+        calls << QStringLiteral("resetFrameState %1").arg(releaseNotes ? 1 : 0);
+        playhead = 0.0;
+    }
     void setValidationOverlayOptions(const vorlane::runtime::ValidationOverlayOptions&) override
     {
         calls << QStringLiteral("setValidationOverlayOptions");
