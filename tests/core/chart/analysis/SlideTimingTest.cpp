@@ -455,3 +455,193 @@ TEST(SlideTiming, CheckpointJudgesNameNoteKeysByIndex)
             EXPECT_EQ(groups.sourceKey(groups.at(i).at(0)), named.at(i).key) << i << withKeys;
     }
 }
+
+// One segment from 1 s to 2 s entering A1, A2 and A3 at 0, 0.5 and 1, one
+// arrow group with checkpoints at A2 and A3, critical at its end; the rows
+// of other notes decide who clears each checkpoint and when.
+TEST(SlideTiming, CheckpointsClearedByTheSlideOrByOtherNotes)
+{
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = 0.5;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 2.0;
+    slide.startPosition = 1;
+    slide.endPosition = 3;
+    slide.editSlide().segmentStartTimes = { 1.0 };
+    slide.editSlide().segmentDurations = { 1.0 };
+    TimelineSlideShape& shape = slide.editSlide().editShape();
+    shape.segmentPadEnterTimes = { { { u"A1"_s, 0.0 }, { u"A2"_s, 0.5 }, { u"A3"_s, 1.0 } } };
+    shape.segmentCriticalProportions = { 1.0 };
+    shape.segmentTrackCheckpoints = { { { 0.5, 1.0 } } };
+    TimelineNoteMarker other;
+    other.kind = u"hold"_s;
+    other.sourceLine = 2;
+    TimelineNoteMarker another = other;
+    another.sourceLine = 3;
+    const QList<TimelineNoteMarker> notes { slide, other, another };
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    const QList<muri::MuriTimingRow> slideRows {
+        { u"A2"_s, 1.5, 2.0, 0, u"slide"_s },
+        { u"A3"_s, 2.0, 2.0 + 1.0 / 60.0, 0, u"slide"_s },
+    };
+    struct Judge {
+        double at;
+        int resolution;
+        qint32 source; // note index
+    };
+    struct Case {
+        const char* what;
+        QList<muri::MuriTimingRow> rows;
+        Judge first;
+        Judge second;
+        bool outside;
+    };
+    const Case cases[] = {
+        { "the star alone: each at its nominal time", {}, { 1.5, 0, 0 }, { 2.0, 0, 0 }, false },
+        { "a hold on A2 since before the floor clears it at the floor",
+            { { u"A2"_s, 0.2, 3.0, 1, u"hold"_s } }, { 0.5, 1, 1 }, { 2.0, 0, 0 }, false },
+        { "a hold on A3 is pressed earlier, but no judge comes before the one before it",
+            { { u"A3"_s, 0.2, 3.0, 1, u"hold"_s } }, { 1.5, 0, 0 }, { 1.5, 1, 1 }, true },
+        { "a press less than 1e-6 earlier does not replace the row met first",
+            { { u"A2"_s, 1.2, 1.3, 2, u"hold"_s }, { u"A2"_s, 1.2 - 5e-7, 1.3, 1, u"hold"_s } }, { 1.2, 1, 2 },
+            { 2.0, 0, 0 }, false },
+        { "a press ending before the floor does not count", { { u"A2"_s, 0.1, 0.3, 1, u"hold"_s } }, { 1.5, 0, 0 },
+            { 2.0, 0, 0 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<muri::MuriTimingRow> rows = c.rows + slideRows;
+        const muri::MuriPadIndex index = muri::buildPadIndex(rows);
+        const muri::MuriSlideTiming timing = muri::computeSlideTiming(notes.at(0), index, rows, keys, &keys.at(0));
+        ASSERT_EQ(timing.segments.size(), 1);
+        const muri::MuriSegmentTiming& segment = timing.segments.at(0);
+        ASSERT_EQ(segment.checkpointGroups.size(), 1);
+        const auto group = segment.checkpointGroups.at(0);
+        ASSERT_EQ(group.size(), 2);
+        const Judge expected[] = { c.first, c.second };
+        for (qsizetype j = 0; j < 2; ++j) {
+            const muri::MuriCheckpointJudge& judge = group.at(j);
+            EXPECT_NEAR(judge.judgedAt, expected[j].at, 1e-9) << j;
+            EXPECT_EQ(int(judge.resolution), expected[j].resolution) << j;
+            EXPECT_EQ(segment.checkpointGroups.sourceKey(judge), keys.at(expected[j].source)) << j;
+            EXPECT_EQ(segment.checkpointGroups.sourceKind(judge), expected[j].source == 0 ? u"slide"_s : u"hold"_s);
+        }
+        EXPECT_NEAR(segment.judgedAt, std::max(c.first.at, c.second.at), 1e-9);
+        EXPECT_DOUBLE_EQ(segment.nominalEnd, 2.0);
+        EXPECT_DOUBLE_EQ(segment.criticalTime, 2.0);
+        // 14/60 s of window around the critical time, and 0.05 s more early.
+        EXPECT_EQ(timing.outsideCriticalWindow, c.outside);
+        EXPECT_DOUBLE_EQ(timing.tailJudgedAt, c.outside ? segment.judgedAt : -1.0);
+    }
+
+    // A segment without checkpoints is judged when the star enters its last pad.
+    TimelineNoteMarker bare = slide;
+    bare.editSlide().editShape().segmentTrackCheckpoints = { {} };
+    const QList<muri::MuriTimingRow> none;
+    const muri::MuriSlideTiming plain = muri::computeSlideTiming(bare, muri::buildPadIndex(none), none, keys);
+    ASSERT_EQ(plain.segments.size(), 1);
+    EXPECT_DOUBLE_EQ(plain.segments.at(0).judgedAt, 2.0);
+    EXPECT_FALSE(plain.outsideCriticalWindow);
+}
+
+// A wifi is judged when its star enters its last pad, at its movement start
+// when it lists none; only an early judge is outside its window.
+TEST(SlideTiming, WifiJudgedAtItsLastPad)
+{
+    TimelineNoteMarker wifi;
+    wifi.kind = u"wifi"_s;
+    wifi.time = 0.5;
+    wifi.slideStartTime = 1.0;
+    wifi.endTime = 2.0;
+    const muri::MuriSlideTiming early = muri::computeWifiTiming(wifi);
+    EXPECT_DOUBLE_EQ(early.wifiJudgedAt, 1.0);
+    EXPECT_DOUBLE_EQ(early.wifiNominalEnd, 1.0);
+    EXPECT_DOUBLE_EQ(early.wifiCriticalTime, 2.0);
+    EXPECT_TRUE(early.outsideCriticalWindow);
+    EXPECT_DOUBLE_EQ(early.tailJudgedAt, 1.0);
+
+    wifi.editSlide().editShape().wifiPadEnterTimes = { { u"A5"_s, 0.9 }, { u"A4"_s, 0.8 } };
+    const muri::MuriSlideTiming near = muri::computeWifiTiming(wifi);
+    EXPECT_DOUBLE_EQ(near.wifiJudgedAt, 1.9);
+    EXPECT_FALSE(near.outsideCriticalWindow);
+    EXPECT_DOUBLE_EQ(near.tailJudgedAt, -1.0);
+}
+
+// What the timing table gives the notes it cannot place on an area, a
+// slide's last and coinciding pads, and a wifi's lanes.
+TEST(TimingRows, EdgesOfTheNoteTimingTable)
+{
+    constexpr double frame = 1.0 / 60.0;
+    TimelineNoteMarker touch;
+    touch.kind = u"touch"_s;
+    touch.time = 0.5;
+    touch.touchX = 120.0;
+    touch.touchY = 200.0;
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = 0.5;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 2.0;
+    slide.sourceLine = 2;
+    slide.editSlide().segmentStartTimes = { 1.0 };
+    slide.editSlide().segmentDurations = { 1.0 };
+    slide.editSlide().editShape().segmentPadEnterTimes
+        = { { { u"A1"_s, 0.0 }, { u"B2"_s, 0.5 }, { u"A2"_s, 0.5 }, { u"A3"_s, 1.0 } } };
+    slide.editSlide().editShape().segmentSamplePoints = { { QPointF(0.0, -240.0), QPointF(170.0, -170.0) } };
+    TimelineNoteMarker wifi;
+    wifi.kind = u"wifi"_s;
+    wifi.time = 2.5;
+    wifi.slideStartTime = 3.0;
+    wifi.endTime = 4.0;
+    wifi.sourceLine = 3;
+    const QList<QPointF> lane { QPointF(0.0, -240.0), QPointF(0.0, 240.0) };
+
+    struct Case {
+        const char* what;
+        int lanes;
+        int wifiPaths;
+    };
+    for (const Case& c : { Case { "one lane", 1, 1 }, Case { "three lanes: the first and the last", 3, 2 } }) {
+        SCOPED_TRACE(c.what);
+        wifi.editSlide().editShape().laneSamplePoints = QList<QList<QPointF>>(c.lanes, lane);
+        const QList<TimelineNoteMarker> notes { touch, slide, wifi };
+        QList<muri::MuriTimingRow> rows;
+        QList<muri::MuriHandPathRow> paths;
+        muri::buildNoteTimingTable(notes, &rows, &paths, 30.0);
+
+        // The touch without an area presses nothing but still needs a hand.
+        QList<muri::MuriTimingRow> slideRows;
+        for (const muri::MuriTimingRow& row : std::as_const(rows)) {
+            EXPECT_NE(row.note, 0) << "an empty touch area gives no row";
+            if (row.note == 1)
+                slideRows.append(row);
+        }
+        ASSERT_EQ(slideRows.size(), 4);
+        // Each pad until the next one's entry: B2 entered with A2 holds for no time.
+        EXPECT_EQ(slideRows.at(1).area(), u"B2"_s);
+        EXPECT_DOUBLE_EQ(slideRows.at(1).start, 1.5);
+        EXPECT_DOUBLE_EQ(slideRows.at(1).end, 1.5);
+        // The last pad, entered at the very end, for one frame.
+        EXPECT_EQ(slideRows.at(3).area(), u"A3"_s);
+        EXPECT_DOUBLE_EQ(slideRows.at(3).start, 2.0);
+        EXPECT_DOUBLE_EQ(slideRows.at(3).end, 2.0 + frame);
+
+        int touchPaths = 0;
+        int wifiPaths = 0;
+        for (const muri::MuriHandPathRow& path : std::as_const(paths)) {
+            if (path.note == 0) {
+                ++touchPaths;
+                EXPECT_EQ(path.points(), QList<QPointF> { QPointF(120.0, 200.0) });
+                EXPECT_DOUBLE_EQ(path.end, 0.5 + frame);
+            } else if (path.note == 2) {
+                ++wifiPaths;
+                EXPECT_DOUBLE_EQ(path.radius(), 50.0);
+                EXPECT_DOUBLE_EQ(path.start, 3.0);
+                EXPECT_DOUBLE_EQ(path.end, 4.0 + frame);
+            }
+        }
+        EXPECT_EQ(touchPaths, 1);
+        EXPECT_EQ(wifiPaths, c.wifiPaths);
+    }
+}
