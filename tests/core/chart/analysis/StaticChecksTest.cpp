@@ -1,6 +1,7 @@
 #include "core/chart/analysis/StaticChecks.h"
 #include "core/chart/analysis/FindingsMerge.h"
 #include "core/chart/analysis/IntervalIndex.h"
+#include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/analysis/StaticReference.h"
 #include "core/chart/analysis/TimelineNotes.h"
 
@@ -87,6 +88,20 @@ TimelineNoteMarker wifiNote(double start, double duration, int from, int to, dou
     return note;
 }
 
+TimelineNoteMarker touchHoldNote(double time, double end, const QString& area, int line = 1)
+{
+    TimelineNoteMarker note = touchNote(time, area, line);
+    note.kind = u"touch_hold"_s;
+    note.endTime = end;
+    return note;
+}
+
+TimelineNoteMarker exAt(TimelineNoteMarker note)
+{
+    note.isEx = true;
+    return note;
+}
+
 QString describe(const muri::MuriStaticReferencePair& pair)
 {
     static const char* kinds[] = { "inner", "head", "trajectory", "overlap", "multi" };
@@ -132,6 +147,10 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
     headless.hasStarHead = false;
     TimelineNoteMarker mineTap = tap(1.53, 1, 3);
     mineTap.mine = true;
+    TimelineNoteMarker backwards = late;
+    backwards.time = 1.55;
+    TimelineNoteMarker stopped = late;
+    stopped.endTime = 1.4;
 
     struct Case {
         const char* name;
@@ -179,6 +198,27 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
             { u"overlap / tap 1@2 / star 1"_s } },
         { "three taps at once thin to one", { tap(1.0, 2, 1), tap(1.0, 2, 2), tap(1.0, 2, 3) },
             { u"overlap / tap 2@1 / tap 2"_s } },
+        { "tap just before a hold", { holdNote(1.0, 2.0, 2, 1), tap(0.97, 2, 2) },
+            { u"overlap / tap 2@0.97 / hold 2h"_s } },
+        { "touches on C 20 ms apart", { touchNote(1.0, u"C"_s, 1), touchNote(1.02, u"C"_s, 2) },
+            { u"overlap / touch C@1 / touch C"_s } },
+        { "a touch inside a touch hold names the touch first",
+            { touchHoldNote(1.0, 2.0, u"C"_s, 1), touchNote(1.5, u"C"_s, 2) },
+            { u"overlap / touch C@1.5 / touch-hold C"_s } },
+        { "ex tap on a pad always may", { late, exAt(tap(1.96, 3, 3)) },
+            { u"trajectory 40.0ms may / protected tap 3x@1.96 / slide 1-5"_s } },
+        // Wifi 1w5 moving 2.5..3.5 s, critical time 3.0 s: its window is 2.95..3.2 s.
+        { "wifi window opens", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(2.95, 5, 3) },
+            { u"trajectory 50.0ms / tap 5@2.95 / wifi 1w5"_s } },
+        { "wifi window not yet open", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(2.94, 5, 3) }, {} },
+        { "wifi window closes", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(3.2, 4, 3) },
+            { u"trajectory -200.0ms may / tap 4@3.2 / wifi 1w5"_s } },
+        { "wifi tail", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(3.201, 6, 3) }, { u"overlap / tap 6@3.201 / wifi 1w5"_s } },
+        { "wifi tail ends with its lead", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(3.56, 5, 3) }, {} },
+        { "wifi head", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(2.6, 1, 3) },
+            { u"head -100.0ms / tap 1@2.6 / wifi 1w5"_s } },
+        { "a slide moving before its head takes part in nothing", { backwards, tap(1.6, 1, 3), tap(1.96, 3, 4) }, {} },
+        { "a slide ending before it moves takes part in nothing", { stopped, tap(1.6, 1, 3), tap(1.96, 3, 4) }, {} },
         { "the threshold is clamped", { late, tap(1.76, 1, 3) }, {}, 0.1 },
         { "not a number reads as 0.15", { late, tap(1.66, 1, 3) }, {}, std::numeric_limits<double>::quiet_NaN() },
         { "0.3 reads as 0.25", { late, tap(1.75, 1, 3) }, { u"head -250.0ms may / tap 1@1.75 / slide 1-5"_s }, 0.3 },
@@ -209,6 +249,77 @@ TEST(StaticChecks, MatchedStartsAndPairOrder)
     ASSERT_EQ(pairs.size(), 2) << "one overlap per microsecond";
     EXPECT_EQ(pairs.at(0).noteA->sourceLine, 5) << "1 + 1e-14 s and 1 s are one time, ordered by line";
     EXPECT_EQ(pairs.at(1).noteA->sourceLine, 8);
+}
+
+// Which slides give a star head, the star-head list keeping one per shared
+// head, and the overlap rule's own candidates, which count a head per line,
+// column and button.
+TEST(StaticChecks, StarHeadsOfWrittenSlides)
+{
+    struct Case {
+        const char* chart;
+        qsizetype heads;
+        qsizetype headOverlaps;
+    };
+    const Case cases[] = {
+        { "(120){4}1-3[4:1]*-5[4:1],E", 1, 0 }, // one head shared through '*'
+        { "(120){4}1-3[4:1]/1-5[4:1],E", 1, 1 }, // same-head slides: one star head, two overlapping candidates
+        { "(120){4}1b-3[4:1]/1-5[4:1],E", 2, 1 }, // head flags differ: two star heads
+        { "(120){4}1?-3[4:1],E", 0, 0 },
+        { "(120){4}1!-3[4:1],E", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chart);
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(QString::fromLatin1(c.chart)).notes;
+        EXPECT_EQ(muri::collectStarHeads(notes).size(), c.heads);
+        qsizetype headOverlaps = 0;
+        for (const muri::MuriStaticReferencePair& pair : muri::runStaticChecks(notes, 0.2)) {
+            if (pair.kind == muri::Overlap && pair.noteA->isSlideHeadStar && pair.noteB->isSlideHeadStar)
+                ++headOverlaps;
+        }
+        EXPECT_EQ(headOverlaps, c.headOverlaps);
+    }
+
+    // The record of a star head reads as a tap on the slide's start button,
+    // one column right of the slide.
+    TimelineNoteMarker slide = slideNote(1.25, 1.5, 1.0, 6, 2, 1.0, {}, 4);
+    slide.sourceColumn = 7;
+    slide.exHead = true;
+    const muri::MuriStaticReferenceNotePtr head = muri::makeSlideHeadStarReference(slide);
+    EXPECT_EQ(head->noteKey, muri::slideHeadStarKey(slide));
+    EXPECT_EQ(head->kind(), u"tap"_s);
+    EXPECT_EQ(head->positionLabel(), u"A6"_s);
+    EXPECT_EQ(head->sourceLine, 4);
+    EXPECT_EQ(head->sourceColumn, 8);
+    EXPECT_EQ(head->startPosition, 6);
+    EXPECT_EQ(head->endPosition, 6);
+    EXPECT_DOUBLE_EQ(head->time, 1.25);
+    EXPECT_DOUBLE_EQ(head->endTime, -1.0);
+    EXPECT_DOUBLE_EQ(head->slideStart, -1.0);
+    EXPECT_TRUE(head->slideText.isEmpty());
+    EXPECT_TRUE(head->shapeKey.isEmpty());
+    EXPECT_TRUE(head->isEx);
+    EXPECT_TRUE(head->isSlideHeadStar);
+    const muri::MuriStaticReferenceNotePtr own = muri::makeStaticReferenceNote(slide);
+    EXPECT_EQ(own->noteKey, muri::noteIdentityKey(slide));
+    EXPECT_EQ(own->kind(), u"slide"_s);
+    EXPECT_TRUE(own->positionLabel().isEmpty());
+    EXPECT_EQ(own->sourceColumn, 7);
+    EXPECT_DOUBLE_EQ(own->slideStart, 1.5);
+    EXPECT_FALSE(own->isEx);
+    EXPECT_FALSE(own->isSlideHeadStar);
+
+    // A slide moving before its head or after its end is never a matched start.
+    TimelineNoteMarker flagged = tap(1.5, 6, 2);
+    flagged.atSlideStart = true;
+    EXPECT_EQ(muri::collectMatchedSlideStarts({ slide, flagged }).size(), 1);
+    TimelineNoteMarker backwards = slide;
+    backwards.time = 1.6;
+    TimelineNoteMarker stopped = slide;
+    stopped.endTime = 1.4;
+    EXPECT_TRUE(muri::collectMatchedSlideStarts({ backwards, flagged }).isEmpty());
+    EXPECT_TRUE(muri::collectMatchedSlideStarts({ stopped, flagged }).isEmpty());
+    EXPECT_TRUE(muri::runStaticChecks({}, 0.2).isEmpty());
 }
 
 TEST(StaticChecks, SlideHeadAndOverlapKeepTheirOwnPairs)
