@@ -393,6 +393,106 @@ TEST(NoteLabels, LabelsOfNotesAndActions)
     }
 }
 
+// Labels of the judge findings where a note gives no number, and the words
+// and fallbacks the findings use without a note.
+TEST(NoteLabels, LabelsWithoutNumbersAndTheirFallbacks)
+{
+    TimelineNoteMarker exHold;
+    exHold.kind = u"hold"_s;
+    exHold.startPosition = 5;
+    exHold.endTime = 1.0;
+    exHold.isEx = true;
+    exHold.sourceLine = 1;
+    TimelineNoteMarker exTap = exHold;
+    exTap.kind = u"tap"_s;
+    exTap.endTime = -1.0;
+    exTap.sourceLine = 2;
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.startPosition = 8;
+    slide.endPosition = 5;
+    slide.exHead = true;
+    slide.sourceLine = 3;
+    const QList<TimelineNoteMarker> notes { exHold, exTap, slide };
+    const muri::MuriNotesByKey byKey = muri::buildNotesByKey(notes);
+    const muri::MuriHeadStarKeys heads = muri::buildHeadStarNoteKeyMap(notes);
+    const auto labelOf = [&](const QString& key, const QString& kind) {
+        QList<muri::MuriNoteTarget> targets;
+        muri::addPointTarget(targets, key, kind, 0, 1, 1, { 0.0, 0.0 }, 0.0, 1.0, 10.0);
+        return muri::targetLabel(targets.at(0), byKey, heads);
+    };
+    // As multi-touch targets a tap loses its protection, a hold keeps it.
+    EXPECT_EQ(labelOf(muri::noteIdentityKey(exHold), u"hold"_s), u"protected hold 5xh"_s);
+    EXPECT_EQ(labelOf(muri::noteIdentityKey(exTap), u"tap"_s), u"tap 5"_s);
+    EXPECT_EQ(labelOf(muri::slideHeadStarKey(slide), u"tap"_s), u"protected star 8x"_s);
+    EXPECT_EQ(labelOf(u"unknown"_s, u" Touch_Group "_s), u"touch"_s);
+    EXPECT_EQ(labelOf(u"unknown"_s, QString()), u"tap"_s);
+    EXPECT_EQ(muri::noteLabel(slide, false), u"slide 8->5"_s);
+
+    TimelineNoteMarker far = exTap;
+    far.startPosition = 0;
+    EXPECT_EQ(muri::noteLabel(far, false), u"protected tap"_s);
+    far.startPosition = 9;
+    far.isEx = false;
+    EXPECT_EQ(muri::noteLabel(far, false), u"tap"_s);
+
+    struct Word {
+        const char16_t* text;
+        const char16_t* button;
+        const char16_t* kind;
+    };
+    const Word words[] = {
+        { u"C", u"", u"c" },
+        { u" c1", u"1", u"c1" },
+        { u"A9", u"", u"a9" },
+        { u"", u"", u"tap" },
+        { u" Touch_Hold ", u"", u"touch-hold" },
+        { u"Slide", u"", u"slide" },
+    };
+    for (const Word& w : words) {
+        const QString text = QString::fromUtf16(w.text);
+        EXPECT_EQ(muri::areaButtonNumber(text), QString::fromUtf16(w.button)) << text.toStdString();
+        EXPECT_EQ(muri::kindWord(text), QString::fromUtf16(w.kind)) << text.toStdString();
+    }
+    const muri::MuriNoteLabels labels = muri::buildNoteLabelMap(notes);
+    EXPECT_EQ(muri::resolveLabel(labels, u"unknown"_s, u"  "_s), u"source note"_s);
+    EXPECT_EQ(muri::resolveNoteLabel(labels, heads, muri::slideHeadStarKey(slide), QString()), u"slide 8->5"_s);
+}
+
+// Which of two anchors comes first: by time beyond a microsecond, then by
+// sequence, line and column; an invalid key never comes first.
+TEST(NoteLabels, EarlierSourceKeys)
+{
+    const muri::MuriSourceKey invalid;
+    const muri::MuriSourceKey a = muri::makeSourceKey(1.0, 4, 2, 3);
+    struct Case {
+        const char* what;
+        muri::MuriSourceKey b;
+        bool bFirst;
+    };
+    const Case cases[] = {
+        { "half a microsecond later, smaller seq", muri::makeSourceKey(1.0000005, 3, 9, 9), true },
+        { "half a microsecond earlier, larger seq", muri::makeSourceKey(0.9999995, 5, 1, 1), false },
+        { "two microseconds later, smaller seq", muri::makeSourceKey(1.000002, 3, 1, 1), false },
+        { "two microseconds earlier", muri::makeSourceKey(0.999998, 9, 9, 9), true },
+        { "same seq, earlier line", muri::makeSourceKey(1.0, 4, 1, 9), true },
+        { "same seq and line, later column", muri::makeSourceKey(1.0, 4, 2, 4), false },
+        { "no seq orders last", muri::makeSourceKey(1.0, -1, 1, 1), false },
+        { "equal", a, false },
+        { "invalid", invalid, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(muri::earlierSourceKey(a, c.b), c.bFirst ? c.b : a);
+        EXPECT_EQ(muri::isEarlierSource(c.b, a), c.bFirst);
+    }
+    EXPECT_EQ(muri::makeSourceKey(1.0, -1, 1, 1).seq, 2147483647);
+    EXPECT_EQ(muri::earlierSourceKey(invalid, a), a);
+    EXPECT_EQ(muri::earlierSourceKey(invalid, muri::MuriSourceKey { false, 2.0, 1, 1, 1 }), invalid);
+    EXPECT_TRUE(muri::isEarlierSource(a, invalid));
+    EXPECT_FALSE(muri::isEarlierSource(invalid, invalid));
+}
+
 TEST(JudgeTargets, SamplingAlongAPath)
 {
     QList<muri::MuriNoteTarget> targets;
@@ -500,5 +600,80 @@ TEST(JudgeTargets, TargetListOfAChart)
     for (const QPointF& p : last.points()) {
         EXPECT_GE(p.x(), 0.0);
         EXPECT_LE(p.x(), 540.0);
+    }
+}
+
+// Which actions, groups and paths give targets, in which order at one start,
+// and where the paths end.
+TEST(JudgeTargets, WhatGivesATargetAndWhereItEnds)
+{
+    QList<TimelineNoteMarker> notes;
+    TimelineNoteMarker hold;
+    hold.kind = u"hold"_s;
+    hold.time = 1.0;
+    hold.endTime = 2.0;
+    hold.atSlideStart = true; // left to the slide starting there
+    notes.append(hold);
+    TimelineNoteMarker touchHold = touchAt(1.0, u"C"_s, -1, 1);
+    touchHold.kind = u"touch_hold"_s;
+    touchHold.endTime = 2.0;
+    touchHold.atSlideStart = true;
+    touchHold.nearSlidePath = true;
+    notes.append(touchHold);
+    // B1 and B2 lie where a star passes: their group gives no target.
+    for (const auto& [area, index] : { std::pair { u"B1"_s, 2 }, std::pair { u"B2"_s, 3 } }) {
+        TimelineNoteMarker touch = touchAt(1.0, area, 0, index);
+        touch.nearSlidePath = true;
+        notes.append(touch);
+    }
+    notes.append(touchAt(1.0, u"B5"_s, 0, 4));
+    notes.append(touchAt(1.0, u"B6"_s, 0, 5));
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = 1.0;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 1.6;
+    slide.hasStarHead = false;
+    slide.endAtSlideStart = true;
+    slide.editSlide().segmentStartTimes = { 1.0, 1.2, 1.4 };
+    slide.editSlide().segmentDurations = { 0.2, 0.2, 0.2 };
+    const QList<QPointF> stroke { { 0.0, -240.0 }, { 0.0, 240.0 } };
+    slide.editSlide().editShape().segmentSamplePoints = { stroke, stroke, stroke };
+    notes.append(slide);
+    TimelineNoteMarker wifi;
+    wifi.kind = u"wifi"_s;
+    wifi.time = 1.0;
+    wifi.slideStartTime = 1.0;
+    wifi.endTime = 2.0;
+    wifi.hasStarHead = false;
+    wifi.editSlide().editShape().laneSamplePoints = { stroke, stroke, stroke };
+    notes.append(wifi);
+
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    ASSERT_EQ(set.touchGroups.size(), 2);
+    EXPECT_TRUE(set.touchGroups.at(0).allTimingFlagA);
+    for (const bool withEnd : { false, true }) {
+        SCOPED_TRACE(withEnd ? "the slide's last segment keeps its frame" : "the slide ends where another starts");
+        QList<TimelineNoteMarker> list = notes;
+        list[6].endAtSlideStart = !withEnd;
+        const muri::MuriHandActionSet actions = muri::groupHandActions(list);
+        const QList<muri::MuriNoteTarget> targets
+            = muri::buildNoteTargets(list, actions.actions, actions.touchGroups, actions.groupByAction, true, 15.0);
+        QStringList kinds;
+        for (const muri::MuriNoteTarget& target : targets)
+            kinds.append(target.kind() + u':' + target.pathKind());
+        // Equal starts in the order made: actions, groups, paths; later segments by their start.
+        EXPECT_EQ(kinds, (QStringList { u"touch_hold:"_s, u"touch:"_s, u"touch:"_s, u"slide:normal"_s,
+                             u"wifi:wifi"_s, u"wifi:wifi"_s, u"slide:normal"_s, u"slide:normal"_s }));
+        ASSERT_EQ(targets.size(), 8);
+        EXPECT_NEAR(targets.at(3).end, 1.2, 1e-9);
+        EXPECT_NEAR(targets.at(6).end, 1.4, 1e-9);
+        EXPECT_NEAR(targets.at(7).end, withEnd ? 1.6 + 1.0 / 60.0 : 1.6, 1e-9);
+        EXPECT_DOUBLE_EQ(targets.at(7).radius, 15.0);
+        for (const qsizetype lane : { 4, 5 }) {
+            EXPECT_DOUBLE_EQ(targets.at(lane).radius, 50.0);
+            EXPECT_DOUBLE_EQ(targets.at(lane).end, 2.0);
+            EXPECT_DOUBLE_EQ(targets.at(lane).duration, 1.0);
+        }
     }
 }

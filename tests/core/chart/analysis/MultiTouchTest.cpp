@@ -1,6 +1,7 @@
 #include "core/chart/analysis/ChartAnalysis.h"
 #include "core/chart/analysis/FindingList.h"
 #include "core/chart/analysis/FindingTexts.h"
+#include "core/chart/analysis/JudgeClock.h"
 #include "core/chart/analysis/JudgeTargets.h"
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteLabels.h"
@@ -94,6 +95,25 @@ TEST(MultiTouch, MarkerTextAndAnchor)
     const QList<vorlane::runtime::ValidationMarker> may = multiTouchMarkers(u"(120){4}1/5/B3,E"_s, options);
     ASSERT_EQ(may.size(), 1);
     EXPECT_EQ(muri::markerMessage(may.at(0)), u"tap 1, tap 5, touch B3 may be considered multi-touch."_s);
+}
+
+// The judge clock's ticks around a whole second, and the kinds a multi-touch
+// counts as touches however they are written.
+TEST(MultiTouch, JudgeClockAndTouchKinds)
+{
+    EXPECT_EQ(muri::lastTickBefore(1.0), 179);
+    EXPECT_EQ(muri::lastTickBefore(1.0 + 1e-9), 179);
+    EXPECT_EQ(muri::lastTickBefore(1.0 + 1e-5), 180);
+    EXPECT_EQ(muri::tickAtOrAfter(1.0 - 1e-7), 180);
+    EXPECT_DOUBLE_EQ(muri::tickToSeconds(179), 179.0 / 180.0);
+    struct Kind {
+        const char16_t* text;
+        bool touch;
+    };
+    const Kind kinds[] = { { u" Touch_Hold ", true }, { u"touch", true }, { u"TOUCH_GROUP", true }, { u"tap", false },
+        { u"touch-hold", false }, { u"", false } };
+    for (const Kind& k : kinds)
+        EXPECT_EQ(muri::isTouchKind(QString::fromUtf16(k.text)), k.touch) << QString::fromUtf16(k.text).toStdString();
 }
 
 TEST(MultiTouch, HandRadiusIsClamped)
