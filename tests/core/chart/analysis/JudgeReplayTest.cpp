@@ -85,6 +85,7 @@ TEST(TriggerReplay, OneTapAgainstOneTrigger)
         { 170, false, 170, true, true }, // 0.9444 s: accepted early, outside the window
         { 178, false, 178, false, true }, // inside 1/60 s
         { 152, true, 208, true, false }, // before the judge range opens: dropped, then timed out
+        { 153, false, 153, true, true }, // activated at 0.85 s, it takes a trigger of that same tick
         { -1, true, 208, true, false }, // tick 207 is exactly 1.15 s and fails the time-out test
         { 207, false, 207, true, true }, // a late trigger before the time-out still judges
         { 208, false, 208, true, true }, // triggers of a tick come before its time-outs
@@ -246,6 +247,84 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     EXPECT_EQ(timeline.at(360).at(0).noteKey, u"c"_s);
 }
 
+// Slides that give no head or no start trigger, and which of two triggers on
+// one tick and area stays.
+TEST(TriggerTimeline, TriggersLeftOutOrReplaced)
+{
+    TimelineNoteMarker slide;
+    slide.kind = u"slide"_s;
+    slide.time = 0.5;
+    slide.slideStartTime = 1.0;
+    slide.endTime = 1.3;
+    slide.startPosition = 3;
+    slide.endPosition = 7;
+    slide.editSlide().segmentDurations = { 0.3 };
+    slide.editSlide().editShape().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    const auto ticksOf = [](const QList<TimelineNoteMarker>& notes, const muri::MuriJudgeTimingRows& rows) {
+        QStringList out;
+        const muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, rows, muri::buildNoteRefs(notes));
+        for (const muri::MuriTriggerEvent& e : timeline.events)
+            out.append(u"%1 %2 %3 %4"_s.arg(e.tick).arg(e.area, e.fromSlideHead ? u"head"_s : u"start"_s).arg(e.seq));
+        return out;
+    };
+    const muri::MuriJudgeTimingRows none;
+    struct Case {
+        const char* what;
+        void (*change)(TimelineNoteMarker&);
+        QStringList triggers;
+    };
+    const Case cases[] = {
+        { "as written", [](TimelineNoteMarker&) {}, { u"180 A3 start 0"_s, u"186 A3 head 0"_s } },
+        { "moving before its head", [](TimelineNoteMarker& n) { n.time = 1.000002; }, {} },
+        { "moving after its end", [](TimelineNoteMarker& n) { n.endTime = 0.999998; }, {} },
+        { "starting where another slide ends", [](TimelineNoteMarker& n) { n.startAtSlideEnd = true; },
+            { u"180 A3 start 0"_s } },
+        { "on no button", [](TimelineNoteMarker& n) { n.startPosition = 9; }, {} },
+        { "written with m", [](TimelineNoteMarker& n) { n.mine = true; }, {} },
+        { "its track written with m", [](TimelineNoteMarker& n) { n.mineBody = true; }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimelineNoteMarker note = slide;
+        c.change(note);
+        EXPECT_EQ(ticksOf({ note }, none), c.triggers);
+    }
+
+    // A slide starting on the tick of the other's head: the start stays only
+    // when its seq is not smaller than the head's.
+    TimelineNoteMarker starting = slide;
+    starting.slideStartTime = 186.0 / 180.0;
+    starting.time = starting.slideStartTime;
+    starting.endTime = 2.0;
+    starting.editSlide().segmentDurations = { 1.0 };
+    starting.editSlide().editShape().segmentPadEnterTimes = { { { u"A3"_s, 0.5 }, { u"A7"_s, 1.0 } } };
+    EXPECT_EQ(ticksOf({ starting, slide }, none),
+        (QStringList { u"180 A3 start 1"_s, u"186 A3 head 1"_s, u"196 A3 head 0"_s }));
+    EXPECT_EQ(ticksOf({ slide, starting }, none),
+        (QStringList { u"180 A3 start 0"_s, u"186 A3 start 1"_s, u"196 A3 head 1"_s }));
+
+    // A pad pressed on that tick replaces either, whatever its seq.
+    TimelineNoteMarker tap;
+    tap.kind = u"tap"_s;
+    tap.time = 186.0 / 180.0;
+    tap.startPosition = 3;
+    tap.endPosition = 3;
+    tap.insertionIndex = 0;
+    starting.insertionIndex = 2;
+    slide.insertionIndex = 1;
+    const QList<TimelineNoteMarker> notes { tap, slide, starting };
+    const QList<muri::MuriJudgeAction> noActions;
+    muri::MuriJudgeTimingRows rows(notes, noActions);
+    rows.appendNoteRow(0, u"A3"_s, tap.time, tap.time + 1.0 / 60.0);
+    const QList<muri::MuriTriggerEvent> events
+        = muri::buildTriggerTimeline(notes, rows, muri::buildNoteRefs(notes)).events;
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_EQ(events.at(1).tick, 186);
+    EXPECT_EQ(events.at(1).seq, 0);
+    EXPECT_EQ(events.at(1).kind, u"tap"_s);
+    EXPECT_FALSE(events.at(1).fromSlideHead);
+}
+
 // The replay that builds a trigger's texts only when it judges an action
 // judges every action as the replay over the whole timeline does.
 TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
@@ -391,6 +470,31 @@ TEST(JudgeOrder, SlotsInOrderOfTheirFirstNote)
     ASSERT_EQ(grouped.size(), 2);
     EXPECT_EQ(grouped.at(0).actionIndex, 3);
     EXPECT_EQ(grouped.at(1).touchGroupIndex, 0);
+
+    // Without the map every touch is a unit of its own besides its group.
+    const QList<muri::MuriJudgeUnit> unmapped = muri::buildJudgeOrder(touches, { group }, nullptr);
+    ASSERT_EQ(unmapped.size(), 5);
+    QList<qint32> singles;
+    for (const muri::MuriJudgeUnit& unit : unmapped) {
+        if (unit.touchGroupIndex < 0)
+            singles.append(unit.actionIndex);
+    }
+    std::sort(singles.begin(), singles.end());
+    EXPECT_EQ(singles, (QList<qint32> { 0, 1, 2, 3 }));
+    EXPECT_EQ(unmapped.at(0).actionIndex, 3);
+    EXPECT_EQ(unmapped.at(4).actionIndex, 0);
+
+    // A slide's star head is ordered with the taps and holds of its slot,
+    // before its touches.
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}B1/2-6[4:1]/3,E"_s).notes;
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes);
+    const QList<muri::MuriJudgeUnit> slot = muri::buildJudgeOrder(set.actions, set.touchGroups, &set.groupByAction);
+    QStringList kinds;
+    for (const muri::MuriJudgeUnit& unit : slot) {
+        const muri::MuriJudgeAction& a = set.actions.at(unit.actionIndex);
+        kinds.append(a.starHead ? u"star"_s : a.kind());
+    }
+    EXPECT_EQ(kinds, (QStringList { u"star"_s, u"tap"_s, u"touch"_s }));
 }
 
 TEST(PreparedNotes, ShortHoldOnASlideStart)
@@ -646,6 +750,18 @@ TEST(JudgeFindings, ChartsAsTheUserSeesThem)
             { u"slide 1-5 jump-start may early-judge tap 1, gap 30.0 ms."_s } },
         { u"(150){4}1-5[4:1],{16},1,E", muri::SlideHeadTap,
             { u"slide 1-5 jump-start will early-judge tap 1, gap 100.0 ms."_s } },
+        // A tap where the slide starts moving takes the start and makes the
+        // slide a partner: the star head then judges the next tap as a start.
+        { u"(120){4}1-5[4:1],{16}1,1,E", muri::SlideHeadTap,
+            { u"slide 1-5 start will early-judge tap 1, gap 125.0 ms."_s } },
+        { u"(120){4}1-5[4:1],{16}1,1x,E", muri::SlideHeadTap,
+            { u"slide 1-5 start may early-judge protected tap 1x, gap 125.0 ms."_s } },
+        // 50 ms after a partner's start is a sure early judge, where a
+        // jump-start only may judge it.
+        { u"(100){4}1-5[16:1],{48}1,1,E", muri::SlideHeadTap,
+            { u"slide 1-5 start will early-judge tap 1, gap 50.0 ms."_s } },
+        { u"(100){4}1-5[16:1],{48},1,E", muri::SlideHeadTap,
+            { u"slide 1-5 jump-start may early-judge tap 1, gap 50.0 ms."_s } },
         // A tap inside a hold on its button is never judged by a press of its own.
         { u"(120){4}1h[1:1],1,E", muri::Overlap, { u"tap 1 and same-position hold 1h formed overlap."_s } },
         // Two taps on one button at once: the one left over times out under the
