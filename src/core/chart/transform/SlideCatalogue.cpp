@@ -152,8 +152,11 @@ SlideCatalogueEntry readEntry(const QString& key, const QJsonObject& object, boo
         }
         for (const QJsonValue& lane : object.value(u"tri_judge_sequence"_s).toArray())
             entry.laneJudgeSteps.append(readJudgeSteps(lane));
-        for (const QJsonValue& lane : object.value(u"di_real_path_samples"_s).toArray())
-            entry.realLanePoints.append(readPoints(lane));
+        for (const QJsonValue& lane : object.value(u"di_real_path_samples"_s).toArray()) {
+            QList<QPointF> points = readPoints(lane);
+            if (!points.isEmpty()) // an empty hand path places no contact
+                entry.realLanePoints.append(std::move(points));
+        }
     } else {
         readSamples(object.value(u"samples"_s).toArray(), entry.samplePoints, entry.sampleAngles);
         entry.trackCutIndices = readIntegerLists(object.value(u"track_cut_indices"_s));

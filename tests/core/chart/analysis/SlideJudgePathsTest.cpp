@@ -82,6 +82,8 @@ TEST(SlideJudgeData, JudgeSequencesOfSlidesAndChains)
         { { u"1V35"_s }, true, 5, { 0 }, { 4 }, true, true },
         { { u"1-4"_s }, true, 5, { 0 }, { 4 }, false, false },
         { { u"1-3"_s, u"3-5"_s }, true, 5, { 0, 2 }, { 2, 4 }, false, false },
+        // a segment that does not begin where the last one ended is joined whole
+        { { u"1-3"_s, u"4-6"_s }, true, 6, { 0, 3 }, { 2, 5 }, false, false },
         { { u"1-3"_s, u"no-such-shape"_s }, false, 0, {}, {}, false, false },
         { {}, false, 0, {}, {}, false, false },
     };

@@ -280,3 +280,31 @@ TEST(SlideCatalogueTyped, ReadsEndAndCriticalProportionByTheirRules)
         }
     }
 }
+
+// Judge steps keep their non-empty names and drop steps left empty, lanes stay
+// even when empty; a point that is no object reads as (0, 0) and a wifi hand
+// path without points is left out, since it could place no contact.
+TEST(SlideCatalogueTyped, JudgeStepsAndHandPathsOfMalformedEntries)
+{
+    const QJsonArray steps { QJsonArray { u""_s, u"A2"_s }, QJsonArray { u""_s }, QJsonArray { u"A3"_s, 5 },
+        QJsonArray {} };
+    const QJsonArray path { QJsonObject { { u"x"_s, 1.5 }, { u"y"_s, -2.0 } }, 7, QJsonObject { { u"y"_s, 3.0 } } };
+    const QJsonObject slide { { u"judge_sequence"_s, steps }, { u"real_path_samples"_s, path } };
+    const QJsonObject wifi { { u"tri_judge_sequence"_s, QJsonArray { steps, QJsonArray {}, QJsonArray { QJsonArray { u""_s } } } },
+        { u"di_real_path_samples"_s, QJsonArray { QJsonArray {}, path, u"lane"_s } } };
+    const SlideCatalogue catalogue = vorlane::simai::detail::catalogueFromJson(
+        QJsonObject { { u"slides"_s, QJsonObject { { u"1-3"_s, slide } } },
+            { u"wifi"_s, QJsonObject { { u"1w5"_s, wifi } } } });
+    ASSERT_EQ(catalogue.entries.size(), 2);
+    const QList<QList<QString>> kept { { u"A2"_s }, { u"A3"_s } };
+    const QList<QPointF> points { QPointF(1.5, -2.0), QPointF(0, 0), QPointF(0, 3.0) };
+    for (const SlideCatalogueEntry& entry : catalogue.entries) {
+        if (entry.wifi) {
+            EXPECT_EQ(entry.laneJudgeSteps, (QList<QList<QList<QString>>> { kept, {}, {} }));
+            EXPECT_EQ(entry.realLanePoints, QList<QList<QPointF>> { points });
+        } else {
+            EXPECT_EQ(entry.judgeSteps, kept);
+            EXPECT_EQ(entry.realPathPoints, points);
+        }
+    }
+}
