@@ -2,6 +2,7 @@
 
 #include "app/runtime/playback/latency/LatencySandboxController.h"
 #include "app/runtime/playback/ports/LatencyEngine.h"
+#include "app/ui/settings/LocaleService.h"
 
 #include <QtNumeric>
 
@@ -28,6 +29,8 @@ LatencyModel::LatencyModel(LatencyEngine* const* engineSlot, QObject* parent)
     : QObject(parent)
     , m_engineSlot(engineSlot)
 {
+    // The result lines are kept unrendered; QML reads them again in the new language.
+    connect(LocaleService::instance(), &LocaleService::languageChanged, this, &LatencyModel::detectionChanged);
     if (latency::LatencySandboxController* controller = sandbox())
         connect(controller, &latency::LatencySandboxController::parametersChanged, this, &LatencyModel::valuesChanged);
 }
@@ -155,8 +158,8 @@ void LatencyModel::refreshFromDocument()
     if (!m_documentSeen || generation != m_documentKey) {
         m_documentKey = generation;
         m_documentSeen = true;
-        m_bpmResult.clear();
-        m_offsetResult.clear();
+        m_bpmResult = LocalizedText();
+        m_offsetResult = LocalizedText();
         m_meterHint = u"4/4"_s;
         m_meterValue = 0.0;
         m_meterFound = false;
@@ -201,13 +204,13 @@ void LatencyModel::detectBpm()
     if (e == nullptr)
         return;
     if (e->trackPath().isEmpty()) {
-        m_bpmResult = qtTrId("latency.track_audio_missing");
+        m_bpmResult = LocalizedText::translated("latency.track_audio_missing");
     } else if (!decodeTrack()) {
-        m_bpmResult = qtTrId("latency.audio_decode_failed");
+        m_bpmResult = LocalizedText::translated("latency.audio_decode_failed");
     } else {
         const tempo::TempoEstimate estimate = tempo::estimateTempo(m_onsetEnvelope, u"auto"_s);
         if (estimate.bpm <= 0.0) {
-            m_bpmResult = qtTrId("latency.bpm_not_detected");
+            m_bpmResult = LocalizedText::translated("latency.bpm_not_detected");
         } else {
             if (qFuzzyCompare(estimate.bpm, m_bpm))
                 e->setDocumentBpm(estimate.bpm);
@@ -216,7 +219,7 @@ void LatencyModel::detectBpm()
             m_meterFound = estimate.meterDetected;
             if (std::isfinite(estimate.bpm) && !qFuzzyCompare(estimate.bpm, m_bpm))
                 adoptBpm(estimate.bpm);
-            m_bpmResult = qtTrId("latency.detected_1").arg(QString::number(estimate.bpm, 'f', 3));
+            m_bpmResult = LocalizedText::translated("latency.detected_1").arg(QString::number(estimate.bpm, 'f', 3));
         }
     }
     emit detectionChanged();
@@ -228,11 +231,11 @@ void LatencyModel::detectOffset()
     if (e == nullptr)
         return;
     if (e->trackPath().isEmpty()) {
-        m_offsetResult = qtTrId("latency.track_audio_missing");
+        m_offsetResult = LocalizedText::translated("latency.track_audio_missing");
     } else if (m_bpm <= 0.0) {
-        m_offsetResult = qtTrId("latency.set_or_detect_bpm_first");
+        m_offsetResult = LocalizedText::translated("latency.set_or_detect_bpm_first");
     } else if (!decodeTrack()) {
-        m_offsetResult = qtTrId("latency.audio_decode_failed");
+        m_offsetResult = LocalizedText::translated("latency.audio_decode_failed");
     } else {
         tempo::BeatOffsetRequest request;
         request.bpm = m_bpm;
@@ -246,7 +249,7 @@ void LatencyModel::detectOffset()
         const double offset = tempo::detectBeatOffset(m_onsetEnvelope, m_fineEnvelope, request, kAnalysisParams);
         if (!qFuzzyCompare(offset, m_offset))
             adoptOffset(offset);
-        m_offsetResult = qtTrId("latency.detected_1_s").arg(QString::number(offset, 'f', 3));
+        m_offsetResult = LocalizedText::translated("latency.detected_1_s").arg(QString::number(offset, 'f', 3));
     }
     emit detectionChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/tempo/TempoDetection.h"
+#include "task/LocalizedText.h"
 
 #include <QObject>
 #include <QString>
@@ -45,8 +46,9 @@ public:
     int sfxVolumePercent() const;
     void setSfxVolumePercent(int percent);
     bool trackAvailable() const;
-    QString bpmDetectResult() const { return m_bpmResult; }
-    QString offsetDetectResult() const { return m_offsetResult; }
+    // Rendered in the current language at every read.
+    QString bpmDetectResult() const { return m_bpmResult.toString(); }
+    QString offsetDetectResult() const { return m_offsetResult.toString(); }
 
     Q_INVOKABLE void enter();
     Q_INVOKABLE void leave();
@@ -73,8 +75,8 @@ private:
     int m_clockCount = 4;
     quint64 m_documentKey = 0;
     bool m_documentSeen = false;
-    QString m_bpmResult;
-    QString m_offsetResult;
+    LocalizedText m_bpmResult;
+    LocalizedText m_offsetResult;
     QString m_decodedPath;
     tempo::OnsetEnvelope m_onsetEnvelope;
     tempo::OnsetEnvelope m_fineEnvelope;

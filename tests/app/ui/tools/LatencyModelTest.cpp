@@ -155,6 +155,14 @@ TEST_F(LatencyModelTest, AMissingTrackIsReportedByBothDetections)
     EXPECT_EQ(detection.count(), 2);
     EXPECT_DOUBLE_EQ(model->bpm(), 120.0);
 
+    // The result lines follow a language change without another detection.
+    LocaleService::instance()->setLanguage(u"ja"_s);
+    EXPECT_EQ(detection.count(), 3);
+    const QString japanese = model->bpmDetectResult();
+    LocaleService::instance()->setLanguage(u"en"_s);
+    EXPECT_EQ(japanese, u"楽曲の音声がありません"_s);
+    EXPECT_EQ(model->offsetDetectResult(), u"Track audio missing"_s);
+
     // No engine at all: nothing happens, the getters give their defaults.
     LatencyEngine* none = nullptr;
     LatencyModel bare(&none);
