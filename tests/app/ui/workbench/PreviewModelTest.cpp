@@ -253,7 +253,9 @@ TEST_F(PreviewModelTest, ALanguageChangeReannouncesEveryGroup)
     for (const auto& spy : spies)
         EXPECT_EQ(spy->count(), 1);
     EXPECT_NE(model.renderModeLabel(), u"Normal rendering"_s);
-    EXPECT_NE(model.statistics().first().toMap().value(u"name"_s).toString(), u"Tap"_s);
+    // The note kinds keep their English names in every language; the total row is translated.
+    EXPECT_EQ(model.statistics().first().toMap().value(u"name"_s).toString(), u"Tap"_s);
+    EXPECT_EQ(model.statistics().last().toMap().value(u"name"_s).toString(), u"合計"_s);
     LocaleService::instance()->setLanguage(u"en"_s);
 }
 
