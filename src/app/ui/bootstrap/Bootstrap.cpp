@@ -180,7 +180,6 @@ bool Bootstrap::start(const QString& startupFilePath)
     // this thread, so that the answer is ready when the upload page wants it.
     platform::startSecretServiceProbe();
 
-    m_services->animatedImageClipboard = new ui::AnimatedImageClipboardService(m_services.get());
     m_jobRegistry = std::make_unique<JobRegistry>();
     m_netTransport = std::make_unique<net::NetHttpTransport>();
     m_netProvider = std::make_unique<net::NetProvider>(*m_netTransport, nullptr, net::configuredNetBaseUrl());
@@ -200,6 +199,7 @@ bool Bootstrap::start(const QString& startupFilePath)
             });
         return session;
     };
+    m_services->animatedImageClipboard = new ui::AnimatedImageClipboardService(m_services.get());
 
     // The stage media and the first warm-up wait until the window has its first frame.
     m_session = runtime::makeEditorSession(*m_services, nullptr, Session::MediaStart::Deferred);
@@ -537,13 +537,13 @@ void Bootstrap::teardownEngineAndContext()
 {
     destroyOwned(m_pipelineWarmup);
     destroyOwned(m_engine);
-    teardownContextAndNet();
-    destroyOwned(m_session);
+    teardownContextSessionAndNet();
 }
 
-// Jobs are cancelled before and after the document side is uninstalled, so that
-// nothing a cancellation starts reaches the context; the net stack goes after it.
-void Bootstrap::teardownContextAndNet()
+// Jobs are cancelled before the context and the session go and once more after,
+// with the document side uninstalled first, so that nothing a cancellation starts
+// reaches them; the net stack goes last, when no port is published any more.
+void Bootstrap::teardownContextSessionAndNet()
 {
     if (m_jobRegistry)
         m_jobRegistry->cancelAll();
@@ -551,9 +551,10 @@ void Bootstrap::teardownContextAndNet()
         m_netService->setPreviewOpener({});
         m_netService->setDocumentIdentityFunction({});
     }
+    destroyOwned(m_context);
+    destroyOwned(m_session);
     if (m_jobRegistry)
         m_jobRegistry->cancelAll();
-    destroyOwned(m_context);
     if (m_services)
         m_services->netService = nullptr;
     destroyOwned(m_netService);
@@ -626,8 +627,7 @@ void Bootstrap::finishShutdown(const QString& source)
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);
-    teardownContextAndNet();
-    destroyOwned(m_session);
+    teardownContextSessionAndNet();
     destroyOwned(m_services);
     if (QCoreApplication::instance())
         QCoreApplication::quit();
@@ -645,8 +645,7 @@ Bootstrap::~Bootstrap()
     destroyOwned(m_engine);
     destroyOwned(m_previewChrome);
     destroyOwned(m_mainChrome);
-    teardownContextAndNet();
-    destroyOwned(m_session);
+    teardownContextSessionAndNet();
     destroyOwned(m_services);
     destroyOwned(m_updateService);
     destroyOwned(m_updateFetcher);

@@ -100,7 +100,7 @@ private:
     void releaseRootWindow();
     bool hookRootWindow(QQuickWindow* window);
     void teardownEngineAndContext();
-    void teardownContextAndNet();
+    void teardownContextSessionAndNet();
 
     QIcon m_appIcon;
     std::unique_ptr<ApplicationServices> m_services;

@@ -1,6 +1,7 @@
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "RuntimeLogProbe.h"
 #include "app/services/ApplicationServices.h"
+#include "app/services/net/NetService.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/drop/ChartDropBridge.h"
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -318,9 +321,19 @@ TEST_F(BootstrapTest, CloseIsTwoPhaseAndShutsDownInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->setGeometry(40, 30, 900, 600);
     QTest::qWait(50);
+    // The session withdraws its ports before the net objects go, the container outlives both.
+    ApplicationServices* services = bootstrap.services();
+    ASSERT_NE(services->netService, nullptr);
+    ASSERT_NE(services->previewSurface, nullptr);
+    std::optional<bool> portsWithdrawnWhenNetWent;
+    QObject::connect(services->netService, &QObject::destroyed, [&portsWithdrawnWhenNetWent, services] {
+        portsWithdrawnWhenNetWent = services->previewSurface == nullptr && services->playbackControl == nullptr
+            && services->documentBridge == nullptr && services->netService == nullptr;
+    });
 
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap.context() == nullptr; }, 5000));
+    EXPECT_EQ(portsWithdrawnWhenNetWent, std::optional<bool>(true));
     EXPECT_EQ(bootstrap.services(), nullptr);
     EXPECT_EQ(bootstrap.mainChrome(), nullptr);
     EXPECT_EQ(bootstrap.rootWindow(), nullptr);
