@@ -123,6 +123,7 @@ ChartFileRead readChartFile(const QString& path)
     const QByteArray bytes = file.read(kChartFileSizeLimit + 1);
     if (file.error() != QFileDevice::NoError) {
         read.systemError = errno != 0 ? errno : EIO;
+        read.readFailedAfterOpen = true;
         return failed(path, read, ChartReadFailure::NotReadable);
     }
     if (bytes.size() > kChartFileSizeLimit) {

@@ -29,6 +29,8 @@ struct ChartFileRead {
     qint64 size = -1;
     int systemError = 0;
     qint64 invalidByteOffset = -1;
+    // The file opened but reading it failed (failure is NotReadable).
+    bool readFailedAfterOpen = false;
     // What the file held when it was read (a successful read only).
     ChartDiskVersion version;
     bool ok() const { return failure == ChartReadFailure::None; }

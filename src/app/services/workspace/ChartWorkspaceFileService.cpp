@@ -125,8 +125,9 @@ WorkspaceSaveResult ChartWorkspaceFileService::openChart(
 
     const ChartFileRead read = preparedChart ? std::move(preparedChart->read) : readChartFile(filePath);
     if (!read.ok()) {
-        const bool undecodable
-            = read.failure == ChartReadFailure::Binary || read.failure == ChartReadFailure::InvalidText;
+        // Bytes that are no text, or that could not all be read, cannot be decoded.
+        const bool undecodable = read.failure == ChartReadFailure::Binary
+            || read.failure == ChartReadFailure::InvalidText || read.readFailedAfterOpen;
         WorkspaceSaveResult result = refusal(undecodable ? u"decode_failed"_s : u"open_failed"_s);
         result.path = filePath;
         result.readFailure = read.failure;

@@ -140,6 +140,11 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenTellsWhyAFileCannotBeRead)
 {
     const QString oversized = putFile(dir.path(), u"big/maidata.txt"_s, "&title=x\n");
     ASSERT_TRUE(QFile(oversized).resize(kChartFileSizeLimit + 1));
+    // A regular file that opens and then fails every read (the first page of
+    // this process's memory is never mapped).
+    QDir().mkpath(path(u"unreadable"_s));
+    const QString failingRead = path(u"unreadable/maidata.txt"_s);
+    ASSERT_TRUE(QFile::link(u"/proc/self/mem"_s, failingRead));
     const struct {
         const char* name;
         QString path;
@@ -154,6 +159,7 @@ TEST_F(ChartWorkspaceFileServiceTest, OpenTellsWhyAFileCannotBeRead)
             ChartReadFailure::Binary, 0, -1 },
         { "not UTF-8 after a byte-order mark", putFile(dir.path(), u"bom/maidata.txt"_s, "\xEF\xBB\xBF&title=\xC3(\n"),
             u"decode_failed"_s, ChartReadFailure::InvalidText, 0, 10 },
+        { "read error after the open", failingRead, u"decode_failed"_s, ChartReadFailure::NotReadable, EIO, -1 },
     };
     ChartWorkspaceFileService service(workspace);
     for (const auto& c : cases) {
