@@ -730,6 +730,71 @@ TEST_F(ExportBatchFixture, ACancelDuringTheBatchIsAFlagTheRunSeesAndNeverAWorker
     EXPECT_EQ(notices.last().value(u"text"_s).toString(), u"Batch export completed: 1 file(s)."_s);
 }
 
+// The page's two tab ids: "batch" only as written, the batch settings tab
+// only in batch mode, "range" shown as "output"; and the batch difficulties,
+// 1 to 7 each once, with a signal only for a change.
+TEST_F(ExportBatchFixture, TabIdsAndBatchDifficultiesKeepTheirRules)
+{
+    struct TabCase {
+        const char* active;
+        const char* settings;
+        const char* wantActive;
+        const char* wantSettings;
+    };
+    const TabCase tabs[] {
+        { "batch", "output", "batch", "output" },
+        { "Batch", "batch", "export", "output" }, // not "batch": back to export, the batch tab goes
+        { "batch", "batch", "batch", "batch" },
+        { "export", "range", "export", "output" },
+        { "export", "batch", "export", "output" },
+        { "export", "intro", "export", "intro" },
+        { "anything", "skin", "export", "skin" },
+    };
+    for (const TabCase& c : tabs) {
+        model->setActiveTab(QString::fromLatin1(c.active));
+        model->setSettingsTab(QString::fromLatin1(c.settings));
+        EXPECT_EQ(model->activeTab(), QString::fromLatin1(c.wantActive)) << c.active << " " << c.settings;
+        EXPECT_EQ(model->settingsTab(), QString::fromLatin1(c.wantSettings)) << c.active << " " << c.settings;
+    }
+    // Leaving batch mode with the batch tab shown shows the output tab.
+    model->setActiveTab(u"batch"_s);
+    model->setSettingsTab(u"batch"_s);
+    model->setActiveTab(u"export"_s);
+    EXPECT_EQ(model->settingsTab(), u"output"_s);
+
+    const auto checked = [this] {
+        QList<int> ids;
+        for (const QVariant& entry : model->batchDifficultyChecks()) {
+            if (entry.toMap().value(u"checked"_s).toBool())
+                ids << entry.toMap().value(u"id"_s).toInt();
+        }
+        return ids;
+    };
+    ASSERT_EQ(model->batchDifficultyChecks().size(), 7);
+    ASSERT_EQ(checked(), QList<int> { 5 }); // the page's difficulty joins an empty list
+    struct CheckCase {
+        int id;
+        bool check;
+        bool signal;
+        QList<int> want;
+    };
+    const CheckCase checks[] {
+        { 0, true, false, { 5 } },
+        { 8, true, false, { 5 } },
+        { 5, true, false, { 5 } },
+        { 2, true, true, { 2, 5 } },
+        { 3, false, false, { 2, 5 } },
+        { 5, false, true, { 2 } },
+        { -1, false, false, { 2 } },
+    };
+    for (const CheckCase& c : checks) {
+        QSignalSpy changed(model.get(), &ExportSession::batchChanged);
+        model->setBatchDifficultyChecked(c.id, c.check);
+        EXPECT_EQ(changed.size(), c.signal ? 1 : 0) << c.id << " " << c.check;
+        EXPECT_EQ(checked(), c.want) << c.id << " " << c.check;
+    }
+}
+
 TEST_F(ExportBatchFixture, TheOutcomeOfABatchIsReportedByItsNotice)
 {
     const QString longFailures = QString(5000, u'x');
