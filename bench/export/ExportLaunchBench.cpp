@@ -1,5 +1,5 @@
 // What pressing the export page's start button costs the editor: the GUI
-// thread's time in startVideoExport (the page's task reused; the snapshot of
+// thread's time in startExport (the page's task reused; the snapshot of
 // the largest community chart, its JSON line and the worker's process start),
 // and how long after the launch the worker's "worker_ready" event arrives.
 // The benchmark is its own worker: started with "--export-video-worker" it
@@ -103,7 +103,7 @@ void BM_StartVideoExport(benchmark::State& state)
         return;
     }
     const int difficulty = ids.last();
-    const video_export::VideoExportTask task = host.buildExportSettings(difficulty);
+    const video_export::VideoExportTask task = host.buildExportTask(difficulty);
 
     QElapsedTimer launched;
     qint64 readyNs = -1;
@@ -120,7 +120,7 @@ void BM_StartVideoExport(benchmark::State& state)
         readyNs = -1;
         QString error;
         launched.start();
-        if (!host.startVideoExport(task, difficulty, &error)) {
+        if (!host.startExport(task, difficulty, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }

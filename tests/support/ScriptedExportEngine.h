@@ -17,34 +17,34 @@ public:
     QMap<int, video_export::VideoExportTask> tasks;
     int builds = 0;
 
-    video_export::VideoExportTask buildExportSettings(int difficultyId) override
+    video_export::VideoExportTask buildExportTask(int difficultyId) override
     {
         ++builds;
         return tasks.value(difficultyId);
     }
     QList<int> difficultyIds() const override { return tasks.keys(); }
 
-    void applyExportRenderSettings(const video_export::VideoExportTask&) override {}
+    void applyPreviewSettings(const video_export::VideoExportTask&) override {}
     bool enterExportPreview(int, const video_export::VideoExportTask&) override { return false; }
-    void resetExportPreview() override {}
-    void exitExportPreview() override {}
+    void prepareExportPage() override {}
+    void leaveExportPreview() override {}
     void setClockCountEnabled(int, bool) override {}
-    bool startVideoExport(const video_export::VideoExportTask&, int, QString*) override { return false; }
+    bool startExport(const video_export::VideoExportTask&, int, QString*) override { return false; }
     bool startBatchExport(const video_export::VideoExportTask&, const QStringList&, const QList<int>&,
         const QString&, BatchResult*, const BatchCallbacks&, QString*) override
     {
         return false;
     }
-    void cancelVideoExportWorker() override {}
+    void cancelExport() override {}
     OutputFiles plannedOutputFiles(const video_export::VideoExportTask&, int) const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
-    int lastOpenedDifficulty() const override { return 0; }
-    runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
-    double currentPlaybackSecond() const override { return 0.0; }
-    void refreshExportIntroState() override {}
+    int lastOpenedDifficultyId() const override { return 0; }
+    runtime::ValidationOverlayOptions analysisOptions() const override { return {}; }
+    double currentPreviewSecond() const override { return 0.0; }
+    void refreshIntroPreview() override {}
     void setIntroAuditionActive(bool) override {}
     bool isIntroAuditionActive() const override { return false; }
-    void playTrackStartCue() override {}
+    void auditionIntroSound() override {}
     void clearWorkerState() override {}
     void onPackAsZip() override {}
     bool runCliExport(const app::entry::CliVideoExportOptions&, QString*, QString*, QString*) override

@@ -310,7 +310,7 @@ void Session::construct()
     m_coordinator->updateWindowTitle();
     connect(&m_services.jobProgress, &JobProgressService::cancellationRequested, this, [this](qulonglong token) {
         if (m_videoExportHost && token != 0 && token == m_context.exportWorker.progressToken)
-            m_videoExportHost->cancelVideoExportWorker();
+            m_videoExportHost->cancelExport();
     });
 
     if (m_services.exportPageFactory)

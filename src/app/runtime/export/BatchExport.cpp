@@ -70,7 +70,7 @@ bool VideoExportHost::startBatchExport(const video_export::VideoExportTask& task
     if (PlaybackCoordinator* coordinator = m_session.playbackCoordinator())
         coordinator->resetTransientPreviewState();
     video_export::VideoExportTask batchTask = task;
-    applyExportRenderSettings(batchTask);
+    applyPreviewSettings(batchTask);
     batchTask.startSeconds = 0.0;
     batchTask.fullRangeExport = true;
     return runBatchExport(batchTask, chartFolders, difficultyIds, outputFolder, result, callbacks, error);

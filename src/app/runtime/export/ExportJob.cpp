@@ -89,7 +89,7 @@ video_export::VideoExportTask VideoExportHost::taskFromPreviewSettings() const
 }
 
 // The export page's starting task for a difficulty.
-video_export::VideoExportTask VideoExportHost::buildExportSettings(int difficultyId)
+video_export::VideoExportTask VideoExportHost::buildExportTask(int difficultyId)
 {
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::buildExportTask");
     const int id = difficultyId > 0 ? difficultyId : m_session.currentDifficultyIndex();
@@ -215,7 +215,7 @@ bool VideoExportHost::buildExportSnapshot(const video_export::VideoExportTask& t
     return true;
 }
 
-bool VideoExportHost::startVideoExport(const video_export::VideoExportTask& task, int difficultyId, QString* error)
+bool VideoExportHost::startExport(const video_export::VideoExportTask& task, int difficultyId, QString* error)
 {
     logging::OperationScope scope("vorlane::runtime::VideoExportHost::startExport");
     JobProgressService* progress = m_session.jobProgressService();
@@ -226,7 +226,7 @@ bool VideoExportHost::startVideoExport(const video_export::VideoExportTask& task
     if (PlaybackCoordinator* coordinator = m_session.playbackCoordinator())
         coordinator->resetTransientPreviewState();
     const video_export::VideoExportTask copy = task;
-    applyExportRenderSettings(copy);
+    applyPreviewSettings(copy);
 
     video_export::VideoExportSnapshot snapshot;
     QString failure;

@@ -37,7 +37,7 @@ const simai::SimaiDocument& documentOf(const Session& session)
 
 // Render settings -----------------------------------------------------------------
 
-void VideoExportHost::applyExportRenderSettings(const video_export::VideoExportTask& task)
+void VideoExportHost::applyPreviewSettings(const video_export::VideoExportTask& task)
 {
     RuntimeContext& c = m_context;
     PreviewAppearanceState& appearance = m_session.services().previewAppearance;
@@ -141,7 +141,7 @@ bool VideoExportHost::enterExportPreview(int difficultyId, const video_export::V
     return true;
 }
 
-void VideoExportHost::resetExportPreview()
+void VideoExportHost::prepareExportPage()
 {
     RuntimeContext& c = m_context;
     if (c.activePageId != QLatin1String("export"))
@@ -158,7 +158,7 @@ void VideoExportHost::resetExportPreview()
     m_session.clearProgressStatsCache();
 }
 
-void VideoExportHost::exitExportPreview()
+void VideoExportHost::leaveExportPreview()
 {
     RuntimeContext& c = m_context;
     removeExportPreviewAuditionScene();

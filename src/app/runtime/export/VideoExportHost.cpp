@@ -39,22 +39,22 @@ QString VideoExportHost::difficultyChartText(int difficultyId) const
     return difficulty ? difficulty->chart : QString();
 }
 
-int VideoExportHost::lastOpenedDifficulty() const
+int VideoExportHost::lastOpenedDifficultyId() const
 {
     return m_context.lastOpenedDifficulty;
 }
 
-ValidationOverlayOptions VideoExportHost::muriOptions() const
+ValidationOverlayOptions VideoExportHost::analysisOptions() const
 {
     return m_context.overlay;
 }
 
-double VideoExportHost::currentPlaybackSecond() const
+double VideoExportHost::currentPreviewSecond() const
 {
     return m_session.currentPlaybackSecond();
 }
 
-void VideoExportHost::refreshExportIntroState()
+void VideoExportHost::refreshIntroPreview()
 {
     m_session.refreshExportIntroState();
     emit m_session.services().shell.presentationChanged();
@@ -71,13 +71,18 @@ bool VideoExportHost::isIntroAuditionActive() const
     return m_context.introAuditionMode;
 }
 
-void VideoExportHost::playTrackStartCue()
+void VideoExportHost::auditionIntroSound()
 {
     if (m_context.clock.playing)
         return;
     m_context.prepareSfxRuntimeOnDemand();
     if (AudioRuntimePort* audio = m_context.sfxRuntime)
         audio->audition(QStringLiteral("track_start"), 1.0);
+}
+
+void VideoExportHost::cancelExport()
+{
+    cancelVideoExportWorker();
 }
 
 void VideoExportHost::clearWorkerState()

@@ -44,27 +44,27 @@ public:
     VideoExportHost(Session& session, RuntimeUiContext& uiContext, RuntimeContext& context);
     ~VideoExportHost() override;
 
-    video_export::VideoExportTask buildExportSettings(int difficultyId) override;
-    void applyExportRenderSettings(const video_export::VideoExportTask& task) override;
+    video_export::VideoExportTask buildExportTask(int difficultyId) override;
+    void applyPreviewSettings(const video_export::VideoExportTask& task) override;
     bool enterExportPreview(int difficultyId, const video_export::VideoExportTask& task) override;
-    void resetExportPreview() override;
-    void exitExportPreview() override;
+    void prepareExportPage() override;
+    void leaveExportPreview() override;
     void setClockCountEnabled(int difficultyId, bool enabled) override;
-    bool startVideoExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) override;
+    bool startExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) override;
     bool startBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
         const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
         const BatchCallbacks& callbacks, QString* error) override;
-    void cancelVideoExportWorker() override;
-    OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const override;
+    void cancelExport() override;
     QList<int> difficultyIds() const override;
     QString difficultyChartText(int difficultyId) const override;
-    int lastOpenedDifficulty() const override;
-    ValidationOverlayOptions muriOptions() const override;
-    double currentPlaybackSecond() const override;
-    void refreshExportIntroState() override;
+    int lastOpenedDifficultyId() const override;
+    ValidationOverlayOptions analysisOptions() const override;
+    double currentPreviewSecond() const override;
+    void refreshIntroPreview() override;
     void setIntroAuditionActive(bool active) override;
     bool isIntroAuditionActive() const override;
-    void playTrackStartCue() override;
+    void auditionIntroSound() override;
+    OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const override;
     void clearWorkerState() override;
     void onPackAsZip() override;
     bool runCliExport(const app::entry::CliVideoExportOptions& options, QString* outputPath, QString* error,
@@ -120,6 +120,9 @@ public:
     // The end of an attempt of the asynchronous run: the cancelled case, the
     // safe-mode retry, or the outcome notice; then the clear.
     void handleVideoExportWorkerProcessFinished(int exitCode, int exitStatus);
+    // Asks the running worker to stop (a GIF thread to end); the kill follows
+    // after 500 ms when it is still running.
+    void cancelVideoExportWorker();
     // Kills a running worker, waits for a GIF thread and puts every field of
     // the worker state back to its cleared value.
     void clearVideoExportWorkerState();

@@ -224,7 +224,7 @@ void CoverExportSession::loadDifficulty(int id)
         setBusy(true);
 
     video_export::VideoExportTask task
-        = m_exportEngine ? m_exportEngine->buildExportSettings(id) : video_export::VideoExportTask();
+        = m_exportEngine ? m_exportEngine->buildExportTask(id) : video_export::VideoExportTask();
 
     const bool chartChanged = task.chartPath != m_chartTask.chartPath;
     bool readChartSettings = !m_compositionRestored;

@@ -78,7 +78,7 @@ void ExportSession::setIntroEnabled(bool enabled)
     m_task.intro.enabled = enabled;
     emit introChanged();
     if (ExportEngine* e = engine())
-        e->refreshExportIntroState();
+        e->refreshIntroPreview();
 }
 
 void ExportSession::resetIntroAfterExport()
@@ -91,7 +91,7 @@ void ExportSession::resetIntroAfterExport()
     emit introChanged();
     emit introPreviewStateChanged();
     if (ExportEngine* e = engine())
-        e->refreshExportIntroState();
+        e->refreshIntroPreview();
 }
 
 void ExportSession::introEdited(bool save)
@@ -100,7 +100,7 @@ void ExportSession::introEdited(bool save)
     if (save)
         savePagePreferences();
     if (ExportEngine* e = engine())
-        e->refreshExportIntroState();
+        e->refreshIntroPreview();
 }
 
 int ExportSession::introBackgroundModeIndex() const
@@ -234,7 +234,7 @@ void ExportSession::setIntroPvSegmentDragging(bool dragging)
     m_introPvSegmentDragging = dragging;
     emit introPreviewStateChanged();
     if (ExportEngine* e = engine())
-        e->refreshExportIntroState();
+        e->refreshIntroPreview();
 }
 
 void ExportSession::setIntroAuditionLoop(bool loop)
@@ -278,7 +278,7 @@ void ExportSession::browseIntroBackground()
 void ExportSession::auditionIntroSound()
 {
     if (ExportEngine* e = engine())
-        e->playTrackStartCue();
+        e->auditionIntroSound();
 }
 
 QVariantList ExportSession::introSoundOptions() const

@@ -304,7 +304,7 @@ void ExportSession::applyPreviewAppearance(video_export::VideoExportTask* task) 
         task->centerDisplayMode = m_appearance->centerDisplay;
     }
     if (const ExportEngine* e = engine()) {
-        const runtime::ValidationOverlayOptions options = e->muriOptions();
+        const runtime::ValidationOverlayOptions options = e->analysisOptions();
         task->renderMode = options.muriRenderMode;
         task->showSlideTracks = options.showSlideTracks;
         task->showJudgeMarkers = options.showJudgeMarkers;
@@ -336,7 +336,7 @@ void ExportSession::pushPreviewSettings()
     video_export::VideoExportTask task = m_task;
     applyPreviewAppearance(&task);
     m_inEngineCall = true;
-    e->applyExportRenderSettings(task);
+    e->applyPreviewSettings(task);
     m_inEngineCall = false;
 }
 

@@ -77,7 +77,7 @@ void ExportSession::setExportRangeSeconds(double start, double end)
     m_task.fullRangeExport = video_export::startsAtBeginning(s);
     if (m_task.intro.enabled && wasFull != m_task.fullRangeExport) {
         if (ExportEngine* engineNow = engine())
-            engineNow->refreshExportIntroState();
+            engineNow->refreshIntroPreview();
     }
     emit rangeChanged();
     emit introChanged();
@@ -120,13 +120,13 @@ QString ExportSession::setExportEndText(const QString& text)
 void ExportSession::setExportStartToCurrentPreview()
 {
     if (const ExportEngine* e = engine())
-        setExportStartSeconds(e->currentPlaybackSecond());
+        setExportStartSeconds(e->currentPreviewSecond());
 }
 
 void ExportSession::setExportEndToCurrentPreview()
 {
     if (const ExportEngine* e = engine())
-        setExportEndSeconds(e->currentPlaybackSecond());
+        setExportEndSeconds(e->currentPreviewSecond());
 }
 
 void ExportSession::setRangePlaybackEnabled(bool enabled)
@@ -300,7 +300,7 @@ void ExportSession::startExport()
     emit exportRunningChanged();
     QString error;
     m_inEngineCall = true;
-    const bool started = e->startVideoExport(exportTask(), m_selectedDifficultyId, &error);
+    const bool started = e->startExport(exportTask(), m_selectedDifficultyId, &error);
     m_inEngineCall = false;
     if (started)
         return;
@@ -392,7 +392,7 @@ void ExportSession::cancelExport()
         m_batchCancelRequested = true;
         return;
     }
-    e->cancelVideoExportWorker();
+    e->cancelExport();
 }
 
 } // namespace vorlane::ui

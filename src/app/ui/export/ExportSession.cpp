@@ -85,7 +85,7 @@ int ExportSession::resolveDifficulty(int requested) const
     const ExportEngine* e = engine();
     if (!e)
         return 0;
-    for (const int id : { requested, m_selectedDifficultyId, e->lastOpenedDifficulty() }) {
+    for (const int id : { requested, m_selectedDifficultyId, e->lastOpenedDifficultyId() }) {
         if (isDifficultyAvailable(id))
             return id;
     }
@@ -147,7 +147,7 @@ void ExportSession::deactivatePage()
     emit introPreviewStateChanged();
     m_settingsLoaded = false;
     if (ExportEngine* e = engine())
-        e->exitExportPreview();
+        e->leaveExportPreview();
     setUnavailableReason(QString());
 }
 
@@ -203,7 +203,7 @@ void ExportSession::applyDocument(int difficultyId)
     ExportEngine* e = engine();
     if (e && isDifficultyAvailable(difficultyId)) {
         setUnavailableReason(QString());
-        video_export::VideoExportTask task = e->buildExportSettings(difficultyId);
+        video_export::VideoExportTask task = e->buildExportTask(difficultyId);
         // The range chosen for this chart and difficulty outlives a visit elsewhere.
         const bool keepRange = !task.chartPath.isEmpty() && task.chartPath == m_rangeChartPath
             && difficultyId == m_rangeDifficultyId;
@@ -268,7 +268,7 @@ void ExportSession::syncExportPreview()
     if (!e || !m_pageSessionActive)
         return;
     if (!isDifficultyAvailable(m_selectedDifficultyId)) {
-        e->resetExportPreview();
+        e->prepareExportPage();
         return;
     }
     const bool pending = m_pendingRange.valid;
@@ -294,7 +294,7 @@ void ExportSession::resetForDocument(int difficultyId)
     switchRangePlaybackOff();
     ++m_generation;
     if (ExportEngine* e = engine())
-        e->exitExportPreview();
+        e->leaveExportPreview();
     dropPendingRange();
     video_export::VideoExportTask task;
     if (m_settingsLoaded)

@@ -164,7 +164,7 @@ TEST_F(ExportJobTest, TheStartingTaskHoldsTheChartItsLookAndItsCard)
     c.audioSettings.tap_volume = 0.45;
     services.previewAppearance.centerDisplay = 2;
 
-    const VideoExportTask task = exportHost().buildExportSettings(0); // the current difficulty: Master
+    const VideoExportTask task = exportHost().buildExportTask(0); // the current difficulty: Master
     EXPECT_EQ(task.outputPath, u"Song_MAS.mp4"_s);
     EXPECT_EQ(task.difficultyLabel, u"MAS 13+"_s);
     EXPECT_EQ(task.chartDesigner, u"Mapper"_s);
@@ -190,10 +190,10 @@ TEST_F(ExportJobTest, TheStartingTaskHoldsTheChartItsLookAndItsCard)
 
     // The prepared difficulty is reused as long as its notes are current.
     EXPECT_TRUE(exportHost().hasCurrentAnalysedChart(5));
-    EXPECT_EQ(exportHost().buildExportSettings(5).notes, task.notes);
+    EXPECT_EQ(exportHost().buildExportTask(5).notes, task.notes);
 
     // A difficulty the chart lacks still gives a task.
-    const VideoExportTask absent = exportHost().buildExportSettings(2);
+    const VideoExportTask absent = exportHost().buildExportTask(2);
     EXPECT_EQ(absent.outputPath, u"Song_chart.mp4"_s);
     EXPECT_TRUE(absent.difficultyLabel.isEmpty());
     EXPECT_TRUE(absent.notes.isEmpty());
@@ -212,7 +212,7 @@ TEST_F(ExportJobTest, TheDefaultNameIsMadeOfASafeTitleAndTheShortName)
     };
     for (const auto& c : cases) {
         openChart(threeDifficulties(c.title));
-        EXPECT_EQ(exportHost().buildExportSettings(5).outputPath, c.name) << c.title.toStdString();
+        EXPECT_EQ(exportHost().buildExportTask(5).outputPath, c.name) << c.title.toStdString();
     }
 }
 
@@ -232,14 +232,14 @@ TEST_F(ExportJobTest, TheLengthCoversTheTrackAndThreeSecondsAfterTheLastNote)
     for (const auto& c : cases) {
         openChart(threeDifficulties(u"Song"_s, c.notes));
         context().trackDurationSeconds = c.track; // the cached length the export takes
-        EXPECT_NEAR(exportHost().buildExportSettings(5).durationSeconds, c.duration, 1e-6)
+        EXPECT_NEAR(exportHost().buildExportTask(5).durationSeconds, c.duration, 1e-6)
             << c.track << " s track, " << c.notes.size() << " note characters";
     }
 }
 
 TEST_F(ExportJobTest, ASnapshotIsRefusedInOrderAndTheOutputStaysUntouched)
 {
-    const VideoExportTask task = exportHost().buildExportSettings(5);
+    const VideoExportTask task = exportHost().buildExportTask(5);
     const struct {
         const char* what;
         int difficulty;
@@ -275,13 +275,13 @@ TEST_F(ExportJobTest, ATrackThatCannotBeReadIsRefusedWithItsReason)
     ASSERT_TRUE(QFile::remove(file(u"track.mp3"_s)));
     ASSERT_EQ(::mkfifo(QFile::encodeName(file(u"track.mp3"_s)).constData(), 0600), 0);
     script(succeedingWorker());
-    const VideoExportTask task = exportHost().buildExportSettings(5);
+    const VideoExportTask task = exportHost().buildExportTask(5);
     VideoExportSnapshot snapshot;
     QString error;
     EXPECT_FALSE(exportHost().buildExportSnapshot(task, &snapshot, &error, 5));
     EXPECT_EQ(error, u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s);
     error.clear();
-    EXPECT_FALSE(exportHost().startVideoExport(task, 5, &error));
+    EXPECT_FALSE(exportHost().startExport(task, 5, &error));
     EXPECT_EQ(error, u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s);
     EXPECT_EQ(attempts(), 0);
 }
@@ -305,12 +305,12 @@ TEST_F(ExportJobTest, AFolderThatTakesNoFileStopsTheStartBeforeAnyWorker)
                 QDir::toNativeSeparators(temporary)) },
     };
     script(succeedingWorker());
-    const VideoExportTask task = exportHost().buildExportSettings(5);
+    const VideoExportTask task = exportHost().buildExportTask(5);
     for (const auto& c : cases) {
         video_export::setFolderWriteProbe(
             [&c](const QString& probed) { return probed == c.refusingFolder ? c.systemError : 0; });
         QString error;
-        EXPECT_FALSE(exportHost().startVideoExport(task, 5, &error)) << c.what;
+        EXPECT_FALSE(exportHost().startExport(task, 5, &error)) << c.what;
         video_export::setFolderWriteProbe({});
         EXPECT_EQ(error, c.error) << c.what;
         EXPECT_FALSE(services.jobProgress.active()) << c.what;
@@ -327,7 +327,7 @@ TEST_F(ExportJobTest, ANeverSavedChartExportsIntoTheWorkingFolderWithTheStoredHu
     ASSERT_TRUE(services.workspace.loadDocument(threeDifficulties(), QString(), 5, ChartDocumentOrigin::LocalFile).applied);
     VideoExportSnapshot s;
     QString error;
-    ASSERT_TRUE(exportHost().buildExportSnapshot(exportHost().buildExportSettings(5), &s, &error, 5))
+    ASSERT_TRUE(exportHost().buildExportSnapshot(exportHost().buildExportTask(5), &s, &error, 5))
         << error.toStdString();
     EXPECT_TRUE(s.originalChartPath.isEmpty());
     EXPECT_TRUE(s.projectDir.isEmpty());
@@ -342,7 +342,7 @@ TEST_F(ExportJobTest, TheStartButtonExportsTheOpenChartWithItsUnsavedEdits)
     ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1,2,3,4,5,6,7,8,1h[4:1],"_s).applied);
     ASSERT_NE(services.workspace.document().toText().toUtf8(), test::readFileBytes(chart));
     test::writeFileBytes(file(u"Song_MAS.mp4"_s), "an earlier export");
-    VideoExportTask task = exportHost().buildExportSettings(0);
+    VideoExportTask task = exportHost().buildExportTask(0);
     task.backgroundBrightnessOuter = 0.77;
     task.audioSettings.tap_volume = 0.9; // the session's levels win
     task.fullRangeExport = false; // so the card is off
@@ -354,7 +354,7 @@ TEST_F(ExportJobTest, TheStartButtonExportsTheOpenChartWithItsUnsavedEdits)
 
     script(succeedingWorker());
     QString error;
-    ASSERT_TRUE(exportHost().startVideoExport(task, 0, &error)) << error.toStdString();
+    ASSERT_TRUE(exportHost().startExport(task, 0, &error)) << error.toStdString();
     // The editor preview shows, and keeps, what is exported.
     EXPECT_DOUBLE_EQ(context().brightnessOuter, 0.77);
     ASSERT_TRUE(waitForRunEnd());
@@ -389,7 +389,7 @@ TEST_F(ExportJobTest, TheStartButtonExportsTheOpenChartWithItsUnsavedEdits)
     task.fullRangeExport = true;
     task.intro.cardShadow = true;
     task.intro.title = u"typed on the page"_s;
-    ASSERT_TRUE(exportHost().startVideoExport(task, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(exportHost().startExport(task, 5, &error)) << error.toStdString();
     ASSERT_TRUE(waitForRunEnd());
     ASSERT_EQ(attempts(), 2);
     const VideoExportSnapshot full = recordedSnapshot(2);
@@ -403,13 +403,13 @@ TEST_F(ExportJobTest, TheStartButtonExportsTheOpenChartWithItsUnsavedEdits)
 
 TEST_F(ExportJobTest, ABusyStartChangesNothing)
 {
-    VideoExportTask task = exportHost().buildExportSettings(5);
+    VideoExportTask task = exportHost().buildExportTask(5);
     task.backgroundBrightnessOuter = 0.77;
     const double before = context().brightnessOuter;
     script(succeedingWorker());
     services.jobProgress.begin(LocalizedText(u"Other"_s), LocalizedText(u"Working"_s), false);
     QString error;
-    EXPECT_FALSE(exportHost().startVideoExport(task, 5, &error));
+    EXPECT_FALSE(exportHost().startExport(task, 5, &error));
     EXPECT_EQ(error, u"Please wait for the current task to finish."_s);
     EXPECT_DOUBLE_EQ(context().brightnessOuter, before);
     QTest::qWait(50);

@@ -43,12 +43,12 @@ TEST_F(VideoExportHostTest, AnswersFromTheOpenChartAndThePreview)
     EXPECT_TRUE(host.difficultyChartText(0).isEmpty());
 
     context.lastOpenedDifficulty = 4;
-    EXPECT_EQ(host.lastOpenedDifficulty(), 4);
+    EXPECT_EQ(host.lastOpenedDifficultyId(), 4);
     context.overlay.muriRenderMode = 2;
     context.overlay.showTouchTrail = true;
-    EXPECT_EQ(host.muriOptions().muriRenderMode, 2);
-    EXPECT_TRUE(host.muriOptions().showTouchTrail);
-    EXPECT_DOUBLE_EQ(host.currentPlaybackSecond(), session->currentPlaybackSecond());
+    EXPECT_EQ(host.analysisOptions().muriRenderMode, 2);
+    EXPECT_TRUE(host.analysisOptions().showTouchTrail);
+    EXPECT_DOUBLE_EQ(host.currentPreviewSecond(), session->currentPlaybackSecond());
 
     context.introAuditionMode = true;
     EXPECT_TRUE(host.isIntroAuditionActive());
@@ -56,7 +56,7 @@ TEST_F(VideoExportHostTest, AnswersFromTheOpenChartAndThePreview)
     host.setIntroAuditionActive(false);
     EXPECT_FALSE(host.isIntroAuditionActive());
     EXPECT_EQ(presented.count(), 1);
-    host.refreshExportIntroState();
+    host.refreshIntroPreview();
     EXPECT_EQ(presented.count(), 2);
 
     host.setClockCountEnabled(5, true);
@@ -73,14 +73,14 @@ TEST_F(VideoExportHostTest, TheStartCueSoundsOnlyWhileThePreviewIsNotPlaying)
     runtime::RuntimeContext& context = session->runtimeContext();
 
     context.clock.playing = true;
-    exportHost().playTrackStartCue();
+    exportHost().auditionIntroSound();
     EXPECT_EQ(audio->count(u"audition"_s), 0);
 
     context.clock.playing = false;
     context.sfxAssetsLoaded = false;
     context.sfxReloadRequestId = 0;
     audio->calls.clear();
-    exportHost().playTrackStartCue();
+    exportHost().auditionIntroSound();
     // The sounds are loaded first when the chart's assets are not loaded yet.
     ASSERT_FALSE(audio->calls.isEmpty());
     EXPECT_TRUE(audio->calls.first().startsWith(u"reloadAssets "_s)) << audio->calls.join(u'\n').toStdString();

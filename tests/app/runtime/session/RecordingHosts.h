@@ -133,29 +133,29 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
         : host(r, QStringLiteral("export"))
     {
     }
-    vorlane::video_export::VideoExportTask buildExportSettings(int) override { return {}; }
-    void applyExportRenderSettings(const vorlane::video_export::VideoExportTask&) override { }
+    vorlane::video_export::VideoExportTask buildExportTask(int) override { return {}; }
+    void applyPreviewSettings(const vorlane::video_export::VideoExportTask&) override { }
     bool enterExportPreview(int, const vorlane::video_export::VideoExportTask&) override { return false; }
-    void resetExportPreview() override { }
-    void exitExportPreview() override { }
+    void prepareExportPage() override { }
+    void leaveExportPreview() override { }
     void setClockCountEnabled(int, bool) override { }
-    bool startVideoExport(const vorlane::video_export::VideoExportTask&, int, QString*) override { return false; }
+    bool startExport(const vorlane::video_export::VideoExportTask&, int, QString*) override { return false; }
     bool startBatchExport(const vorlane::video_export::VideoExportTask&, const QStringList&, const QList<int>&,
         const QString&, BatchResult*, const BatchCallbacks&, QString*) override
     {
         return false;
     }
-    void cancelVideoExportWorker() override { ++host.recorder.cancelledExports; }
+    void cancelExport() override { ++host.recorder.cancelledExports; }
     OutputFiles plannedOutputFiles(const vorlane::video_export::VideoExportTask&, int) const override { return {}; }
     QList<int> difficultyIds() const override { return {}; }
     QString difficultyChartText(int) const override { return {}; }
-    int lastOpenedDifficulty() const override { return 0; }
-    vorlane::runtime::ValidationOverlayOptions muriOptions() const override { return {}; }
-    double currentPlaybackSecond() const override { return 0.0; }
-    void refreshExportIntroState() override { }
+    int lastOpenedDifficultyId() const override { return 0; }
+    vorlane::runtime::ValidationOverlayOptions analysisOptions() const override { return {}; }
+    double currentPreviewSecond() const override { return 0.0; }
+    void refreshIntroPreview() override { }
     void setIntroAuditionActive(bool) override { }
     bool isIntroAuditionActive() const override { return false; }
-    void playTrackStartCue() override { }
+    void auditionIntroSound() override { }
     void clearWorkerState() override
     {
         host.recorder.record(QStringLiteral("clear export worker"));

@@ -629,7 +629,7 @@ struct BatchEngine : test::ScriptedExportEngine {
         *result = {};
         return script ? script(callbacks, result, error) : false;
     }
-    void cancelVideoExportWorker() override { ++workerCancels; }
+    void cancelExport() override { ++workerCancels; }
 };
 
 class ExportBatchFixture : public ::testing::Test {

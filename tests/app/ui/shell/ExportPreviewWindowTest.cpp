@@ -64,6 +64,6 @@ TEST_F(MainWindowTest, TheExportPreviewShapesTheStageAndGivesItBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return (lit = meanBrightness(window->grabWindow(), inner)) > 40.0; }, 5000))
         << "the program's image shows behind a chart without a background: " << lit;
 
-    engine->exitExportPreview();
+    engine->leaveExportPreview();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(aspect(frame) - 1.0) < 0.01; }, 5000)) << aspect(frame);
 }

@@ -45,35 +45,35 @@ public:
     virtual ~ExportEngine() = default;
 
     // A difficulty id of 0 or less means the current one.
-    virtual video_export::VideoExportTask buildExportSettings(int difficultyId) = 0;
-    virtual void applyExportRenderSettings(const video_export::VideoExportTask& task) = 0;
+    virtual video_export::VideoExportTask buildExportTask(int difficultyId) = 0;
+    virtual void applyPreviewSettings(const video_export::VideoExportTask& task) = 0;
     virtual bool enterExportPreview(int difficultyId, const video_export::VideoExportTask& task) = 0;
-    virtual void resetExportPreview() = 0;
-    virtual void exitExportPreview() = 0;
+    virtual void prepareExportPage() = 0;
+    virtual void leaveExportPreview() = 0;
     virtual void setClockCountEnabled(int difficultyId, bool enabled) = 0;
     // Refused with "job_progress.busy" while a foreground job runs.
-    virtual bool startVideoExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) = 0;
+    virtual bool startExport(const video_export::VideoExportTask& task, int difficultyId, QString* error) = 0;
     // Blocks until every listed difficulty of every chart folder is exported.
     virtual bool startBatchExport(const video_export::VideoExportTask& task, const QStringList& chartFolders,
         const QList<int>& difficultyIds, const QString& outputFolder, BatchResult* result,
         const BatchCallbacks& callbacks, QString* error)
         = 0;
-    virtual void cancelVideoExportWorker() = 0;
-    // The files a single export of `task` for the difficulty (0 or less: the
-    // current one) would write now; none without a saved chart or the difficulty.
-    virtual OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const = 0;
+    virtual void cancelExport() = 0;
     // Difficulty indexes of the open chart, ascending.
     virtual QList<int> difficultyIds() const = 0;
     // Empty when the chart has no such difficulty.
     virtual QString difficultyChartText(int difficultyId) const = 0;
-    virtual int lastOpenedDifficulty() const = 0;
-    virtual runtime::ValidationOverlayOptions muriOptions() const = 0;
-    virtual double currentPlaybackSecond() const = 0;
-    virtual void refreshExportIntroState() = 0;
+    virtual int lastOpenedDifficultyId() const = 0;
+    virtual runtime::ValidationOverlayOptions analysisOptions() const = 0;
+    virtual double currentPreviewSecond() const = 0;
+    virtual void refreshIntroPreview() = 0;
     virtual void setIntroAuditionActive(bool active) = 0;
     virtual bool isIntroAuditionActive() const = 0;
     // Plays the intro's "track_start" sound once while the preview is not playing.
-    virtual void playTrackStartCue() = 0;
+    virtual void auditionIntroSound() = 0;
+    // The files a single export of `task` for the difficulty (0 or less: the
+    // current one) would write now; none without a saved chart or the difficulty.
+    virtual OutputFiles plannedOutputFiles(const video_export::VideoExportTask& task, int difficultyId) const = 0;
 
     // Called by the runtime only.
     // Closing the shell: stops a running export worker and forgets its run.

@@ -198,7 +198,7 @@ TEST_F(ExportPreviewTest, TheStageTakesTheExportsLookAndGivesItBack)
     ASSERT_NE(bridge(), nullptr);
     EXPECT_NEAR(bridge()->durationSeconds(), 60.0, 0.05);
 
-    exportHost().exitExportPreview();
+    exportHost().leaveExportPreview();
     EXPECT_FALSE(c.exportPreviewActive);
     EXPECT_FALSE(c.exportAuditionActive);
     EXPECT_FALSE(c.playbackHooksInstalled);
@@ -222,7 +222,7 @@ TEST_F(ExportPreviewTest, AChartWithoutABackgroundShowsTheProgramsImageOnlyInThe
     EXPECT_EQ(stage()->mediaPath(), u":/icons/app-original.png"_s);
     EXPECT_TRUE(stage()->mediaVisible()) << "the export preview always shows its background";
 
-    exportHost().exitExportPreview();
+    exportHost().leaveExportPreview();
     EXPECT_TRUE(stage()->mediaPath().isEmpty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(ExportPreviewTest, PlayingPlaysTheChosenDifficultyWithItsHitSounds)
     session->stopPlayback(true);
 
     // Back in the editor the live chart is parsed again at the next start.
-    exportHost().exitExportPreview();
+    exportHost().leaveExportPreview();
     const quint64 revision = c.timeline.chartRevision;
     EXPECT_NE(c.timeline.appliedRequestId, revision);
 }
@@ -402,7 +402,7 @@ TEST_F(ExportPreviewTest, RenderSettingsAreClampedStoredAndShapedOnlyInTheExport
     task.judgeEffectStyle = 1;
     task.outlineVariant = 0;
     task.centerDisplayMode = 3;
-    exportHost().applyExportRenderSettings(task);
+    exportHost().applyPreviewSettings(task);
     EXPECT_DOUBLE_EQ(c.tapFlowSpeed, 10.0);
     EXPECT_DOUBLE_EQ(c.touchFlowSpeed, 1.0);
     EXPECT_DOUBLE_EQ(c.brightnessOuter, 0.0);
@@ -427,10 +427,10 @@ TEST_F(ExportPreviewTest, RenderSettingsAreClampedStoredAndShapedOnlyInTheExport
     EXPECT_TRUE(QJsonDocument(stored).toJson().contains("\"tap_flow_speed\": 10")) << QJsonDocument(stored).toJson().toStdString();
 
     ASSERT_TRUE(exportHost().enterExportPreview(5, exportTask(1080, 1080)));
-    exportHost().applyExportRenderSettings(exportTask(1920, 1080));
+    exportHost().applyPreviewSettings(exportTask(1920, 1080));
     EXPECT_NEAR(c.canvasAspectRatio, 1920.0 / 1080.0, 1e-9);
     EXPECT_TRUE(frame()->showChartInfoHud);
-    exportHost().applyExportRenderSettings(exportTask(1920, 0));
+    exportHost().applyPreviewSettings(exportTask(1920, 0));
     EXPECT_NEAR(c.canvasAspectRatio, 1920.0 / 1080.0, 1e-9) << "an output without a height keeps the ratio";
     const QJsonObject afterwards = app_preferences::readPreferencesDocument();
     EXPECT_FALSE(QJsonDocument(afterwards).toJson().contains("1.77")) << "the export's ratio is never stored";
@@ -462,7 +462,7 @@ TEST_F(ExportPreviewTest, TheCountInFollowsTheChartsClockCountAndBpm)
         EXPECT_EQ(c.clockCount, test.count);
         EXPECT_NEAR(c.clockInterval, test.interval, 1e-12);
         EXPECT_EQ(c.passedClockIndex, 0);
-        exportHost().exitExportPreview();
+        exportHost().leaveExportPreview();
     }
 
     // The page's switch re-arms a running scene at the playhead; without one it is only stored.
@@ -536,13 +536,13 @@ TEST_F(ExportPreviewTest, BlankingTheExportPageActsOnlyOnThatPage)
     RuntimeContext& c = context();
     ASSERT_TRUE(exportHost().enterExportPreview(5, exportTask()));
     ASSERT_NE(c.activePageId, u"export"_s);
-    exportHost().resetExportPreview();
+    exportHost().prepareExportPage();
     EXPECT_EQ(c.exportPreviewRevision, 1u);
     EXPECT_TRUE(c.exportAuditionActive);
     EXPECT_EQ(frame()->notes.size(), 8);
 
     c.activePageId = u"export"_s;
-    exportHost().resetExportPreview();
+    exportHost().prepareExportPage();
     EXPECT_EQ(c.exportPreviewRevision, 2u);
     EXPECT_TRUE(c.exportPreviewActive);
     EXPECT_FALSE(c.exportAuditionActive);
