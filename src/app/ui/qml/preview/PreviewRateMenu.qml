@@ -21,7 +21,8 @@ AppMenu {
         delegate: AppMenuItem {
             id: row
             required property var modelData
-            readonly property bool current: !!menu.previewSession
+            // A row being taken down after the session went may still be asked.
+            readonly property bool current: !!menu && !!menu.previewSession
                                             && Math.abs(menu.previewSession.rate - modelData) <= 1e-6
 
             objectName: "rateRow-" + modelData

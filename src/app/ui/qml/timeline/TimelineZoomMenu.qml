@@ -18,7 +18,8 @@ AppMenu {
         delegate: AppMenuItem {
             id: row
             required property var modelData
-            readonly property bool current: !!menu.stateBridge
+            // A row being taken down after the bridge went may still be asked.
+            readonly property bool current: !!menu && !!menu.stateBridge
                                             && Math.abs(menu.stateBridge.zoomScale - modelData) <= 1e-6
 
             objectName: "zoomPresetRow-" + modelData

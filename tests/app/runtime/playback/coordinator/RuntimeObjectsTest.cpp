@@ -176,6 +176,8 @@ TEST_F(RuntimeObjects, APausedPositionHandsTheStageStateOverWithoutAskingForAFra
     session->attachPreviewCanvas(canvas);
     auto* host = new FakeStageHost(session.get());
     session->attachStageMediaHost(host);
+    // The attach's own deferred apply hands a state over too; let it run first.
+    QCoreApplication::processEvents();
     host->position = 7.25;
     canvas->stageStatusPushes = 0;
     coordinator->applyQtPreviewPosition(false, 7.0);
