@@ -201,7 +201,7 @@ void PlaybackCoordinator::resetTransientPreviewState()
 {
     if (!m_binding.valid)
         return;
-    m_context.deferredStart = false;
+    m_context.clearDeferredStart();
     m_context.pendingPlayOperation = 0;
     m_context.pendingPlaySource.clear();
     pauseIntro();

@@ -19,6 +19,15 @@
 
 namespace vorlane::runtime {
 
+void RuntimeContext::clearDeferredStart()
+{
+    deferredStart = false;
+    deferredResume = false;
+    deferredSnapshotKey = 0;
+    deferredDifficulty = 0;
+    deferredSecond = 0.0;
+}
+
 void RuntimeContext::pauseStageVideo()
 {
     if (stageMediaHost != nullptr)

@@ -264,6 +264,7 @@ struct RuntimeContext {
     double startVisualSecond = 0.0;
     double startFallbackSecond = 0.0;
     // Deferred start, resumed by the matching timeline parse.
+    void clearDeferredStart();
     bool deferredStart = false;
     bool deferredResume = false;
     quint64 deferredSnapshotKey = 0;

@@ -93,11 +93,7 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     hooks.clearValidationMessages = [this] { outward([this] { m_session.clearValidationMessages(); }); };
     hooks.clearPlaybackStartState = [this] {
         // A start that waits for the chart's parse belongs to the page being left.
-        m_runtime.deferredStart = false;
-        m_runtime.deferredResume = false;
-        m_runtime.deferredSnapshotKey = 0;
-        m_runtime.deferredDifficulty = 0;
-        m_runtime.deferredSecond = 0.0;
+        m_runtime.clearDeferredStart();
     };
     hooks.setBottomPanelTabAvailable = [this](int tab, bool available) {
         withCoordinator(

@@ -264,7 +264,7 @@ void PlaybackPreviewSurfaceAdapter::shutdownPreview()
     // Pending start and seek transactions and the export's queued playback go back to idle.
     coordinator.cancelPendingTransactions(QStringLiteral("shutdown_preview"));
     coordinator.clearPlayingSeekRequest();
-    runtime->deferredStart = false;
+    runtime->clearDeferredStart();
     runtime->pendingPlayOperation = 0;
     runtime->pendingPlaySource.clear();
     runtime->pausedSeekMediaPending = false;
