@@ -82,6 +82,9 @@ void PlaybackCoordinator::setPlaybackRangeEnabled(bool enabled, double startSeco
         // The timeline shows where this playback stops.
         if (TimelineBridgePort* bridge = m_context.timeline.bridge)
             bridge->setDurationSeconds(m_context.playbackEndSecond);
+    } else if (TimelineBridgePort* bridge = m_context.timeline.bridge) {
+        // Paused, it shows the seek range, as every paused seek hands it over.
+        bridge->setDurationSeconds(previewDurationSeconds());
     }
     if (!range)
         return;

@@ -57,6 +57,20 @@ TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLead
     EXPECT_DOUBLE_EQ(bridge()->presentationLead(), 0.0);
 }
 
+// Set or removed while paused, a play range reaches the timeline's length at
+// once, not only with the next seek.
+TEST_F(CoordinatorTimelineTest, APausedPlayRangeSetsTheTimelinesLengthAndRemovingItGivesTheChartsBack)
+{
+    openChart();
+    coordinator->seek(31.0);
+    ASSERT_DOUBLE_EQ(bridge()->durationSeconds(), 35.0);
+    coordinator->setPlaybackRangeEnabled(true, 30.0, 50.0);
+    ASSERT_DOUBLE_EQ(clock().position, 31.0) << "inside the range: no seek";
+    EXPECT_DOUBLE_EQ(bridge()->durationSeconds(), 50.0);
+    coordinator->setPlaybackRangeEnabled(false, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(bridge()->durationSeconds(), 35.0);
+}
+
 TEST_F(CoordinatorTimelineTest, AHeaderClickSeeksThereAndPutsTheCursorOnTheNoteBefore)
 {
     openChart();
