@@ -64,7 +64,7 @@ struct DocumentSessionHooks {
     std::function<void()> clearValidationMessages;
     std::function<void(bool active)> previewExternalStageBackground;
     // Empties the caches derived from the shown chart (parse and analysis
-    // awaited, findings, syntax reports, statistics, follow state, intro
+    // awaited, playability findings, statistics, follow state, intro
     // state; notes only with clearNotes), then the sound-effect timeline.
     std::function<void(bool clearNotes)> resetChartCaches;
     // With reset the timeline (waveform included) and the preview frame state

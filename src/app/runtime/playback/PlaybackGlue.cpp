@@ -892,8 +892,15 @@ void PlaybackCoordinator::clearChartDerivedState(bool clearNotes)
         clearAppliedParse();
     timeline.pendingParse = {};
     timeline.pendingAnalysis = {};
+    // The syntax reports stay: each is kept per difficulty and used only
+    // while its text, language and metre still hold.
+    ValidationState& validation = m_context.validation;
+    validation.muriAnalysisResult = {};
+    validation.staticReferences.clear();
+    validation.result = {};
+    validation.resultSignature.clear();
     if (m_validation)
-        m_validation->clearMuriResult();
+        m_validation->notifyValidationChanged();
     m_context.appliedAnalysisStamp = {};
     m_context.appliedAnalysisStampCopy = {};
     clearProgressStatsCache();

@@ -223,7 +223,7 @@ public:
     // Forgets the applied parse and the parse awaited: they describe a chart that went.
     void clearAppliedParse();
     // Drops what the runtime derived from the shown chart: the parse and the
-    // analysis awaited, findings and syntax reports, note counts, the editor
+    // analysis awaited, the playability findings, note counts, the editor
     // follow lookup, the intro state and the hit-sound timeline; the applied
     // notes only with clearNotes. The next refresh from the chart derives
     // them again.

@@ -407,14 +407,16 @@ TEST_F(EditorSessionDocumentTest, ReturningToTheSameDifficultyBringsItsFindingsB
     open(chart);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return coordinator->isTimelineCurrent() && runtime().appliedAnalysisStamp.valid; }, 5000));
-    ASSERT_TRUE(runtime().validation.reportCache.contains(4));
+    const QByteArray findingsFor = runtime().validation.resultSignature;
+    ASSERT_FALSE(findingsFor.isEmpty());
     const qsizetype stageNotes = runtime().timeline.appliedNotes.size();
 
     ASSERT_TRUE(router->activateMetadataPage());
     ASSERT_TRUE(router->ensureDifficultyPageActive(4));
-    EXPECT_FALSE(runtime().validation.reportCache.contains(4)) << "the switch dropped the chart's findings";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return runtime().appliedAnalysisStamp.valid && runtime().validation.reportCache.contains(4); }, 5000));
+    EXPECT_TRUE(runtime().validation.resultSignature.isEmpty()) << "the switch dropped the chart's findings";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return runtime().appliedAnalysisStamp.valid && runtime().validation.resultSignature == findingsFor;
+    }, 5000));
     EXPECT_EQ(runtime().timeline.appliedNotes.size(), stageNotes);
     EXPECT_TRUE(runtime().progressStatsCache);
 }
