@@ -10,7 +10,7 @@
 #include "app/runtime/playback/ports/ExportPagePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/services/ApplicationServices.h"
-#include "app/ui/settings/LocaleService.h"
+#include "app/ui/settings/UiLanguage.h"
 #include "timeline/waveform/WaveformCacheService.h"
 
 namespace vorlane::runtime {
@@ -452,7 +452,8 @@ SessionValidationHost::SessionValidationHost(Session& session, ApplicationServic
         };
         hooks.documentTimeSignature
             = [&services] { return simai::timingMetadataFromDocument(services.workspace.document()).signature; };
-        hooks.uiLanguage = [] { return LocaleService::instance()->currentLanguage(); };
+        // The language the report cache is filled in, so a fresh report is never taken for stale.
+        hooks.uiLanguage = [] { return app_preferences::effectiveUiLanguage(); };
         hooks.timelineMarkers = [&runtime](const ValidationMarkerSet& set) {
             if (TimelineBridgePort* bridge = runtime.timeline.bridge)
                 bridge->setValidationMarkers(set.markers);

@@ -1,5 +1,6 @@
 #include "app/runtime/playback/validation/ValidationHost.h"
 
+#include "app/services/ApplicationServices.h"
 #include "app/services/analysis/AnalysisOverlayFill.h"
 #include "app/ui/settings/ChartFolderPreferences.h"
 #include "core/chart/analysis/FindingsMerge.h"
@@ -51,11 +52,7 @@ muri::MuriAnalysisOptions muriAnalysisOptions(const ValidationOverlayOptions& op
 
 int validationLanguageFor(const QString& uiLanguage)
 {
-    if (uiLanguage.startsWith(u"zh"_s))
-        return 1;
-    if (uiLanguage.startsWith(u"ja"_s))
-        return 2;
-    return 0;
+    return static_cast<int>(validationLocaleForLanguageToken(uiLanguage));
 }
 
 ValidationHost::ValidationHost(RuntimeContext* runtime, ValidationState* state, ValidationHostHooks hooks)
