@@ -5,6 +5,7 @@
 #include "core/chart/analysis/PathSamples.h"
 #include "core/chart/analysis/StageGeometry.h"
 #include "core/chart/analysis/internal/FreedAside.h"
+#include "core/chart/analysis/internal/NearPoints.h"
 #include "core/chart/analysis/internal/RunMerge.h"
 #include "task/CancellationScope.h"
 
@@ -400,10 +401,36 @@ public:
         return std::binary_search(m_sorted.cbegin(), m_sorted.cend(), pair);
     }
 
+    // The earlier targets of the pairs whose later one is `later`, appended
+    // to `out`; the pairs are listed by their later target on the first ask.
+    void earlierOf(qint32 later, std::vector<qint32>& out)
+    {
+        if (!m_byLater) {
+            m_byLater = true;
+            const auto add = [this](quint64 pair) {
+                m_laterFirst.push_back((pair << 32) | (pair >> 32));
+            };
+            if (m_set) {
+                for (quint64 pair : *m_set)
+                    add(pair);
+            } else {
+                for (quint64 pair : *m_list)
+                    add(pair);
+            }
+            std::sort(m_laterFirst.begin(), m_laterFirst.end());
+        }
+        const quint64 from = quint64(quint32(later)) << 32;
+        for (auto at = std::lower_bound(m_laterFirst.cbegin(), m_laterFirst.cend(), from);
+             at != m_laterFirst.cend() && (*at >> 32) == quint64(quint32(later)); ++at)
+            out.push_back(qint32(*at & 0xffffffffu));
+    }
+
 private:
     const QSet<quint64>* m_set = nullptr;
     const MuriMergedPairs* m_list = nullptr;
     std::vector<quint64> m_sorted;
+    std::vector<quint64> m_laterFirst; // the pairs with their halves swapped
+    bool m_byLater = false;
 };
 
 // Pairs made by one call are all apart (each names the target merged then),
@@ -418,6 +445,10 @@ void addPair(QSet<quint64>& pairs, quint64 pair, std::size_t)
 {
     pairs.insert(pair);
 }
+
+// From this many active targets on, paths are compared only with the ones
+// near them.
+constexpr std::size_t nearbyPathsFrom = 48;
 
 // Two samples that would run together if near enough: both moving, and
 // alike in direction.
@@ -442,6 +473,14 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
         return time + 1e-6 >= t.start + t.duration && time < t.end - 1e-6;
     };
     const qint32 lastHeld = merging ? merging->lastCovered() : -1;
+    // Among many paths each is compared only with the points near it and
+    // those it merged with on the tick before, in the same order: no other
+    // can merge it.
+    std::optional<internal::NearPoints> nearby;
+    std::vector<qint32> candidates;
+    std::vector<qint32> tailPoints; // the near points in their tails
+    if (std::size_t(active.size()) >= nearbyPathsFrom && std::is_sorted(active.begin(), active.end()))
+        nearby.emplace(mergeDistance);
     for (qint32 index : active) {
         task::pollCancellation();
         if (index < 0 || index >= targets.size())
@@ -457,30 +496,66 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
         }
         ++sampled;
         sample.targetIndex = index;
-        if (index <= lastHeld) {
+        const auto keep = [&] {
+            if (nearby && b.pathKindCode != 0) {
+                if (inTail(b))
+                    tailPoints.push_back(qint32(points.size()));
+                nearby->add(sample.position, qint32(points.size()));
+            }
             points.push_back(sample);
+        };
+        if (index <= lastHeld) {
+            keep();
             continue;
         }
         bool merged = false;
         if (b.pathKindCode != 0) {
-            for (const MuriTouchPoint& s : std::as_const(points)) {
+            const auto merges = [&](const MuriTouchPoint& s) {
+                task::pollCancellation();
                 const MuriNoteTarget& f = targets.at(s.targetIndex);
                 if (!samePathKind(f, b))
-                    continue;
+                    return false;
                 const quint64 pair = mergedTargetPair(s.targetIndex, index);
                 const bool together = alike(s, sample) && distanceBelow(s.position, sample.position, mergeDistance);
                 const bool heldTogether = held.given() && f.pathTarget == 1 && b.pathTarget == 1
                     && (inTail(f) || inTail(b)) && held.holds(pair);
-                if (together || heldTogether) {
-                    if (currentPairs)
-                        addPair(*currentPairs, pair, pairsBefore);
-                    merged = true;
-                    break;
+                if (!(together || heldTogether))
+                    return false;
+                if (currentPairs)
+                    addPair(*currentPairs, pair, pairsBefore);
+                return true;
+            };
+            candidates.clear();
+            // A pair held together in a tail has a path in its tail.
+            if (nearby && held.given() && inTail(b)) {
+                // The points are in target order.
+                held.earlierOf(index, candidates);
+                for (qint32& c : candidates) {
+                    const auto at = std::lower_bound(points.cbegin(), points.cend(), c,
+                        [](const MuriTouchPoint& p, qint32 target) { return p.targetIndex < target; });
+                    c = at != points.cend() && at->targetIndex == c ? qint32(at - points.cbegin()) : -1;
+                }
+                std::erase(candidates, -1);
+                std::sort(candidates.begin(), candidates.end());
+            } else if (nearby && held.given()) {
+                for (qint32 at : tailPoints) {
+                    if (held.holds(mergedTargetPair(points[decltype(points.size())(at)].targetIndex, index)))
+                        candidates.push_back(at);
+                }
+            }
+            if (!nearby || !nearby->forEachNear(sample.position, candidates, [&](qint32 at) {
+                    return merged = merges(points[decltype(points.size())(at)]);
+                })) {
+                for (const MuriTouchPoint& s : std::as_const(points)) {
+                    if (merges(s)) {
+                        merged = true;
+                        break;
+                    }
                 }
             }
         }
         if (!merged)
-            points.push_back(sample);
+            keep();
     }
     return sampled;
 }
@@ -664,28 +739,57 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     // no faster than their velocities differ. Directions close to the limit
     // are compared as collectTouchPoints does: a direction is one segment's,
     // so the answer holds while both stay on their segments.
+    // Among many paths, one farther from a path than the merge distance
+    // plus what both speed bounds close before `first` cannot lower it or
+    // merge, so each is compared only with the ones near it (and those it
+    // was merged with in a tail), in the same order.
+    std::optional<internal::NearPoints> nearby;
+    std::vector<qint32> candidates;
+    std::vector<char> isUnmerged;
+    if (paths.size() >= nearbyPathsFrom && first < std::numeric_limits<qint64>::max()
+        && std::is_sorted(active.begin(), active.end())) {
+        double fastest = 0.0;
+        for (const Path& path : paths)
+            fastest = std::max(fastest, runs.speedOf(path.index));
+        const double closing = 2.0 * fastest * double(first - n) / judgeTickRate / (1.0 - 1e-9);
+        const double reach = (mergeDistance + 1e-6 + closing) / (1.0 - 1e-6) * (1.0 + 1e-6) + 1e-3;
+        if (reach < 256.0) {
+            nearby.emplace(reach);
+            isUnmerged.assign(paths.size(), 0);
+        }
+    }
     std::vector<std::size_t> unmerged;
+    std::vector<qint32> tailPaths; // the near ones in their tails
+    const auto keep = [&](std::size_t b) {
+        unmerged.push_back(b);
+        if (nearby) {
+            if (paths[b].inTail)
+                tailPaths.push_back(qint32(b));
+            nearby->add(paths[b].state.position, qint32(b));
+            isUnmerged[b] = 1;
+        }
+    };
     for (std::size_t b = 0; b < paths.size(); ++b) {
         task::pollCancellation();
         // A held path merges as it did; left in, the later ones meet it.
         if (paths[b].index <= lastHeld) {
-            unmerged.push_back(b);
+            keep(b);
             continue;
         }
-        bool merged = false;
-        for (std::size_t s : unmerged) {
+        // Whether the pair of s and b merges; a bound at n + 1 ends the search.
+        bool done = false;
+        const auto merges = [&](std::size_t s) {
+            task::pollCancellation();
             const MuriTouchPoint& x = paths[s].state;
             const MuriTouchPoint& y = paths[b].state;
             const MuriNoteTarget& f = targets.at(paths[s].index);
             const MuriNoteTarget& g = targets.at(paths[b].index);
             if (!samePathKind(f, g))
-                continue;
+                return false;
             // A pair merged now and held together in a tail stays merged to its end.
             if (held.given() && f.pathTarget == 1 && g.pathTarget == 1 && (paths[s].inTail || paths[b].inTail)
-                && held.holds(mergedTargetPair(paths[s].index, paths[b].index))) {
-                merged = true;
-                break;
-            }
+                && held.holds(mergedTargetPair(paths[s].index, paths[b].index)))
+                return true;
             const double d = length(x.position, y.position);
             const double gap = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
             // By the runs: the same answer while both keep to them.
@@ -720,15 +824,43 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     along, ticks < 1e15 ? n + qint64(std::floor(ticks)) + 1 : std::numeric_limits<qint64>::max());
             }
             first = std::min(first, along);
-            if (first <= n + 1)
-                return n + 1;
-            if (together) {
-                merged = true;
-                break;
+            done = first <= n + 1;
+            return together;
+        };
+        bool merged = false;
+        candidates.clear();
+        // A pair held together in a tail has a path in its tail.
+        if (nearby && held.given() && paths[b].inTail) {
+            // The paths are in target order.
+            held.earlierOf(paths[b].index, candidates);
+            for (qint32& c : candidates) {
+                const auto at = std::lower_bound(paths.cbegin(), paths.cend(), c,
+                    [](const Path& p, qint32 target) { return p.index < target; });
+                const std::size_t p = std::size_t(at - paths.cbegin());
+                c = at != paths.cend() && at->index == c && isUnmerged[p] ? qint32(p) : -1;
+            }
+            std::erase(candidates, -1);
+            std::sort(candidates.begin(), candidates.end());
+        } else if (nearby && held.given()) {
+            for (qint32 t : tailPaths) {
+                if (held.holds(mergedTargetPair(paths[std::size_t(t)].index, paths[b].index)))
+                    candidates.push_back(t);
             }
         }
+        const auto visit = [&](std::size_t s) {
+            merged = merges(s);
+            return merged || done;
+        };
+        if (!nearby || !nearby->forEachNear(paths[b].state.position, candidates, [&](qint32 s) { return visit(std::size_t(s)); })) {
+            for (std::size_t s : unmerged) {
+                if (visit(s))
+                    break;
+            }
+        }
+        if (done)
+            return n + 1;
         if (!merged)
-            unmerged.push_back(b);
+            keep(b);
     }
     return first;
 }

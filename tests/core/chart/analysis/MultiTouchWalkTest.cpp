@@ -238,6 +238,8 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
         { "slides joining merged ones",
             u"(150){8}"_s + u"1-5[31#40],8-4[31#40],1-5[31#41]/3,5-1[31#40],1-5[31#40]/2-6[31#40],"_s.repeated(12)
                 + u"E"_s },
+        // Sixty slides at once on two crossing lines, merged into a few.
+        { "many slides at once", u"(155){4}"_s + u"8-4[31#120]/1-5[31#110],1,2,3,"_s.repeated(30) + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -276,4 +278,53 @@ TEST(MultiTouchWalk, SlidesRunningTogetherForAnHourCostNoMoreThanShortOnes)
     ASSERT_GT(shortFound, 0);
     ASSERT_GT(longFound, 0);
     EXPECT_LT(longPolls, 10 * std::uint64_t(shortPolls)) << "short " << shortPolls << ", long " << longPolls;
+}
+
+// Thousands of slides on one line at once, merged into a few dozen: merging
+// them on a tick and bounding how long that merging holds compare each slide
+// with the few near it, not with every one left unmerged before it, so twice
+// the slides cost twice the work. Counted by the polls, which each slide and
+// each compared pair make.
+TEST(MultiTouchWalk, MergingThousandsOfSlidesOnOneLineComparesEachWithTheNearOnes)
+{
+    struct Work {
+        std::uint32_t polls = 0;
+        std::size_t slides = 0;
+        std::size_t left = 0;
+    };
+    const auto merge = [](int repeats) {
+        const Chart chart(
+            SimaiParser::parseForTimeline(u"(155){4}"_s + u"8-4[31#9000],1,2,3,"_s.repeated(repeats) + u"E"_s).notes);
+        const QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(chart.notes, chart.set.actions,
+            chart.set.touchGroups, chart.set.groupByAction, true, muri::handRadiusFromOptions({}));
+        // Shortly before the first slide's tail, with every slide moving.
+        const muri::MuriNoteTarget& firstSlide = *std::find_if(
+            targets.cbegin(), targets.cend(), [](const muri::MuriNoteTarget& t) { return t.pathTarget != 0; });
+        const qint64 n = muri::firstTickReaching(firstSlide.start + firstSlide.duration) - 200;
+        const double t = muri::tickToSeconds(n);
+        std::vector<qint32> active;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (targets.at(i).pathTarget != 0 && targets.at(i).start <= t)
+                active.push_back(qint32(i));
+        }
+        muri::MuriMergedPairs pairs;
+        std::vector<muri::MuriTouchPoint> points;
+        muri::PathRuns runs;
+        runs.reset(targets);
+        Work work;
+        vorlane::task::CancellationScope scope(vorlane::task::makeCancelFlag());
+        muri::collectMergedTouchPoints(targets, active, nullptr, &pairs, t, points);
+        EXPECT_GT(muri::firstTickMergingCanChange(targets, active, n, runs, &pairs), n + 100) << repeats;
+        work.polls = scope.pollCounter;
+        work.slides = active.size();
+        work.left = points.size();
+        return work;
+    };
+    const Work fewer = merge(1600);
+    const Work more = merge(3200);
+    ASSERT_EQ(fewer.slides, 1600u);
+    ASSERT_EQ(more.slides, 3200u);
+    EXPECT_GT(fewer.left, 10u);
+    EXPECT_GT(more.left, fewer.left + 10);
+    EXPECT_LT(more.polls, 5 * std::uint64_t(fewer.polls) / 2) << "1600: " << fewer.polls << ", 3200: " << more.polls;
 }

@@ -298,6 +298,8 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
         { "joining",
             u"(150){8}"_s + u"1-5[31#40],8-4[31#40],1-5[31#41]/3,5-1[31#40],1-5[31#40]/2-6[31#40],"_s.repeated(12)
                 + u"E"_s },
+        // Sixty slides at once on two crossing lines, merged into a few.
+        { "many at once", u"(155){4}"_s + u"8-4[31#120]/1-5[31#110],1,2,3,"_s.repeated(30) + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
