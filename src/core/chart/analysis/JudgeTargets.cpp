@@ -670,6 +670,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
         MuriTouchPoint state;
         bool inTail;
         qint64 leavesSegment; // the first tick past its segment, -1 until asked
+        qint64 tailFrom; // the first tick in its tail, max without one
     };
     const qint32 lastHeld = merging ? merging->lastCovered() : -1;
     // Lengths for bounds only, far coarser than the last bit: no hypot needed.
@@ -686,16 +687,15 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
         const MuriNoteTarget& target = targets.at(index);
         if (target.pathKindCode == 0 || (index <= lastHeld && merging->mergedAway()[std::size_t(index)]))
             continue;
-        Path path { index, {}, false, -1 };
+        Path path { index, {}, false, -1, std::numeric_limits<qint64>::max() };
         // Before its start a path stands at its first point, then moves.
         if (!sampleTarget(target, time, path.state) || time < target.start)
             return n + 1;
-        // In its tail, up to its end, it stands at its last point.
+        // In its tail, up to its end, it stands at its last point. Its pairs
+        // tell when entering it changes their answers.
         if (target.end > target.start + target.duration) {
-            const qint64 tail = firstTickReaching(target.start + target.duration, n);
-            if (tail > n)
-                first = std::min(first, tail);
-            path.inTail = tail <= n;
+            path.tailFrom = firstTickReaching(target.start + target.duration, n);
+            path.inTail = path.tailFrom <= n;
         }
         // A slide leaving a star head is told on the tick it starts.
         if (const qint64 starts = tickAtOrAfter(target.start); starts > n)
@@ -709,8 +709,9 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
         QPointF velocity;
         double velocityDeviation;
         qint64 leaves;
+        bool last; // the path's last run: past it the path stands at its end
     };
-    std::vector<RunBound> runBounds(paths.size(), RunBound { {}, 0.0, -1 });
+    std::vector<RunBound> runBounds(paths.size(), RunBound { {}, 0.0, -1, false });
     const auto runOf = [&](std::size_t p) {
         RunBound& bound = runBounds[p];
         if (bound.leaves < 0) {
@@ -718,7 +719,8 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             PathRuns::Run& run = runs.of(paths[p].index, paths[p].state.segment);
             if (run.leaves <= n)
                 run.leaves = firstTickPastSegment(target, run.end - 1, n);
-            bound = { run.velocity, run.velocityDeviation, run.leaves };
+            const qsizetype segments = target.points().size() - 1;
+            bound = { run.velocity, run.velocityDeviation, run.leaves, segments >= 1 && run.end == segments };
             if (run.end - run.first == 1)
                 paths[p].leavesSegment = run.leaves;
         }
@@ -823,6 +825,17 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                 along = std::max(
                     along, ticks < 1e15 ? n + qint64(std::floor(ticks)) + 1 : std::numeric_limits<qint64>::max());
             }
+            // Past its last run a path stands at its last point, alike with
+            // no other: a pair apart stays apart, and a merged pair of paths
+            // is held together from its tail on. An answer that lasts until
+            // then lasts to the ends, which bound `first` already.
+            const auto standsFrom = [&](std::size_t p, const RunBound& r) {
+                return r.last && along >= r.leaves
+                    && (!together
+                        || (held.given() && f.pathTarget == 1 && g.pathTarget == 1 && paths[p].tailFrom <= r.leaves));
+            };
+            if (along < first && (standsFrom(s, u) || standsFrom(b, v)))
+                along = std::numeric_limits<qint64>::max();
             first = std::min(first, along);
             done = first <= n + 1;
             return together;

@@ -328,3 +328,61 @@ TEST(MultiTouchWalk, MergingThousandsOfSlidesOnOneLineComparesEachWithTheNearOne
     EXPECT_GT(more.left, fewer.left + 10);
     EXPECT_LT(more.polls, 5 * std::uint64_t(fewer.polls) / 2) << "1600: " << fewer.polls << ", 3200: " << more.polls;
 }
+
+// A path merged with others that reaches its tail stands there, held
+// together with them: the multi-touch walk keeps that merging up to the
+// path's end instead of merging every path anew on the tick its tail
+// begins. Without the pairs held from the tick before (the slide judge's
+// merging) the paths part as the first one stops, so the merging can change
+// there.
+TEST(MultiTouchWalk, MergedSlidesStayMergedWhenTheFirstReachesItsTail)
+{
+    const Chart chart(
+        SimaiParser::parseForTimeline(u"(155){4}"_s + u"8-4[31#600],1,2,3,"_s.repeated(40) + u"E"_s).notes);
+    const QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(chart.notes, chart.set.actions,
+        chart.set.touchGroups, chart.set.groupByAction, true, muri::handRadiusFromOptions({}));
+    const auto firstSlide = std::find_if(
+        targets.cbegin(), targets.cend(), [](const muri::MuriNoteTarget& t) { return t.pathTarget != 0; });
+    ASSERT_NE(firstSlide, targets.cend());
+    ASSERT_GT(firstSlide->end, firstSlide->start + firstSlide->duration);
+    const qint64 tail = muri::firstTickReaching(firstSlide->start + firstSlide->duration);
+    const qint64 end = muri::firstTickUnsampled(firstSlide->end);
+    const qint64 n = tail - 50;
+    const double t = muri::tickToSeconds(n);
+    std::vector<qint32> active;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (targets.at(i).pathTarget != 0 && targets.at(i).start <= t)
+            active.push_back(qint32(i));
+    }
+    ASSERT_EQ(active.size(), 40u);
+    muri::MuriMergedPairs pairs;
+    std::vector<muri::MuriTouchPoint> points;
+    muri::collectMergedTouchPoints(targets, active, nullptr, &pairs, t, points);
+    ASSERT_LT(points.size(), 10u);
+    ASSERT_TRUE(std::any_of(pairs.cbegin(), pairs.cend(),
+        [&](quint64 pair) { return qint32(pair >> 32) == qint32(firstSlide - targets.cbegin()); }));
+    muri::PathRuns runs;
+    runs.reset(targets);
+    const qint64 held = muri::firstTickMergingCanChange(targets, active, n, runs, &pairs);
+    EXPECT_GT(held, tail + 1);
+    EXPECT_LE(held, end);
+    const qint64 alone = muri::firstTickMergingCanChange(targets, active, n, runs);
+    EXPECT_GT(alone, n + 1);
+    EXPECT_LE(alone, tail + 1);
+    // The merging those bounds promise is the one found at the last tick before them.
+    for (const qint64 until : { held, alone }) {
+        muri::MuriMergedPairs later;
+        std::vector<muri::MuriTouchPoint> laterPoints;
+        muri::MuriMergedPairs before = pairs;
+        for (qint64 k = n + 1; k < until; ++k) {
+            later.clear();
+            muri::collectMergedTouchPoints(
+                targets, active, until == held ? &before : nullptr, &later, muri::tickToSeconds(k), laterPoints);
+            before = later;
+        }
+        std::sort(later.begin(), later.end());
+        muri::MuriMergedPairs sorted = pairs;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(later, sorted) << (until == held ? "held" : "alone");
+    }
+}
