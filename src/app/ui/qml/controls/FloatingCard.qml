@@ -23,10 +23,17 @@ Item {
     readonly property bool materialActive: surface.item ? surface.item.backdropActive : false
     // A popup's surface is made the first time the popup shows, then kept.
     property bool surfaceMade: false
-    readonly property Item backdropSource: {
+    readonly property Item backdropSource: windowBackdropSource ? windowBackdropSource
+                                          : popup && !popup.visible && retainBackdrop ? lastBackdropSource : null
+    readonly property Item windowBackdropSource: {
         const window = card.Window.window
         return window && window.backdropSource !== undefined && window.backdropSource ? window.backdropSource : null
     }
+    // A closed popup's item leaves its window; a retained backdrop keeps the
+    // scene it was made for until the popup shows again.
+    property Item lastBackdropSource: null
+    onWindowBackdropSourceChanged: if (windowBackdropSource) lastBackdropSource = windowBackdropSource
+    Component.onCompleted: if (windowBackdropSource) lastBackdropSource = windowBackdropSource
 
     Connections {
         target: card.popup
@@ -65,7 +72,9 @@ Item {
                 onActiveChanged: if (active) card.backdropCreated = true
                 Component.onCompleted: if (active) card.backdropCreated = true
                 sourceComponent: BackdropBlur {
-                    sourceItem: card.backdropSource
+                    // Out of its window the backdrop samples nothing: an
+                    // item may not sample another window's scene.
+                    sourceItem: card.windowBackdropSource
                     popup: card.popup
                     blurRadius: card.blurRadius
                     cornerRadius: card.cornerRadius

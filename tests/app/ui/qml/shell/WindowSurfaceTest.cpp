@@ -230,6 +230,80 @@ TEST_F(WindowSurfaceTest, FloatingCardIsOpaqueWithoutABackdropAndFollowsItsDeleg
     EXPECT_TRUE(near(pixel(image, 60, 40), elevated, 3)) << name(pixel(image, 60, 40));
 }
 
+TEST_F(WindowSurfaceTest, FloatingCardFrostsOnceSizedAndKeepsARetainedBackdropWhileClosed)
+{
+    QObject* prefs = qml.createObject("QtObject { property bool blurMaterialsEnabled: true\n"
+                                      "property bool darkTheme: true\nproperty string activeThemeToken: \"dark\"\n"
+                                      "property int fontSize: 13\nproperty int uiScalePercent: 100 }");
+    qml.theme()->setProperty("preferences", QVariant::fromValue(prefs));
+    // A window that names its scene as the backdrop source, as the program's windows do.
+    QObject* window = qml.createObject(R"(Window {
+    width: 300; height: 200; visible: true
+    readonly property Item backdropSource: scene
+    property alias menu: menu
+    Item {
+        id: scene
+        anchors.fill: parent
+        Rectangle { anchors.fill: parent; color: "#336699" }
+        Popup {
+            id: menu; x: 20; y: 20; width: 0; height: 0; padding: 0
+            enter: null; exit: null
+            background: FloatingCard { popup: menu; retainBackdrop: true }
+        }
+    }
+})");
+    ASSERT_NE(window, nullptr);
+    auto* menu = window->property("menu").value<QObject*>();
+    ASSERT_NE(menu, nullptr);
+    auto* card = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(card, nullptr);
+    const auto backdrop = [&] { return childItem(card, "cardBackdrop"); };
+    const auto tintAlpha = [&] { return toColor(vorlane::test::childProperty(card, "cardTint", "color")).alphaF(); };
+
+    // Shown at zero size: no backdrop, an opaque tint.
+    QMetaObject::invokeMethod(menu, "open");
+    qml.settle(30);
+    ASSERT_NE(backdrop(), nullptr);
+    EXPECT_FALSE(backdrop()->property("active").toBool());
+    EXPECT_FALSE(card->property("backdropCreated").toBool());
+    EXPECT_EQ(tintAlpha(), 1.0f);
+
+    // Given a size, the backdrop loads without a reopening and the tint turns translucent.
+    menu->setProperty("width", 120);
+    menu->setProperty("height", 80);
+    qml.settle(30);
+    EXPECT_TRUE(backdrop()->property("active").toBool());
+    EXPECT_TRUE(card->property("backdropCreated").toBool());
+    EXPECT_TRUE(card->property("materialActive").toBool());
+    EXPECT_LT(tintAlpha(), 1.0f);
+
+    // Closed, the retained backdrop stays loaded but hidden.
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(backdrop()->property("active").toBool());
+    EXPECT_FALSE(backdrop()->isVisible());
+
+    // Materials off and on again while closed: unloaded, then made again at once, still hidden.
+    prefs->setProperty("blurMaterialsEnabled", false);
+    qml.settle();
+    EXPECT_FALSE(backdrop()->property("active").toBool());
+    EXPECT_FALSE(card->property("materialActive").toBool());
+    EXPECT_EQ(tintAlpha(), 1.0f);
+    prefs->setProperty("blurMaterialsEnabled", true);
+    qml.settle();
+    EXPECT_TRUE(backdrop()->property("active").toBool());
+    EXPECT_FALSE(backdrop()->isVisible());
+
+    // Reopened, the frost shows at once.
+    QMetaObject::invokeMethod(menu, "open");
+    qml.settle();
+    EXPECT_TRUE(backdrop()->isVisible());
+    EXPECT_TRUE(card->property("materialActive").toBool());
+    QMetaObject::invokeMethod(menu, "close");
+    qml.settle(30);
+    delete window;
+}
+
 TEST_F(WindowSurfaceTest, ScaleSurfaceCoversItsParentAndScalesThePopupLayer)
 {
     qml.window().resize(600, 400);
