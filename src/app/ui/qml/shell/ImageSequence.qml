@@ -56,7 +56,8 @@ Item {
             reset()
         }
     }
-    onWidthChanged: if (!slide.running) current.x = centeredImageX
+    // A resize, or another picture width, while it stands still: centred again.
+    onCenteredImageXChanged: if (!slide.running) current.x = centeredImageX
 
     Image {
         id: current
