@@ -184,6 +184,30 @@ TEST_F(TitleBarTest, HoverSwitchesOnlyWhileAMenuIsOpen)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(editEntry));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->property("visible").toBool(); }, 2000));
     EXPECT_EQ(menu->property("_activeMenu").value<QObject*>(), nullptr);
+
+    // From an open menu of the bar onto the brand button and back: the brand
+    // menu takes over without a click, then File again.
+    QQuickItem* brand = findItem(window->contentItem(), u"titleBarBrand"_s);
+    ASSERT_TRUE(brand);
+    QTest::mouseMove(window, centre(brand));
+    QTest::qWait(50);
+    QObject* brandMenu = titleBar()->findChild<QObject*>(u"brandMenu"_s);
+    EXPECT_TRUE(!brandMenu || !brandMenu->property("visible").toBool()) << "hovering with nothing open opens nothing";
+    QTest::mouseMove(window, centre(fileEntry));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileEntry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
+    QTest::mouseMove(window, centre(brand));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        brandMenu = titleBar()->findChild<QObject*>(u"brandMenu"_s);
+        return brandMenu && brandMenu->property("opened").toBool();
+    }, 2000));
+    EXPECT_FALSE(file->property("visible").toBool());
+    EXPECT_EQ(menu->property("_activeMenu").value<QObject*>(), brandMenu);
+    QTest::mouseMove(window, centre(fileEntry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
+    EXPECT_FALSE(brandMenu->property("visible").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileEntry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->property("visible").toBool(); }, 2000));
 }
 
 TEST_F(TitleBarTest, RecentChartsShowAmpersandsAsWrittenAndTheTitleAsPlainText)

@@ -220,7 +220,8 @@ Item {
                                                                                                : Theme.colors.text.chrome
                 }
                 onClicked: bar.toggleAnchoredMenu(bar.ensureMenus()[index], entry)
-                onHoveredChanged: if (hovered) bar.hoverAnchoredMenu(menu, entry)
+                // The run's switch makes the menus if they are not there yet.
+                onHoveredChanged: if (hovered && bar._activeMenu) bar.hoverAnchoredMenu(bar.ensureMenus()[index], entry)
             }
         }
 

@@ -168,8 +168,10 @@ Rectangle {
             else
                 menu.popup(brand, 0, brand.height)
         }
-        onHoveredChanged: if (hovered && bar.mainMenu && brandMenuLoader.item)
-                              bar.mainMenu.hoverAnchoredMenu(brandMenuLoader.item, brand)
+        // While a menu of the bar is open, the brand menu takes over, made
+        // now if it is not there yet.
+        onHoveredChanged: if (hovered && bar.mainMenu && bar.mainMenu._activeMenu)
+                              bar.mainMenu.hoverAnchoredMenu(brandMenuLoader.ensure(), brand)
 
         Tooltip {
             visible: brand.hovered && !bar.brandTextVisible && !(brandMenuLoader.item && brandMenuLoader.item.visible)
