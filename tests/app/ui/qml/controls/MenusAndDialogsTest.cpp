@@ -2,8 +2,10 @@
 
 #include <QEasingCurve>
 #include <QSignalSpy>
+#include <QTest>
 
 using vorlane::test::childItem;
+using vorlane::test::childObject;
 using vorlane::test::QmlTest;
 
 namespace {
@@ -180,6 +182,149 @@ TEST_F(MenusAndDialogsTest, DialogSizeFollowsTheWindowLessItsMargins)
         EXPECT_DOUBLE_EQ(dialog->property("width").toDouble(), c.dialogWidth) << c.width << "x" << c.height;
         EXPECT_DOUBLE_EQ(dialog->property("height").toDouble(), c.dialogHeight) << c.width << "x" << c.height;
     }
+    delete holder;
+}
+
+TEST_F(MenusAndDialogsTest, DialogBodyScrollsVerticallyAndFillsTheViewportOnlyWhenAsked)
+{
+    // Bodies of 1000 and 40 against a viewport of 300 - 2 x 8 with no title.
+    struct Case {
+        const char* body;
+        bool fill;
+        const char* title;
+        double bodyHeight; // -1: the viewport's height
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { "Item { implicitHeight: 1000 }", false, "", 1000, true },
+        { "Item { implicitHeight: 40 }", false, "", 40, false },
+        { "Item { implicitHeight: 40 }", true, "", -1, false },
+        { "Item { implicitHeight: 40 }", false, "Titled", 40, false },
+    };
+    for (const Case& c : cases) {
+        const std::string tag = std::string(c.body) + (c.fill ? " fill" : "") + " title '" + c.title + "'";
+        QQuickItem* holder = qml.create(QByteArray("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                                   "AppDialog { id: dialog; preferredHeight: 300; title: \"")
+            + c.title + "\"; fillBody: " + (c.fill ? "true" : "false") + "\nbody: " + c.body + " } }");
+        ASSERT_TRUE(holder) << tag;
+        QObject* dialog = popupOf(holder, "dialog");
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); })) << tag;
+        auto* viewport = dialog->property("contentItem").value<QQuickItem*>();
+        auto* body = dialog->property("body").value<QQuickItem*>();
+        ASSERT_TRUE(viewport && body) << tag;
+        // Without a title the body starts 8 below the dialog's top edge.
+        QQuickItem* header = childItem(viewport->parentItem(), "dialogTitle");
+        ASSERT_TRUE(header) << tag;
+        EXPECT_EQ(header->isVisible(), QByteArray(c.title).size() > 0) << tag;
+        EXPECT_DOUBLE_EQ(viewport->y(), (header->isVisible() ? header->height() : 0) + 8) << tag;
+        // The body takes exactly the viewport's width and never scrolls sideways.
+        EXPECT_DOUBLE_EQ(body->width(), viewport->width()) << tag;
+        EXPECT_DOUBLE_EQ(viewport->property("contentWidth").toDouble(), viewport->width()) << tag;
+        EXPECT_DOUBLE_EQ(body->height(), c.bodyHeight < 0 ? viewport->height() : c.bodyHeight) << tag;
+        QObject* bar = childObject(viewport, "dialogScrollBar");
+        ASSERT_TRUE(bar) << tag;
+        EXPECT_EQ(bar->property("policy").toInt(), c.scrolls ? 0 /* AsNeeded */ : 1 /* AlwaysOff */) << tag;
+        closeAndSettle(dialog);
+        delete holder;
+    }
+
+    // No body: an empty viewport of no height.
+    QQuickItem* bare = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\nAppDialog { id: dialog } }");
+    ASSERT_TRUE(bare);
+    auto* viewport = popupOf(bare, "dialog")->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(viewport);
+    EXPECT_DOUBLE_EQ(viewport->implicitHeight(), 0);
+    delete bare;
+}
+
+TEST_F(MenusAndDialogsTest, DialogStaysOpenOnTheScrimClosesOnEscapeAndReopensFromItsFade)
+{
+    QQuickItem* holder = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                    "AppDialog { id: dialog; title: \"Frame\" } }");
+    ASSERT_TRUE(holder);
+    QObject* dialog = popupOf(holder, "dialog");
+    QSignalSpy rejected(dialog, SIGNAL(rejected()));
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+
+    // A press on the scrim, outside the dialog, leaves it open.
+    QTest::mouseClick(&qml.window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    qml.settle(150);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_EQ(rejected.count(), 0);
+
+    // Escape rejects it; a reopening while it fades out goes on from the
+    // opacity reached instead of starting from nothing.
+    qml.key(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    double reached = 1;
+    ASSERT_TRUE(qml.waitUntil([&] {
+        reached = dialog->property("opacity").toDouble();
+        return dialog->property("visible").toBool() && reached < 0.9;
+    }, 5000));
+    EXPECT_TRUE(dialog->property("closing").toBool());
+    QMetaObject::invokeMethod(dialog, "open");
+    EXPECT_FALSE(dialog->property("closing").toBool());
+    EXPECT_GE(dialog->property("opacity").toDouble(), reached - 0.2);
+    EXPECT_GT(dialog->property("opacity").toDouble(), 0.0);
+    ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opacity").toDouble() == 1.0; }));
+    closeAndSettle(dialog);
+    delete holder;
+}
+
+TEST_F(MenusAndDialogsTest, FooterRaisesAcceptedAndRejectedOnlyForTheirOwnIds)
+{
+    struct Case {
+        const char* footer;
+        const char* button;
+        const char* chosen;
+        int accepted;
+        int rejected;
+        bool emphasized;
+    };
+    const Case cases[] = {
+        { "acceptText: \"OK\"; cancelText: \"Cancel\"", "dialogFooterAccept", "accept", 1, 0, true },
+        { "acceptText: \"OK\"; cancelText: \"Cancel\"", "dialogFooterCancel", "reject", 0, 1, false },
+        // A plain accept button still accepts.
+        { "acceptText: \"OK\"; acceptEmphasized: false", "dialogFooterAccept", "accept", 1, 0, false },
+        // An id of its own raises only its choice, whatever its role.
+        { "choices: [{ id: \"cancel\", label: \"Stop\", role: \"reject\" }]", "choiceDialogButton_cancel", "cancel", 0, 0,
+            false },
+    };
+    for (const Case& c : cases) {
+        QQuickItem* footer = qml.create(QByteArray("DialogFooter { width: 460; ") + c.footer + " }");
+        ASSERT_TRUE(footer) << c.footer;
+        qml.settle();
+        QSignalSpy chosen(footer, SIGNAL(chosen(QString)));
+        QSignalSpy accepted(footer, SIGNAL(accepted()));
+        QSignalSpy rejected(footer, SIGNAL(rejected()));
+        QQuickItem* button = childItem(footer, c.button);
+        ASSERT_TRUE(button) << c.footer;
+        EXPECT_EQ(button->property("emphasized").toBool(), c.emphasized) << c.footer;
+        qml.click(button);
+        ASSERT_EQ(chosen.count(), 1) << c.footer;
+        EXPECT_EQ(chosen.at(0).at(0).toString(), QString::fromLatin1(c.chosen)) << c.footer;
+        EXPECT_EQ(accepted.count(), c.accepted) << c.footer;
+        EXPECT_EQ(rejected.count(), c.rejected) << c.footer;
+        delete footer;
+    }
+}
+
+TEST_F(MenusAndDialogsTest, ChoiceDialogWithoutADismissalReportsAnEmptyChoiceOnEscape)
+{
+    QQuickItem* holder = qml.create("Item { anchors.fill: parent; property alias dialog: dialog\n"
+                                    "ChoiceDialog { id: dialog; message: \"Go on?\"\n"
+                                    "choices: [{ id: \"yes\", label: \"Yes\", role: \"accept\" }] } }");
+    ASSERT_TRUE(holder);
+    QObject* dialog = popupOf(holder, "dialog");
+    QSignalSpy chosen(dialog, SIGNAL(chosen(QString)));
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), QString());
     delete holder;
 }
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using vorlane::test::childItem;
@@ -754,4 +755,93 @@ TEST_F(ValueControlsTest, LabeledComboShowsTheOwnersValueAndReportsOnlyTheUsersP
     row->setProperty("options", QVariantList());
     QMetaObject::invokeMethod(row, "indexOfValue", Q_RETURN_ARG(QVariant, none), Q_ARG(QVariant, QStringLiteral("x")));
     EXPECT_EQ(none.toInt(), 0) << "no options";
+}
+
+// --- Form pieces ------------------------------------------------------------
+
+TEST_F(ValueControlsTest, SettingsSectionHeaderFollowsItsCaptionBadgeAndDivider)
+{
+    struct Case {
+        const char* settings;
+        double headerTop;
+        bool caption;
+    };
+    const Case cases[] = {
+        // An empty title and no badge: a bare line across the whole width.
+        { "title: \"\"", 8, false },
+        { "title: \"Audio\"", 8, true },
+        { "title: \"Audio\"; first: true", 0, true },
+        { "title: \"Audio\"; showDivider: false", 0, true },
+        { "title: \"Audio\"; first: true; showDivider: false", 0, true },
+    };
+    for (const Case& c : cases) {
+        QQuickItem* section = qml.create(QByteArray("SettingsSection { width: 300; ") + c.settings
+            + "\nItem { implicitHeight: 20 } }");
+        ASSERT_TRUE(section) << c.settings;
+        qml.settle();
+        QQuickItem* header = childItem(section, "settingsSectionHeader");
+        QQuickItem* divider = childItem(section, "settingsSectionDivider");
+        ASSERT_TRUE(header && divider) << c.settings;
+        EXPECT_DOUBLE_EQ(header->y(), c.headerTop) << c.settings;
+        EXPECT_EQ(childItem(section, "settingsSectionCaption")->isVisible(), c.caption) << c.settings;
+        if (!c.caption) {
+            EXPECT_DOUBLE_EQ(divider->width(), 300) << c.settings;
+        }
+        delete section;
+    }
+
+    // The badge pill: never narrower than its height, else 12 wider than its text.
+    QQuickItem* section = qml.create("SettingsSection { width: 300; title: \"Files\"; badge: \"3\" }");
+    ASSERT_TRUE(section);
+    QQuickItem* badge = childItem(section, "settingsSectionBadge");
+    QQuickItem* text = childItem(section, "badgeText");
+    ASSERT_TRUE(badge && text);
+    for (const char* count : { "3", "1234567" }) {
+        section->setProperty("badge", QString::fromLatin1(count));
+        qml.settle();
+        EXPECT_TRUE(badge->isVisible()) << count;
+        EXPECT_DOUBLE_EQ(badge->height(), 18) << count;
+        EXPECT_DOUBLE_EQ(badge->width(), std::max(18.0, text->implicitWidth() + 12)) << count;
+        EXPECT_DOUBLE_EQ(badge->property("radius").toDouble(), 9) << count;
+    }
+    section->setProperty("badge", QString());
+    qml.settle();
+    EXPECT_FALSE(badge->isVisible());
+    delete section;
+}
+
+TEST_F(ValueControlsTest, FontSamplePaneAndScrollBarTakeTheirLookFromTheTheme)
+{
+    // One sample of 20: 8 above and 8 below.
+    QQuickItem* pane = qml.create("FontSamplePane { width: 200; Item { implicitHeight: 20 } }");
+    ASSERT_TRUE(pane);
+    EXPECT_DOUBLE_EQ(pane->implicitHeight(), 36);
+    delete pane;
+
+    QObject* prefs = qml.createObject("QtObject { property bool blurMaterialsEnabled: true\n"
+                                      "property bool darkTheme: true\nproperty string activeThemeToken: \"dark\"\n"
+                                      "property int fontSize: 13\nproperty int uiScalePercent: 100 }");
+    qml.theme()->setProperty("preferences", QVariant::fromValue(prefs));
+    QQuickItem* bar = qml.create("AppScrollBar { width: 10; height: 100; size: 0.5; orientation: Qt.Vertical }");
+    ASSERT_TRUE(bar);
+    auto* handle = bar->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(handle);
+    QColor darkHandle;
+    for (const auto& [token, dark] : { std::pair { "dark", true }, std::pair { "light", false } }) {
+        SCOPED_TRACE(token);
+        prefs->setProperty("activeThemeToken", QString::fromLatin1(token));
+        prefs->setProperty("darkTheme", dark);
+        qml.settle();
+        // The Basic style paints the handle in the palette's mid colour, pressed in its dark one.
+        EXPECT_EQ(toColor(handle->property("color")), themeColor("scroll.handle"));
+        QObject* palette = bar->property("palette").value<QObject*>();
+        ASSERT_TRUE(palette);
+        EXPECT_EQ(toColor(palette->property("dark")), themeColor("scroll.handleHover"));
+        if (dark) {
+            darkHandle = themeColor("scroll.handle");
+        } else {
+            EXPECT_NE(themeColor("scroll.handle"), darkHandle) << "the light theme recolours the handle";
+        }
+    }
+    delete bar;
 }

@@ -177,6 +177,47 @@ TEST_F(JobProgressOverlayTest, ToastRunFollowsTheRunAndAStaleFinishChangesNothin
     EXPECT_FALSE(toast->isVisible());
 }
 
+TEST_F(JobProgressOverlayTest, AnotherServiceTakesTheToastAwayAndIsFollowedAtOnce)
+{
+    int cancels = 0;
+    QObject::connect(&service, &JobProgressService::cancellationRequested, [&] { ++cancels; });
+    service.begin(u"GIF"_s, u"Exporting"_s, true, JobProgressService::Generic, JobProgressService::Toast);
+    qml.settle(50);
+    ASSERT_TRUE(toast->isVisible());
+
+    // A service with a card run: the toast goes at once, the card shows, and
+    // the toast's action cancels nothing.
+    JobProgressService packing;
+    int packingCancels = 0;
+    QObject::connect(&packing, &JobProgressService::cancellationRequested, [&] { ++packingCancels; });
+    packing.begin(u"Pack"_s, u"Packing"_s, true, JobProgressService::Generic, JobProgressService::Dialog);
+    overlay->setProperty("progress", QVariant::fromValue(static_cast<QObject*>(&packing)));
+    qml.settle(50);
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(overlay->property("progressToastToken").toDouble(), 0.0);
+    QMetaObject::invokeMethod(toast, "actionTriggered");
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(packingCancels, 0);
+
+    // A service with a toast run: followed at once.
+    JobProgressService rendering;
+    const qulonglong token = rendering.begin(u"GIF"_s, u"Rendering"_s, true, JobProgressService::Generic,
+        JobProgressService::Toast);
+    overlay->setProperty("progress", QVariant::fromValue(static_cast<QObject*>(&rendering)));
+    qml.settle(20);
+    ASSERT_TRUE(toast->isVisible());
+    EXPECT_EQ(childItem(toast, "toastText")->property("text").toString(), u"Rendering"_s);
+    ASSERT_TRUE(qml.waitUntil([&] { return !cardShown(); })) << "the card fades out";
+    EXPECT_EQ(overlay->property("progressToastToken").toDouble(), double(token));
+
+    // No service: nothing shows.
+    overlay->setProperty("progress", QVariant());
+    qml.settle(20);
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_FALSE(cardShown());
+}
+
 TEST_F(JobProgressOverlayTest, ChartExportsShowTwoLabelLinesAndASlideshowOfThePictures)
 {
     const struct {
