@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -144,30 +143,6 @@ void SessionWindowHooks::handleKey(QKeyEvent* event, bool press)
     }
     if (focusCheck() && commandsAllowed() && (event->modifiers() & kModifierMask) == expectedModifiers(holdKey))
         m_ports.setPauseDisplayHold(true);
-}
-
-void SessionWindowHooks::deferStageMediaLoad()
-{
-    m_stageMediaDeferred = true;
-}
-
-void SessionWindowHooks::markMainWindowShown()
-{
-    m_windowShown = true;
-    if (!m_stageMediaDeferred || m_stageMediaLoadScheduled)
-        return;
-    m_stageMediaLoadScheduled = true;
-    QTimer::singleShot(0, this, &SessionWindowHooks::runDeferredStageMediaLoad);
-}
-
-void SessionWindowHooks::runDeferredStageMediaLoad()
-{
-    m_stageMediaLoadScheduled = false;
-    if (!m_stageMediaDeferred || !m_windowShown)
-        return;
-    m_stageMediaDeferred = false;
-    if (m_ports.loadDeferredStageMedia)
-        m_ports.loadDeferredStageMedia();
 }
 
 void SessionWindowHooks::resetEditorFollowState()

@@ -41,8 +41,6 @@ public:
         std::function<bool()> playbackFollow;
         // The application's focus window; QGuiApplication::focusWindow when empty.
         std::function<QWindow*()> focusWindow;
-        // Loads the stage media that waited for the window; called at most once per deferral.
-        std::function<void()> loadDeferredStageMedia;
     };
 
     // The closing steps, in the order they run.
@@ -68,11 +66,10 @@ public:
     // Never swallows an event.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void markMainWindowShown();
+    // The stage media that waited for the window is the stage media bridge's
+    // (Session::markMainWindowShown); the hooks keep only the flag.
+    void markMainWindowShown() { m_windowShown = true; }
     bool mainWindowShown() const { return m_windowShown; }
-    // A stage media load waits until the window has been shown.
-    void deferStageMediaLoad();
-    bool stageMediaLoadDeferred() const { return m_stageMediaDeferred; }
 
     // Publishes the cleared follow state to the editor synchronisation.
     void resetEditorFollowState();
@@ -92,15 +89,12 @@ private:
     bool commandsAllowed() const;
     void handleKey(QKeyEvent* event, bool press);
     bool finishShellClose(const QElapsedTimer& timer, bool keepRecovery = false);
-    void runDeferredStageMediaLoad();
 
     Ports m_ports;
     ClosePorts m_closePorts;
     QPointer<QObject> m_mainWindow;
     bool m_filtering = false;
     bool m_windowShown = false;
-    bool m_stageMediaDeferred = false;
-    bool m_stageMediaLoadScheduled = false;
 };
 
 } // namespace vorlane::runtime

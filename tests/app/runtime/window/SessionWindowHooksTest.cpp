@@ -45,7 +45,6 @@ protected:
         ports.setFollowState = [this](const vorlane::EditorFollowState& s) { follow = s; };
         ports.playbackFollow = [] { return true; };
         ports.focusWindow = [this] { return focus; };
-        ports.loadDeferredStageMedia = [this] { ++stageMediaLoads; };
         SessionWindowHooks::ClosePorts close;
         close.requestLeaveDocument = [this](std::function<void(bool)> answer) {
             steps << u"leave"_s;
@@ -85,7 +84,6 @@ protected:
     bool answerNow = true;
     bool unsavedWork = false;
     std::function<void(bool)> pendingAnswer;
-    int stageMediaLoads = 0;
     vorlane::EditorFollowState follow { 5, 9, 1, 2, 3, true, true, false };
     QStringList holds;
     QStringList steps;
@@ -230,24 +228,6 @@ TEST_F(SessionWindowHooksTest, AttachedHooksSeeApplicationEvents)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(main.get(), &press);
     EXPECT_EQ(holds, QStringList { u"hold"_s });
-}
-
-TEST_F(SessionWindowHooksTest, DeferredStageMediaLoadsOnceAfterTheWindowIsShown)
-{
-    hooks->markMainWindowShown();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(stageMediaLoads, 0);
-
-    auto fresh = makeHooks();
-    fresh->deferStageMediaLoad();
-    fresh->markMainWindowShown();
-    fresh->markMainWindowShown();
-    EXPECT_EQ(stageMediaLoads, 0); // next turn of the event loop
-    QCoreApplication::processEvents();
-    EXPECT_EQ(stageMediaLoads, 1);
-    EXPECT_FALSE(fresh->stageMediaLoadDeferred());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(stageMediaLoads, 1);
 }
 
 TEST_F(SessionWindowHooksTest, EmptyFollowStateKeepsThePlaybackFollowFlag)
