@@ -194,7 +194,10 @@ TEST(TriggerReplay, OrderAreasAndTouchGroups)
     }
 }
 
-TEST(TriggerTimeline, HeadStartAndPadTriggers)
+namespace {
+
+// A slide from button 3 to 7 whose star starts at 1.0 s, over A3 then A7.
+TimelineNoteMarker slideFrom3To7()
 {
     TimelineNoteMarker slide;
     slide.kind = u"slide"_s;
@@ -205,6 +208,14 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
     slide.endPosition = 7;
     slide.editSlide().segmentDurations = { 0.3 };
     slide.editSlide().editShape().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    return slide;
+}
+
+} // namespace
+
+TEST(TriggerTimeline, HeadStartAndPadTriggers)
+{
+    TimelineNoteMarker slide = slideFrom3To7();
     EXPECT_NEAR(muri::slideHeadTriggerTime(slide), 1.03, 1e-12);
     const QList<TimelineNoteMarker> notes { slide };
     muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, {}, muri::buildNoteRefs(notes));
@@ -251,15 +262,7 @@ TEST(TriggerTimeline, HeadStartAndPadTriggers)
 // one tick and area stays.
 TEST(TriggerTimeline, TriggersLeftOutOrReplaced)
 {
-    TimelineNoteMarker slide;
-    slide.kind = u"slide"_s;
-    slide.time = 0.5;
-    slide.slideStartTime = 1.0;
-    slide.endTime = 1.3;
-    slide.startPosition = 3;
-    slide.endPosition = 7;
-    slide.editSlide().segmentDurations = { 0.3 };
-    slide.editSlide().editShape().segmentPadEnterTimes = { { { u"A3"_s, 0.1 }, { u"A7"_s, 1.0 } } };
+    TimelineNoteMarker slide = slideFrom3To7();
     const auto ticksOf = [](const QList<TimelineNoteMarker>& notes, const muri::MuriJudgeTimingRows& rows) {
         QStringList out;
         const muri::MuriTriggerTimeline timeline = muri::buildTriggerTimeline(notes, rows, muri::buildNoteRefs(notes));

@@ -1,4 +1,5 @@
 #include "EnglishTexts.h"
+#include "PictureModelStandIn.h"
 #include "QmlHarness.h"
 
 #include "app/services/progress/JobProgressService.h"
@@ -49,28 +50,7 @@ protected:
         return childItem(card->property("footer").value<QQuickItem*>(), "choiceDialogButton_cancel");
     }
 
-    // A stand-in for the picture model over generated pictures.
-    QObject* pictures(int count)
-    {
-        QStringList urls;
-        for (int i = 0; i < count; ++i) {
-            QImage image(60, 40, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(i * 60, 200, 200));
-            const QString path = m_assets.filePath(u"comics/%1.png"_s.arg(i));
-            QDir().mkpath(m_assets.filePath(u"comics"_s));
-            image.save(path);
-            urls.append(QUrl::fromLocalFile(path).toString());
-        }
-        QObject* model = qml.createObject(
-            "QtObject { property var urls: []\nproperty int index: 0\nproperty int refreshes: 0\n"
-            "readonly property int resourceCount: urls.length\n"
-            "readonly property url currentImageUrl: urls.length > 0 ? urls[index] : \"\"\n"
-            "function refresh() { refreshes++ }\n"
-            "function selectNextResource() { index = (index + 1) % urls.length }\n"
-            "function selectPreviousResource() { index = (index + urls.length - 1) % urls.length } }");
-        model->setProperty("urls", urls);
-        return model;
-    }
+    QObject* pictures(int count) { return vorlane::test::makePictureModel(qml, m_assets, count); }
 
     JobProgressService service;
     QQuickItem* overlay = nullptr;

@@ -1,3 +1,4 @@
+#include "PictureModelStandIn.h"
 #include "QmlHarness.h"
 
 #include <QDir>
@@ -36,28 +37,7 @@ protected:
         return nullptr;
     }
 
-    // A stand-in for the picture model over `count` generated pictures.
-    QObject* pictures(int count)
-    {
-        QStringList urls;
-        QDir().mkpath(m_assets.filePath(u"comics"_s));
-        for (int i = 0; i < count; ++i) {
-            QImage image(60, 40, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(i * 60, 200, 200));
-            const QString path = m_assets.filePath(u"comics/%1.png"_s.arg(i));
-            image.save(path);
-            urls.append(QUrl::fromLocalFile(path).toString());
-        }
-        QObject* model = qml.createObject(
-            "QtObject { property var urls: []\nproperty int index: 0\nproperty int refreshes: 0\n"
-            "readonly property int resourceCount: urls.length\n"
-            "readonly property url currentImageUrl: urls.length > 0 ? urls[index] : \"\"\n"
-            "function refresh() { refreshes++ }\n"
-            "function selectNextResource() { index = (index + 1) % urls.length }\n"
-            "function selectPreviousResource() { index = (index + urls.length - 1) % urls.length } }");
-        model->setProperty("urls", urls);
-        return model;
-    }
+    QObject* pictures(int count) { return vorlane::test::makePictureModel(qml, m_assets, count); }
 
     QTemporaryDir m_assets;
 };
