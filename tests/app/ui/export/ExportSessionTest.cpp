@@ -197,6 +197,42 @@ TEST_F(ExportSessionFixture, SettingsSurviveADifficultyChangeAndReopeningRestore
     EXPECT_TRUE(model->introEnabled());
 }
 
+// A stored size the resolution table lacks opens the page on its square
+// 1080 x 1080 row; a size the table has opens on that row.
+TEST_F(ExportSessionFixture, AStoredSizeOffTheTableOpensOnTheSquareRow)
+{
+    openSong(10.0);
+    struct Case {
+        int storedWidth;
+        int storedHeight;
+        int index;
+        int width;
+        int height;
+    };
+    const Case cases[] {
+        { 800, 600, 3, 1080, 1080 },
+        { 1024, 1024, 3, 1080, 1080 },
+        { 1440, 720, 3, 1080, 1080 },
+        { 1920, 1080, 5, 1920, 1080 },
+        { 720, 720, 0, 720, 720 },
+    };
+    for (const Case& c : cases) {
+        QJsonObject section = app_preferences::readVideoExportSection();
+        section.insert(u"resolution_width"_s, c.storedWidth);
+        section.insert(u"resolution_height"_s, c.storedHeight);
+        ASSERT_TRUE(app_preferences::writeVideoExportSection(section));
+        openPage(5);
+        EXPECT_EQ(model->resolutionIndex(), c.index) << c.storedWidth << "x" << c.storedHeight;
+        EXPECT_EQ(model->outputWidth(), c.width) << c.storedWidth << "x" << c.storedHeight;
+        EXPECT_EQ(model->outputHeight(), c.height) << c.storedWidth << "x" << c.storedHeight;
+        model->deactivatePage();
+        // Closing stores the row the page showed.
+        const QJsonObject stored = app_preferences::readVideoExportSection();
+        EXPECT_EQ(stored.value(u"resolution_width"_s).toInt(), c.width) << c.storedWidth << "x" << c.storedHeight;
+        EXPECT_EQ(stored.value(u"resolution_height"_s).toInt(), c.height) << c.storedWidth << "x" << c.storedHeight;
+    }
+}
+
 // The page never takes a frame rate the export would refuse or choke on.
 TEST_F(ExportSessionFixture, AFrameRateBeyondWhatTheExportTakesIsIgnored)
 {
