@@ -679,6 +679,54 @@ TEST_F(ExportWorkerProcessTest, AGifRunsOnItsThreadAndEndsAtTheClipboard)
     }
 }
 
+// The end of a GIF run: only a success without a cancel reaches the
+// clipboard; every other end gives the reserved file back and says why.
+TEST_F(ExportWorkerProcessTest, AGifEndCopiesOnlyAnUncancelledSuccess)
+{
+    struct Case {
+        const char* name;
+        bool cancelPending;
+        bool success;
+        QString error;
+        QString copyError;
+        bool copied;
+        bool released;
+        QString toast; // severity and text, empty for none
+    };
+    const Case cases[] {
+        { "success", false, true, {}, {}, true, false, {} },
+        { "success after a cancel", true, true, {}, {}, false, true, u"information: Export canceled."_s },
+        { "failure after a cancel", true, false, u"ffmpeg encode failed."_s, {}, false, true,
+            u"information: Export canceled."_s },
+        { "failure with its text", false, false, u"Encoding GIF failed."_s, {}, false, true,
+            u"error: GIF export failed: Encoding GIF failed."_s },
+        { "failure without a text", false, false, {}, {}, false, true, u"error: GIF export failed: Export failed."_s },
+        { "a copy the clipboard refuses", false, true, {}, u"Could not copy the GIF to the clipboard."_s, true, true,
+            u"error: GIF export failed: Could not copy the GIF to the clipboard."_s },
+    };
+    const QString path = dir.filePath(u"cache/clip.gif"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        FakeGifClipboard clipboard;
+        clipboard.copyError = c.copyError;
+        services.animatedImageClipboard = &clipboard;
+        state().snapshot.outputMode = video_export::OutputGif;
+        state().cancelPending = c.cancelPending;
+        exportHost().finishGifExport(path, c.success, LocalizedText(c.error));
+        EXPECT_EQ(clipboard.copied, c.copied ? QStringList { path } : QStringList());
+        EXPECT_EQ(clipboard.released, c.released ? QStringList { path } : QStringList());
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(toasts.isEmpty());
+        } else {
+            ASSERT_EQ(toasts.size(), 1);
+            EXPECT_EQ(toasts.first().first + u": "_s + toasts.first().second, c.toast);
+        }
+        services.animatedImageClipboard = nullptr;
+        exportHost().clearVideoExportWorkerState();
+    }
+}
+
 TEST_F(ExportWorkerProcessTest, ClosingTheSessionStopsARunningWorker)
 {
     script({ { kReady, step("ignore_term", true), step("sleep_ms", 30000) } });
