@@ -55,7 +55,10 @@ Rectangle {
                                                             : brandLeadingMargin + brandCollapsedWidth + minimumMenuWidth + 16
     readonly property real minimumRightMargin: useNativeMenu ? trailingToolAreaWidth + 16
                                                              : captionButtonsWidth + trailingToolAreaWidth + 16
-    readonly property real preferredTitleWidth: Math.min(titleMetrics.advanceWidth,
+    // The title's natural width is its text item's own: the font's advance
+    // falls a pixel short of it, and the text would elide and show its tip.
+    readonly property real titleNaturalWidth: titleLabel.implicitWidth
+    readonly property real preferredTitleWidth: Math.min(titleNaturalWidth,
         Math.max(0, width - 2 * Math.max(minimumLeftMargin, minimumRightMargin)))
     readonly property real availableMenuAreaWidth: Math.max(0, (width - preferredTitleWidth) / 2 - 16 - brandLeadingMargin)
     readonly property bool brandTextVisible: !useEmbeddedMenu || availableMenuAreaWidth >= brandFullWidth + mainMenuFullWidth
@@ -83,13 +86,6 @@ Rectangle {
     implicitHeight: useNativeMenu && nativeHeight > 0 ? nativeHeight : useEmbeddedMenu ? Theme.windowChromeRowHeight : 32
     color: Theme.chromeSurfaceColor(Theme.colors.background.titleBar, !!hostWindow && !!hostWindow.nativeMaterialActive)
 
-    TextMetrics {
-        id: titleMetrics
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.uiFontSize
-        text: bar.titleText
-    }
-
     WindowGestureArea {
         anchors.fill: parent
         hostWindow: bar.hostWindow
@@ -100,7 +96,7 @@ Rectangle {
         id: titleLabel
         objectName: "titleBarTitle"
         z: 1
-        width: Math.min(titleMetrics.advanceWidth, bar.titleAvailableWidth)
+        width: Math.min(bar.titleNaturalWidth, bar.titleAvailableWidth)
         x: Math.max(bar.titleAreaLeft, Math.min((bar.width - width) / 2, bar.titleAreaRight - width))
         anchors.verticalCenter: parent.verticalCenter
         text: bar.titleText
