@@ -9,6 +9,9 @@ Item {
     required property var hostWindow
     required property var windowChrome
 
+    // A mouse area rather than a drag and a tap handler: on X11 the window
+    // manager takes the release of a system move, and Qt 6.4's pointer
+    // handlers then keep a stale grab and miss the next double-click.
     MouseArea {
         id: mouse
         anchors.fill: parent
