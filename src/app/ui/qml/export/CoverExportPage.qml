@@ -204,371 +204,435 @@ Rectangle {
             color: Theme.separatorColor
         }
 
-        SplitView {
-            id: workspace
-            objectName: "coverWorkspace"
+        // The three panes keep their minimum widths; a window narrower than
+        // those (its minimum is bounded by the screen) scrolls them sideways.
+        Flickable {
+            id: workspaceScroll
+            objectName: "coverWorkspaceScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            orientation: Qt.Horizontal
+            Layout.minimumWidth: 0
+            clip: true
+            interactive: false
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.HorizontalFlick
+            contentWidth: workspace.width
+            contentHeight: height
 
-            handle: SplitHandle {
-                verticalDivider: true
+            ScrollBar.horizontal: AppScrollBar {
+                id: workspaceScrollBar
+                objectName: "coverWorkspaceScrollBar"
+                policy: workspaceScroll.contentWidth > workspaceScroll.width + 0.5 ? ScrollBar.AlwaysOn
+                                                                                  : ScrollBar.AlwaysOff
             }
 
-            Rectangle {
-                id: layerPane
-                objectName: "coverLayerPane"
-                SplitView.minimumWidth: 190
-                SplitView.preferredWidth: 240
-                SplitView.maximumWidth: 360
-                color: Theme.colors.background.panel
-                clip: true
+            SplitView {
+                id: workspace
+                objectName: "coverWorkspace"
+                readonly property real handlesWidth: 2 * Theme.splitDividerThickness
+                readonly property real minimumContentWidth: layerPane.SplitView.minimumWidth
+                                                            + canvasPane.SplitView.minimumWidth
+                                                            + inspectorPane.SplitView.minimumWidth + handlesWidth
+                // The side panes' widths as last chosen; narrower only while the
+                // canvas would otherwise fall below its minimum.
+                property real layerPaneWantedWidth: 240
+                property real inspectorPaneWantedWidth: 330
+                width: Math.max(workspaceScroll.width, minimumContentWidth)
+                // The panes end above the scroll bar while it shows.
+                height: workspaceScroll.height
+                        - (workspaceScrollBar.policy === ScrollBar.AlwaysOn ? workspaceScrollBar.height : 0)
+                orientation: Qt.Horizontal
 
-                PanelHeader {
-                    id: layerHeading
-                    objectName: "coverLayerHeading"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: parent.top
-                    title: qsTrId("cover.layers")
-
-                    ChromeRow {
-                        id: addLayerButton
-                        objectName: "coverAddLayerButton"
-                        text: qsTrId("cover.add_layer")
-                        focusPolicy: Qt.TabFocus
-                        enabled: root.actionable
-                        selected: addLayerMenu.visible
-                        Accessible.name: text
-                        onClicked: root.toggleMenuAt(addLayerMenu, addLayerButton)
-
-                        contentItem: Text {
-                            text: addLayerButton.text
-                            textFormat: Text.PlainText
-                            font: addLayerButton.labelFont
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: !addLayerButton.enabled ? Theme.colors.text.disabled
-                                   : (addLayerButton.chromeSelected || addLayerButton.hovered
-                                      || addLayerButton.visualFocus) ? Theme.colors.text.active
-                                                                     : Theme.colors.text.secondary
-                        }
-                    }
+                function clampWidth(value, pane) {
+                    return Math.max(pane.SplitView.minimumWidth, Math.min(pane.SplitView.maximumWidth, value))
                 }
 
-                AppMenu {
-                    id: addLayerMenu
-                    objectName: "coverAddLayerMenu"
-                    hugContent: true
-
-                    AppMenuItem {
-                        objectName: "coverAddChartFrameItem"
-                        text: qsTrId("cover.add_chart_frame")
-                        enabled: !!root.session && !!root.session.chartFrameAvailable
-                        onTriggered: if (root.session) root.session.addChartFrameLayer()
+                // Gives the side panes their wanted widths, taking what the canvas
+                // lacks from both in proportion to what they have above their
+                // minimums.
+                function fitSidePanes() {
+                    let layerWidth = clampWidth(layerPaneWantedWidth, layerPane)
+                    let inspectorWidth = clampWidth(inspectorPaneWantedWidth, inspectorPane)
+                    const room = width - handlesWidth - canvasPane.SplitView.minimumWidth
+                    const excess = layerWidth + inspectorWidth - room
+                    const layerSlack = layerWidth - layerPane.SplitView.minimumWidth
+                    const inspectorSlack = inspectorWidth - inspectorPane.SplitView.minimumWidth
+                    if (excess > 0 && layerSlack + inspectorSlack > 0) {
+                        const share = Math.min(1, excess / (layerSlack + inspectorSlack))
+                        layerWidth -= layerSlack * share
+                        inspectorWidth -= inspectorSlack * share
                     }
-                    AppMenuItem {
-                        objectName: "coverAddImageItem"
-                        text: qsTrId("cover.add_image")
-                        onTriggered: if (root.session) root.session.addImageLayer()
-                    }
-                    AppMenuItem {
-                        objectName: "coverAddTextItem"
-                        text: qsTrId("cover.add_text")
-                        onTriggered: if (root.session) root.session.addTextLayer()
-                    }
+                    layerPane.SplitView.preferredWidth = layerWidth
+                    inspectorPane.SplitView.preferredWidth = inspectorWidth
                 }
 
-                CoverLayerList {
-                    id: layers
-                    objectName: "coverLayerList"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.top: layerHeading.bottom
-                    anchors.bottom: layerActions.top
-                    anchors.margins: 6
-                    session: root.session
-                    composerItem: composer.item
-                    layerName: root.layerDisplayName
-                    onLayerSelected: function(key) {
-                        root.selectLayerFromUi(key)
-                    }
+                onWidthChanged: fitSidePanes()
+                Component.onCompleted: fitSidePanes()
+                onResizingChanged: {
+                    if (resizing)
+                        return
+                    layerPaneWantedWidth = layerPane.width
+                    inspectorPaneWantedWidth = inspectorPane.width
+                    fitSidePanes()
                 }
 
-                RowLayout {
-                    id: layerActions
-                    objectName: "coverLayerActions"
-                    readonly property bool actionable: root.actionable
-                    readonly property bool cardSelected: !root.session || String(root.session.activeLayerKey) === "card"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 6
-                    spacing: 0
-
-                    Item { Layout.fillWidth: true }
-                    IconButton {
-                        objectName: "coverMoveUpButton"
-                        iconSource: Qt.resolvedUrl("../icons/arrow-up.svg")
-                        tooltip: qsTrId("cover.move_up")
-                        enabled: layerActions.actionable
-                        onClicked: root.session.raiseActiveLayer()
-                    }
-                    IconButton {
-                        objectName: "coverMoveDownButton"
-                        iconSource: Qt.resolvedUrl("../icons/arrow-down.svg")
-                        tooltip: qsTrId("cover.move_down")
-                        enabled: layerActions.actionable
-                        onClicked: root.session.lowerActiveLayer()
-                    }
-                    IconButton {
-                        objectName: "coverDuplicateLayerButton"
-                        iconSource: Qt.resolvedUrl("../icons/copy.svg")
-                        tooltip: qsTrId("cover.duplicate_layer")
-                        enabled: layerActions.actionable && !layerActions.cardSelected
-                        onClicked: root.session.duplicateActiveLayer()
-                    }
-                    IconButton {
-                        objectName: "coverDeleteLayerButton"
-                        iconSource: Qt.resolvedUrl("../icons/trash.svg")
-                        tooltip: qsTrId("cover.delete_layer")
-                        enabled: layerActions.actionable && !layerActions.cardSelected
-                        onClicked: root.session.removeActiveLayer()
-                    }
-                    Item { Layout.fillWidth: true }
+                handle: SplitHandle {
+                    verticalDivider: true
                 }
-            }
 
-            Rectangle {
-                id: canvasPane
-                objectName: "coverCanvasPane"
-                SplitView.minimumWidth: 280
-                SplitView.fillWidth: true
-                color: Theme.colors.background.surface
-                clip: true
+                Rectangle {
+                    id: layerPane
+                    objectName: "coverLayerPane"
+                    SplitView.minimumWidth: 190
+                    SplitView.maximumWidth: 360
+                    color: Theme.colors.background.panel
+                    clip: true
 
-                Item {
-                    id: canvasFrame
-                    objectName: "coverCanvasFrame"
-                    anchors.fill: parent
-                    anchors.margins: 12
+                    PanelHeader {
+                        id: layerHeading
+                        objectName: "coverLayerHeading"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        title: qsTrId("cover.layers")
 
-                    readonly property real aspect: root.session && Number(root.session.outputWidth) !== 0
-                                                   && Number(root.session.outputHeight) > 0
-                                                   ? Number(root.session.outputWidth) / Number(root.session.outputHeight)
-                                                   : 1
+                        ChromeRow {
+                            id: addLayerButton
+                            objectName: "coverAddLayerButton"
+                            text: qsTrId("cover.add_layer")
+                            focusPolicy: Qt.TabFocus
+                            enabled: root.actionable
+                            selected: addLayerMenu.visible
+                            Accessible.name: text
+                            onClicked: root.toggleMenuAt(addLayerMenu, addLayerButton)
 
-                    // The largest box of the output's aspect that fits; the
-                    // zoom scales only the drawing about its centre.
-                    Loader {
-                        id: composer
-                        objectName: "coverComposerLoader"
-                        anchors.centerIn: parent
-                        width: Math.max(1, Math.min(canvasFrame.width, canvasFrame.height * canvasFrame.aspect))
-                        height: Math.max(1, Math.min(canvasFrame.height, canvasFrame.width / canvasFrame.aspect))
-                        scale: root.canvasZoom
-                        asynchronous: false
-                        source: "qrc:/intro/qml/CoverComposer.qml"
-                        onLoaded: {
-                            item.layerSelectionCallback = function(key) {
-                                root.showLayerInspector(key)
+                            contentItem: Text {
+                                text: addLayerButton.text
+                                textFormat: Text.PlainText
+                                font: addLayerButton.labelFont
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                color: !addLayerButton.enabled ? Theme.colors.text.disabled
+                                       : (addLayerButton.chromeSelected || addLayerButton.hovered
+                                          || addLayerButton.visualFocus) ? Theme.colors.text.active
+                                                                         : Theme.colors.text.secondary
                             }
                         }
                     }
 
-                    Binding {
-                        target: composer.item
-                        property: "coverLayout"
-                        value: root.session ? root.session.layoutModel : null
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "coverTemplate"
-                        value: root.session && root.session.templateMap ? root.session.templateMap : ({})
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "trackOverrides"
-                        value: root.session && root.session.trackOverrides ? root.session.trackOverrides : ({})
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "jacketImage"
-                        value: root.session ? root.session.jacketImage : ""
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "backgroundImage"
-                        value: root.session ? root.session.backgroundImage : ""
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "backgroundMode"
-                        value: root.session ? root.session.backgroundMode : 0
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "blurEnabled"
-                        value: root.session ? root.session.blurBackground : true
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "coverBgBrightness"
-                        value: root.session ? root.session.backgroundBrightness : 0.45
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "cardShadowEnabled"
-                        value: root.session ? root.session.cardShadow : false
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "chartFrameDiskDiameter"
-                        value: root.session ? root.session.chartFrameDiskDiameter : 0
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "activeChartFrameKey"
-                        value: root.session ? String(root.session.activeLayerKey) : ""
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "chartFramePvSource"
-                        value: root.session ? root.session.chartFramePvSource : ""
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "chartFramePlaying"
-                        value: root.session ? root.session.chartFramePlaying : false
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "activeChartFrameSeconds"
-                        value: root.session ? root.session.activeChartFrameSeconds : 0
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "selectedKey"
-                        value: root.session ? String(root.session.activeLayerKey) : ""
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "selectionBinder"
-                        value: root.session
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "chartSceneBinder"
-                        value: root.session
-                        when: composer.status === Loader.Ready
-                    }
-                    Binding {
-                        target: composer.item
-                        property: "editable"
-                        value: true
-                        when: composer.status === Loader.Ready
+                    AppMenu {
+                        id: addLayerMenu
+                        objectName: "coverAddLayerMenu"
+                        hugContent: true
+
+                        AppMenuItem {
+                            objectName: "coverAddChartFrameItem"
+                            text: qsTrId("cover.add_chart_frame")
+                            enabled: !!root.session && !!root.session.chartFrameAvailable
+                            onTriggered: if (root.session) root.session.addChartFrameLayer()
+                        }
+                        AppMenuItem {
+                            objectName: "coverAddImageItem"
+                            text: qsTrId("cover.add_image")
+                            onTriggered: if (root.session) root.session.addImageLayer()
+                        }
+                        AppMenuItem {
+                            objectName: "coverAddTextItem"
+                            text: qsTrId("cover.add_text")
+                            onTriggered: if (root.session) root.session.addTextLayer()
+                        }
                     }
 
-                    BusyIndicator {
-                        objectName: "coverBusyIndicator"
-                        anchors.centerIn: parent
-                        z: 2
-                        running: !!root.session && !!root.session.busy
-                        visible: running
+                    CoverLayerList {
+                        id: layers
+                        objectName: "coverLayerList"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: layerHeading.bottom
+                        anchors.bottom: layerActions.top
+                        anchors.margins: 6
+                        session: root.session
+                        composerItem: composer.item
+                        layerName: root.layerDisplayName
+                        onLayerSelected: function(key) {
+                            root.selectLayerFromUi(key)
+                        }
+                    }
+
+                    RowLayout {
+                        id: layerActions
+                        objectName: "coverLayerActions"
+                        readonly property bool actionable: root.actionable
+                        readonly property bool cardSelected: !root.session || String(root.session.activeLayerKey) === "card"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 6
+                        spacing: 0
+
+                        Item { Layout.fillWidth: true }
+                        IconButton {
+                            objectName: "coverMoveUpButton"
+                            iconSource: Qt.resolvedUrl("../icons/arrow-up.svg")
+                            tooltip: qsTrId("cover.move_up")
+                            enabled: layerActions.actionable
+                            onClicked: root.session.raiseActiveLayer()
+                        }
+                        IconButton {
+                            objectName: "coverMoveDownButton"
+                            iconSource: Qt.resolvedUrl("../icons/arrow-down.svg")
+                            tooltip: qsTrId("cover.move_down")
+                            enabled: layerActions.actionable
+                            onClicked: root.session.lowerActiveLayer()
+                        }
+                        IconButton {
+                            objectName: "coverDuplicateLayerButton"
+                            iconSource: Qt.resolvedUrl("../icons/copy.svg")
+                            tooltip: qsTrId("cover.duplicate_layer")
+                            enabled: layerActions.actionable && !layerActions.cardSelected
+                            onClicked: root.session.duplicateActiveLayer()
+                        }
+                        IconButton {
+                            objectName: "coverDeleteLayerButton"
+                            iconSource: Qt.resolvedUrl("../icons/trash.svg")
+                            tooltip: qsTrId("cover.delete_layer")
+                            enabled: layerActions.actionable && !layerActions.cardSelected
+                            onClicked: root.session.removeActiveLayer()
+                        }
+                        Item { Layout.fillWidth: true }
                     }
                 }
-            }
 
-            Rectangle {
-                id: inspectorPane
-                objectName: "coverInspectorPane"
-                readonly property int padding: 10
-                SplitView.minimumWidth: 280
-                SplitView.preferredWidth: 330
-                SplitView.maximumWidth: 460
-                color: Theme.colors.background.panel
-                clip: true
+                Rectangle {
+                    id: canvasPane
+                    objectName: "coverCanvasPane"
+                    SplitView.minimumWidth: 280
+                    SplitView.fillWidth: true
+                    color: Theme.colors.background.surface
+                    clip: true
 
-                ColumnLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: inspectorPane.padding
-                    anchors.topMargin: inspectorPane.padding
-                    anchors.bottomMargin: inspectorPane.padding
-                    spacing: 8
+                    Item {
+                        id: canvasFrame
+                        objectName: "coverCanvasFrame"
+                        anchors.fill: parent
+                        anchors.margins: 12
 
-                    AppTabBar {
-                        id: inspectorTabs
-                        objectName: "coverInspectorTabs"
-                        Layout.fillWidth: true
-                        Layout.rightMargin: 10
-                        tabs: [
-                            { id: "canvas", label: qsTrId("cover.canvas"), objectName: "coverCanvasTab" },
-                            { id: "layer", label: qsTrId("cover.layer"), objectName: "coverLayerTab" }
-                        ]
-                        selectedId: root.inspectorTab
-                        onTabSelected: function(tabId) {
-                            root.inspectorTab = tabId
-                        }
-                    }
+                        readonly property real aspect: root.session && Number(root.session.outputWidth) !== 0
+                                                       && Number(root.session.outputHeight) > 0
+                                                       ? Number(root.session.outputWidth) / Number(root.session.outputHeight)
+                                                       : 1
 
-                    Rectangle {
-                        objectName: "coverInspectorSeparator"
-                        Layout.fillWidth: true
-                        Layout.rightMargin: 10
-                        Layout.preferredHeight: 1 / Screen.devicePixelRatio
-                        color: Theme.separatorColor
-                    }
-
-                    Flickable {
-                        id: inspectorScroll
-                        objectName: "coverInspectorScroll"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumHeight: 0
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        flickableDirection: Flickable.VerticalFlick
-                        contentWidth: width
-                        contentHeight: inspector.implicitHeight
-
-                        ScrollBar.vertical: AppScrollBar {
-                            objectName: "coverInspectorScrollBar"
+                        // The largest box of the output's aspect that fits; the
+                        // zoom scales only the drawing about its centre.
+                        Loader {
+                            id: composer
+                            objectName: "coverComposerLoader"
+                            anchors.centerIn: parent
+                            width: Math.max(1, Math.min(canvasFrame.width, canvasFrame.height * canvasFrame.aspect))
+                            height: Math.max(1, Math.min(canvasFrame.height, canvasFrame.width / canvasFrame.aspect))
+                            scale: root.canvasZoom
+                            asynchronous: false
+                            source: "qrc:/intro/qml/CoverComposer.qml"
+                            onLoaded: {
+                                item.layerSelectionCallback = function(key) {
+                                    root.showLayerInspector(key)
+                                }
+                            }
                         }
 
-                        AppTabPages {
-                            id: inspector
-                            objectName: "coverInspectorPages"
-                            width: inspectorScroll.width - inspectorPane.padding
-                            currentIndex: inspectorTabs.currentIndex
+                        Binding {
+                            target: composer.item
+                            property: "coverLayout"
+                            value: root.session ? root.session.layoutModel : null
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "coverTemplate"
+                            value: root.session && root.session.templateMap ? root.session.templateMap : ({})
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "trackOverrides"
+                            value: root.session && root.session.trackOverrides ? root.session.trackOverrides : ({})
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "jacketImage"
+                            value: root.session ? root.session.jacketImage : ""
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "backgroundImage"
+                            value: root.session ? root.session.backgroundImage : ""
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "backgroundMode"
+                            value: root.session ? root.session.backgroundMode : 0
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "blurEnabled"
+                            value: root.session ? root.session.blurBackground : true
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "coverBgBrightness"
+                            value: root.session ? root.session.backgroundBrightness : 0.45
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "cardShadowEnabled"
+                            value: root.session ? root.session.cardShadow : false
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "chartFrameDiskDiameter"
+                            value: root.session ? root.session.chartFrameDiskDiameter : 0
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "activeChartFrameKey"
+                            value: root.session ? String(root.session.activeLayerKey) : ""
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "chartFramePvSource"
+                            value: root.session ? root.session.chartFramePvSource : ""
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "chartFramePlaying"
+                            value: root.session ? root.session.chartFramePlaying : false
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "activeChartFrameSeconds"
+                            value: root.session ? root.session.activeChartFrameSeconds : 0
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "selectedKey"
+                            value: root.session ? String(root.session.activeLayerKey) : ""
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "selectionBinder"
+                            value: root.session
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "chartSceneBinder"
+                            value: root.session
+                            when: composer.status === Loader.Ready
+                        }
+                        Binding {
+                            target: composer.item
+                            property: "editable"
+                            value: true
+                            when: composer.status === Loader.Ready
+                        }
 
-                            // The Canvas tab: output size and file, background.
-                            CoverCanvasSettings {
-                                id: canvasInspectorPage
-                                Layout.alignment: Qt.AlignTop
-                                page: root
+                        BusyIndicator {
+                            objectName: "coverBusyIndicator"
+                            anchors.centerIn: parent
+                            z: 2
+                            running: !!root.session && !!root.session.busy
+                            visible: running
+                        }
+                    }
+                }
+
+                Rectangle {
+                    id: inspectorPane
+                    objectName: "coverInspectorPane"
+                    readonly property int padding: 10
+                    SplitView.minimumWidth: 280
+                    SplitView.maximumWidth: 460
+                    color: Theme.colors.background.panel
+                    clip: true
+
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: inspectorPane.padding
+                        anchors.topMargin: inspectorPane.padding
+                        anchors.bottomMargin: inspectorPane.padding
+                        spacing: 8
+
+                        AppTabBar {
+                            id: inspectorTabs
+                            objectName: "coverInspectorTabs"
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 10
+                            tabs: [
+                                { id: "canvas", label: qsTrId("cover.canvas"), objectName: "coverCanvasTab" },
+                                { id: "layer", label: qsTrId("cover.layer"), objectName: "coverLayerTab" }
+                            ]
+                            selectedId: root.inspectorTab
+                            onTabSelected: function(tabId) {
+                                root.inspectorTab = tabId
+                            }
+                        }
+
+                        Rectangle {
+                            objectName: "coverInspectorSeparator"
+                            Layout.fillWidth: true
+                            Layout.rightMargin: 10
+                            Layout.preferredHeight: 1 / Screen.devicePixelRatio
+                            color: Theme.separatorColor
+                        }
+
+                        Flickable {
+                            id: inspectorScroll
+                            objectName: "coverInspectorScroll"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.minimumHeight: 0
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            flickableDirection: Flickable.VerticalFlick
+                            contentWidth: width
+                            contentHeight: inspector.implicitHeight
+
+                            ScrollBar.vertical: AppScrollBar {
+                                objectName: "coverInspectorScrollBar"
                             }
 
-                            // The Layer tab: the active layer's settings.
-                            CoverLayerPropertiesPane {
-                                id: layerInspectorPage
-                                Layout.alignment: Qt.AlignTop
-                                page: root
+                            AppTabPages {
+                                id: inspector
+                                objectName: "coverInspectorPages"
+                                width: inspectorScroll.width - inspectorPane.padding
+                                currentIndex: inspectorTabs.currentIndex
+
+                                // The Canvas tab: output size and file, background.
+                                CoverCanvasSettings {
+                                    id: canvasInspectorPage
+                                    Layout.alignment: Qt.AlignTop
+                                    page: root
+                                }
+
+                                // The Layer tab: the active layer's settings.
+                                CoverLayerPropertiesPane {
+                                    id: layerInspectorPage
+                                    Layout.alignment: Qt.AlignTop
+                                    page: root
+                                }
                             }
                         }
                     }

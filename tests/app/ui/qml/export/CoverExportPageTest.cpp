@@ -132,6 +132,81 @@ TEST_F(CoverExportPageTest, TheComposerTakesTheOutputsAspectInsideTheFrame)
     EXPECT_NEAR(drawn.center().y(), 200, 0.5);
 }
 
+// The window's minimum width is the page's implicit width, bounded by the
+// screen: at every width the side panes give way before the inspector leaves
+// the window, and below the panes' minimums the workspace scrolls sideways.
+TEST_F(CoverExportPageTest, TheInspectorStaysInsideTheWindowAtEveryWidth)
+{
+    struct Case {
+        int width;
+        double layerWidth, inspectorWidth;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { 1228, 240, 330, false },
+        { 884, 240, 330, false },
+        { 800, 198, 288, false },
+        { 784, 190, 280, false },
+        { 600, 190, 280, true },
+        { 1228, 240, 330, false },
+    };
+    QQuickItem* inspector = item("coverInspectorPane");
+    QQuickItem* blur = item("coverBlurBackgroundSwitch");
+    ASSERT_TRUE(inspector && blur);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page width " << c.width);
+        qml.window().resize(c.width, 700);
+        page->setWidth(c.width);
+        qml.settle();
+        EXPECT_NEAR(item("coverLayerPane")->width(), c.layerWidth, 0.5);
+        EXPECT_NEAR(inspector->width(), c.inspectorWidth, 0.5);
+        EXPECT_GE(item("coverCanvasPane")->width(), 280 - 0.5);
+        QQuickItem* scrollBar = item("coverWorkspaceScrollBar");
+        EXPECT_EQ(scrollBar && scrollBar->isVisible(), c.scrolls);
+        QQuickItem* scroll = item("coverWorkspaceScroll");
+        if (c.scrolls) {
+            ASSERT_NE(scroll, nullptr);
+            scroll->setProperty("contentX", scroll->property("contentWidth").toDouble() - scroll->width());
+            qml.settle();
+        }
+
+        const QRectF pane = inspector->mapRectToItem(page, QRectF(0, 0, inspector->width(), inspector->height()));
+        EXPECT_LE(pane.right(), c.width - 16 + 0.5) << "the inspector ends inside the page's margin";
+        // The switch's knob sits at the inspector's right edge; a click there toggles it.
+        const bool blurred = session.property("blurBackground").toBool();
+        qml.click(blur, QPointF(blur->width() - 8, blur->height() / 2));
+        EXPECT_NE(session.property("blurBackground").toBool(), blurred) << "the switch at the right edge is reachable";
+        if (c.scrolls)
+            scroll->setProperty("contentX", 0);
+    }
+}
+
+// A width set by dragging a divider is the one the pane returns to once the
+// window is wide again.
+TEST_F(CoverExportPageTest, ADraggedInspectorWidthComesBackAfterANarrowWindow)
+{
+    QQuickItem* inspector = item("coverInspectorPane");
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_NEAR(inspector->width(), 330, 0.5);
+    const QPointF edge = inspector->mapToScene(QPointF(0, inspector->height() / 2));
+    const QPoint from(qRound(edge.x()) - 1, qRound(edge.y()));
+    QTest::mouseMove(&qml.window(), from);
+    QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(&qml.window(), from - QPoint(10 * step, 0));
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, from - QPoint(50, 0));
+    qml.settle();
+    ASSERT_NEAR(inspector->width(), 380, 1.5) << "the divider drag widens the inspector";
+    const double dragged = inspector->width();
+
+    const std::pair<int, double> widths[] = { { 784, 280 }, { 1228, dragged } };
+    for (const auto& [width, expected] : widths) {
+        page->setWidth(width);
+        qml.settle();
+        EXPECT_NEAR(inspector->width(), expected, 0.5) << "page width " << width;
+    }
+}
+
 TEST_F(CoverExportPageTest, WithoutASessionTheCanvasIsSquareAndTheSessionButtonsAreOff)
 {
     delete page;
