@@ -38,13 +38,12 @@ bool runtimeLogOn()
     return logging::LogSwitches::runtimeDebugOutput.load(std::memory_order_relaxed);
 }
 
+// The usual hash-combine step over the palette's rgba values, in order.
 quint64 themeHash(const TimelineThemeColors& colors)
 {
-    quint64 hash = 1469598103934665603ULL;
-    for (const QColor& color : colors) {
-        hash ^= quint64(color.isValid() ? color.rgba() : 0x1234567u);
-        hash *= 1099511628211ULL;
-    }
+    quint64 hash = 0;
+    for (const QColor& color : colors)
+        hash ^= (hash >> 2) + (hash << 6) + quint64(color.rgba()) + 0x9E3779B97F4A7C15ULL;
     return hash;
 }
 
