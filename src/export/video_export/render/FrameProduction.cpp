@@ -11,9 +11,11 @@ using namespace Qt::StringLiterals;
 namespace vorlane::video_export {
 namespace {
 
+// The overlay state the frame loop handed over for this request; a frame past
+// the intro still resets it, or a redraw would leave an earlier intro frame shown.
 void setIntroFor(ExportFrameRenderer* renderer, const FrameRenderRequest& request)
 {
-    if (request.inIntro)
+    if (request.introActive)
         renderer->setIntroOverlayState(request.introFrame, request.inIntro, request.outputSeconds);
 }
 

@@ -180,6 +180,29 @@ TEST(FrameProduction, AFailureSwitchesToSynchronousWithoutLosingFrames)
         produceExportFrame(nullptr, &offscreen, &async, &queue, &size, request(0), {}, &out, &notes), FrameFailed);
 }
 
+TEST(FrameProduction, AFailureJustPastTheIntroTakesTheOverlayOutAgainAfterRedrawingItsFrames)
+{
+    // The intro is ready for the whole export and ends after frame 4; the
+    // readback fails at frame 5 with frames 3 and 4 in flight.
+    RingRenderer renderer;
+    renderer.failAsyncAt = request(5).chartSeconds;
+    const bool offscreen = true;
+    bool async = true;
+    PendingFrameQueue queue;
+    QSize size(2, 1);
+    QList<RenderedFrame> out;
+    for (int i = 3; i <= 5; ++i) {
+        FrameRenderRequest r = request(i, i <= 4);
+        r.introActive = true;
+        QString notes;
+        produceExportFrame(&renderer, &offscreen, &async, &queue, &size, r, keysOf(i), &out, &notes);
+    }
+    ASSERT_EQ(out.size(), 3) << "frames 3 and 4 redrawn, then frame 5";
+    EXPECT_FALSE(async);
+    // The redraws show frames 3 and 4 under the overlay; frame 5 is drawn without it.
+    EXPECT_EQ(renderer.introStates, (std::vector<std::pair<int, bool>> { { 3, true }, { 4, true }, { 5, false } }));
+}
+
 TEST(FrameProduction, PackingAndTheBadge)
 {
     QImage converted;

@@ -334,6 +334,31 @@ TEST_F(ExportSessionTest, PixelPackReadbackReturnsEachFrameTwoStepsLaterWithTheD
     EXPECT_FALSE(ready);
 }
 
+TEST_F(ExportSessionTest, PixelPackDrainWithNothingInFlightAndAResetOffItsThread)
+{
+    start(QSize(64, 48));
+    QString error;
+    QImage image;
+    bool ready = true;
+    ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, true, &error)) << qPrintable(error);
+    EXPECT_FALSE(ready) << "nothing was drawn yet";
+    EXPECT_TRUE(image.isNull());
+
+    ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, false, &error)) << qPrintable(error);
+    EXPECT_FALSE(ready);
+    // Where the context cannot be made current the buffers are only forgotten.
+    const vorlane::test::LogTail log(vorlane::logging::LogChannel::Export);
+    std::thread other([this] { session.resetPboReadback(); });
+    other.join();
+    const QStringList lines = log.lines(u"pbo_cleanup_deferred"_s);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first(), u"pbo_cleanup_deferred] trigger=reset makeCurrent=0 skipExplicitDelete=1"_s);
+    // The frame drawn before the reset is dropped with its buffer; the timeline starts again.
+    ready = true;
+    ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, true, &error)) << qPrintable(error);
+    EXPECT_FALSE(ready);
+}
+
 TEST_F(ExportSessionTest, TeardownWhereTheContextCannotBeCurrentOnlyForgets)
 {
     start(QSize(64, 48));
