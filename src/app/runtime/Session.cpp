@@ -797,7 +797,6 @@ void Session::buildWindowHooks()
     ports.editorReady = [this] { return m_editorSync.isEditorReady(); };
     ports.setPauseDisplayHold = [this](bool hold) { setPreviewPauseDisplayHold(hold); };
     ports.playbackFollow = [this] { return m_editorSync.followPlaybackActive(); };
-    // The stage media deferral is the stage media bridge's (markMainWindowShown).
 
     SessionWindowHooks::ClosePorts close;
     close.requestLeaveDocument = [this](std::function<void(bool)> answer) {
@@ -873,8 +872,6 @@ bool Session::eventFilter(QObject* watched, QEvent* event)
 
 void Session::markMainWindowShown()
 {
-    if (m_windowHooks)
-        m_windowHooks->markMainWindowShown();
     // The stage media that waited for the window loads on the next turn of the event loop.
     markStageMediaReady();
 }

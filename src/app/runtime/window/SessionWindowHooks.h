@@ -66,10 +66,6 @@ public:
     // Never swallows an event.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The stage media that waited for the window is the stage media bridge's
-    // (Session::markMainWindowShown); the hooks keep only the flag.
-    void markMainWindowShown() { m_windowShown = true; }
-    bool mainWindowShown() const { return m_windowShown; }
 
     // Publishes the cleared follow state to the editor synchronisation.
     void resetEditorFollowState();
@@ -94,7 +90,6 @@ private:
     ClosePorts m_closePorts;
     QPointer<QObject> m_mainWindow;
     bool m_filtering = false;
-    bool m_windowShown = false;
 };
 
 } // namespace vorlane::runtime
