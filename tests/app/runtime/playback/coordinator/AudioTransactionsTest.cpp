@@ -240,7 +240,8 @@ TEST_F(AudioTransactions, FrameTicksReadTheAudioClockAndReportTheirSecond)
     audio->audibleOffset = 0.02;
     audio->calls.clear();
     tickAt(11.0);
-    EXPECT_NEAR(clock().position, 11.02, 0.01) << "the audio clock leads the frame timer here";
+    SCOPED_TRACE("the audio clock leads the frame timer here");
+    expectAtOrJustAfter(clock().position, 11.02);
     EXPECT_EQ(audio->count(QStringLiteral("syncChartSecond")), 1);
     EXPECT_EQ(audio->count(QStringLiteral("drainSchedulerEvents")), 1);
 }

@@ -74,4 +74,16 @@ struct CoordinatorFixture : ::testing::Test {
         clock().elapsed.start();
         coordinator->frameTick();
     }
+
+    // Chart seconds the running clock has moved on since the last tickAt: a
+    // loaded machine can spend milliseconds between a tick and what reads it.
+    double secondsSinceTick() { return clock().rate * double(clock().elapsed.nsecsElapsed()) / 1e9; }
+
+    // What was read after a tickAt lies between the tick's second plus a lead
+    // and that plus the time the clock ran on since.
+    void expectAtOrJustAfter(double shown, double second)
+    {
+        EXPECT_GE(shown, second - 1e-6);
+        EXPECT_LE(shown, second + secondsSinceTick() + 1e-6);
+    }
 };

@@ -40,7 +40,7 @@ TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLead
     bridge()->setPresentationLead(0.02); // as the item measures it
     tickAt(10.0);
     coordinator->syncTimelinePlayhead(true); // the timeline's render cadence tick
-    EXPECT_NEAR(bridge()->playheadSecond(), 10.02, 1e-3);
+    expectAtOrJustAfter(bridge()->playheadSecond(), 10.02);
     EXPECT_NEAR(bridge()->viewCenterSecond(), bridge()->playheadSecond(), 0.01) << "follow progress keeps it centred";
 
     bridge()->setFollowProgressEnabled(false);
@@ -48,7 +48,7 @@ TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLead
     const double scroll = bridge()->horizontalScrollValue();
     tickAt(12.0);
     coordinator->syncTimelinePlayhead(true);
-    EXPECT_NEAR(bridge()->playheadSecond(), 12.02, 1e-3);
+    expectAtOrJustAfter(bridge()->playheadSecond(), 12.02);
     EXPECT_DOUBLE_EQ(bridge()->horizontalScrollValue(), scroll) << "without follow progress the view stays";
 
     coordinator->togglePlayback();
