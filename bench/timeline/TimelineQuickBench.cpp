@@ -8,7 +8,11 @@
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneBuild.h"
 #include "timeline/quick/TimelineQuickItem.h"
-#include "timeline/quick/TimelineQuickLayers.h"
+#include "timeline/quick/TimelineQuickGridLayers.h"
+#include "timeline/quick/TimelineQuickNotesLayer.h"
+#include "timeline/quick/TimelineQuickOverlayLayer.h"
+#include "timeline/quick/TimelineQuickTextureCache.h"
+#include "timeline/quick/TimelineQuickWaveformLayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +104,7 @@ protected:
                 appendChildNode(slot);
             }
         }
-        std::array<QSGNode*, kTimelineLayerCount> layerSlots {};
+        std::array<QSGNode*, 6> layerSlots {};
         TimelineQuickTextureCache textures;
     };
 
@@ -111,19 +115,29 @@ protected:
         root->textures.setSkinDirectory(scene.skinDirectory);
         QElapsedTimer timer;
         timer.start();
-        TimelineLayerContext context;
-        context.window = window();
-        context.textures = &root->textures;
-        for (int i = 0; i < kTimelineLayerCount; ++i) {
-            QSGNode* current = root->layerSlots[i]->firstChild();
-            QSGNode* next = updateTimelineLayer(TimelineLayer(i), current, scene, context);
-            if (next != root->layerSlots[i]->firstChild())
-                root->layerSlots[i]->appendChildNode(next);
-        }
+        QQuickWindow* win = window();
+        TimelineQuickTextureCache* textures = &root->textures;
+        int rebuilds = 0;
+        const auto run = [&](int slot, const auto& update) {
+            QSGNode* current = root->layerSlots[slot]->firstChild();
+            const auto* layer = dynamic_cast<const TimelineQuickLayerRootNode*>(current);
+            const quint64 before = layer != nullptr ? layer->builds : 0;
+            QSGNode* next = update(current);
+            const quint64 after = static_cast<const TimelineQuickLayerRootNode*>(next)->builds;
+            rebuilds += next == current ? int(after - before) : int(after);
+            if (next != current)
+                root->layerSlots[slot]->appendChildNode(next);
+        };
+        run(0, [&](QSGNode* n) { return grid.update(n, scene); });
+        run(1, [&](QSGNode* n) { return header.update(n, scene, win, textures); });
+        run(2, [&](QSGNode* n) { return gridLines.update(n, scene); });
+        run(3, [&](QSGNode* n) { return waveform.update(n, scene, win); });
+        run(4, [&](QSGNode* n) { return notes.update(n, scene, win, textures); });
+        run(5, [&](QSGNode* n) { return overlay.update(n, scene, win, textures); });
         lastNs = double(timer.nsecsElapsed());
-        rebuilt = context.rebuilds;
+        rebuilt = rebuilds;
         int geometry = 0;
-        QList<QSGNode*> pending { root->layerSlots[int(TimelineLayer::Notes)] };
+        QList<QSGNode*> pending { root->layerSlots[4] };
         while (!pending.isEmpty()) {
             QSGNode* n = pending.takeLast();
             geometry += n->type() == QSGNode::GeometryNodeType ? 1 : 0;
@@ -134,6 +148,14 @@ protected:
         ++passes;
         return root;
     }
+
+private:
+    TimelineQuickGridLayer grid;
+    TimelineQuickHeaderLayer header;
+    TimelineQuickGridLinesLayer gridLines;
+    TimelineQuickWaveformLayer waveform;
+    TimelineQuickNotesLayer notes;
+    TimelineQuickOverlayLayer overlay;
 };
 
 struct LayerBench {

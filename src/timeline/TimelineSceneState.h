@@ -128,6 +128,7 @@ struct TimelineSceneState {
     QList<SceneRect> laneBands;
     QList<SceneRect> waveColumns;
     QList<SceneLine> gridLines;
+    QList<SceneRect> overlayFills; // view x, drawn by the overlay under its border lines
     QList<SceneLine> frameLines;
     QList<SceneLabel> laneLabels;
     QList<SceneLabel> headerLabels;

@@ -8,7 +8,8 @@
 #include "timeline/TimelinePalette.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneBuild.h"
-#include "timeline/quick/TimelineQuickLayers.h"
+#include "timeline/quick/TimelineQuickNodes.h"
+#include "timeline/quick/TimelineQuickTextureCache.h"
 #include "timeline/quick/TimelinePresentationLeadMeter.h"
 
 #include <QDateTime>
@@ -47,29 +48,44 @@ quint64 themeHash(const TimelineThemeColors& colors)
     return hash;
 }
 
-// The root of the item's tree: six layer layerSlots in drawing order, and the
+constexpr int kLayerSlots = 6;
+
+// Content rebuilds a layer root has made so far; 0 for anything else.
+quint64 layerBuilds(const QSGNode* node)
+{
+    const auto* root = dynamic_cast<const TimelineQuickLayerRootNode*>(node);
+    return root != nullptr ? root->builds : 0;
+}
+
+// The root of the item's tree: six layer slots in drawing order, and the
 // window's textures, deleted with the tree on the render thread.
 class PaintRoot : public QSGNode {
 public:
     PaintRoot()
     {
-        for (int i = 0; i < kTimelineLayerCount; ++i) {
+        for (int i = 0; i < kLayerSlots; ++i) {
             auto* slot = new QSGNode;
             slot->setFlag(QSGNode::OwnedByParent);
             appendChildNode(slot);
             layerSlots[i] = slot;
         }
     }
-    // Puts a layer's root into its slot, replacing (and deleting) another one.
+    // Keeps `layer` as the slot's one child: every other child is deleted.
+    // A kept root stays attached, since taking a subtree out and back in
+    // makes the renderer walk it twice.
     void place(int index, QSGNode* layer)
     {
         QSGNode* slot = layerSlots[index];
-        QSGNode* current = slot->firstChild();
-        if (current == layer)
-            return;
-        if (current != nullptr)
-            slot->removeChildNode(current);
-        if (layer != nullptr)
+        QSGNode* child = slot->firstChild();
+        while (child != nullptr) {
+            QSGNode* next = child->nextSibling();
+            if (child != layer) {
+                slot->removeChildNode(child);
+                delete child;
+            }
+            child = next;
+        }
+        if (layer != nullptr && layer->parent() != slot)
             slot->appendChildNode(layer);
     }
     QSGNode* layer(int index) const { return layerSlots[index]->firstChild(); }
@@ -82,7 +98,7 @@ public:
             }
     }
 
-    std::array<QSGNode*, kTimelineLayerCount> layerSlots {};
+    std::array<QSGNode*, kLayerSlots> layerSlots {};
     TimelineQuickTextureCache textures;
     quint64 themeHash = 0;
     double devicePixelRatio = 0.0;
@@ -427,6 +443,10 @@ void TimelineQuickItem::applyOverlayMarkers(TimelineQuickSceneState& scene, cons
     const int width = scene.viewportSize.width();
     scene.visibleStart = viewXToSecond(scene, scene.timelineLeft);
     scene.visibleEnd = viewXToSecond(scene, width);
+    // Another bucket holds the lists of another range: the layers that draw
+    // them see new revisions.
+    for (const int slot : { RevisionGridSlot, RevisionWaveSlot, RevisionHeaderSlot, RevisionNotesSlot })
+        scene.revisions[size_t(slot)] += m_bucketChanges;
     scene.cursorMark.visible = false;
     scene.cursorLine.visible = false;
     scene.playheadLine.visible = false;
@@ -435,17 +455,12 @@ void TimelineQuickItem::applyOverlayMarkers(TimelineQuickSceneState& scene, cons
     const double top = scene.headerHeight;
     const double bottom = scene.headerHeight + scene.laneAreaHeight;
     const double c = std::clamp(scene.scale, 0.5, 1.0) * 0.5 + 0.5;
-    // The cursor triangle only where it fits whole beside the header controls,
-    // as the scene build places it.
-    const int markerLeft = std::max(scene.headerMarkerLeft, scene.timelineLeft);
-    const int markerRight = std::min(width, std::max(scene.headerMarkerRight, markerLeft));
+    // The header-mark clip cuts the cursor triangle to the band beside the header controls.
     const double cursorX = secondToContentX(scene, bridge.cursorSeconds());
     if (cursorX > scene.timelineLeft) {
-        const double viewX = cursorX - scene.scrollX;
-        if (markerRight >= markerLeft && viewX - 6 * c >= markerLeft && viewX + 6 * c <= markerRight)
-            scene.cursorMark = SceneMarkerTriangle { true, QPointF(cursorX, top - c),
-                QPointF(cursorX - 6 * c, std::max(0.0, top - 9 * c)),
-                QPointF(cursorX + 6 * c, std::max(0.0, top - 9 * c)), palette[PaletteCursorMarker] };
+        scene.cursorMark = SceneMarkerTriangle { true, QPointF(cursorX, top - c),
+            QPointF(cursorX - 6 * c, std::max(0.0, top - 9 * c)), QPointF(cursorX + 6 * c, std::max(0.0, top - 9 * c)),
+            palette[PaletteCursorMarker] };
         scene.cursorLine = SceneMarkerLine { true, cursorX, top, cursorX, bottom, palette[PaletteCursorLine], 2.0 };
     }
     const double playX = secondToContentX(scene, bridge.playheadSecond());
@@ -597,19 +612,27 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     root->devicePixelRatio = dpr;
     m_lastDevicePixelRatio = dpr;
 
-    TimelineLayerContext context;
-    context.window = win;
-    context.textures = &root->textures;
-    context.bucketStamp = m_bucketChanges;
-    for (int i = 0; i < kTimelineLayerCount; ++i) {
-        // The kept root stays attached: taking a subtree out and back in makes the renderer walk it twice.
-        // A replaced root was deleted by the update, which detached it.
-        root->place(i, updateTimelineLayer(TimelineLayer(i), root->layer(i), scene, context));
-    }
+    // Each layer gets its slot's root back and returns the one to keep.
+    TimelineQuickTextureCache* textures = &root->textures;
+    quint64 builds = 0;
+    const auto updateSlot = [&](int index, const auto& update) {
+        QSGNode* existing = root->layer(index);
+        const quint64 before = layerBuilds(existing);
+        QSGNode* result = update(existing);
+        const quint64 after = layerBuilds(result);
+        builds += result == existing && after >= before ? after - before : after;
+        root->place(index, result);
+    };
+    updateSlot(0, [&](QSGNode* node) { return m_gridLayer.update(node, scene); });
+    updateSlot(1, [&](QSGNode* node) { return m_headerLayer.update(node, scene, win, textures); });
+    updateSlot(2, [&](QSGNode* node) { return m_gridLinesLayer.update(node, scene); });
+    updateSlot(3, [&](QSGNode* node) { return m_waveformLayer.update(node, scene, win); });
+    updateSlot(4, [&](QSGNode* node) { return m_notesLayer.update(node, scene, win, textures); });
+    updateSlot(5, [&](QSGNode* node) { return m_overlayLayer.update(node, scene, win, textures); });
     // Textures past the budget are flushed with the whole tree on the next pass.
     if (root->textures.isOverBudget())
         update();
-    m_layerRebuilds += quint64(context.rebuilds);
+    m_layerRebuilds += builds;
     notePaintPassDone(*root, scene, passTimer.nsecsElapsed());
     setReady(true);
     return root;
@@ -643,7 +666,7 @@ void TimelineQuickItem::notePaintPassDone(QSGNode& root, const TimelineQuickScen
     figures.geometriesCreated = timelineGeometryCount();
     paintRoot.textures.collectStats(
         &figures.textures, &figures.holdAtlases, &figures.texturesCreated, &figures.rotatedTextures);
-    for (int i = 0; i < kTimelineLayerCount; ++i)
+    for (int i = 0; i < kLayerSlots; ++i)
         figures.layers[size_t(i)] = measureSceneTree(paintRoot.layerSlots[size_t(i)]);
     logging::writeLogLine(logging::LogChannel::Runtime, u"timeline/leak_gauge"_s, formatLeakGaugeLine(figures));
 }

@@ -3,6 +3,10 @@
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneState.h"
 #include "timeline/quick/TimelineQuickDiagnostics.h"
+#include "timeline/quick/TimelineQuickGridLayers.h"
+#include "timeline/quick/TimelineQuickNotesLayer.h"
+#include "timeline/quick/TimelineQuickOverlayLayer.h"
+#include "timeline/quick/TimelineQuickWaveformLayer.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -196,7 +200,8 @@ private:
     std::array<int, 4> m_cacheHeaderLimits { 0, 0, 0, 0 };
     quint64 m_cacheInputRevision = 0;
     std::array<quint64, 6> m_cacheBridgeRevisions {};
-    // Counts bucket changes, so a bucket stamp never repeats an earlier one.
+    // Bucket changes so far, added to the scrolled layers' revisions: unlike
+    // the bucket's index it never comes back to an earlier value.
     quint64 m_bucketChanges = 0;
     int m_lastBucket = INT_MIN;
     quint64 m_rebuildCount = 0;
@@ -222,6 +227,14 @@ private:
     QTimer m_heldTimer;
     QSize m_pendingSize;
     bool m_sizePending = false;
+
+    // The six layers, stateless, in drawing order.
+    TimelineQuickGridLayer m_gridLayer;
+    TimelineQuickHeaderLayer m_headerLayer;
+    TimelineQuickGridLinesLayer m_gridLinesLayer;
+    TimelineQuickWaveformLayer m_waveformLayer;
+    TimelineQuickNotesLayer m_notesLayer;
+    TimelineQuickOverlayLayer m_overlayLayer;
 };
 
 } // namespace vorlane::timeline

@@ -113,9 +113,10 @@ TEST_F(TimelinePlaybackTest, TenSecondsOfPlaybackRebuildTheLayersOncePerBucketCr
     const qint64 sceneRebuilds = qint64(item->rebuildCount() - scenes);
     RecordProperty("buckets_crossed", crossed);
     EXPECT_LE(std::abs(sceneRebuilds - crossed), 1) << sceneRebuilds << " scene rebuilds, " << crossed << " crossings";
-    // The five layers that follow the scroll rebuild at each crossing, no more.
+    // Each crossing raises the grid, wave, header and notes revisions, which
+    // every one of the six layers draws: six rebuilds a crossing, no more.
     const qint64 layerRebuilds = qint64(item->layerRebuildCount() - layers);
-    EXPECT_LE(std::abs(layerRebuilds - 5 * crossed), 5) << layerRebuilds << " layer rebuilds";
+    EXPECT_LE(std::abs(layerRebuilds - 6 * crossed), 6) << layerRebuilds << " layer rebuilds";
 
     // Paused: the grabbed playhead line lies within a pixel of the bridge's second.
     coordinator->togglePlayback();

@@ -235,7 +235,9 @@ TEST_F(TimelineQuickItemTest, ScrollingInsideABucketRebuildsNothingAndEachCrossi
     frame();
     EXPECT_EQ(item->rebuildCount(), scenes + 1);
     const quint64 crossed = item->layerRebuildCount();
-    EXPECT_EQ(crossed, layers + 5) << "the five content layers that follow the scroll";
+    // Another bucket raises the grid, wave, header and notes revisions: every
+    // layer draws one of them, the fixed backgrounds included.
+    EXPECT_EQ(crossed, layers + 6);
 
     // A revision raised and a bucket left in one frame still rebuild.
     bridge.setEntrySecond(1.0);

@@ -1,5 +1,8 @@
-#include "timeline/quick/TimelineQuickLayers.h"
+#include "timeline/quick/TimelineQuickGridLayers.h"
+#include "timeline/quick/TimelineQuickNotesLayer.h"
+#include "timeline/quick/TimelineQuickOverlayLayer.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
+#include "timeline/quick/TimelineQuickWaveformLayer.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +26,44 @@ using namespace vorlane::timeline;
 
 namespace {
 
+// The slots in drawing order.
+enum Slot : int { GridSlot = 0, HeaderSlot, GridLinesSlot, WaveformSlot, NotesSlot, OverlaySlot, SlotCount };
+
+// The six layers as the item owns them: each slot's update with its own arguments.
+struct Layers {
+    TimelineQuickGridLayer grid;
+    TimelineQuickHeaderLayer header;
+    TimelineQuickGridLinesLayer gridLines;
+    TimelineQuickWaveformLayer waveform;
+    TimelineQuickNotesLayer notes;
+    TimelineQuickOverlayLayer overlay;
+
+    QSGNode* update(int slot, QSGNode* existing, const TimelineSceneState& scene, QQuickWindow* window,
+        TimelineQuickTextureCache* textures) const
+    {
+        switch (slot) {
+        case GridSlot:
+            return grid.update(existing, scene);
+        case HeaderSlot:
+            return header.update(existing, scene, window, textures);
+        case GridLinesSlot:
+            return gridLines.update(existing, scene);
+        case WaveformSlot:
+            return waveform.update(existing, scene, window);
+        case NotesSlot:
+            return notes.update(existing, scene, window, textures);
+        default:
+            return overlay.update(existing, scene, window, textures);
+        }
+    }
+};
+
+quint64 builds(const QSGNode* node)
+{
+    const auto* root = dynamic_cast<const TimelineQuickLayerRootNode*>(node);
+    return root != nullptr ? root->builds : 0;
+}
+
 // The probe's node: its texture cache lives and dies with the scene graph on the render thread.
 struct ProbeRoot : QSGNode {
     TimelineQuickTextureCache cache;
@@ -35,9 +76,10 @@ public:
     LayerProbe() { setFlag(ItemHasContents); }
 
     TimelineSceneState scene;
-    quint64 bucketStamp = 1;
-    std::array<QSGNode*, kTimelineLayerCount> roots {};
-    int rebuilds = 0;
+    std::array<QSGNode*, SlotCount> roots {};
+    quint64 rebuilds = 0;
+    // Geometries each layer made in the last pass: new nodes, never a reused address.
+    std::array<quint64, SlotCount> made {};
     int passes = 0;
     TimelineQuickTextureCache* textures = nullptr; // the current root's
     // Set: the next pass drops the theme textures and counts what is left, then stops.
@@ -50,33 +92,34 @@ protected:
         auto* container = old != nullptr ? static_cast<ProbeRoot*>(old) : new ProbeRoot;
         textures = &container->cache;
         textures->setWindow(window());
-        TimelineLayerContext context;
-        context.window = window();
-        context.textures = textures;
         if (dropThemeTextures) {
             dropThemeTextures = false;
             textures->invalidateThemeDependent();
             textures->collectStats(&texturesLeft, nullptr, nullptr, nullptr);
             // The labels' nodes drew the dropped textures: the layers start afresh.
             for (QSGNode*& root : roots) {
-                container->removeChildNode(root);
                 delete root;
                 root = nullptr;
             }
             return container;
         }
-        context.bucketStamp = bucketStamp;
-        for (int i = 0; i < kTimelineLayerCount; ++i) {
+        for (int i = 0; i < SlotCount; ++i) {
             QSGNode* kept = roots[size_t(i)];
-            QSGNode* next = updateTimelineLayer(TimelineLayer(i), kept, scene, context);
+            const quint64 before = builds(kept);
+            const quint64 geometries = timelineGeometryCount();
+            QSGNode* next = layers.update(i, kept, scene, window(), textures);
+            made[size_t(i)] = timelineGeometryCount() - geometries;
+            rebuilds += next == kept ? builds(next) - before : builds(next);
             if (next != kept)
                 container->appendChildNode(next);
             roots[size_t(i)] = next;
         }
-        rebuilds += context.rebuilds;
         ++passes;
         return container;
     }
+
+private:
+    Layers layers;
 };
 
 void walk(QSGNode* node, const std::function<void(QSGNode*)>& visit)
@@ -162,7 +205,7 @@ protected:
         return window.grabWindow();
     }
 
-    QSGNode* layer(TimelineLayer kind) const { return probe->roots[size_t(kind)]; }
+    QSGNode* layer(Slot slot) const { return probe->roots[size_t(slot)]; }
 
     QQuickWindow window;
     LayerProbe* probe = nullptr; // owned by the window's content item
@@ -178,10 +221,10 @@ TEST_F(TimelineQuickLayersTest, GridLinesRunByColourAndEqualStampsKeepTheNodes)
         SceneLine { 60, 40, 120, 200, a, 1.0 }, vertical(400, aFaint), vertical(420, aFaint) };
     probe->scene.revisions[RevisionGridSlot] = 2;
     frame();
-    QSGNode* root = layer(TimelineLayer::GridLines);
+    QSGNode* root = layer(GridLinesSlot);
     const QList<QSGGeometryNode*> nodes = geometryNodes(root);
-    // Runs a a | b | a | slanted | faint faint.
-    ASSERT_EQ(nodes.size(), 5);
+    // Runs a a | b | a | faint faint; the slanted line is a turned rectangle between them.
+    ASSERT_EQ(nodes.size(), 4);
     EXPECT_EQ(nodes[0]->geometry()->vertexCount(), 12);
     const auto* first = static_cast<QSGFlatColorMaterial*>(nodes[0]->material());
     EXPECT_EQ(first->color(), a);
@@ -189,44 +232,36 @@ TEST_F(TimelineQuickLayersTest, GridLinesRunByColourAndEqualStampsKeepTheNodes)
     const QSGGeometry::Point2D* v = nodes[0]->geometry()->vertexDataAsPoint2D();
     EXPECT_FLOAT_EQ(v[6].x, 99.5f);
     EXPECT_FLOAT_EQ(v[7].x, 100.5f);
-    EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[4]->material())->color(), aFaint);
+    EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[3]->material())->color(), aFaint);
+    QSGNode* container = scrollTransform(root)->firstChild();
+    ASSERT_EQ(container->childCount(), 5);
+    QSGNode* slanted = container->childAtIndex(3);
+    ASSERT_EQ(slanted->type(), QSGNode::TransformNodeType);
+    EXPECT_EQ(rectNodes(slanted).size(), 1);
 
     // Scrolling with equal stamps: the same nodes, a new translation and the lane clip.
-    const int rebuilds = probe->rebuilds;
+    const quint64 rebuilds = probe->rebuilds;
     probe->scene.scrollX = 75.0;
     frame();
     EXPECT_EQ(probe->rebuilds, rebuilds);
     EXPECT_EQ(geometryNodes(root), nodes);
-    EXPECT_EQ(layer(TimelineLayer::GridLines), root);
+    EXPECT_EQ(layer(GridLinesSlot), root);
     EXPECT_FLOAT_EQ(scrollTransform(root)->matrix()(0, 3), -75.0f);
-    EXPECT_EQ(static_cast<QSGClipNode*>(root)->clipRect(), QRectF(40, 30, 560, 190));
+    ASSERT_EQ(root->firstChild()->type(), QSGNode::ClipNodeType);
+    EXPECT_EQ(static_cast<QSGClipNode*>(root->firstChild())->clipRect(), QRectF(40, 30, 560, 190));
 
-    // One grid revision more: the grid and grid-lines layers rebuild once each.
+    // One grid revision more (a new measure-line brightness): the backgrounds,
+    // the header's stripes, the grid lines and the overlay's chrome, once each.
     probe->scene.revisions[RevisionGridSlot] = 3;
     frame();
-    EXPECT_EQ(probe->rebuilds, rebuilds + 2);
+    EXPECT_EQ(probe->rebuilds, rebuilds + 4);
     frame();
-    EXPECT_EQ(probe->rebuilds, rebuilds + 2);
-    // A new bucket stamp rebuilds the scrolled layers, not the fixed grid.
-    ++probe->bucketStamp;
+    EXPECT_EQ(probe->rebuilds, rebuilds + 4);
+    // Another scroll bucket raises the grid, wave, header and notes revisions: all six.
+    for (const int slot : { RevisionGridSlot, RevisionWaveSlot, RevisionHeaderSlot, RevisionNotesSlot })
+        ++probe->scene.revisions[size_t(slot)];
     frame();
-    EXPECT_EQ(probe->rebuilds, rebuilds + 2 + 5);
-}
-
-TEST_F(TimelineQuickLayersTest, AForeignNodeInASlotIsReplacedAndANewRootStartsAtZero)
-{
-    QSGNode* foreign = new QSGNode;
-    TimelineSceneState scene = baseScene();
-    TimelineLayerContext context;
-    QSGNode* root = updateTimelineLayer(TimelineLayer::Grid, foreign, scene, context);
-    ASSERT_NE(root, foreign);
-    EXPECT_EQ(context.rebuilds, 1);
-    EXPECT_NE(timelineLayerStamps(root), (std::array<quint64, 4> {}));
-    // Another kind's root counts as foreign too.
-    QSGNode* notes = updateTimelineLayer(TimelineLayer::Notes, root, scene, context);
-    EXPECT_EQ(context.rebuilds, 2);
-    EXPECT_EQ(timelineLayerStamps(nullptr), (std::array<quint64, 4> {}));
-    delete notes;
+    EXPECT_EQ(probe->rebuilds, rebuilds + 4 + 6);
 }
 
 // With no texture cache the notes layer draws the firework bars (one node a
@@ -243,44 +278,65 @@ TEST_F(TimelineQuickLayersTest, WithoutATextureCacheTheNotesLayerDrawsBarsAndTou
     scene.touch = { SceneLine { 300, 60, 340, 60, QColor(44, 214, 255, 120), 4.0 } };
     scene.tracks = { SceneSprite { QPointF(150, 80), u"slide_track"_s } };
     scene.notes = { SceneSprite { QPointF(200, 50), u"hold"_s } };
-    TimelineLayerContext context;
-    QSGNode* root = updateTimelineLayer(TimelineLayer::Notes, nullptr, scene, context);
+    QSGNode* root = TimelineQuickNotesLayer().update(nullptr, scene, nullptr, nullptr);
     const QList<QSGGeometryNode*> nodes = geometryNodes(root);
-    ASSERT_EQ(nodes.size(), 3) << "two bar colours and the touch line";
+    ASSERT_EQ(nodes.size(), 2) << "two bar colours";
     EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[0]->material())->color(), gold);
     EXPECT_EQ(nodes[0]->geometry()->vertexCount(), 12) << "both gold bars in one node";
     EXPECT_EQ(static_cast<QSGFlatColorMaterial*>(nodes[1]->material())->color(), red);
     EXPECT_EQ(nodes[0]->parent()->type(), QSGNode::OpacityNodeType);
     EXPECT_FLOAT_EQ(static_cast<QSGOpacityNode*>(nodes[0]->parent())->opacity(), 0.55f);
-    EXPECT_NE(nodes[2]->parent()->type(), QSGNode::OpacityNodeType);
+    const QList<QSGSimpleRectNode*> touch = rectNodes(root);
+    ASSERT_EQ(touch.size(), 1) << "the touch line, and no hold's fallback line";
+    EXPECT_EQ(touch[0]->rect(), QRectF(300, 58, 40, 4));
+    EXPECT_NE(touch[0]->parent()->type(), QSGNode::OpacityNodeType);
     delete root;
 }
 
-TEST_F(TimelineQuickLayersTest, OverlayMarksAreRewrittenInPlaceEachFrame)
+// The overlay's lines are rewritten in place; a playhead step rebuilds only
+// the header marks, leaving the chrome and the dots alone.
+TEST_F(TimelineQuickLayersTest, OverlayLinesAreRewrittenInPlaceEachFrame)
 {
     TimelineSceneState& scene = probe->scene;
     scene.scrollX = 100.0;
     scene.playheadLine = SceneMarkerLine { true, 300, 30, 300, 220, QColor(255, 160, 0), 2.0 };
     scene.cursorLine.visible = false;
     scene.cursorMark = SceneMarkerTriangle { true, QPointF(300, 29), QPointF(294, 21), QPointF(306, 21), Qt::white };
+    scene.frameLines = { SceneLine { 0, 29, 600, 29, QColor(60, 60, 60), 1.0 } };
+    scene.revisions.fill(2);
     frame();
-    QSGNode* root = layer(TimelineLayer::Overlay);
-    const QList<QSGSimpleRectNode*> lines = rectNodes(root);
+    QSGNode* root = layer(OverlaySlot);
+    ASSERT_EQ(root->childCount(), 4);
+    QSGNode* chrome = root->childAtIndex(0);
+    QSGNode* lineGroup = root->childAtIndex(2);
+    QSGNode* marks = scrollTransform(root->childAtIndex(3))->firstChild();
+    const QList<QSGSimpleRectNode*> lines = rectNodes(lineGroup);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0]->rect(), QRectF(199, 30, 2, 190)); // view x = 300 - 100
-    EXPECT_TRUE(lines[1]->rect().isEmpty());
-    const QList<QSGGeometryNode*> marks = geometryNodes(root);
+    EXPECT_TRUE(lines[1]->rect().isEmpty()) << "a hidden cursor line keeps its node, empty";
+    ASSERT_EQ(marks->childCount(), 1);
+    ASSERT_EQ(chrome->childCount(), 1);
 
-    const int rebuilds = probe->rebuilds;
+    const quint64 rebuilds = probe->rebuilds;
     for (int step = 1; step <= 3; ++step) {
-        scene.revisions[RevisionDynamicSlot] = 1 + step;
+        scene.revisions[RevisionDynamicSlot] = 2 + step;
         scene.playheadLine.x1 = scene.playheadLine.x2 = 300 + 10 * step;
         frame();
+        // The cursor mark's triangle again, and nothing of the chrome.
+        EXPECT_EQ(probe->made[OverlaySlot], 1u) << step;
     }
     EXPECT_EQ(probe->rebuilds, rebuilds);
-    EXPECT_EQ(rectNodes(root), lines);
-    EXPECT_EQ(geometryNodes(root), marks);
+    EXPECT_EQ(rectNodes(lineGroup), lines);
     EXPECT_EQ(lines[0]->rect(), QRectF(229, 30, 2, 190));
+    EXPECT_EQ(marks->childCount(), 1);
+    EXPECT_EQ(chrome->childCount(), 1);
+
+    // A scroll alone moves the playhead's rectangle and the marks' transform.
+    scene.scrollX = 120.0;
+    frame();
+    EXPECT_EQ(lines[0]->rect(), QRectF(209, 30, 2, 190));
+    EXPECT_EQ(probe->made[OverlaySlot], 0u);
+    EXPECT_FLOAT_EQ(scrollTransform(root->childAtIndex(3))->matrix()(0, 3), -120.0f);
 
     // Scrolled left of the lanes, the playhead is clipped away rather than drawn over the lane numbers.
     scene.scrollX = 300.0; // the playhead at view x 30, inside the lane-number column
@@ -353,6 +409,171 @@ TEST_F(TimelineQuickLayersTest, LabelTexturesComeFromTheCacheAndGoWithTheTheme)
     EXPECT_EQ(probe->texturesLeft, 0);
 }
 
+// Every layer --------------------------------------------------------------------------------
+
+// A scene with something in every list, every revision at `revision`.
+TimelineSceneState fullScene(quint64 revision)
+{
+    TimelineSceneState scene = baseScene();
+    QFont font;
+    font.setPixelSize(11);
+    scene.laneBands = { SceneRect { QRectF(40, 30, 560, 95), QColor(0, 0, 40) },
+        SceneRect { QRectF(40, 125, 560, 95), QColor(0, 0, 60) } };
+    scene.headerLabels = { SceneLabel { u"12"_s, QPointF(100, 4), font, Qt::white, QSizeF(20, 16) } };
+    scene.gridLines = { vertical(100, QColor(200, 0, 200)), vertical(160, QColor(200, 0, 200)) };
+    for (int x = 100; x < 140; ++x)
+        scene.waveColumns.append(SceneRect { QRectF(x, 100, 1, 40), QColor(0, 255, 0) });
+    scene.noteRects = { SceneRect { QRectF(100, 40, 30, 6), QColor(255, 214, 64) } };
+    scene.touch = { SceneLine { 300, 60, 340, 60, QColor(44, 214, 255, 120), 4.0 } };
+    scene.frameLines = { SceneLine { 0, 29, 600, 29, QColor(60, 60, 60), 1.0 } };
+    scene.laneLabels = { SceneLabel { u"1"_s, QPointF(10, 40), font, Qt::white, QSizeF(12, 16) } };
+    scene.headerTriangles = { SceneTriangle { QPointF(95, 20), QPointF(105, 20), QPointF(100, 28), Qt::white } };
+    scene.muri = { SceneShape { QRectF(120, 50, 8.6, 8.6), 0, QColor(255, 64, 64), QColor(), 0.0, 0.0, 0 } };
+    scene.playheadLine = SceneMarkerLine { true, 300, 30, 300, 220, QColor(255, 160, 0), 2.0 };
+    scene.revisions.fill(revision);
+    return scene;
+}
+
+// Each node of a tree, depth first.
+QList<QSGNode*> allNodes(QSGNode* root)
+{
+    QList<QSGNode*> out;
+    walk(root, [&](QSGNode* n) { out.append(n); });
+    return out;
+}
+
+// Each layer replaces null, a plain node and another layer's root with a root
+// of its own type, and keeps its own root and every node below it when no
+// revision moved.
+TEST_F(TimelineQuickLayersTest, EachLayerReplacesAForeignRootAndKeepsItsOwn)
+{
+    const Layers layers;
+    const TimelineSceneState scene = fullScene(3);
+    const std::array<std::function<bool(QSGNode*)>, SlotCount> isOwn { {
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickGridRootNode*>(n) != nullptr; },
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickHeaderRootNode*>(n) != nullptr; },
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickGridLinesRootNode*>(n) != nullptr; },
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickWaveformRootNode*>(n) != nullptr; },
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickNotesRootNode*>(n) != nullptr; },
+        [](QSGNode* n) { return dynamic_cast<TimelineQuickOverlayRootNode*>(n) != nullptr; },
+    } };
+    QQuickWindow* win = &window;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        // The foreign roots: nothing, a plain node, the next layer's root.
+        QSGNode* other = layers.update((slot + 1) % SlotCount, nullptr, scene, win, nullptr);
+        for (QSGNode* foreign : { static_cast<QSGNode*>(nullptr), new QSGNode, other }) {
+            QSGNode* root = layers.update(slot, foreign, scene, win, nullptr);
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(isOwn[size_t(slot)](root));
+            EXPECT_EQ(builds(root), 1u) << "a new root starts from zero stamps";
+
+            const QList<QSGNode*> nodes = allNodes(root);
+            EXPECT_EQ(layers.update(slot, root, scene, win, nullptr), root);
+            EXPECT_EQ(allNodes(root), nodes);
+            EXPECT_EQ(builds(root), 1u);
+            delete root;
+        }
+    }
+}
+
+// A new root remembers 0 for every revision: a scene still at 0 builds nothing.
+TEST_F(TimelineQuickLayersTest, ANewRootAtRevisionZeroDrawsNoContent)
+{
+    const TimelineSceneState scene = fullScene(0);
+    std::unique_ptr<QSGNode> notes(TimelineQuickNotesLayer().update(nullptr, scene, nullptr, nullptr));
+    EXPECT_EQ(builds(notes.get()), 0u);
+    EXPECT_EQ(scrollTransform(notes.get())->firstChild()->childCount(), 0);
+    std::unique_ptr<QSGNode> grid(TimelineQuickGridLayer().update(nullptr, scene));
+    EXPECT_EQ(grid->childCount(), 0);
+}
+
+// The node trees the layers build, and what each revision rebuilds.
+TEST_F(TimelineQuickLayersTest, TheLayersBuildTheirTreesAndRebuildOnlyWhatMoved)
+{
+    probe->scene = fullScene(4);
+    frame();
+
+    // Grid: one plain rectangle per background, in list order.
+    QSGNode* grid = layer(GridSlot);
+    ASSERT_EQ(grid->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto* rect = dynamic_cast<QSGSimpleRectNode*>(grid->childAtIndex(i));
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->rect(), probe->scene.backgrounds[i].rect);
+        EXPECT_EQ(rect->color(), probe->scene.backgrounds[i].color);
+    }
+
+    // Header: stripes, then clip -> transform -> labels in the free band.
+    QSGNode* header = layer(HeaderSlot);
+    ASSERT_EQ(header->childCount(), 2);
+    QSGNode* stripes = header->childAtIndex(0);
+    EXPECT_EQ(rectNodes(stripes).size(), 2);
+    ASSERT_EQ(header->childAtIndex(1)->type(), QSGNode::ClipNodeType);
+    EXPECT_EQ(static_cast<QSGClipNode*>(header->childAtIndex(1))->clipRect(), QRectF(40, 0, 560, 30));
+    QSGNode* labels = scrollTransform(header)->firstChild();
+    ASSERT_EQ(labels->childCount(), 1);
+
+    // Waveform, grid lines and notes: clip -> transform -> container.
+    for (const Slot slot : { GridLinesSlot, WaveformSlot, NotesSlot }) {
+        QSGNode* root = layer(slot);
+        ASSERT_EQ(root->childCount(), 1) << slot;
+        ASSERT_EQ(root->firstChild()->type(), QSGNode::ClipNodeType) << slot;
+        EXPECT_EQ(static_cast<QSGClipNode*>(root->firstChild())->clipRect(), QRectF(40, 30, 560, 190)) << slot;
+        ASSERT_EQ(root->firstChild()->firstChild()->type(), QSGNode::TransformNodeType) << slot;
+    }
+    EXPECT_EQ(scrollTransform(layer(WaveformSlot))->firstChild()->childCount(), 1) << "one mesh";
+
+    // Overlay: chrome, dots, lines, marks.
+    QSGNode* overlay = layer(OverlaySlot);
+    ASSERT_EQ(overlay->childCount(), 4);
+    EXPECT_EQ(overlay->childAtIndex(0)->childCount(), 2) << "the border line and the lane label";
+    EXPECT_EQ(scrollTransform(overlay->childAtIndex(1))->firstChild()->childCount(), 1) << "one dot node";
+    EXPECT_EQ(overlay->childAtIndex(2)->firstChild()->childCount(), 3);
+    EXPECT_EQ(scrollTransform(overlay->childAtIndex(3))->firstChild()->childCount(), 1) << "the tick";
+
+    // A scroll inside the bucket moves only the transforms and the line rectangles.
+    std::array<QList<QSGNode*>, SlotCount> before;
+    for (int i = 0; i < SlotCount; ++i)
+        before[size_t(i)] = allNodes(probe->roots[size_t(i)]);
+    const quint64 rebuilds = probe->rebuilds;
+    probe->scene.scrollX = 50.0;
+    frame();
+    EXPECT_EQ(probe->rebuilds, rebuilds);
+    for (int i = 0; i < SlotCount; ++i) {
+        EXPECT_EQ(allNodes(probe->roots[size_t(i)]), before[size_t(i)]) << i;
+        EXPECT_EQ(probe->made[size_t(i)], 0u) << i;
+        walk(probe->roots[size_t(i)], [&](QSGNode* n) {
+            if (n->type() == QSGNode::TransformNodeType && n->parent()->type() == QSGNode::ClipNodeType) {
+                EXPECT_FLOAT_EQ(static_cast<QSGTransformNode*>(n)->matrix()(0, 3), -50.0f) << i;
+            }
+        });
+    }
+    EXPECT_EQ(rectNodes(overlay->childAtIndex(2))[0]->rect(), QRectF(249, 30, 2, 190));
+
+    // Only the grid revision: the two stripes rebuild, the header's label stays.
+    ++probe->scene.revisions[RevisionGridSlot];
+    frame();
+    EXPECT_EQ(probe->made[HeaderSlot], 2u);
+    EXPECT_EQ(probe->made[WaveformSlot], 0u);
+    EXPECT_EQ(probe->made[NotesSlot], 0u);
+    // Only the header revision: the label rebuilds, the stripes stay.
+    ++probe->scene.revisions[RevisionHeaderSlot];
+    frame();
+    EXPECT_EQ(probe->made[HeaderSlot], 1u);
+    EXPECT_EQ(labels->childCount(), 1);
+    EXPECT_EQ(stripes->childCount(), 2);
+
+    // A header right limit left of the timeline gives an empty label band.
+    probe->scene.headerRight = 20;
+    frame();
+    EXPECT_EQ(static_cast<QSGClipNode*>(header->childAtIndex(1))->clipRect().width(), 0.0);
+    // No lane area: the grid lines' clip has no height.
+    probe->scene.laneAreaHeight = 0.0;
+    frame();
+    EXPECT_EQ(static_cast<QSGClipNode*>(layer(GridLinesSlot)->firstChild())->clipRect().height(), 0.0);
+}
+
 // The waveform mesh ------------------------------------------------------------------------
 
 struct MeshCase {
@@ -369,6 +590,16 @@ QList<SceneRect> bars(std::initializer_list<QRectF> rects, const QColor& color =
     for (const QRectF& r : rects)
         out.append(SceneRect { r, color });
     return out;
+}
+
+// A scene whose lanes are centred on y 50.
+TimelineSceneState waveScene(const QList<SceneRect>& bars)
+{
+    TimelineSceneState scene;
+    scene.headerHeight = 30;
+    scene.laneAreaHeight = 40;
+    scene.waveColumns = bars;
+    return scene;
 }
 
 TEST(TimelineWaveformMesh, PointsSegmentsAndRange)
@@ -392,7 +623,7 @@ TEST(TimelineWaveformMesh, PointsSegmentsAndRange)
         { "infinite", bars({ QRectF(0, 40, std::numeric_limits<double>::infinity(), 20) }), 1.0, -1, 0 },
     } };
     for (const MeshCase& c : cases) {
-        std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(c.bars, 50.0, c.ratio));
+        std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(waveScene(c.bars), c.ratio));
         if (c.vertices < 0) {
             EXPECT_EQ(node, nullptr) << c.name;
             continue;
@@ -411,7 +642,7 @@ TEST(TimelineWaveformMesh, FeatherIsHalfADevicePixelAndColoursArePremultiplied)
 {
     const QList<SceneRect> band = bars({ QRectF(10, 40, 1, 20) }, QColor(0, 200, 0, 128));
     for (const auto& [ratio, feather] : { std::pair { 1.0, 0.5f }, { 2.0, 0.25f }, { 0.5, 0.5f } }) {
-        std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(band, 50.0, ratio));
+        std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(waveScene(band), ratio));
         ASSERT_NE(node, nullptr);
         const auto* v = static_cast<const QSGGeometry::ColoredPoint2D*>(node->geometry()->vertexData());
         EXPECT_FLOAT_EQ(v[0].y, 40.0f - feather) << ratio;
@@ -427,7 +658,7 @@ TEST(TimelineWaveformMesh, FeatherIsHalfADevicePixelAndColoursArePremultiplied)
     QList<SceneRect> mixed = bars({ QRectF(0, 40, 10, 20), QRectF(10, 40, 10, 20), QRectF(20, 40, 10, 20) });
     mixed[0].color = QColor(255, 0, 0);
     mixed[1].color = QColor();
-    std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(mixed, 50.0, 1.0));
+    std::unique_ptr<QSGGeometryNode> node(buildWaveformGeometryNode(waveScene(mixed), 1.0));
     ASSERT_NE(node, nullptr);
     const auto* v = static_cast<const QSGGeometry::ColoredPoint2D*>(node->geometry()->vertexData());
     // Points: left edge, three centres, right edge; the second centre is point 2.

@@ -1,5 +1,5 @@
 #include "timeline/NoteSkinPixmaps.h"
-#include "timeline/quick/TimelineQuickLayers.h"
+#include "timeline/quick/TimelineQuickNodes.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
 
 #include <QDir>
