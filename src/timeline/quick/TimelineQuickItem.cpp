@@ -156,6 +156,9 @@ void TimelineQuickItem::setStateBridge(TimelineQuickStateBridge* bridge)
     QObject::disconnect(m_playheadConnection);
     m_bridge = bridge;
     m_sceneCacheValid = false;
+    // Another bridge counts its revisions from its own start: the layers
+    // must not take its numbers for the ones they were built from.
+    ++m_sceneInputRevision;
     if (bridge != nullptr) {
         // Decoded on a worker while the rest of the window is made.
         prepareNoteSkin(bridge->skinDirectory());

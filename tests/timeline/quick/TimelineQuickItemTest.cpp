@@ -559,6 +559,33 @@ TEST_F(TimelineQuickItemTest, ABridgeGoneOrASizeBelowAPixelLeavesTheLastFrame)
     EXPECT_EQ(readiness.count(), 1);
 }
 
+// Two bridges fed alike count the same revisions whatever chart they hold:
+// binding the second one still redraws every layer with its own chart.
+TEST_F(TimelineQuickItemTest, AnotherBridgeWithEqualRevisionsRedrawsEveryLayer)
+{
+    TimelineChartIndex otherIndex;
+    otherIndex.update(demoDifficulty(4), vorlane::simai::SimaiTimingMetadata(), 0.0);
+    const auto fed = [&](const TimelineRenderState& chart) {
+        auto fresh = std::make_unique<TimelineQuickStateBridge>();
+        fresh->setSkinDirectory(skin.path());
+        fresh->setTimelineSnapshot(chart);
+        fresh->applyZoomScale(1.0);
+        return fresh;
+    };
+    const auto first = fed(index.snapshot());
+    const auto second = fed(otherIndex.snapshot());
+    item->setStateBridge(first.get());
+    frame();
+    const int firstNotes = int(item->currentSceneState().notes.size());
+    const quint64 layers = item->layerRebuildCount();
+    item->setStateBridge(second.get());
+    ASSERT_EQ(first->revisions(), second->revisions());
+    frame();
+    EXPECT_EQ(item->layerRebuildCount(), layers + 6);
+    EXPECT_NE(int(item->currentSceneState().notes.size()), firstNotes) << "the other chart's notes";
+    item->setStateBridge(&bridge);
+}
+
 // Clicks at the ends of the content clamp to them, Ctrl+click navigates
 // without dragging, a press only recentres a playhead more than half a pixel
 // off the centre, and a marker's tooltip follows the hovering pointer.

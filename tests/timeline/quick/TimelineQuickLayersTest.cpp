@@ -4,6 +4,7 @@
 #include "timeline/quick/TimelineQuickTextureCache.h"
 #include "timeline/quick/TimelineQuickWaveformLayer.h"
 
+#include <QMatrix4x4>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGFlatColorMaterial>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::timeline;
@@ -529,6 +531,7 @@ TEST_F(TimelineQuickLayersTest, TheLayersBuildTheirTreesAndRebuildOnlyWhatMoved)
     ASSERT_EQ(overlay->childCount(), 4);
     EXPECT_EQ(overlay->childAtIndex(0)->childCount(), 2) << "the border line and the lane label";
     EXPECT_EQ(scrollTransform(overlay->childAtIndex(1))->firstChild()->childCount(), 1) << "one dot node";
+    EXPECT_TRUE(probe->textures->contains(u"muri_dot|9|9|#ffff4040"_s)) << "an 8.6-pixel dot rounds to 9";
     EXPECT_EQ(overlay->childAtIndex(2)->firstChild()->childCount(), 3);
     EXPECT_EQ(scrollTransform(overlay->childAtIndex(3))->firstChild()->childCount(), 1) << "the tick";
 
@@ -572,6 +575,71 @@ TEST_F(TimelineQuickLayersTest, TheLayersBuildTheirTreesAndRebuildOnlyWhatMoved)
     probe->scene.laneAreaHeight = 0.0;
     frame();
     EXPECT_EQ(static_cast<QSGClipNode*>(layer(GridLinesSlot)->firstChild())->clipRect().height(), 0.0);
+}
+
+// Node builders --------------------------------------------------------------------------------
+
+TEST(TimelineQuickNodes, LinesBecomeRectanglesOrTurnedRectangles)
+{
+    struct Case {
+        const char* name;
+        SceneLine line;
+        QRectF rect; // the rectangle drawn, before any turn
+        double degrees; // NaN: no transform
+    };
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const std::array<Case, 4> cases { {
+        { "vertical, half a pixel wide", SceneLine { 10, 5, 10, 50, Qt::red, 0.5 }, QRectF(9.5, 5, 1, 45), none },
+        { "horizontal, drawn from its left end", SceneLine { 40, 8, 10, 8, Qt::red, 3.0 }, QRectF(10, 6.5, 30, 3),
+            none },
+        { "45 degrees", SceneLine { 0, 0, 10, 10, Qt::red, 2.0 }, QRectF(0, -1, std::sqrt(200.0), 2), 45.0 },
+        { "no length", SceneLine { 3, 3, 3, 3, Qt::red, 2.0 }, QRectF(), none },
+    } };
+    for (const Case& c : cases) {
+        std::unique_ptr<QSGNode> node(makeLineNode(c.line));
+        QSGNode* drawn = node.get();
+        if (!std::isnan(c.degrees)) {
+            ASSERT_EQ(node->type(), QSGNode::TransformNodeType) << c.name;
+            const QMatrix4x4 m = static_cast<QSGTransformNode*>(node.get())->matrix();
+            EXPECT_NEAR(std::atan2(m(1, 0), m(0, 0)) * 180.0 / std::numbers::pi, c.degrees, 1e-4) << c.name;
+            drawn = node->firstChild();
+        }
+        const auto* rect = dynamic_cast<QSGSimpleRectNode*>(drawn);
+        if (c.rect.isNull()) {
+            EXPECT_EQ(rect, nullptr) << c.name;
+            EXPECT_EQ(node->childCount(), 0) << c.name;
+            continue;
+        }
+        ASSERT_NE(rect, nullptr) << c.name;
+        EXPECT_NEAR(rect->rect().x(), c.rect.x(), 1e-5) << c.name;
+        EXPECT_NEAR(rect->rect().y(), c.rect.y(), 1e-5) << c.name;
+        EXPECT_NEAR(rect->rect().width(), c.rect.width(), 1e-5) << c.name;
+        EXPECT_NEAR(rect->rect().height(), c.rect.height(), 1e-5) << c.name;
+    }
+}
+
+TEST(TimelineQuickNodes, FlatColourRunsSplitOnAnyRgbaChange)
+{
+    QSGNode parent;
+    TimelineFlatColorBatch batch(&parent);
+    batch.flush();
+    EXPECT_EQ(parent.childCount(), 0) << "an empty flush makes nothing";
+    batch.addRect(QColor(10, 20, 30), QRectF(0, 0, 4, 4));
+    batch.addRect(QColor(10, 20, 30), QRectF(8, 0, 4, 4));
+    batch.addRect(QColor(10, 20, 30, 200), QRectF(16, 0, 4, 4)); // only the alpha differs
+    batch.addRect(QColor(10, 20, 30, 200), QRectF(24, 0, 0, 4)); // no width: ignored
+    // A line of no length is taken, and adds nothing.
+    EXPECT_TRUE(batch.addAxisLine(SceneLine { 5, 5, 5, 5, QColor(10, 20, 30, 200), 1.0 }));
+    EXPECT_FALSE(batch.addAxisLine(SceneLine { 0, 0, 5, 5, QColor(10, 20, 30, 200), 1.0 }));
+    batch.flush();
+    ASSERT_EQ(parent.childCount(), 2);
+    EXPECT_EQ(static_cast<QSGGeometryNode*>(parent.childAtIndex(0))->geometry()->vertexCount(), 12);
+    EXPECT_EQ(static_cast<QSGGeometryNode*>(parent.childAtIndex(1))->geometry()->vertexCount(), 6);
+    EXPECT_EQ(batch.rectCount(), 3);
+    EXPECT_EQ(batch.nodeCount(), 2);
+    batch.addRect(Qt::red, QRectF(0, 0, 1, 1));
+    batch.flush();
+    EXPECT_EQ(parent.childCount(), 3) << "usable again after a flush";
 }
 
 // The waveform mesh ------------------------------------------------------------------------
