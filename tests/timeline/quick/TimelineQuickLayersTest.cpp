@@ -12,6 +12,7 @@
 #include <QSGGeometryNode>
 #include <QSGSimpleRectNode>
 #include <QSGTransformNode>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ public:
     std::array<quint64, SlotCount> made {};
     int passes = 0;
     TimelineQuickTextureCache* textures = nullptr; // the current root's
+    // A skin folder for the note pictures; empty: none.
+    QString skinDirectory;
     // Set: the next pass drops the theme textures and counts what is left, then stops.
     bool dropThemeTextures = false;
     qint64 texturesLeft = -1;
@@ -94,6 +97,8 @@ protected:
         auto* container = old != nullptr ? static_cast<ProbeRoot*>(old) : new ProbeRoot;
         textures = &container->cache;
         textures->setWindow(window());
+        if (!skinDirectory.isEmpty())
+            textures->setSkinDirectory(skinDirectory);
         if (dropThemeTextures) {
             dropThemeTextures = false;
             textures->invalidateThemeDependent();
@@ -293,6 +298,64 @@ TEST_F(TimelineQuickLayersTest, WithoutATextureCacheTheNotesLayerDrawsBarsAndTou
     EXPECT_EQ(touch[0]->rect(), QRectF(300, 58, 40, 4));
     EXPECT_NE(touch[0]->parent()->type(), QSGNode::OpacityNodeType);
     delete root;
+}
+
+// The corners of each textured node's quads: one rectangle per node.
+QList<QRectF> texturedQuads(QSGNode* root)
+{
+    QList<QRectF> out;
+    for (QSGGeometryNode* node : geometryNodes(root)) {
+        const QSGGeometry* g = node->geometry();
+        if (g->sizeOfVertex() != int(sizeof(QSGGeometry::TexturedPoint2D)))
+            continue;
+        const auto* v = g->vertexDataAsTexturedPoint2D();
+        for (int q = 0; q + 5 < g->vertexCount(); q += 6)
+            out.append(QRectF(QPointF(v[q].x, v[q].y), QPointF(v[q + 5].x, v[q + 5].y)));
+    }
+    return out;
+}
+
+// A sprite turned by a hair is drawn at its own size, one turned a quarter
+// with width and height swapped, both centred on their points; a hold of no
+// length draws its two caps and no body.
+TEST_F(TimelineQuickLayersTest, SpritesTurnWithTheirRotationAndAHoldOfNoLengthDrawsItsCaps)
+{
+    QTemporaryDir skin;
+    ASSERT_TRUE(skin.isValid());
+    QImage tap(40, 20, QImage::Format_ARGB32_Premultiplied);
+    tap.fill(QColor(255, 80, 80));
+    tap.save(skin.path() + u"/tap.png"_s);
+    QImage hold(20, 60, QImage::Format_ARGB32_Premultiplied);
+    hold.fill(QColor(0, 0, 255));
+    hold.save(skin.path() + u"/hold.png"_s);
+    probe->skinDirectory = skin.path();
+    TimelineSceneState& scene = probe->scene;
+    scene.notes = { SceneSprite { QPointF(100, 60), u"tap"_s, 1.0, 1e-13 } };
+    scene.revisions.fill(2);
+    frame();
+    const QList<QRectF> flat = texturedQuads(layer(NotesSlot));
+    ASSERT_EQ(flat.size(), 1);
+    EXPECT_GT(flat[0].width(), flat[0].height()) << "the picture's own shape";
+    EXPECT_EQ(flat[0].center(), QPointF(100, 60));
+
+    scene.notes[0].rotation = 90.0;
+    scene.revisions.fill(3);
+    frame();
+    const QList<QRectF> turned = texturedQuads(layer(NotesSlot));
+    ASSERT_EQ(turned.size(), 1);
+    EXPECT_NEAR(turned[0].width(), flat[0].height(), 1e-3);
+    EXPECT_NEAR(turned[0].height(), flat[0].width(), 1e-3);
+    EXPECT_NEAR(turned[0].center().x(), 100.0, 1e-3);
+
+    scene.notes.clear();
+    scene.holds = { SceneHoldBar { 300, 300, 40, 20, u"hold"_s, 1.0, QColor(0, 0, 255), 4.0 } };
+    scene.revisions.fill(4);
+    frame();
+    const QList<QRectF> caps = texturedQuads(layer(NotesSlot));
+    ASSERT_EQ(caps.size(), 2) << "head and tail cap, no body";
+    EXPECT_DOUBLE_EQ(caps[0].right(), 300.0);
+    EXPECT_DOUBLE_EQ(caps[1].left(), 300.0);
+    EXPECT_EQ(rectNodes(layer(NotesSlot)).size(), 0) << "no fallback line";
 }
 
 // The overlay's lines are rewritten in place; a playhead step rebuilds only
