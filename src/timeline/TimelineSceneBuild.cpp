@@ -700,8 +700,14 @@ TimelineSceneState buildSceneState(const TimelineSceneInput& input, const Timeli
         mark = SceneMarkerLine { true, x, double(scene.headerHeight), x, scene.headerHeight + scene.laneAreaHeight,
             colour, 2.0 };
     };
+    // The entry mark lives as long as the lists, like the header ticks: it is
+    // kept within the covered range and the header-mark clip cuts it to the band.
+    const auto covered = [&](double viewX) {
+        return !(markerRight + O < markerLeft - O) && !(viewX - half < markerLeft - O)
+            && !(viewX + half > markerRight + O);
+    };
     const double startX = contentX(scene, input.playbackStartSecond);
-    if (startX > scene.timelineLeft && fits(startX - scene.scrollX))
+    if (startX > scene.timelineLeft && covered(startX - scene.scrollX))
         triangle(scene.playbackStartMark, startX, palette[16]);
     const double cursorX = contentX(scene, input.cursorSecond);
     if (cursorX > scene.timelineLeft) {

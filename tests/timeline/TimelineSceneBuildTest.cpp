@@ -396,6 +396,28 @@ TEST(TimelineSceneBuildTest, WaveColumnsAndMarkers)
     }
 }
 
+// The entry mark is built for the range the lists cover: scrolled into view
+// inside one bucket it is already there, and the header-mark clip cuts it.
+TEST(TimelineSceneBuildTest, TheEntryMarkCoversTheListsRange)
+{
+    TimelineSceneInput input = frameInput();
+    const TimelineSceneState probe = buildSceneState(input, testPalette());
+    const double x0 = secondToContentX(probe, 0.0);
+    const double perSecond = secondToContentX(probe, 1.0) - x0;
+    const struct {
+        int overscan;
+        double viewX;
+        bool shown;
+    } cases[] = { { 0, 400, true }, { 0, 1000, false }, { 800, 1000, true }, { 800, 1590, true },
+        { 800, 1700, false } };
+    for (const auto& c : cases) {
+        input.overscan = c.overscan;
+        input.playbackStartSecond = (c.viewX - x0) / perSecond;
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        EXPECT_EQ(scene.playbackStartMark.visible, c.shown) << c.overscan << " " << c.viewX;
+    }
+}
+
 TEST(TimelineSceneBuildTest, LaneLabelsOnlyWhereTheyFit)
 {
     TimelineSceneInput input = frameInput(QSize(800, 81));
