@@ -572,6 +572,11 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
 
     const double dpr = win->effectiveDevicePixelRatio();
     const quint64 hash = themeHash(timelineThemePalette());
+    // The scene's pixel positions and colours come from the ratio and the
+    // palette: a change of either builds the scene again.
+    if ((root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio))
+        || (m_themeHashValid && hash != m_themeHash))
+        ++m_sceneInputRevision;
     const TimelineQuickSceneState scene = currentSceneState();
     const bool themeChanged = !m_themeHashValid || hash != root->themeHash || m_themeDirty;
     const bool ratioChanged = root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio);

@@ -256,36 +256,43 @@ TEST_F(TimelineQuickItemTest, ScrollingInsideABucketRebuildsNothingAndEachCrossi
 
 TEST_F(TimelineQuickItemTest, AThemeChangeRebuildsEveryLayerOnceAndFlushesOnce)
 {
-    frame();
-    const quint64 layers = item->layerRebuildCount();
-    const quint64 flushes = item->textureFlushCount();
-    TimelineThemeColors theme = timelineThemePalette();
-    theme[PaletteGridMajor] = QColor(0, 200, 200);
-    publishTimelineThemePalette(theme);
-    item->refreshTheme();
-    const QImage image = frame();
-    EXPECT_EQ(item->layerRebuildCount(), layers + 6);
-    EXPECT_EQ(item->textureFlushCount(), flushes + 1);
-    frame();
-    EXPECT_EQ(item->layerRebuildCount(), layers + 6) << "once";
-    EXPECT_EQ(item->textureFlushCount(), flushes + 1);
-    // The measure lines take the new colour.
-    const TimelineSceneState scene = item->currentSceneState();
-    const double ratio = window.effectiveDevicePixelRatio();
-    int cyan = 0;
-    for (const SceneLine& line : scene.gridLines) {
-        const double x = line.x1 - scene.scrollX;
-        if (line.width != 1.5 || x < 40 || x > 790)
-            continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QColor c = image.pixelColor(QPoint(int((x + dx) * ratio), int(290 * ratio)));
-            if (c.green() > 100 && c.blue() > 100 && c.red() < 80) {
-                ++cyan;
-                break;
+    // Told through refreshTheme, or only seen in the published palette's hash.
+    for (const bool told : { true, false }) {
+        SCOPED_TRACE(told ? "refreshTheme" : "palette only");
+        frame();
+        const quint64 layers = item->layerRebuildCount();
+        const quint64 flushes = item->textureFlushCount();
+        TimelineThemeColors theme = timelineThemePalette();
+        const QColor measure = told ? QColor(0, 200, 200) : QColor(200, 200, 0);
+        theme[PaletteGridMajor] = measure;
+        publishTimelineThemePalette(theme);
+        if (told)
+            item->refreshTheme();
+        const QImage image = frame();
+        EXPECT_EQ(item->layerRebuildCount(), layers + 6);
+        EXPECT_EQ(item->textureFlushCount(), flushes + 1);
+        frame();
+        EXPECT_EQ(item->layerRebuildCount(), layers + 6) << "once";
+        EXPECT_EQ(item->textureFlushCount(), flushes + 1);
+        // The measure lines take the new colour.
+        const TimelineSceneState scene = item->currentSceneState();
+        const double ratio = window.effectiveDevicePixelRatio();
+        int recoloured = 0;
+        for (const SceneLine& line : scene.gridLines) {
+            const double x = line.x1 - scene.scrollX;
+            if (line.width != 1.5 || x < 40 || x > 790)
+                continue;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = image.pixelColor(QPoint(int((x + dx) * ratio), int(290 * ratio)));
+                const auto near = [](int got, int want) { return want == 0 ? got < 80 : got > 100; };
+                if (near(c.red(), measure.red()) && near(c.green(), measure.green()) && near(c.blue(), measure.blue())) {
+                    ++recoloured;
+                    break;
+                }
             }
         }
+        EXPECT_GT(recoloured, 0);
     }
-    EXPECT_GT(cyan, 0);
 }
 
 TEST_F(TimelineQuickItemTest, DiagnosticsLinesAppearOnlyWithTheirSwitches)
