@@ -8,11 +8,8 @@
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneBuild.h"
 #include "timeline/quick/TimelineQuickItem.h"
-#include "timeline/quick/TimelineQuickGridLayers.h"
-#include "timeline/quick/TimelineQuickNotesLayer.h"
-#include "timeline/quick/TimelineQuickOverlayLayer.h"
+#include "timeline/quick/TimelineQuickLayerSet.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
-#include "timeline/quick/TimelineQuickWaveformLayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,22 +115,16 @@ protected:
         QQuickWindow* win = window();
         TimelineQuickTextureCache* textures = &root->textures;
         int rebuilds = 0;
-        const auto run = [&](int slot, const auto& update) {
+        for (int slot = 0; slot < SlotCount; ++slot) {
             QSGNode* current = root->layerSlots[slot]->firstChild();
             const auto* layer = dynamic_cast<const TimelineQuickLayerRootNode*>(current);
             const quint64 before = layer != nullptr ? layer->builds : 0;
-            QSGNode* next = update(current);
+            QSGNode* next = layers.update(slot, current, scene, win, textures);
             const quint64 after = static_cast<const TimelineQuickLayerRootNode*>(next)->builds;
             rebuilds += next == current ? int(after - before) : int(after);
             if (next != current)
                 root->layerSlots[slot]->appendChildNode(next);
-        };
-        run(0, [&](QSGNode* n) { return grid.update(n, scene); });
-        run(1, [&](QSGNode* n) { return header.update(n, scene, win, textures); });
-        run(2, [&](QSGNode* n) { return gridLines.update(n, scene); });
-        run(3, [&](QSGNode* n) { return waveform.update(n, scene, win); });
-        run(4, [&](QSGNode* n) { return notes.update(n, scene, win, textures); });
-        run(5, [&](QSGNode* n) { return overlay.update(n, scene, win, textures); });
+        }
         lastNs = double(timer.nsecsElapsed());
         rebuilt = rebuilds;
         int geometry = 0;
@@ -150,12 +141,7 @@ protected:
     }
 
 private:
-    TimelineQuickGridLayer grid;
-    TimelineQuickHeaderLayer header;
-    TimelineQuickGridLinesLayer gridLines;
-    TimelineQuickWaveformLayer waveform;
-    TimelineQuickNotesLayer notes;
-    TimelineQuickOverlayLayer overlay;
+    TimelineQuickLayerSet layers;
 };
 
 struct LayerBench {

@@ -48,7 +48,7 @@ quint64 themeHash(const TimelineThemeColors& colors)
     return hash;
 }
 
-constexpr int kLayerSlots = 6;
+constexpr int kLayerSlots = SlotCount;
 
 // Content rebuilds a layer root has made so far; 0 for anything else.
 quint64 layerBuilds(const QSGNode* node)
@@ -623,20 +623,14 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     // Each layer gets its slot's root back and returns the one to keep.
     TimelineQuickTextureCache* textures = &root->textures;
     quint64 builds = 0;
-    const auto updateSlot = [&](int index, const auto& update) {
+    for (int index = 0; index < kLayerSlots; ++index) {
         QSGNode* existing = root->layer(index);
         const quint64 before = layerBuilds(existing);
-        QSGNode* result = update(existing);
+        QSGNode* result = m_layers.update(index, existing, scene, win, textures);
         const quint64 after = layerBuilds(result);
         builds += result == existing && after >= before ? after - before : after;
         root->place(index, result);
-    };
-    updateSlot(0, [&](QSGNode* node) { return m_gridLayer.update(node, scene); });
-    updateSlot(1, [&](QSGNode* node) { return m_headerLayer.update(node, scene, win, textures); });
-    updateSlot(2, [&](QSGNode* node) { return m_gridLinesLayer.update(node, scene); });
-    updateSlot(3, [&](QSGNode* node) { return m_waveformLayer.update(node, scene, win); });
-    updateSlot(4, [&](QSGNode* node) { return m_notesLayer.update(node, scene, win, textures); });
-    updateSlot(5, [&](QSGNode* node) { return m_overlayLayer.update(node, scene, win, textures); });
+    }
     // Textures past the budget are flushed with the whole tree on the next pass.
     if (root->textures.isOverBudget())
         update();

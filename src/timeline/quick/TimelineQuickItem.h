@@ -3,10 +3,7 @@
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/TimelineSceneState.h"
 #include "timeline/quick/TimelineQuickDiagnostics.h"
-#include "timeline/quick/TimelineQuickGridLayers.h"
-#include "timeline/quick/TimelineQuickNotesLayer.h"
-#include "timeline/quick/TimelineQuickOverlayLayer.h"
-#include "timeline/quick/TimelineQuickWaveformLayer.h"
+#include "timeline/quick/TimelineQuickLayerSet.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -229,12 +226,7 @@ private:
     bool m_sizePending = false;
 
     // The six layers, stateless, in drawing order.
-    TimelineQuickGridLayer m_gridLayer;
-    TimelineQuickHeaderLayer m_headerLayer;
-    TimelineQuickGridLinesLayer m_gridLinesLayer;
-    TimelineQuickWaveformLayer m_waveformLayer;
-    TimelineQuickNotesLayer m_notesLayer;
-    TimelineQuickOverlayLayer m_overlayLayer;
+    TimelineQuickLayerSet m_layers;
 };
 
 } // namespace vorlane::timeline

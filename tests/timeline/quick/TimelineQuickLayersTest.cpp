@@ -1,8 +1,5 @@
-#include "timeline/quick/TimelineQuickGridLayers.h"
-#include "timeline/quick/TimelineQuickNotesLayer.h"
-#include "timeline/quick/TimelineQuickOverlayLayer.h"
+#include "timeline/quick/TimelineQuickLayerSet.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
-#include "timeline/quick/TimelineQuickWaveformLayer.h"
 
 #include <QMatrix4x4>
 #include <QQuickItem>
@@ -29,37 +26,8 @@ using namespace vorlane::timeline;
 
 namespace {
 
-// The slots in drawing order.
-enum Slot : int { GridSlot = 0, HeaderSlot, GridLinesSlot, WaveformSlot, NotesSlot, OverlaySlot, SlotCount };
-
-// The six layers as the item owns them: each slot's update with its own arguments.
-struct Layers {
-    TimelineQuickGridLayer grid;
-    TimelineQuickHeaderLayer header;
-    TimelineQuickGridLinesLayer gridLines;
-    TimelineQuickWaveformLayer waveform;
-    TimelineQuickNotesLayer notes;
-    TimelineQuickOverlayLayer overlay;
-
-    QSGNode* update(int slot, QSGNode* existing, const TimelineSceneState& scene, QQuickWindow* window,
-        TimelineQuickTextureCache* textures) const
-    {
-        switch (slot) {
-        case GridSlot:
-            return grid.update(existing, scene);
-        case HeaderSlot:
-            return header.update(existing, scene, window, textures);
-        case GridLinesSlot:
-            return gridLines.update(existing, scene);
-        case WaveformSlot:
-            return waveform.update(existing, scene, window);
-        case NotesSlot:
-            return notes.update(existing, scene, window, textures);
-        default:
-            return overlay.update(existing, scene, window, textures);
-        }
-    }
-};
+using Layers = TimelineQuickLayerSet;
+using Slot = TimelineLayerSlot;
 
 quint64 builds(const QSGNode* node)
 {
