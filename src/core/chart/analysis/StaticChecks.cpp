@@ -82,6 +82,12 @@ struct StaticRun {
     MuriIntervalIndex simpleIndex;
     MuriIntervalIndex starHeadIndex;
     bool momentsOrdered = true; // no note or star head time is NaN
+    // With ordered moments, the same per area number: the taps and holds
+    // on it and the star heads on it. A slide's rule reads only the notes
+    // on its own areas, so it searches those alone.
+    std::vector<MuriIntervalIndex> tapsByArea;
+    std::vector<MuriIntervalIndex> headsByArea;
+    std::vector<qint32> ruleAreas;
     const QList<QString>* keys = nullptr;
     MuriStaticReferenceCache cache;
     QList<MuriStaticReferencePair> pairs;
@@ -107,6 +113,23 @@ struct StaticRun {
             index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
         for (; it != index.cend() && it->from <= hi; ++it)
             hits.append(it->payload);
+        std::sort(hits.begin(), hits.end());
+    }
+
+    // The moments in [lo, hi] on the areas in `ruleAreas`, by index, as
+    // queryMomentsAscending finds them and leaves out those on other areas.
+    void queryAreaMoments(const std::vector<MuriIntervalIndex>& byArea, double lo, double hi)
+    {
+        hits.clear();
+        for (qint32 area : ruleAreas) {
+            if (std::size_t(area) >= byArea.size())
+                continue;
+            const MuriIntervalIndex& index = byArea[std::size_t(area)];
+            auto it = std::lower_bound(
+                index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
+            for (; it != index.cend() && it->from <= hi; ++it)
+                hits.append(it->payload);
+        }
         std::sort(hits.begin(), hits.end());
     }
 
@@ -210,7 +233,21 @@ void StaticRun::slideRule(qsizetype slideIndex)
             pairs.append(makeOverlapPair(candidate(), reference(slideIndex)));
     };
 
-    queryMoments(false, lo, hi);
+    // A note on none of the slide's start, window and end areas pairs with nothing.
+    ruleAreas.clear();
+    if (startArea >= 0)
+        ruleAreas.push_back(startArea);
+    for (const Window& window : windows)
+        ruleAreas.push_back(window.area);
+    if (hasTail && endArea >= 0)
+        ruleAreas.push_back(endArea);
+    std::sort(ruleAreas.begin(), ruleAreas.end());
+    ruleAreas.erase(std::unique(ruleAreas.begin(), ruleAreas.end()), ruleAreas.end());
+
+    if (momentsOrdered)
+        queryAreaMoments(tapsByArea, lo, hi);
+    else
+        queryMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
@@ -220,7 +257,10 @@ void StaticRun::slideRule(qsizetype slideIndex)
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
             apply([&] { return reference(c); }, area, note.time);
     }
-    queryMoments(true, lo, hi);
+    if (momentsOrdered)
+        queryAreaMoments(headsByArea, lo, hi);
+    else
+        queryMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
@@ -537,6 +577,24 @@ QList<MuriStaticReferencePair> runStaticChecks(
     if (run.momentsOrdered) {
         run.simpleIndex = sortedByStart(std::move(simpleSpans));
         run.starHeadIndex = sortedByStart(std::move(headSpans));
+        const auto split = [](const MuriIntervalIndex& index, auto areaOf) {
+            std::vector<MuriIntervalIndex> byArea;
+            for (const MuriInterval& moment : index) {
+                const qint32 area = areaOf(moment.payload);
+                if (area < 0)
+                    continue;
+                if (std::size_t(area) >= byArea.size())
+                    byArea.resize(std::size_t(area) + 1);
+                byArea[std::size_t(area)].append(moment);
+            }
+            return byArea;
+        };
+        if (!run.slides.isEmpty()) {
+            run.tapsByArea = split(run.simpleIndex, [&](qint32 i) {
+                return run.tapOrHold[std::size_t(i)] ? run.labelArea[std::size_t(i)] : -1;
+            });
+            run.headsByArea = split(run.starHeadIndex, [&](qint32 h) { return run.headArea[std::size_t(h)]; });
+        }
     } else {
         run.simpleIndex = buildIntervalIndex(std::move(simpleSpans));
         run.starHeadIndex = buildIntervalIndex(std::move(headSpans));
@@ -549,6 +607,8 @@ QList<MuriStaticReferencePair> runStaticChecks(
     for (qsizetype w : std::as_const(run.wifis))
         run.wifiRule(w);
     // The overlap rule keeps its own indexes: the slide rules' are freed first.
+    run.tapsByArea = {};
+    run.headsByArea = {};
     run.simpleIndex = {};
     run.starHeadIndex = {};
     run.matchedStarts = {};

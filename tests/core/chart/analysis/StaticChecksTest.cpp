@@ -139,6 +139,7 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
     bare.editSlide().segmentDurations.clear();
     bare.editSlide().editShape().segmentCriticalProportions.clear();
     bare.editSlide().editShape().segmentPadEnterTimes.clear();
+    const TimelineNoteMarker padless = slideNote(1.0, 1.5, 1.0, 1, 5, 0.5, {});
     TimelineNoteMarker exTap = tap(1.53, 1, 3);
     exTap.isEx = true;
     TimelineNoteMarker other = slideNote(1.1, 1.6, 0.5, 2, 6, 1.0, {}, 12);
@@ -175,6 +176,8 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
         { "inner pads never collide", { late, touchNote(1.875, u"B2"_s, 3) }, {} },
         { "tail on the end button", { early, tap(2.4, 5, 3) }, { u"overlap / tap 5@2.4 / slide 1-5"_s } },
         { "no tail without segment data", { bare, tap(2.4, 5, 3) }, {} },
+        { "tail on an end button no pad enters", { padless, tap(2.4, 5, 3), tap(2.4, 7, 4) },
+            { u"overlap / tap 5@2.4 / slide 1-5"_s } },
         { "wifi end fan", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(3.1, 4, 3), tap(3.1, 3, 4) },
             { u"trajectory -100.0ms / tap 4@3.1 / wifi 1w5"_s } },
         { "wifi end fan, far side", { wifiNote(2.5, 1.0, 1, 5, 0.5), tap(3.1, 6, 3) },
