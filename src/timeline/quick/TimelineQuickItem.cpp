@@ -572,14 +572,13 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
 
     const double dpr = win->effectiveDevicePixelRatio();
     const quint64 hash = themeHash(timelineThemePalette());
+    const bool ratioChanged = root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio);
     // The scene's pixel positions and colours come from the ratio and the
     // palette: a change of either builds the scene again.
-    if ((root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio))
-        || (m_themeHashValid && hash != m_themeHash))
+    if (ratioChanged || (m_themeHashValid && hash != m_themeHash))
         ++m_sceneInputRevision;
     const TimelineQuickSceneState scene = currentSceneState();
     const bool themeChanged = !m_themeHashValid || hash != root->themeHash || m_themeDirty;
-    const bool ratioChanged = root->devicePixelRatio != 0.0 && !qFuzzyCompare(dpr, root->devicePixelRatio);
     const bool overBudget = root->textures.isOverBudget();
     // Another window or skin, a ratio or theme change, or an overflowing cache: the whole tree again.
     if (root->textures.needsReset(win, scene.skinDirectory) || overBudget || ratioChanged

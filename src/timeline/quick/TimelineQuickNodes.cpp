@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,24 +25,24 @@ namespace {
 
 std::atomic<quint64> g_geometryCount { 0 };
 
-QSGGeometry* countedGeometry(const QSGGeometry::AttributeSet& attributes, int vertices)
+// A horizontal or vertical line as a rectangle at least 1 pixel wide;
+// nothing for a slanted one.
+std::optional<QRectF> axisLineRect(const SceneLine& line)
 {
-    return newTimelineGeometry(attributes, vertices);
-}
-
-QSGGeometryNode* ownedNode(QSGGeometry* geometry, QSGMaterial* material)
-{
-    auto* node = new QSGGeometryNode;
-    node->setGeometry(geometry);
-    node->setMaterial(material);
-    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-    return node;
+    const double dx = std::abs(line.x2 - line.x1);
+    const double dy = std::abs(line.y2 - line.y1);
+    const double w = std::max(line.width, 1.0);
+    if (dx <= 0.001)
+        return QRectF(line.x1 - w / 2.0, std::min(line.y1, line.y2), w, dy);
+    if (dy <= 0.001)
+        return QRectF(std::min(line.x1, line.x2), line.y1 - w / 2.0, dx, w);
+    return std::nullopt;
 }
 
 QSGGeometryNode* texturedNode(
     QSGTexture* texture, const QList<QSGGeometry::TexturedPoint2D>& vertices, QSGTexture::Filtering filtering)
 {
-    QSGGeometry* geometry = countedGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), int(vertices.size()));
+    QSGGeometry* geometry = newTimelineGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), int(vertices.size()));
     std::copy(vertices.cbegin(), vertices.cend(), geometry->vertexDataAsTexturedPoint2D());
     geometry->markVertexDataDirty();
     auto* material = new QSGTextureMaterial;
@@ -50,7 +51,7 @@ QSGGeometryNode* texturedNode(
     material->setMipmapFiltering(QSGTexture::None);
     material->setHorizontalWrapMode(QSGTexture::ClampToEdge);
     material->setVerticalWrapMode(QSGTexture::ClampToEdge);
-    return ownedNode(geometry, material);
+    return makeOwnedGeometryNode(geometry, material);
 }
 
 // Two triangles: (l, t), (r, t), (l, b) and (l, b), (r, t), (r, b).
@@ -96,6 +97,15 @@ QSGGeometry* newTimelineGeometry(
     auto* geometry = new QSGGeometry(attributes, vertexCount, indexCount, indexType);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     return geometry;
+}
+
+QSGGeometryNode* makeOwnedGeometryNode(QSGGeometry* geometry, QSGMaterial* material)
+{
+    auto* node = new QSGGeometryNode;
+    node->setGeometry(geometry);
+    node->setMaterial(material);
+    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    return node;
 }
 
 void deleteChildNodes(QSGNode* node)
@@ -197,27 +207,22 @@ void TimelineFlatColorBatch::addRect(const QColor& colour, const QRectF& rect)
 
 bool TimelineFlatColorBatch::addAxisLine(const SceneLine& line)
 {
-    const double dx = std::abs(line.x2 - line.x1);
-    const double dy = std::abs(line.y2 - line.y1);
-    if (dx > 0.001 && dy > 0.001)
+    const std::optional<QRectF> rect = axisLineRect(line);
+    if (!rect)
         return false;
-    const double w = std::max(line.width, 1.0);
-    if (dx > 0.001)
-        addRect(line.color, QRectF(std::min(line.x1, line.x2), line.y1 - w / 2.0, dx, w));
-    else
-        addRect(line.color, QRectF(line.x1 - w / 2.0, std::min(line.y1, line.y2), w, dy));
+    addRect(line.color, *rect);
     return true;
 }
 
 void TimelineFlatColorBatch::flush()
 {
     if (m_parent != nullptr && m_hasColour && !m_vertices.isEmpty()) {
-        QSGGeometry* geometry = countedGeometry(QSGGeometry::defaultAttributes_Point2D(), int(m_vertices.size()));
+        QSGGeometry* geometry = newTimelineGeometry(QSGGeometry::defaultAttributes_Point2D(), int(m_vertices.size()));
         std::copy(m_vertices.cbegin(), m_vertices.cend(), geometry->vertexDataAsPoint2D());
         auto* material = new QSGFlatColorMaterial;
         material->setColor(m_colour);
         material->setFlag(QSGMaterial::Blending);
-        m_parent->appendChildNode(ownedNode(geometry, material));
+        m_parent->appendChildNode(makeOwnedGeometryNode(geometry, material));
         ++m_nodes;
     }
     m_vertices.clear();
@@ -304,14 +309,10 @@ QSGNode* makeLineNode(const SceneLine& line)
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0.0))
         return new QSGNode;
-    const double w = std::max(line.width, 1.0);
     g_geometryCount.fetch_add(1, std::memory_order_relaxed);
-    if (std::abs(dx) <= 0.001)
-        return new QSGSimpleRectNode(
-            QRectF(line.x1 - w / 2.0, std::min(line.y1, line.y2), w, std::abs(dy)), line.color);
-    if (std::abs(dy) <= 0.001)
-        return new QSGSimpleRectNode(
-            QRectF(std::min(line.x1, line.x2), line.y1 - w / 2.0, std::abs(dx), w), line.color);
+    if (const std::optional<QRectF> rect = axisLineRect(line))
+        return new QSGSimpleRectNode(*rect, line.color);
+    const double w = std::max(line.width, 1.0);
     auto* turned = new QSGTransformNode;
     QMatrix4x4 matrix;
     matrix.translate(float(line.x1), float(line.y1));
@@ -344,7 +345,7 @@ QSGNode* makeTextNode(QQuickWindow* window, const SceneLabel& label, TimelineQui
 
 QSGNode* makeTriangleNode(const SceneTriangle& triangle)
 {
-    QSGGeometry* geometry = countedGeometry(QSGGeometry::defaultAttributes_Point2D(), 3);
+    QSGGeometry* geometry = newTimelineGeometry(QSGGeometry::defaultAttributes_Point2D(), 3);
     QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
     v[0].set(float(triangle.topLeft.x()), float(triangle.topLeft.y()));
     v[1].set(float(triangle.topRight.x()), float(triangle.topRight.y()));
@@ -352,7 +353,7 @@ QSGNode* makeTriangleNode(const SceneTriangle& triangle)
     // The material turns blending on by itself for a translucent colour.
     auto* material = new QSGFlatColorMaterial;
     material->setColor(triangle.color);
-    return ownedNode(geometry, material);
+    return makeOwnedGeometryNode(geometry, material);
 }
 
 // Holds ----------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <QSGNode>
 
 class QQuickWindow;
+class QSGGeometryNode;
+class QSGMaterial;
 class QSGTexture;
 class QSGTransformNode;
 
@@ -130,6 +132,9 @@ void drawHoldBar(QSGNode* parent, TimelineSingleTextureBatch& batch, const Scene
 // The picture of one marker dot (ellipse, diamond or rounded rectangle) at
 // its logical size rounded up; the caller makes the texture.
 QImage renderMarkerShapeImage(const SceneShape& shape);
+
+// A geometry node that owns `geometry` and `material`.
+QSGGeometryNode* makeOwnedGeometryNode(QSGGeometry* geometry, QSGMaterial* material);
 
 // Deletes every child of `node`.
 void deleteChildNodes(QSGNode* node);

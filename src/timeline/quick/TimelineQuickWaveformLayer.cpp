@@ -14,12 +14,6 @@ namespace vorlane::timeline {
 
 namespace {
 
-// Relative comparison of two ratios, as qFuzzyCompare does for doubles.
-bool sameRatio(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
-
 // A colour as vertex bytes, premultiplied by its alpha times `factor`.
 std::array<uchar, 4> premultipliedVertexColor(const QColor& color, double factor)
 {
@@ -117,7 +111,6 @@ QSGGeometryNode* buildWaveformGeometryNode(const TimelineSceneState& scene, doub
 
     auto* geometry = newTimelineGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), int(points.size()) * 4,
         segments * 18, QSGGeometry::UnsignedIntType);
-    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     geometry->setVertexDataPattern(QSGGeometry::StaticPattern);
     geometry->setIndexDataPattern(QSGGeometry::StaticPattern);
     QSGGeometry::ColoredPoint2D* v = geometry->vertexDataAsColoredPoint2D();
@@ -154,11 +147,7 @@ QSGGeometryNode* buildWaveformGeometryNode(const TimelineSceneState& scene, doub
     }
     auto* material = new QSGVertexColorMaterial;
     material->setFlag(QSGMaterial::Blending);
-    auto* node = new QSGGeometryNode;
-    node->setGeometry(geometry);
-    node->setMaterial(material);
-    node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-    return node;
+    return makeOwnedGeometryNode(geometry, material);
 }
 
 QSGNode* TimelineQuickWaveformLayer::update(
@@ -171,7 +160,7 @@ QSGNode* TimelineQuickWaveformLayer::update(
     setScrollTranslation(chain.transform, scene.scrollX);
     const SceneRevisions& r = scene.revisions;
     if (root->waveStamp == r[RevisionWaveSlot] && root->viewportStamp == r[RevisionViewportSlot]
-        && root->sceneInputStamp == r[RevisionItemSlot] && sameRatio(root->devicePixelRatio, ratio))
+        && root->sceneInputStamp == r[RevisionItemSlot] && qFuzzyCompare(root->devicePixelRatio, ratio))
         return root;
     deleteChildNodes(chain.content);
     if (QSGGeometryNode* mesh = buildWaveformGeometryNode(scene, ratio))

@@ -109,28 +109,16 @@ struct StaticRun {
     void queryMomentsAscending(const MuriIntervalIndex& index, double lo, double hi)
     {
         hits.clear();
+        appendMomentsIn(index, lo, hi);
+        std::sort(hits.begin(), hits.end());
+    }
+
+    void appendMomentsIn(const MuriIntervalIndex& index, double lo, double hi)
+    {
         auto it = std::lower_bound(
             index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
         for (; it != index.cend() && it->from <= hi; ++it)
             hits.append(it->payload);
-        std::sort(hits.begin(), hits.end());
-    }
-
-    // The moments in [lo, hi] on the areas in `ruleAreas`, by index, as
-    // queryMomentsAscending finds them and leaves out those on other areas.
-    void queryAreaMoments(const std::vector<MuriIntervalIndex>& byArea, double lo, double hi)
-    {
-        hits.clear();
-        for (qint32 area : ruleAreas) {
-            if (std::size_t(area) >= byArea.size())
-                continue;
-            const MuriIntervalIndex& index = byArea[std::size_t(area)];
-            auto it = std::lower_bound(
-                index.cbegin(), index.cend(), lo, [](const MuriInterval& a, double t) { return a.from < t; });
-            for (; it != index.cend() && it->from <= hi; ++it)
-                hits.append(it->payload);
-        }
-        std::sort(hits.begin(), hits.end());
     }
 
     // Queries the simple notes or the star heads by moment.
@@ -141,6 +129,22 @@ struct StaticRun {
             queryMomentsAscending(index, lo, hi);
         else
             queryAscending(index, lo, hi);
+    }
+
+    // The same, with ordered moments, for the notes on the areas in `ruleAreas`
+    // only: the others are left out, as a slide's rule would pass them over.
+    void queryRuleMoments(bool heads, double lo, double hi)
+    {
+        if (!momentsOrdered) {
+            queryMoments(heads, lo, hi);
+            return;
+        }
+        const std::vector<MuriIntervalIndex>& byArea = heads ? headsByArea : tapsByArea;
+        hits.clear();
+        for (qint32 area : ruleAreas)
+            if (std::size_t(area) < byArea.size())
+                appendMomentsIn(byArea[std::size_t(area)], lo, hi);
+        std::sort(hits.begin(), hits.end());
     }
 
     void headPair(qsizetype slideIndex, const MuriStaticReferenceNotePtr& candidate, double candidateTime)
@@ -244,10 +248,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
     std::sort(ruleAreas.begin(), ruleAreas.end());
     ruleAreas.erase(std::unique(ruleAreas.begin(), ruleAreas.end()), ruleAreas.end());
 
-    if (momentsOrdered)
-        queryAreaMoments(tapsByArea, lo, hi);
-    else
-        queryMoments(false, lo, hi);
+    queryRuleMoments(false, lo, hi);
     for (qint32 c : std::as_const(hits)) {
         task::pollCancellation();
         const TimelineNoteMarker& note = notes.at(c);
@@ -257,10 +258,7 @@ void StaticRun::slideRule(qsizetype slideIndex)
         if (note.time + tolerance >= s.slideStartTime && note.time <= hi)
             apply([&] { return reference(c); }, area, note.time);
     }
-    if (momentsOrdered)
-        queryAreaMoments(headsByArea, lo, hi);
-    else
-        queryMoments(true, lo, hi);
+    queryRuleMoments(true, lo, hi);
     for (qint32 h : std::as_const(hits)) {
         task::pollCancellation();
         const MuriStarHead& head = starHeads.at(h);
