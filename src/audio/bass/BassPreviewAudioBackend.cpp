@@ -133,6 +133,12 @@ bool BassPreviewAudioBackend::schedulerActive() const
     return m_schedulerActive;
 }
 
+std::uint32_t BassPreviewAudioBackend::armedSync() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_armedSync;
+}
+
 double BassPreviewAudioBackend::trackGain() const
 {
     return m_trackSample != nullptr ? m_trackSample->gain : 0.0;

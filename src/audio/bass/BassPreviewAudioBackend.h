@@ -222,6 +222,8 @@ public:
     double masterBufferSeconds() const { return m_masterBufferSeconds; }
     std::uint32_t masterMixer() const { return m_masterMixer; }
     qint32 touchholdOwner() const { return m_touchholdOwner; }
+    // The one armed mixer sync, 0 none.
+    std::uint32_t armedSync() const;
     BassSample* sampleForKey(const QString& key) const;
     // The lock the mixing thread only try-locks; tests hold it to play a busy worker.
     QMutex& schedulerMutex() const { return m_mutex; }

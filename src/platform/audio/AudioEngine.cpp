@@ -58,6 +58,7 @@ struct Engine {
     std::mutex listerMutex;
     OutputDeviceLister lister;
     bool listerReplaced = false;
+    DeviceOpener opener; // under listerMutex
 };
 
 // Never destroyed: output threads left behind by a stalled sound server may
@@ -376,8 +377,18 @@ bool BASS_Init(int device, std::uint32_t freq, std::uint32_t flags)
         offline = device == 0 && e.noSoundMode == NoSoundMode::Offline;
         clock = e.noSoundClock;
     }
+    DeviceOpener opener;
+    {
+        const std::lock_guard lock(e.listerMutex);
+        opener = e.opener;
+    }
+    if (opener) {
+        const int code = opener(std::uint32_t(device), id);
+        if (code != kErrorOk)
+            return fail(code, false);
+    }
     std::unique_ptr<Output> output;
-    if (device > 0) {
+    if (device > 0 && !opener) {
         output = QtSinkOutput::open(id, std::uint32_t(device), generation, freq);
         if (!output)
             return fail(kErrorOutputStart, false);
@@ -1086,6 +1097,13 @@ void setOutputDeviceLister(OutputDeviceLister lister)
     const std::lock_guard lock(e.listerMutex);
     e.lister = std::move(lister);
     e.listerReplaced = true;
+}
+
+void setDeviceOpener(DeviceOpener opener)
+{
+    Engine& e = engine();
+    const std::lock_guard lock(e.listerMutex);
+    e.opener = std::move(opener);
 }
 
 QList<OutputDeviceDescription> listOutputDevices()

@@ -228,6 +228,13 @@ void setOutputDeviceLister(OutputDeviceLister lister);
 // The outputs the lister reports now.
 QList<OutputDeviceDescription> listOutputDevices();
 
+// Decides how BASS_Init opens a device: 0 opens it (a sound output then plays
+// into nothing, without a Qt sink), any other value is the error code the call
+// fails with. A null opener restores the normal opening. Tests use it to start
+// outputs that do not exist and to make a start fail.
+using DeviceOpener = std::function<int(std::uint32_t device, const QByteArray& id)>;
+void setDeviceOpener(DeviceOpener opener);
+
 // How the no-sound device advances: in real time on a ticker thread of its own
 // (on `clock`, the system's steady clock when null), or only through
 // renderOffline on the caller's thread. Read when device 0 is initialised.

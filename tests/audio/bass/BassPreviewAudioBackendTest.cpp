@@ -1,3 +1,5 @@
+#include "OfflineBackend.h"
+
 #include "audio/bass/BassPreviewAudioBackend.h"
 
 #include "common/Logging.h"
@@ -29,133 +31,7 @@ using vorlane::test::ScopedEnv;
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double F = 1.0 / 60.0;
-
-// The effect files of the sound table, each a one-sample impulse at its start.
-const char* const kEffectFiles[] = { "answer.wav", "tap_perfect.wav", "break_tap.wav", "slide.wav", "break.wav",
-    "slide_break_start.wav", "slide_break_slide.wav", "tap_ex.wav", "touch.wav", "touch_hanabi.wav", "clock.wav",
-    "touch_Hold_riser.wav" };
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The audio channel, switched on while it lives.
-class AudioLogTail : public vorlane::test::LogTail {
-public:
-    AudioLogTail()
-        : LogTail(vorlane::logging::LogChannel::Audio)
-    {
-        vorlane::logging::LogSwitches::audioDebugOutput = true;
-    }
-    ~AudioLogTail() { vorlane::logging::LogSwitches::audioDebugOutput = false; }
-};
-
-// The key=value fields of a line, in order.
-QList<QPair<QString, QString>> fields(const QString& line)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0)
-            out.push_back({ part.left(eq), part.mid(eq + 1) });
-    }
-    return out;
-}
-
-TimelineNoteMarker tap(double time)
-{
-    TimelineNoteMarker n;
-    n.kind = QStringLiteral("tap");
-    n.time = time;
-    return n;
-}
-
-// A backend on the offline no-sound device, with impulse effects and a chart
-// folder whose track the test writes.
-struct OfflineBackend : ::testing::Test {
-    QTemporaryDir dir;
-    std::optional<ScopedEnv> sfxEnv;
-    std::optional<ScopedEnv> modeEnv;
-    std::unique_ptr<BassPreviewAudioBackend> backend;
-    PreviewAudioSettings levels;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        setOutputDeviceLister([] { return QList<OutputDeviceDescription>(); });
-        setNoSoundMode(NoSoundMode::Offline);
-        QDir(dir.path()).mkpath(QStringLiteral("sfx"));
-        QDir(dir.path()).mkpath(QStringLiteral("chart"));
-        const QByteArray impulse = vorlane::test::pcm16WaveBytes(vorlane::test::impulseSamples(4800, 0, 0.5f), 1, kRate);
-        for (const char* name : kEffectFiles)
-            ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sfx/")) + QLatin1String(name), impulse));
-        sfxEnv.emplace("VORLANE_PREVIEW_SFX_DIR", dir.filePath(QStringLiteral("sfx")).toUtf8());
-        modeEnv.emplace("VORLANE_BASS_BGM_RATE_MODE", QByteArray("rate_transpose"));
-        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("chart/maidata.txt")), QByteArray("&title=t\n")));
-        levels.global_volume = 1.0;
-        for (double PreviewAudioSettings::*v : { &PreviewAudioSettings::track_volume,
-                 &PreviewAudioSettings::answer_volume, &PreviewAudioSettings::tap_volume,
-                 &PreviewAudioSettings::break_volume, &PreviewAudioSettings::ex_volume })
-            levels.*v = 1.0;
-    }
-
-    void TearDown() override
-    {
-        backend.reset();
-        setNoSoundMode(NoSoundMode::RealTime);
-        setOutputDeviceLister(nullptr);
-    }
-
-    // Loads the backend with a track of these mono samples (none: no track file).
-    void load(const std::optional<std::vector<float>>& track)
-    {
-        if (track) {
-            ASSERT_TRUE(writeFile(
-                dir.filePath(QStringLiteral("chart/track.wav")), vorlane::test::floatWaveBytes(*track, 1, kRate)));
-        }
-        backend = std::make_unique<BassPreviewAudioBackend>();
-        backend->setChartPath(dir.filePath(QStringLiteral("chart/maidata.txt")));
-        backend->reloadAssets(levels);
-        ASSERT_TRUE(backend->isReady());
-    }
-
-    std::vector<float> render(double seconds)
-    {
-        const auto frames = std::uint32_t(std::llround(seconds * kRate));
-        std::vector<float> out(size_t(frames) * 2);
-        for (std::uint32_t done = 0; done < frames;) {
-            const std::uint32_t count = std::min<std::uint32_t>(480, frames - done);
-            EXPECT_EQ(renderOffline(out.data() + size_t(done) * 2, count), count);
-            done += count;
-        }
-        return out;
-    }
-
-    // Frames whose left sample rises above the threshold after a quiet frame.
-    static std::vector<int> onsets(const std::vector<float>& stereo, float threshold = 0.05f)
-    {
-        std::vector<int> frames;
-        bool quiet = true;
-        for (size_t i = 0; i < stereo.size() / 2; ++i) {
-            const bool loud = std::abs(stereo[2 * i]) > threshold;
-            if (loud && quiet)
-                frames.push_back(int(i));
-            quiet = !loud;
-        }
-        return frames;
-    }
-
-    void start(double second, bool resume, double rate)
-    {
-        backend->setBackgroundTrackPlaybackRate(rate);
-        backend->preparePreviewPlaybackTransaction(second, resume, rate);
-        backend->commitPreparedPreviewPlayback();
-    }
-};
+using namespace vorlane::test::offline_backend;
 
 // With no output listed the engine still runs, on the no-sound device, and
 // says that nothing is heard.
@@ -311,15 +187,6 @@ TEST_F(OfflineBackend, AnAuditionNeverStartsTheChartsHitSounds)
     const std::vector<int> heard = onsets(render(0.6));
     EXPECT_EQ(heard.size(), 1u) << "only the auditioned sound";
     EXPECT_FALSE(backend->schedulerActive());
-}
-
-TimelineNoteMarker touchHold(double time, double end)
-{
-    TimelineNoteMarker n;
-    n.kind = QStringLiteral("touch_hold");
-    n.time = time;
-    n.endTime = end;
-    return n;
 }
 
 TEST_F(OfflineBackend, TheTouchHoldVoiceBelongsToTheLatestSpanCoveringTheSecond)
