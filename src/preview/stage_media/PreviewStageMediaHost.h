@@ -57,6 +57,12 @@ public:
     // The steady clock (nanoseconds) the pacing references are taken on; it must be the
     // player's own. The default is the media kit's steady clock.
     void setPacingClock(std::function<qint64()> nowNs) { m_pacingClock = std::move(nowNs); }
+    // Starts one single-shot timer of the memory telemetry, whose `fire` must not run once the
+    // host is gone. The default is a timer with the host as context; tests fire them by hand.
+    using TelemetryTimerStarter = std::function<void(int delayMs, std::function<void()> fire)>;
+    void setTelemetryTimerStarter(TelemetryTimerStarter starter) { m_telemetryTimerStarter = std::move(starter); }
+    // The telemetry's time base in milliseconds; the default is the host's clock since construction.
+    void setTelemetryClock(std::function<qint64()> nowMs) { m_telemetryClock = std::move(nowMs); }
 
     // Binding and layout.
     void setChartPath(const QString& chartPath, const QString& mediaOverride) override;
@@ -212,6 +218,7 @@ private:
 
     // Memory telemetry, in debug mode only.
     vorlane::preview::stage_media::PvMemorySnapshot pvSnapshot(bool withMemory) const;
+    void startTelemetryTimer(int delayMs, std::function<void()> fire);
     void logPvRecords(const QList<vorlane::preview::stage_media::PvMemoryRecord>& records);
     void recordPvEvent(vorlane::preview::stage_media::PvMemoryEvent event);
     void recordPvSourceLoad();
@@ -229,6 +236,8 @@ private:
 
     PlayerFactory m_playerFactory;
     std::function<qint64()> m_pacingClock;
+    TelemetryTimerStarter m_telemetryTimerStarter;
+    std::function<qint64()> m_telemetryClock;
 
     // Media selection.
     MediaKind m_mediaKind = MediaKind::None;

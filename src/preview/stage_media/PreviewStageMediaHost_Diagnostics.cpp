@@ -380,7 +380,10 @@ PvMemoryFigures processMemory()
 PvMemorySnapshot PreviewStageMediaHost::pvSnapshot(bool withMemory) const
 {
     PvMemorySnapshot snapshot;
-    snapshot.nowMs = m_hostClock.isValid() ? m_hostClock.elapsed() : 0;
+    if (m_telemetryClock)
+        snapshot.nowMs = m_telemetryClock();
+    else
+        snapshot.nowMs = m_hostClock.isValid() ? m_hostClock.elapsed() : 0;
     snapshot.mediaVisible = m_mediaVisible;
     snapshot.playbackState = m_playing ? QStringLiteral("playing") : QStringLiteral("paused");
     snapshot.mediaStatus = m_mediaKind == MediaKind::Video ? QStringLiteral("video") : QStringLiteral("none");
@@ -390,6 +393,14 @@ PvMemorySnapshot PreviewStageMediaHost::pvSnapshot(bool withMemory) const
     if (withMemory)
         snapshot.memory = processMemory();
     return snapshot;
+}
+
+void PreviewStageMediaHost::startTelemetryTimer(int delayMs, std::function<void()> fire)
+{
+    if (m_telemetryTimerStarter)
+        m_telemetryTimerStarter(delayMs, std::move(fire));
+    else
+        QTimer::singleShot(delayMs, this, std::move(fire));
 }
 
 void PreviewStageMediaHost::logPvRecords(const QList<PvMemoryRecord>& records)
@@ -428,7 +439,7 @@ void PreviewStageMediaHost::recordPvClear()
             continue;
         const quint64 epoch = record.clearEpoch;
         for (int delay : { 3000, 15000 }) {
-            QTimer::singleShot(delay, this, [this, epoch, delay] {
+            startTelemetryTimer(delay, [this, epoch, delay] {
                 if (debugMode())
                     logPvRecords(m_pvMemoryTracker.onPostClearTimer(epoch, delay, pvSnapshot(true).memory));
             });
@@ -464,7 +475,7 @@ void PreviewStageMediaHost::armPvSample()
         return;
     m_pvSampleScheduled = true;
     const quint64 generation = m_pvSampleGeneration;
-    QTimer::singleShot(5000, this, [this, generation] {
+    startTelemetryTimer(5000, [this, generation] {
         if (generation != m_pvSampleGeneration)
             return;
         m_pvSampleScheduled = false;

@@ -71,6 +71,37 @@ TEST(PvMemoryTracker, SwitchingVideosSummarisesTheOldSourceBeforeTheNewOneAndIts
     EXPECT_TRUE(tracker.onPostClearTimer(1, 15000, {}).isEmpty());
 }
 
+// Each figure's peak keeps a known value that the new one does not exceed,
+// ignores an unknown new value, and takes the new one over an unknown peak.
+TEST(PvMemoryTracker, EachPeakFigureKeepsItsLargestKnownValue)
+{
+    const struct {
+        qint64 first;
+        qint64 next;
+        qint64 peak;
+    } cases[] = { { 100, 50, 100 }, { 100, 100, 100 }, { 100, 150, 150 }, { 100, -1, 100 }, { -1, 70, 70 },
+        { -1, -1, -1 }, { 0, 5, 5 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.next);
+        PvMemoryTracker tracker;
+        PvMemorySnapshot load = at(0);
+        load.memory = { c.first, c.first, c.first, c.first };
+        tracker.onSourceLoad(load);
+        PvMemorySnapshot later = at(5000);
+        // Only one figure moves at a time, so a mix-up between the four shows.
+        later.memory = { c.next, c.first, c.first, c.first };
+        const PvMemoryRecord sample = tracker.onPeriodic(later).first();
+        EXPECT_EQ(sample.source.peakMemory.resident, c.peak);
+        EXPECT_EQ(sample.source.peakMemory.footprint, c.first);
+        EXPECT_EQ(sample.source.lastMemory.resident, c.next);
+        EXPECT_EQ(sample.source.firstMemory.resident, c.first);
+        later.memory = { c.first, c.first, c.first, c.next };
+        const PvMemoryRecord cleared = tracker.onClear(later).last();
+        EXPECT_EQ(cleared.source.peakMemory.compressed, c.peak);
+        EXPECT_EQ(cleared.source.peakMemory.resident, c.peak) << "kept from the sample before";
+    }
+}
+
 TEST(PvMemoryTracker, TheLineSanitisesItsWordsAndPrintsUnknownMemoryAsMinusOne)
 {
     const struct {

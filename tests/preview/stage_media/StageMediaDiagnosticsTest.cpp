@@ -2,7 +2,11 @@
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
+#include <QList>
+#include <QStringList>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,143 @@ TEST(StageMediaDiagnostics, MemoryTelemetryIsWrittenOnlyInDebugMode)
         EXPECT_TRUE(lines.at(3).contains(QStringLiteral("reason=clear_after ")));
         EXPECT_TRUE(lines.at(3).contains(QStringLiteral(" clear_epoch=1 snapshot=1 ")));
     }
+}
+
+// The telemetry's timers, collected instead of started, and fired by the test.
+struct TelemetryTimers {
+    struct Timer {
+        int delayMs = 0;
+        std::function<void()> fire;
+    };
+    QList<Timer> pending;
+    qint64 nowMs = 0;
+
+    void install(PreviewStageMediaHost& host)
+    {
+        host.setTelemetryTimerStarter([this](int delayMs, std::function<void()> fire) {
+            pending.append({ delayMs, std::move(fire) });
+        });
+        host.setTelemetryClock([this] { return nowMs; });
+    }
+    QList<int> delays() const
+    {
+        QList<int> out;
+        for (const Timer& timer : pending)
+            out << timer.delayMs;
+        return out;
+    }
+    // Fires the oldest pending timer of this delay (which may start new ones).
+    bool fire(int delayMs)
+    {
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending.at(i).delayMs == delayMs) {
+                const std::function<void()> fire = pending.takeAt(i).fire;
+                fire();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The reason and the fields of a line that a test reads.
+QString brief(const QString& line)
+{
+    QStringList kept;
+    for (const QString& part : line.split(u' ')) {
+        if (part.startsWith(QStringLiteral("action=")) || part.startsWith(QStringLiteral("reason="))
+            || part.startsWith(QStringLiteral("pv_memory_source_id="))
+            || part.startsWith(QStringLiteral("clear_epoch=")) || part.startsWith(QStringLiteral("source_elapsed_ms="))
+            || part.startsWith(QStringLiteral("no_media_after_clear=")))
+            kept << part;
+    }
+    return kept.join(u' ');
+}
+
+// Every five seconds of a loaded video one sample; after a clear one sample
+// at three and one at fifteen seconds and then the summary; a timer of an
+// earlier clear, or a sample timer from before the clear, writes nothing.
+TEST(StageMediaDiagnostics, TheTelemetryTimersSampleALoadedVideoAndTheSecondsAfterItsClear)
+{
+    Switches switches(true, true);
+    LogTail tail(LogChannel::PvMemory);
+    TelemetryTimers timers;
+    StageMediaFixture f;
+    timers.install(*f.host);
+    timers.nowMs = 100;
+    f.loadVideo();
+    EXPECT_EQ(timers.delays(), QList<int> { 5000 });
+    timers.nowMs = 5100;
+    ASSERT_TRUE(timers.fire(5000));
+    EXPECT_EQ(timers.delays(), QList<int> { 5000 }) << "armed again";
+    timers.nowMs = 10100;
+    ASSERT_TRUE(timers.fire(5000));
+
+    timers.nowMs = 12000;
+    f.host->setChartPath(QString(), QString());
+    EXPECT_EQ(timers.delays(), (QList<int> { 5000, 3000, 15000 }));
+    ASSERT_TRUE(timers.fire(5000)) << "the sample timer from before the clear";
+    f.player->report(QAVAbstractPlayer::LoadedMedia);
+    f.player->report(QAVAbstractPlayer::NoMedia);
+    f.player->report(QAVAbstractPlayer::LoadedMedia);
+    f.player->report(QAVAbstractPlayer::NoMedia);
+    ASSERT_TRUE(timers.fire(3000));
+    ASSERT_TRUE(timers.fire(15000));
+    EXPECT_TRUE(timers.pending.isEmpty());
+
+    // A second video cleared after the first: the first clear's late timers say nothing.
+    f.writeVideo(QStringLiteral("second.mp4"));
+    f.host->setChartPath(f.chart(), QStringLiteral("second.mp4"));
+    f.host->setChartPath(QString(), QString());
+    const QList<TelemetryTimers::Timer> secondClear = timers.pending;
+    timers.pending.clear();
+    f.writeVideo(QStringLiteral("third.mp4"));
+    f.host->setChartPath(f.chart(), QStringLiteral("third.mp4"));
+    f.host->setChartPath(QString(), QString());
+    for (const TelemetryTimers::Timer& timer : secondClear)
+        timer.fire();
+    ASSERT_TRUE(timers.fire(3000));
+
+    QStringList lines;
+    for (const QString& line : tail.lines(QStringLiteral("action=")))
+        lines << brief(line);
+    EXPECT_EQ(lines,
+        (QStringList {
+            QStringLiteral("action=boundary reason=source_load pv_memory_source_id=1 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=sample reason=periodic pv_memory_source_id=1 clear_epoch=0 no_media_after_clear=0 "
+                           "source_elapsed_ms=5000"),
+            QStringLiteral("action=sample reason=periodic pv_memory_source_id=1 clear_epoch=0 no_media_after_clear=0 "
+                           "source_elapsed_ms=10000"),
+            QStringLiteral("action=boundary reason=clear_before pv_memory_source_id=1 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=11900"),
+            QStringLiteral("action=boundary reason=clear_after pv_memory_source_id=1 clear_epoch=1 "
+                           "no_media_after_clear=0 source_elapsed_ms=11900"),
+            QStringLiteral("action=boundary reason=no_media pv_memory_source_id=1 clear_epoch=1 no_media_after_clear=1 "
+                           "source_elapsed_ms=11900"),
+            QStringLiteral("action=boundary reason=post_clear_3s pv_memory_source_id=1 clear_epoch=1 "
+                           "no_media_after_clear=1 source_elapsed_ms=11900"),
+            QStringLiteral("action=boundary reason=post_clear_15s pv_memory_source_id=1 clear_epoch=1 "
+                           "no_media_after_clear=1 source_elapsed_ms=11900"),
+            QStringLiteral("action=summary reason=clear pv_memory_source_id=1 clear_epoch=1 no_media_after_clear=1 "
+                           "source_elapsed_ms=11900"),
+            QStringLiteral("action=boundary reason=source_load pv_memory_source_id=2 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=clear_before pv_memory_source_id=2 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=clear_after pv_memory_source_id=2 clear_epoch=2 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=summary reason=clear pv_memory_source_id=2 clear_epoch=2 no_media_after_clear=0 "
+                           "source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=source_load pv_memory_source_id=3 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=clear_before pv_memory_source_id=3 clear_epoch=0 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=clear_after pv_memory_source_id=3 clear_epoch=3 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+            QStringLiteral("action=boundary reason=post_clear_3s pv_memory_source_id=3 clear_epoch=3 "
+                           "no_media_after_clear=0 source_elapsed_ms=0"),
+        }));
 }
 
 // Releasing the decoder tells the release first and the released source's
