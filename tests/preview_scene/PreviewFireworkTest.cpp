@@ -3,6 +3,7 @@
 #include "preview/quick_scene/PreviewFireworkFrame.h"
 #include "preview/quick_scene/PreviewModernFirework.h"
 #include "preview/quick_scene/PreviewStandardFireworkEffect.h"
+#include "preview/quick_scene/PreviewStandardFireworkNode.h"
 
 #include "NoteLayerFixtures.h"
 
@@ -13,6 +14,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QQuickWindow>
+
+#include <memory>
 
 #include <cmath>
 
@@ -355,4 +359,53 @@ TEST(ModernFirework, StarsGlowAndFlags)
     frame.warmUp = true;
     frame.drawFallbackColorBall = true;
     EXPECT_EQ(modernFireworkRenderFlags(frame, false), 1 | 4 | 16 | 32);
+}
+
+// The burst belongs to its key (effect, firework second, seed): a later frame of
+// the same firework, or the same firework again after a seek back, draws the
+// burst already made, and any change of the key makes a new one.
+TEST(StandardFireworkNode, TheBurstIsKeptForItsKeyAndReusedAfterASeekBack)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
+    QQuickWindow window;
+    Fireworks f;
+    f.state.notes = { fireworkTouch(10.0, "B3") };
+    f.state.effectTextures.standardFirework.effect = ourEffect();
+    ASSERT_TRUE(f.state.effectTextures.standardFirework.effect);
+    const auto draw = [&](QSGNode* previous, double t) {
+        return updateStandardFireworkNode(previous, f.state, f.at(t), f.square, &window, nullptr);
+    };
+    const auto vertices = [](const StandardFireworkNode& node) {
+        int count = 0;
+        for (const auto& batch : node.batches)
+            count += batch->geometry.vertexCount();
+        return count;
+    };
+
+    std::unique_ptr<QSGNode> root(draw(nullptr, 10.2));
+    auto* node = dynamic_cast<StandardFireworkNode*>(root.get());
+    ASSERT_NE(node, nullptr);
+    const auto first = node->burst;
+    ASSERT_TRUE(first) << "the first frame always spawns";
+    const int early = vertices(*node);
+    EXPECT_GT(early, 0);
+
+    EXPECT_EQ(draw(node, 10.9), node) << "the node is reused";
+    EXPECT_EQ(node->burst, first) << "a later frame of the same firework";
+    EXPECT_EQ(draw(node, 10.2), node);
+    EXPECT_EQ(node->burst, first) << "seen again after a seek back";
+    EXPECT_EQ(vertices(*node), early) << "and drawn as the first time";
+
+    f.state.notes = { fireworkTouch(10.0, "B4") }; // another seed
+    draw(node, 10.2);
+    EXPECT_NE(node->burst, first);
+    const auto second = node->burst;
+    f.state.notes = { fireworkTouch(12.0, "B4") }; // another second
+    draw(node, 12.2);
+    EXPECT_NE(node->burst, second);
+    const auto third = node->burst;
+    f.state.effectTextures.standardFirework.effect = ourEffect(); // another effect object
+    draw(node, 12.2);
+    EXPECT_NE(node->burst, third);
 }

@@ -2,6 +2,7 @@
 // the arrow bookkeeping the track layer erases by.
 #include "preview/quick_scene/PreviewLayerActiveSet.h"
 #include "preview/quick_scene/PreviewPreparedScene.h"
+#include "preview/quick_scene/PreviewSceneTextureCache.h"
 #include "preview/quick_scene/PreviewSlideArrows.h"
 #include "preview/quick_scene/PreviewSlideMotionLayer.h"
 #include "preview/quick_scene/PreviewTouchHoldLayer.h"
@@ -13,10 +14,13 @@
 #include "core/chart/analysis/NoteKeys.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -444,6 +448,57 @@ TEST(TrackLayer, EraseByAreaAndJudgedTracks)
     EXPECT_TRUE(layers.tracks(11.0).isEmpty());
 }
 
+// Erasing by area on a slide: a segment's arrows go group by group as its
+// travel passes each group's share of the critical part, a group counting
+// only its visible arrows, and a later segment starts from all of the ones before.
+TEST(TrackLayer, EraseByAreaTakesASlidesArrowsGroupByGroup)
+{
+    Layers layers;
+    layers.state.validationOverlayOptions.muriRenderMode = 2;
+    TimelineNoteMarker plain = trackedSlide(); // one segment of two groups of five, travelling 10.5 to 11.5
+    TimelineNoteMarker critical = plain;
+    critical.editSlide().editShape().segmentCriticalProportions = { 0.8 };
+    TimelineNoteMarker cut = plain;
+    cut.editSlide().editShape().segmentTrackThresholds = { { 0.0, 0.5 } };
+    cut.editSlide().editShape().segmentTrackCheckpoints = { { { 0.2 }, {} } };
+    cut.editSlide().editShape().segmentTrackCutIndices = { { { 3 }, {} } };
+    TimelineNoteMarker chain = plain; // two segments of two groups of five, 10.5 to 11.0 and 11.0 to 11.5
+    chain.editSlide().segmentStartTimes = { 10.5, 11.0 };
+    chain.editSlide().segmentDurations = { 0.5, 0.5 };
+    chain.editSlide().editShape().segmentSamplePoints
+        = { plain.slide().shape().segmentSamplePoints[0], plain.slide().shape().segmentSamplePoints[0] };
+    chain.editSlide().editShape().segmentSampleAngles
+        = { plain.slide().shape().segmentSampleAngles[0], plain.slide().shape().segmentSampleAngles[0] };
+    chain.editSlide().editShape().segmentArrowPoints = { arrowGroups(2, 5), arrowGroups(2, 5) };
+    const struct {
+        const char* name;
+        const TimelineNoteMarker* note;
+        double t;
+        int drawn;
+    } cases[] = {
+        { "waiting", &plain, 10.45, 10 },
+        { "short of the first group's share", &plain, 10.99, 10 },
+        { "half way", &plain, 11.0, 5 },
+        { "the last group stays to the end", &plain, 11.49, 5 },
+        { "critical part of 0.8, short", &critical, 10.89, 10 },
+        { "critical part of 0.8, reached", &critical, 10.9, 5 },
+        { "a cut leaves three visible arrows in the first group", &cut, 11.0, 7 },
+        { "first segment half way", &chain, 10.8, 15 },
+        { "second segment begun", &chain, 11.1, 10 },
+        { "second segment half way", &chain, 11.3, 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layers.state.notes = { *c.note };
+        const QList<SpritePrimitive> list = layers.tracks(c.t);
+        EXPECT_EQ(list.size(), c.drawn);
+        if (c.drawn == 5) {
+            for (const SpritePrimitive& arrow : list)
+                EXPECT_GE(arrow.centerX, 270.0 + 40.0 - 100.0 - 1e-9) << "only the far group is left";
+        }
+    }
+}
+
 TEST(TrackLayer, JudgedWifiWaitsForTheCentre)
 {
     Layers layers;
@@ -521,6 +576,92 @@ TEST(TouchHoldLayer, CornersPointAndProgressRing)
     out = layers.holds(11.0);
     EXPECT_TRUE(out.sprites.isEmpty());
     EXPECT_TRUE(out.arcs.isEmpty());
+}
+
+// A mine touch hold takes the mine images only while mines are shown; with
+// them off it is drawn as the hold it would otherwise be.
+TEST(TouchHoldLayer, MineImagesOnlyWhileMinesAreShown)
+{
+    Layers layers;
+    NoteTextures& set = layers.state.noteTextures;
+    int tag = 150;
+    for (QImage* image : { &set.touchHold0Mine, &set.touchHold1Mine, &set.touchHold2Mine, &set.touchHold3Mine,
+             &set.touchHoldBorderMine })
+        *image = tagged(120, 120, tag++);
+    TimelineNoteMarker hold = touch("B3", 10.0);
+    hold.kind = QStringLiteral("touch_hold");
+    hold.endTime = 12.0;
+    hold.mine = true;
+    const struct {
+        bool minesShown;
+        bool isBreak;
+        const QImage* corner3;
+        const QImage* corner0;
+        const QImage* point;
+        const QImage* ring;
+    } cases[] = {
+        { true, false, &set.touchHold3Mine, &set.touchHold0Mine, &set.touchPointMine, &set.touchHoldBorderMine },
+        { true, true, &set.touchHold3Mine, &set.touchHold0Mine, &set.touchPointMine, &set.touchHoldBorderMine },
+        { false, false, &set.touchHold3, &set.touchHold0, &set.touchPoint, &set.touchHoldBorder },
+        { false, true, &set.touchHold3Break, &set.touchHold0Break, &set.touchPointBreak, &set.touchHoldBorderBreak },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mines " << c.minesShown << " break " << c.isBreak);
+        layers.state.mineNotesEnabled = c.minesShown;
+        hold.isBreak = c.isBreak;
+        layers.state.notes = { hold };
+        const TouchHoldPrimitives out = layers.holds(11.0);
+        ASSERT_EQ(out.sprites.size(), 5);
+        EXPECT_EQ(out.sprites[0].image, c.corner3);
+        EXPECT_EQ(out.sprites[3].image, c.corner0);
+        EXPECT_EQ(out.sprites[4].image, c.point);
+        ASSERT_EQ(out.arcs.size(), 1);
+        EXPECT_EQ(out.arcs[0].image, c.ring);
+    }
+}
+
+// The layer's node: a root with the ring below and the pieces above while a
+// hold shows, and no node once nothing does.
+TEST(TouchHoldLayer, TheLayerNodeHoldsRingAndPiecesAndGoesWhenNothingShows)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
+    QQuickWindow window;
+    window.resize(64, 64);
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    ASSERT_TRUE(swapped.count() > 0 || swapped.wait(vorlane::test::loadScaledMs(10000)));
+    PreviewSceneTextureCache cache(&window);
+
+    Layers layers;
+    TimelineNoteMarker hold = touch("B3", 10.0);
+    hold.kind = QStringLiteral("touch_hold");
+    hold.endTime = 12.0;
+    layers.state.notes = { hold };
+    const QSize size(540, 540);
+    layers.state.playheadSeconds = 11.0;
+    QSGNode* node = buildTouchHoldLayerNode(nullptr, layers.state, nullptr, nullptr, size, &window, &cache);
+    auto* root = dynamic_cast<PreviewQuickTouchHoldRootNode*>(node);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->firstChild(), root->arcContainer) << "the ring is drawn below";
+    EXPECT_EQ(root->lastChild(), root->spriteContainer);
+    EXPECT_EQ(root->arcContainer->childCount(), 1);
+    EXPECT_EQ(root->spriteContainer->childCount(), 1);
+
+    layers.state.playheadSeconds = 9.5;
+    EXPECT_EQ(buildTouchHoldLayerNode(root, layers.state, nullptr, nullptr, size, &window, &cache), root)
+        << "approaching: pieces without a ring";
+    EXPECT_EQ(root->arcContainer->childCount(), 0);
+    EXPECT_EQ(root->spriteContainer->childCount(), 1);
+
+    layers.state.playheadSeconds = 12.5;
+    EXPECT_EQ(buildTouchHoldLayerNode(root, layers.state, nullptr, nullptr, size, &window, &cache), nullptr)
+        << "the caller removes the root it passed in";
+    EXPECT_EQ(root->spriteContainer->childCount(), 0);
+    delete root;
+    EXPECT_EQ(buildTouchHoldLayerNode(nullptr, layers.state, nullptr, nullptr, size, &window, &cache), nullptr)
+        << "a root made for nothing is not handed out";
 }
 
 TEST(TouchJudgeLayer, FlashAndSparkRings)

@@ -122,6 +122,40 @@ TEST(SpriteAtlas, ShelvesAndBorders)
     EXPECT_EQ(refused.atlasRects.value(widest.cacheKey()), QRect(8, 74, 2032, 4)) << "a shelf of its own";
 }
 
+// A packing taller than 2048 pixels gives up: the atlas in use and its table
+// stay as they were; one pixel less per image and the same list packs.
+TEST(SpriteAtlas, APackingTallerThanTheAtlasKeepsTheCurrentAtlasAndItsTable)
+{
+    const QImage a = filled(30, 20, 0xffff0000);
+    const QImage b = filled(40, 20, 0xff00ff00);
+    const struct {
+        int height;
+        bool packs;
+    } cases[] = { { 667, false }, { 666, true } }; // three shelves of height + 16: 2049 or 2046 rows
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        PreviewQuickSpriteBatchRootNode root;
+        updateSpriteAtlas(&root, alternating({ &a, &b }, 512));
+        ASSERT_FALSE(root.atlasImage.isNull());
+        const qint64 atlas = root.atlasImage.cacheKey();
+        const QHash<qint64, QRect> table = root.atlasRects;
+
+        // Each 1100 pixels wide, so no two share a shelf.
+        const QImage tall[3] = { filled(1100, c.height, 0xff101010), filled(1100, c.height, 0xff202020),
+            filled(1100, c.height, 0xff303030) };
+        updateSpriteAtlas(&root, alternating({ &a, &tall[0], &b, &tall[1], &tall[2] }, 600));
+        if (c.packs) {
+            EXPECT_NE(root.atlasImage.cacheKey(), atlas);
+            EXPECT_EQ(root.atlasImage.height(), 3 * (c.height + 16));
+            EXPECT_EQ(root.atlasRects.size(), 5);
+        } else {
+            EXPECT_EQ(root.atlasImage.cacheKey(), atlas) << "the atlas in use stays";
+            EXPECT_EQ(root.atlasRects, table) << "and so does its table";
+            EXPECT_FALSE(root.atlasRects.contains(tall[0].cacheKey()));
+        }
+    }
+}
+
 TEST(SpriteAtlas, RepetitionSearch)
 {
     const QImage a = filled(4, 4, 0xffff0000);

@@ -219,7 +219,6 @@ void StandardFireworkNode::update(
         burstSeconds = frame.fireworkSeconds;
         burstSeed = frame.seed;
         burst = effect ? spawnStandardFireworkBurst(*effect, frame.seed) : nullptr;
-        ++spawnCount;
     }
     const QList<PreviewStandardFireworkSprite> sprites
         = burst ? updateStandardFireworkParticles(*burst, frame.animationSeconds) : QList<PreviewStandardFireworkSprite>();

@@ -73,7 +73,6 @@ public:
     std::shared_ptr<PreviewStandardFireworkBurst::Data> burst;
     double burstSeconds;
     quint32 burstSeed = 0;
-    int spawnCount = 0; // bursts spawned by this node
 };
 
 // The layer's node for an active standard-style frame; null without an effect.
