@@ -378,18 +378,23 @@ void drawHoldBar(QSGNode* parent, TimelineSingleTextureBatch& batch, const Scene
             atlas.tailCap.texture, QRectF(QPointF(hold.endX, y), atlas.tailCap.logicalSize), atlas.tailCap.sourceRect);
         return;
     }
-    // No atlas: a line through the lane with the note picture at both ends.
+    drawHoldBarFallback(parent, batch, hold, *textures, s, ratio);
+}
+
+void drawHoldBarFallback(QSGNode* parent, TimelineSingleTextureBatch& batch, const SceneHoldBar& hold,
+    TimelineQuickTextureCache& textures, double s, double ratio)
+{
     batch.flush();
     const double middle = hold.laneTop + hold.laneHeight / 2.0;
     parent->appendChildNode(makeLineNode(
         SceneLine { double(hold.startX), middle, double(hold.endX), middle, hold.fallbackColor, hold.fallbackWidth }));
-    const QSize p = textures->noteLogicalSize(hold.sprite, s);
-    QSGTexture* texture = p.isValid() ? textures->noteTexture(hold.sprite, p, 0, 0.0) : nullptr;
+    const QSize p = textures.noteLogicalSize(hold.sprite, s);
+    QSGTexture* texture = p.isValid() ? textures.noteTexture(hold.sprite, p, 0, 0.0) : nullptr;
     if (texture == nullptr)
         return;
     const double y = snapped((hold.laneHeight - p.height()) / 2.0 + hold.laneTop, ratio);
     for (const int x : { hold.startX, hold.endX })
-        batch.addFullQuad(texture, QRectF(x - p.width() / 2, y, p.width(), p.height()));
+        batch.addFullQuad(texture, QRectF(x - p.width() / 2.0, y, p.width(), p.height()));
 }
 
 // Marker dots --------------------------------------------------------------------------

@@ -128,6 +128,10 @@ QSGNode* makeTriangleNode(const SceneTriangle& triangle);
 // both ends.
 void drawHoldBar(QSGNode* parent, TimelineSingleTextureBatch& batch, const SceneHoldBar& hold,
     TimelineQuickTextureCache* textures, double devicePixelRatio);
+// The hold bar drawn without an atlas: the batch flushed, a line through the
+// lane's middle, and the note picture (at the hold scale) centred on both ends.
+void drawHoldBarFallback(QSGNode* parent, TimelineSingleTextureBatch& batch, const SceneHoldBar& hold,
+    TimelineQuickTextureCache& textures, double holdScale, double devicePixelRatio);
 
 // The picture of one marker dot (ellipse, diamond or rounded rectangle) at
 // its logical size rounded up; the caller makes the texture.

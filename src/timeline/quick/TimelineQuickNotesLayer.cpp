@@ -14,27 +14,6 @@ namespace vorlane::timeline {
 
 namespace {
 
-// A sprite's quad: the turned bounding box of its logical size, centred on
-// its device-pixel-snapped centre.
-void addSprite(
-    TimelineTextureBatch& batch, TimelineQuickTextureCache& textures, const SceneSprite& sprite, double ratio)
-{
-    const QSize size = textures.noteLogicalSize(sprite.sprite, sprite.scale);
-    if (!size.isValid())
-        return;
-    const quint8 variant = sprite.mirrored ? 1 : 0;
-    QSGTexture* texture = textures.noteTexture(sprite.sprite, size, variant, sprite.rotation);
-    if (texture == nullptr)
-        return;
-    QSizeF drawn(size);
-    if (std::abs(sprite.rotation) > 1e-12)
-        drawn = QTransform().rotate(sprite.rotation).mapRect(QRectF(QPointF(0, 0), QSizeF(size))).size();
-    const double cx = qRound(sprite.center.x() * ratio) / ratio;
-    const double cy = qRound(sprite.center.y() * ratio) / ratio;
-    batch.addFullQuad(
-        texture, QRectF(cx - drawn.width() / 2.0, cy - drawn.height() / 2.0, drawn.width(), drawn.height()));
-}
-
 // Firework bars at 55 % opacity, one node per colour in order of first use.
 void addFireworkBars(QSGNode* content, const QList<SceneRect>& bars)
 {
@@ -58,6 +37,25 @@ void addFireworkBars(QSGNode* content, const QList<SceneRect>& bars)
 
 } // namespace
 
+void addTimelineSprite(
+    TimelineTextureBatch& batch, TimelineQuickTextureCache& textures, const SceneSprite& sprite, double ratio)
+{
+    const QSize size = textures.noteLogicalSize(sprite.sprite, sprite.scale);
+    if (!size.isValid())
+        return;
+    const quint8 variant = sprite.mirrored ? 1 : 0;
+    QSGTexture* texture = textures.noteTexture(sprite.sprite, size, variant, sprite.rotation);
+    if (texture == nullptr)
+        return;
+    QSizeF drawn(size);
+    if (std::abs(sprite.rotation) > 1e-12)
+        drawn = QTransform().rotate(sprite.rotation).mapRect(QRectF(QPointF(0, 0), QSizeF(size))).size();
+    const double cx = qRound(sprite.center.x() * ratio) / ratio;
+    const double cy = qRound(sprite.center.y() * ratio) / ratio;
+    batch.addFullQuad(
+        texture, QRectF(cx - drawn.width() / 2.0, cy - drawn.height() / 2.0, drawn.width(), drawn.height()));
+}
+
 QSGNode* TimelineQuickNotesLayer::update(
     QSGNode* existing, const TimelineSceneState& scene, QQuickWindow* window, TimelineQuickTextureCache* textures) const
 {
@@ -78,7 +76,7 @@ QSGNode* TimelineQuickNotesLayer::update(
     if (textures != nullptr) {
         TimelineTextureBatch tracks(content);
         for (const SceneSprite& sprite : scene.tracks)
-            addSprite(tracks, *textures, sprite, ratio);
+            addTimelineSprite(tracks, *textures, sprite, ratio);
         tracks.flush();
 
         TimelineSingleTextureBatch holds(content, true);
@@ -91,7 +89,7 @@ QSGNode* TimelineQuickNotesLayer::update(
     if (textures != nullptr) {
         TimelineTextureBatch notes(content);
         for (const SceneSprite& sprite : scene.notes)
-            addSprite(notes, *textures, sprite, ratio);
+            addTimelineSprite(notes, *textures, sprite, ratio);
         notes.flush();
     }
     root->notesStamp = r[RevisionNotesSlot];

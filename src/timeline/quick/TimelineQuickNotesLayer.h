@@ -9,6 +9,11 @@ namespace vorlane::timeline {
 
 class TimelineQuickTextureCache;
 
+// One sprite of tracks or notes into the batch: the turned bounding box of its
+// logical size, centred on its centre snapped to device pixels at `ratio`.
+void addTimelineSprite(
+    TimelineTextureBatch& batch, TimelineQuickTextureCache& textures, const SceneSprite& sprite, double ratio);
+
 // The notes' root: clip -> transform -> content, and the revisions the
 // content was built from (all 0 in a new root).
 class TimelineQuickNotesRootNode : public TimelineQuickLayerRootNode {

@@ -58,6 +58,10 @@ public:
     // Set: the next pass drops the theme textures and counts what is left, then stops.
     bool dropThemeTextures = false;
     qint64 texturesLeft = -1;
+    // Set: run in every pass on the render thread with the cache and a node of
+    // its own, emptied before each run.
+    std::function<void(TimelineQuickTextureCache&, QSGNode*)> onRender;
+    QSGNode* own = nullptr;
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
@@ -88,6 +92,17 @@ protected:
             if (next != kept)
                 container->appendChildNode(next);
             roots[size_t(i)] = next;
+        }
+        if (onRender) {
+            if (own == nullptr) {
+                own = new QSGNode;
+                container->appendChildNode(own);
+            }
+            while (QSGNode* child = own->firstChild()) {
+                own->removeChildNode(child);
+                delete child;
+            }
+            onRender(*textures, own);
         }
         ++passes;
         return container;
@@ -324,6 +339,72 @@ TEST_F(TimelineQuickLayersTest, SpritesTurnWithTheirRotationAndAHoldOfNoLengthDr
     EXPECT_DOUBLE_EQ(caps[0].right(), 300.0);
     EXPECT_DOUBLE_EQ(caps[1].left(), 300.0);
     EXPECT_EQ(rectNodes(layer(NotesSlot)).size(), 0) << "no fallback line";
+}
+
+// At a device pixel ratio of 1.5 a sprite's centre and a hold's row snap to
+// device pixels; a hold's caps meet its body at its two ends, and without an
+// atlas its picture sits centred on both ends whatever its width.
+TEST_F(TimelineQuickLayersTest, AtOneAndAHalfDevicePixelsSpritesSnapAndHoldPicturesStayCentred)
+{
+    QTemporaryDir skin;
+    ASSERT_TRUE(skin.isValid());
+    QImage tap(40, 20, QImage::Format_ARGB32_Premultiplied);
+    tap.fill(QColor(255, 80, 80));
+    tap.save(skin.path() + u"/tap.png"_s);
+    QImage hold(23, 61, QImage::Format_ARGB32_Premultiplied);
+    hold.fill(QColor(0, 0, 255));
+    hold.save(skin.path() + u"/hold.png"_s);
+    probe->skinDirectory = skin.path();
+    const SceneHoldBar bar { 100, 180, 40, 21, u"hold"_s, 1.0, QColor(0, 0, 255), 4.0 };
+    const auto onDevicePixel
+        = [](double v, double ratio) { return std::abs(v * ratio - std::round(v * ratio)) < 1e-4; };
+
+    probe->onRender = [](TimelineQuickTextureCache& cache, QSGNode* node) {
+        TimelineTextureBatch batch(node);
+        addTimelineSprite(batch, cache, SceneSprite { QPointF(10.2, 60.2), u"tap"_s, 1.0, 0.0 }, 1.5);
+        batch.flush();
+    };
+    frame();
+    const QList<QRectF> sprite = texturedQuads(probe->own);
+    ASSERT_EQ(sprite.size(), 1);
+    EXPECT_NEAR(sprite[0].center().x(), 10.0, 1e-4) << "qRound(15.3) / 1.5";
+    EXPECT_NEAR(sprite[0].center().y(), 60.0, 1e-4) << "qRound(90.3) / 1.5";
+
+    probe->onRender = [bar](TimelineQuickTextureCache& cache, QSGNode* node) {
+        TimelineSingleTextureBatch batch(node, true);
+        drawHoldBar(node, batch, bar, &cache, 1.5);
+        batch.flush();
+    };
+    frame();
+    const QList<QRectF> parts = texturedQuads(probe->own);
+    ASSERT_EQ(parts.size(), 3) << "body, head cap, tail cap";
+    EXPECT_NEAR(parts[0].left(), 100.0, 1e-4);
+    EXPECT_NEAR(parts[0].right(), 180.0, 1e-4);
+    EXPECT_NEAR(parts[1].right(), 100.0, 1e-4);
+    EXPECT_NEAR(parts[2].left(), 180.0, 1e-4);
+    for (const QRectF& part : parts) {
+        EXPECT_NEAR(part.top(), parts[0].top(), 1e-4) << "one row";
+        EXPECT_TRUE(onDevicePixel(part.top(), 1.5)) << part.top();
+    }
+    EXPECT_EQ(rectNodes(probe->own).size(), 0) << "no fallback line with an atlas";
+
+    for (double ratio : { 1.0, 1.5 }) {
+        SCOPED_TRACE(ratio);
+        probe->onRender = [bar, ratio](TimelineQuickTextureCache& cache, QSGNode* node) {
+            TimelineSingleTextureBatch batch(node, true);
+            drawHoldBarFallback(node, batch, bar, cache, cache.holdScale(bar.sprite, bar.scale), ratio);
+            batch.flush();
+        };
+        frame();
+        const QList<QRectF> pictures = texturedQuads(probe->own);
+        ASSERT_EQ(pictures.size(), 2);
+        ASSERT_EQ(int(std::lround(pictures[0].width())) % 2, 1) << "an odd width shows the half pixel";
+        EXPECT_NEAR(pictures[0].center().x(), 100.0, 1e-4);
+        EXPECT_NEAR(pictures[1].center().x(), 180.0, 1e-4);
+        EXPECT_TRUE(onDevicePixel(pictures[0].top(), ratio)) << pictures[0].top();
+        EXPECT_EQ(rectNodes(probe->own).size(), 1) << "the line through the lane";
+    }
+    probe->onRender = nullptr;
 }
 
 // The overlay's lines are rewritten in place; a playhead step rebuilds only
