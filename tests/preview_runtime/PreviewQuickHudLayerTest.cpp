@@ -218,9 +218,89 @@ TEST(PreviewQuickHudLayer, NarrowCanvasesMasksAndSwitchesLeaveGroupsOut)
     EXPECT_EQ(withMedia.value(u"debug.10"_s).text, u"Age: na ms  AvgInt: na  MaxInt: na"_s);
     EXPECT_EQ(withMedia.value(u"debug.11"_s).text, u"Stall: no  Count: 0  MediaT: 0.000 s"_s);
     const QString title = withMedia.value(u"chart_info.line0"_s).text;
-    if (!title.isEmpty()) {
-        EXPECT_TRUE(title.endsWith(QChar(0x2026))) << qPrintable(title);
-        EXPECT_LT(title.size(), 200);
+    ASSERT_FALSE(title.isEmpty()) << "the title has its line below the twelve diagnostics lines";
+    EXPECT_TRUE(title.endsWith(QChar(0x2026))) << qPrintable(title);
+    EXPECT_LT(title.size(), 200);
+    EXPECT_EQ(withMedia.value(u"chart_info.line1"_s).text, u"Artist"_s) << "the next text keeps its own line";
+}
+
+// A text whose marks stack far above its letter (in a font that stacks them):
+// its ink is as tall as the marks, so lines that hold it need that much room.
+QString towering(const QString& base, int marks)
+{
+    return base + QString(marks, QChar(0x0301));
+}
+
+// Chart information that does not fit above the middle in full form drops
+// artist and designer; when even title and difficulty do not fit, none is drawn.
+TEST(PreviewQuickHudLayer, ChartInformationFallsBackToTitleAndDifficultyAndOtherwiseToNothing)
+{
+    PreviewFrameState state = chartState(1.5);
+    state.stageBackgroundSource = 1; // twelve diagnostics lines above the chart information
+    state.chartDesigner = towering(u"Designer"_s, 24);
+    state.hudFontPaths[0] = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s; // stacks the marks
+    const auto compact = paintAt(state, QSize(1920, 1080)).byTag();
+    EXPECT_EQ(compact.value(u"chart_info.line0"_s).text, u"Song"_s);
+    EXPECT_EQ(compact.value(u"chart_info.line1"_s).text, u"Master 13"_s);
+    EXPECT_FALSE(compact.contains(u"chart_info.line2"_s));
+    EXPECT_EQ(compact.value(u"chart_info.line0"_s).pixel, 37) << "the compact form at the base size";
+    EXPECT_GT(compact.value(u"chart_info.line0"_s).y, compact.value(u"debug.11"_s).y);
+
+    state.chartTitle = towering(u"Song"_s, 80);
+    const auto none = paintAt(state, QSize(1920, 1080)).byTag();
+    for (const QString& tag : none.keys())
+        EXPECT_FALSE(tag.startsWith(u"chart_info."_s)) << qPrintable(tag);
+    EXPECT_TRUE(none.contains(u"debug.11"_s) && none.contains(u"timestamp"_s) && none.contains(u"object_stats.line0"_s))
+        << "the other groups stay";
+}
+
+// A designer too long for one line wraps at a word into two, the second cut
+// with an ellipsis; an empty designer takes no line at all.
+TEST(PreviewQuickHudLayer, TheDesignerWrapsIntoTwoLinesAndAnEmptyOneTakesNone)
+{
+    PreviewFrameState state = chartState(1.5);
+    const QString words = u"Alpha Beta Gamma Delta Epsilon Zeta Eta Theta Iota Kappa Lambda Mu Nu Xi Omicron Pi Rho "
+                          "Sigma Tau Upsilon Phi Chi Psi Omega Alpha Beta Gamma Delta Epsilon Zeta Eta Theta"_s;
+    state.chartDesigner = words;
+    const auto tags = paintAt(state, QSize(1920, 1080)).byTag();
+    const QString first = tags.value(u"chart_info.line3"_s).text;
+    const QString second = tags.value(u"chart_info.line4"_s).text;
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_FALSE(tags.contains(u"chart_info.line5"_s)) << "at most two lines";
+    EXPECT_TRUE(words.startsWith(first + u' ')) << "broken at a word: " << qPrintable(first);
+    EXPECT_TRUE(second.endsWith(QChar(0x2026))) << qPrintable(second);
+    EXPECT_TRUE(words.mid(first.size()).trimmed().startsWith(second.chopped(1))) << qPrintable(second);
+    EXPECT_DOUBLE_EQ(tags.value(u"chart_info.line4"_s).x, tags.value(u"chart_info.line3"_s).x);
+    EXPECT_GT(tags.value(u"chart_info.line4"_s).y, tags.value(u"chart_info.line3"_s).y);
+
+    state.chartDesigner.clear();
+    state.chartTitle.clear();
+    const auto shorter = paintAt(state, QSize(1920, 1080)).byTag();
+    EXPECT_EQ(shorter.value(u"chart_info.line0"_s).text, u"Artist"_s) << "an empty title leaves no gap";
+    EXPECT_EQ(shorter.value(u"chart_info.line1"_s).text, u"Master 13"_s);
+    EXPECT_FALSE(shorter.contains(u"chart_info.line2"_s));
+}
+
+// Where the statistics do not fit beside the play circle at their base size
+// they shrink until every row does, keeping one column of ten rows.
+TEST(PreviewQuickHudLayer, ObjectStatisticsShrinkUntilEveryRowFitsBesideThePlayCircle)
+{
+    const auto wide = paintAt(chartState(3.0), QSize(1920, 1080)).byTag();
+    EXPECT_EQ(wide.value(u"object_stats.line0"_s).pixel, 31) << "23 points fit beside a 1920 canvas's circle";
+    const auto narrow = paintAt(chartState(3.0), QSize(1440, 1080)).byTag();
+    ASSERT_TRUE(narrow.contains(u"object_stats.line9"_s));
+    const int pixel = narrow.value(u"object_stats.line0"_s).pixel;
+    EXPECT_LT(pixel, 31);
+    EXPECT_GE(pixel, 8) << "above the minimum of 6 points";
+    EXPECT_EQ(narrow.value(u"object_stats.line0"_s).text, u"FiNALE Rate:"_s);
+    EXPECT_EQ(narrow.value(u"object_stats.line2"_s).text, u"DELUXE Rate:"_s);
+    for (int line = 0; line < 10; ++line) {
+        const auto drawn = narrow.value(u"object_stats.line%1"_s.arg(line));
+        EXPECT_EQ(drawn.pixel, pixel) << line;
+        EXPECT_DOUBLE_EQ(drawn.x, narrow.value(u"object_stats.line0"_s).x) << "one column";
+        if (line > 0)
+            EXPECT_GT(drawn.y, narrow.value(u"object_stats.line%1"_s.arg(line - 1)).y) << line;
     }
 }
 
