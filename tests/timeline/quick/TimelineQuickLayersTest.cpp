@@ -298,6 +298,17 @@ QList<QRectF> texturedQuads(QSGNode* root)
     return out;
 }
 
+// A skin folder's tap picture (40 x 20) and hold picture of this size.
+void writeTapAndHold(const QTemporaryDir& skin, const QSize& holdSize)
+{
+    QImage tap(40, 20, QImage::Format_ARGB32_Premultiplied);
+    tap.fill(QColor(255, 80, 80));
+    tap.save(skin.path() + u"/tap.png"_s);
+    QImage hold(holdSize, QImage::Format_ARGB32_Premultiplied);
+    hold.fill(QColor(0, 0, 255));
+    hold.save(skin.path() + u"/hold.png"_s);
+}
+
 // A sprite turned by a hair is drawn at its own size, one turned a quarter
 // with width and height swapped, both centred on their points; a hold of no
 // length draws its two caps and no body.
@@ -305,12 +316,7 @@ TEST_F(TimelineQuickLayersTest, SpritesTurnWithTheirRotationAndAHoldOfNoLengthDr
 {
     QTemporaryDir skin;
     ASSERT_TRUE(skin.isValid());
-    QImage tap(40, 20, QImage::Format_ARGB32_Premultiplied);
-    tap.fill(QColor(255, 80, 80));
-    tap.save(skin.path() + u"/tap.png"_s);
-    QImage hold(20, 60, QImage::Format_ARGB32_Premultiplied);
-    hold.fill(QColor(0, 0, 255));
-    hold.save(skin.path() + u"/hold.png"_s);
+    writeTapAndHold(skin, QSize(20, 60));
     probe->skinDirectory = skin.path();
     TimelineSceneState& scene = probe->scene;
     scene.notes = { SceneSprite { QPointF(100, 60), u"tap"_s, 1.0, 1e-13 } };
@@ -348,12 +354,7 @@ TEST_F(TimelineQuickLayersTest, AtOneAndAHalfDevicePixelsSpritesSnapAndHoldPictu
 {
     QTemporaryDir skin;
     ASSERT_TRUE(skin.isValid());
-    QImage tap(40, 20, QImage::Format_ARGB32_Premultiplied);
-    tap.fill(QColor(255, 80, 80));
-    tap.save(skin.path() + u"/tap.png"_s);
-    QImage hold(23, 61, QImage::Format_ARGB32_Premultiplied);
-    hold.fill(QColor(0, 0, 255));
-    hold.save(skin.path() + u"/hold.png"_s);
+    writeTapAndHold(skin, QSize(23, 61));
     probe->skinDirectory = skin.path();
     const SceneHoldBar bar { 100, 180, 40, 21, u"hold"_s, 1.0, QColor(0, 0, 255), 4.0 };
     const auto onDevicePixel
