@@ -620,9 +620,9 @@ TEST(TouchHoldLayer, MineImagesOnlyWhileMinesAreShown)
     }
 }
 
-// The layer's node: a root with the ring below and the pieces above while a
+// The layer's node: a root with the ring below and the corners above while a
 // hold shows, and no node once nothing does.
-TEST(TouchHoldLayer, TheLayerNodeHoldsRingAndPiecesAndGoesWhenNothingShows)
+TEST(TouchHoldLayer, TheLayerNodeHoldsRingAndCornersAndGoesWhenNothingShows)
 {
     qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
@@ -651,7 +651,7 @@ TEST(TouchHoldLayer, TheLayerNodeHoldsRingAndPiecesAndGoesWhenNothingShows)
 
     layers.state.playheadSeconds = 9.5;
     EXPECT_EQ(buildTouchHoldLayerNode(root, layers.state, nullptr, nullptr, size, &window, &cache), root)
-        << "approaching: pieces without a ring";
+        << "approaching: corners without a ring";
     EXPECT_EQ(root->arcContainer->childCount(), 0);
     EXPECT_EQ(root->spriteContainer->childCount(), 1);
 
