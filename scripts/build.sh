@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets the machine up (scripts/setup.sh) and builds Vorlane in build/ (Release,
-# with tests unless VORLANE_BUILD_TESTS=OFF). Extra arguments go to CMake.
+# Sets the machine up (scripts/setup.sh) and builds Vorlane in build/ (Release).
+# One configuration serves both README commands: the tests are configured
+# unless VORLANE_BUILD_TESTS=OFF is asked for, and an existing build folder keeps
+# its own choice, so the editor and the suite share every object built.
+# VORLANE_BUILD_TARGETS names the targets to build (default: all). Extra
+# arguments go to CMake.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -13,8 +17,17 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
-generator=()
-[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DVORLANE_BUILD_TESTS="${VORLANE_BUILD_TESTS:-ON}" "$@" >/dev/null
-cmake --build "$build"
+options=(-DCMAKE_BUILD_TYPE=Release)
+if [ -n "${VORLANE_BUILD_TESTS:-}" ]; then
+  options+=(-DVORLANE_BUILD_TESTS="$VORLANE_BUILD_TESTS")
+elif [ ! -f "$build/CMakeCache.txt" ]; then
+  options+=(-DVORLANE_BUILD_TESTS=ON)
+fi
+[ -f "$build/CMakeCache.txt" ] || options+=(-G Ninja)
+cmake -S "$root" -B "$build" "${options[@]}" "$@" >/dev/null
+
+targets=()
+for t in ${VORLANE_BUILD_TARGETS:-}; do
+  targets+=(--target "$t")
+done
+cmake --build "$build" "${targets[@]}"

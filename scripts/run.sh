@@ -2,7 +2,9 @@
 # Sets up, builds and starts the editor on the bundled demo chart.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VORLANE_BUILD_TESTS="${VORLANE_BUILD_TESTS:-OFF}" "$root/scripts/build.sh"
+# Only the editor is built here; the folder keeps the configuration the test
+# command uses, so neither command rebuilds what the other built.
+VORLANE_BUILD_TARGETS="${VORLANE_BUILD_TARGETS:-vorlane}" "$root/scripts/build.sh"
 build="${VORLANE_BUILD_DIR:-$root/build}"
 chart="${1:-$root/examples/demo}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
