@@ -8,6 +8,9 @@
 #include "WorkspaceTestFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +108,32 @@ void runCases(const QString& root)
     EXPECT_TRUE(crash_recovery::backupFolderForChart(root + u"/read-only-file/maidata.txt"_s).besideChart);
 }
 
+// Whether another user may pass through every folder from `path` up to the root.
+bool othersMayEnter(const QString& path)
+{
+    QString folder = QDir(path).absolutePath();
+    for (;;) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return true;
+        folder = parent;
+    }
+}
+
+// A temporary folder the user can reach: the test's own when its parents let
+// others in (a clone in a private home does not), else a system one.
+QString reachableTemporaryBase()
+{
+    for (const QString& base : { QDir::tempPath(), u"/tmp"_s, u"/var/tmp"_s, u"/dev/shm"_s }) {
+        if (QFileInfo(base).isDir() && othersMayEnter(base))
+            return base;
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(UnprivilegedFiles, Cases)
@@ -118,11 +148,14 @@ TEST(UnprivilegedFiles, ReadOnlyFilesAndFoldersAsAUser)
 {
     if (qEnvironmentVariableIsSet(kFolderVariable))
         GTEST_SKIP() << "the child runs only the cases";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const bool asRoot = ::geteuid() == 0;
+    const QString base = asRoot ? reachableTemporaryBase() : QDir::tempPath();
+    if (base.isEmpty())
+        GTEST_SKIP() << "no temporary folder that user " << kUser << " may enter, and root ignores file modes";
+    QTemporaryDir dir(base + u"/vorlane-unprivileged-XXXXXX"_s);
+    ASSERT_TRUE(dir.isValid()) << base.toStdString();
     const QString root = dir.filePath(u"files"_s);
     QDir().mkpath(root);
-    const bool asRoot = ::geteuid() == 0;
     ASSERT_TRUE(QFile::setPermissions(
         dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     layOut(root, asRoot);
@@ -143,6 +176,8 @@ TEST(UnprivilegedFiles, ReadOnlyFilesAndFoldersAsAUser)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kFolderVariable), root);
     environment.insert(u"HOME"_s, root + u"/home"_s);
+    // The child's own private folders go below the user's home, not the build tree.
+    environment.insert(u"VORLANE_TEST_HOME"_s, root + u"/home/test"_s);
     environment.insert(u"XDG_STATE_HOME"_s, root + u"/state"_s);
     environment.remove(u"XDG_RUNTIME_DIR"_s);
     environment.remove(u"VORLANE_LOG_DIR"_s);
