@@ -23,6 +23,7 @@
 #include "export/video_export/VideoExportTask.h"
 #include "export/video_export/gif/GifExport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>

@@ -25,6 +25,7 @@
 #include "timeline/TimelineQuickStateBridge.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <cmath>

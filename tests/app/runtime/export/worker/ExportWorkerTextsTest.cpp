@@ -11,6 +11,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStorageInfo>
 #include <QTemporaryDir>
