@@ -6,7 +6,7 @@
 # figure. QML is not counted. Extra arguments go to ctest (for example -R Net).
 #
 #   bash scripts/coverage.sh            # whole suite
-#   VORLANE_COVERAGE_DIR=/tmp/cov bash scripts/coverage.sh -R Parser
+#   VORLANE_COVERAGE_DIR=/tmp/cov VORLANE_COVERAGE_JOBS=4 bash scripts/coverage.sh -R Parser
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -21,7 +21,7 @@ fi
 
 build="${VORLANE_COVERAGE_DIR:-$root/build-coverage}"
 out="$build/coverage"
-jobs="$(nproc)"
+jobs="${VORLANE_COVERAGE_JOBS:-$(nproc)}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vorlane-ccache}"
 export CCACHE_BASEDIR="$root"
@@ -32,7 +32,7 @@ generator=()
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_BUILD_TESTS=ON \
   -DCMAKE_C_FLAGS="--coverage" -DCMAKE_CXX_FLAGS="--coverage" \
   -DCMAKE_EXE_LINKER_FLAGS="--coverage" -DCMAKE_SHARED_LINKER_FLAGS="--coverage" >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j "$jobs"
 
 # Counters of an earlier run would add up with this one's.
 find "$build" -name '*.gcda' -delete
