@@ -70,12 +70,10 @@ QStringList listSkinNames()
 
 QString skinDisplayName(const QString& name)
 {
-    QString id = name.trimmed();
-    if (id == QLatin1String("skinSTD"))
-        id = defaultSkinName();
-    if (id == defaultSkinName())
+    const QString id = normalizeSkinName(name);
+    if (id.compare(defaultSkinName(), Qt::CaseInsensitive) == 0)
         return qtTrId("dialog.render_settings.video.skin.standard");
-    if (id == dxSkinName())
+    if (id.compare(dxSkinName(), Qt::CaseInsensitive) == 0)
         return qtTrId("dialog.render_settings.video.skin.dx");
     return id;
 }
