@@ -113,10 +113,10 @@ void readVideoExportPreferences(const QJsonObject& object, VideoExportTask* task
     intro.enabled = true;
     intro.pvPreview = false;
     intro.pvPreviewStartSeconds = 0.0;
-    if (object.contains("intro_pv_brightness"_L1)) {
-        const double brightness = object.value("intro_pv_brightness"_L1).toDouble(0.0);
-        intro.pvPreviewBrightness = std::isfinite(brightness) ? std::max(0.0, std::min(1.0, brightness)) : 0.0;
-    }
+    // A mistyped value keeps the current brightness, as every other key does.
+    const QJsonValue brightness = object.value("intro_pv_brightness"_L1);
+    if (brightness.isDouble() && std::isfinite(brightness.toDouble()))
+        intro.pvPreviewBrightness = std::clamp(brightness.toDouble(), 0.0, 1.0);
     readString(object, "intro_background_mode"_L1, intro.backgroundMode);
     readString(object, "intro_background_custom_path"_L1, intro.backgroundCustomPath);
     readBool(object, "intro_background_blur"_L1, intro.backgroundBlur);

@@ -97,7 +97,9 @@ TEST(VideoExportPreferenceFieldsTest, StoredKeysReadWithTheirRules)
             } },
         { R"({"intro_pv_brightness": -0.2, "intro_background_blur": "no", "intro_card_shadow": 1})", {},
             [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
-        { R"({"intro_pv_brightness": "bright"})", {}, [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
+        { R"({"intro_pv_brightness": "bright"})", {}, [](auto&) {} },
+        { R"({"intro_pv_brightness": null, "intro_card_shadow": "yes"})", {}, [](auto&) {} },
+        { R"({"intro_pv_brightness": 0.35})", {}, [](auto& t) { t.intro.pvPreviewBrightness = 0.35; } },
         { R"({"intro_background_mode": 7, "intro_card_font_body": "/f/a.ttf", "intro_level_text_render": true})", {},
             [](auto& t) {
                 t.intro.fontBodyPath = u"/f/a.ttf"_s;
