@@ -2,6 +2,8 @@
 // where there are any and the program's own dialogs otherwise.
 #include "app/services/requests/UiRequestService.h"
 
+#include "common/Logging.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -177,10 +179,21 @@ void UiRequestService::finishNativeFolderPick(
 {
     if (!fileCallbacks.contains(requestId))
         return; // answered or cancelled meanwhile
-    if (errorText.isEmpty())
+    if (errorText.isEmpty()) {
         submitFileResults(requestId, folders);
-    else
-        offerOwnDialog(requestId);
+        return;
+    }
+    // The own dialog takes over; the toast says why the desktop's did not show.
+    logNativePickFailure(u"folders"_s, errorText);
+    showToast(Warning, LocalizedText::translated("file_picker.native_failed"));
+    offerOwnDialog(requestId);
+}
+
+void UiRequestService::logNativePickFailure(const QString& kind, const QString& errorText)
+{
+    logging::writeLogLine(logging::LogChannel::Runtime, u"ui/file_picker"_s,
+        u"native_failed kind=%1 error=%2"_s.arg(kind, logging::quoteForLog(errorText)), logging::LogFlag::Force,
+        logging::LogLevel::Warn);
 }
 
 void UiRequestService::offerOwnDialog(const QString& requestId)
@@ -219,10 +232,12 @@ void UiRequestService::finishNativeFilePick(const QString& requestId, const QUrl
 {
     if (!fileCallbacks.contains(requestId))
         return; // answered or cancelled meanwhile
-    if (errorText.isEmpty())
+    if (errorText.isEmpty()) {
         submitFileResult(requestId, file);
-    else
-        offerOwnDialog(requestId);
+        return;
+    }
+    logNativePickFailure(u"file"_s, errorText);
+    offerOwnDialog(requestId);
 }
 
 } // namespace vorlane

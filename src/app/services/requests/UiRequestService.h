@@ -136,6 +136,8 @@ private:
     void finishNativeFilePick(const QString& requestId, const QUrl& file, const QString& errorText);
     // Announces the pending request again, marked "nativeFailed".
     void offerOwnDialog(const QString& requestId);
+    // A warning line on the runtime log with the desktop chooser's failure text.
+    static void logNativePickFailure(const QString& kind, const QString& errorText);
 
 
     QHash<QString, QVariantMap> fileRequests;

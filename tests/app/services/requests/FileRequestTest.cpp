@@ -1,4 +1,6 @@
 #include "app/services/requests/UiRequestService.h"
+#include "support/LogTail.h"
+#include "support/QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,7 @@ TEST(FileRequests, CancelCompletesOnce)
 // Without a desktop chooser (no portal), or when it fails, the request comes
 // back marked for the program's own dialog, which then answers it; no error
 // notice, and no empty answer that would leave the user with nothing to pick.
+// A failing chooser says so in a toast, its failure text in the log.
 TEST(NativeFolderPick, NoPickerOrAFailingOneHandsTheRequestToTheOwnDialog)
 {
     struct Case {
@@ -194,7 +197,9 @@ TEST(NativeFolderPick, NoPickerOrAFailingOneHandsTheRequestToTheOwnDialog)
                                               UiRequestService::FolderPickCompletion done) { done({}, c.error); });
         EXPECT_EQ(service.nativeFolderPickerAvailable(), c.picker);
         QSignalSpy notices(&service, &UiRequestService::noticeRequested);
+        QSignalSpy toasts(&service, &UiRequestService::toastRequested);
         QSignalSpy requested(&service, &UiRequestService::fileRequested);
+        const vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
         QList<QStringList> answers;
         const QString id = service.requestFiles(folderRequest(), [&](const QStringList& p) { answers.append(p); });
         ASSERT_EQ(requested.count(), 1);
@@ -203,6 +208,16 @@ TEST(NativeFolderPick, NoPickerOrAFailingOneHandsTheRequestToTheOwnDialog)
         turnEventLoop();
         EXPECT_TRUE(answers.isEmpty()) << "still open for the own dialog";
         EXPECT_EQ(notices.count(), 0);
+        const QStringList failures = log.lines(u"native_failed"_s);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(toasts.count(), 0);
+            EXPECT_TRUE(failures.isEmpty());
+        } else {
+            ASSERT_EQ(toasts.count(), 1);
+            EXPECT_EQ(toasts.at(0).at(1).toString(), u"file_picker.native_failed"_s);
+            ASSERT_EQ(failures.size(), 1);
+            EXPECT_TRUE(failures[0].contains(u"kind=folders"_s) && failures[0].contains(c.error)) << failures[0].toStdString();
+        }
         ASSERT_EQ(requested.count(), 2);
         EXPECT_EQ(requested.at(1).at(0).toString(), id);
         const QVariantMap again = requested.at(1).at(1).toMap();
@@ -354,6 +369,7 @@ TEST(NativeFilePick, PickerOutcomes)
             });
         EXPECT_TRUE(service.nativeFilePickerAvailable());
         QSignalSpy posted(&service, &UiRequestService::fileRequested);
+        const vorlane::test::LogTail log(vorlane::logging::LogChannel::Runtime);
         std::optional<QString> answer;
         FileRequest request;
         request.title = u"Save Simai file"_s;
@@ -371,6 +387,10 @@ TEST(NativeFilePick, PickerOutcomes)
         EXPECT_EQ(seen.value(u"startFile"_s).toUrl(), localUrl(u"/song/maidata.txt"_s));
         EXPECT_EQ(seen.value(u"nameFilters"_s).toStringList(), QStringList { u"Simai files (*.txt *.simai)"_s });
         EXPECT_EQ(answer, c.delivered);
+        const QStringList failures = log.lines(u"native_failed kind=file"_s);
+        EXPECT_EQ(failures.size(), c.error.isEmpty() ? 0 : 1);
+        if (!failures.isEmpty())
+            EXPECT_TRUE(failures[0].contains(c.error)) << failures[0].toStdString();
         if (!c.delivered) {
             ASSERT_EQ(posted.count(), 2);
             EXPECT_TRUE(posted.at(1).at(1).toMap().value(u"nativeFailed"_s).toBool());
