@@ -3573,6 +3573,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
         <translation>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</translation>
     </message>
+    <message id="net.error.too_many_redirects">
+        <source>The chart-sharing service redirected too many times. Try again later.</source>
+        <translation>The chart-sharing service redirected too many times. Try again later.</translation>
+    </message>
     <message id="net.error.upstream_http_error">
         <source>The chart-sharing service answered with an error. Try again later.</source>
         <translation>The chart-sharing service answered with an error. Try again later.</translation>

@@ -3573,6 +3573,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
         <translation>譜面共有サービスが現在この接続からの要求を拒否しています。しばらく待ってから、もう一度お試しください。</translation>
     </message>
+    <message id="net.error.too_many_redirects">
+        <source>The chart-sharing service redirected too many times. Try again later.</source>
+        <translation>譜面共有サービスのリダイレクトが多すぎます。しばらくしてから、もう一度お試しください。</translation>
+    </message>
     <message id="net.error.upstream_http_error">
         <source>The chart-sharing service answered with an error. Try again later.</source>
         <translation>譜面共有サービスがエラーを返しました。しばらくしてから、もう一度お試しください。</translation>

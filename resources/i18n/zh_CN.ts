@@ -3573,6 +3573,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The chart-sharing service is refusing requests from this connection for now. Wait a while, then try again.</source>
         <translation>谱面共享服务目前拒绝来自此连接的请求。请稍候再试。</translation>
     </message>
+    <message id="net.error.too_many_redirects">
+        <source>The chart-sharing service redirected too many times. Try again later.</source>
+        <translation>谱面共享服务重定向次数过多。请稍后重试。</translation>
+    </message>
     <message id="net.error.upstream_http_error">
         <source>The chart-sharing service answered with an error. Try again later.</source>
         <translation>谱面共享服务返回了错误。请稍后重试。</translation>

@@ -62,9 +62,8 @@ QUrl followableRedirectTarget(const QUrl& current, int status, const QByteArray&
     if (!redirect || location.isEmpty() || hopsSoFar >= kMaxRedirectHops)
         return {};
     const QUrl target = current.resolved(QUrl::fromEncoded(location));
-    const QString scheme = target.scheme();
-    if ((scheme != "https"_L1 && scheme != "http"_L1) || target.host().isEmpty()
-        || (current.scheme() == "https"_L1 && scheme == "http"_L1))
+    // Every hop keeps to the rule of the base address: https, or http on loopback only.
+    if (!isSecureOrLoopbackUrl(target) || (current.scheme() == "https"_L1 && target.scheme() == "http"_L1))
         return {};
     return target;
 }

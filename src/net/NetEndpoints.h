@@ -24,10 +24,12 @@ QUrl netEndpointUrl(const QUrl& base, const QString& path);
 QUrl netResourceUrl(const QUrl& base, const QString& chartId, const QString& remotePath);
 
 // Where a redirect answer leads when the client follows it: 301, 302, 303, 307
-// or 308 with a Location on an http or https host, never from https down to
-// http, and at most `kMaxRedirectHops` hops in a chain; empty otherwise. Each
+// or 308 with a Location that `isSecureOrLoopbackUrl` accepts, never from https
+// down to http, and at most `kMaxRedirectHops` hops in a chain; empty otherwise. Each
 // hop is a request of its own, so the cookie jar gives it only its own cookies.
 inline constexpr int kMaxRedirectHops = 5;
+// The "reason" an error object carries when a chain ended at that limit.
+inline constexpr char kTooManyRedirectsReason[] = "too_many_redirects";
 QUrl followableRedirectTarget(const QUrl& current, int status, const QByteArray& location, int hopsSoFar);
 
 } // namespace vorlane::net

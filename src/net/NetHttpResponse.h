@@ -14,7 +14,7 @@ struct NetHttpResponse {
     QByteArray retryAfter; // raw header
     qint64 bytesReceived = 0;
     qint64 elapsedMs = 0;
-    // Empty on success; else {"code", "message", "retryable"[, "upstreamStatus"]}.
+    // Empty on success; else {"code", "message", "retryable"[, "upstreamStatus"][, "reason"]}.
     QJsonObject error;
     bool cancelled = false;
     // A status arrived or upload bytes left: the request may have taken effect.

@@ -240,10 +240,43 @@ TEST_F(NetResourceDownloadTest, RedirectsAreFollowedHopByHopUpToFive)
     EXPECT_TRUE(result.errorMessage.startsWith(u"HTTP 302: "_s)) << result.errorMessage.toStdString();
     EXPECT_EQ(service.requests().size() - before, 6);
 
-    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 302, "http://a.test/y", 0), QUrl());
-    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 307, "/y", 4), QUrl(u"https://a.test/y"_s));
-    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 307, "/y", 5), QUrl());
-    EXPECT_EQ(followableRedirectTarget(QUrl(u"https://a.test/x"_s), 304, "/y", 0), QUrl());
+    // Every hop keeps to the base address's rule: https, or http on loopback only.
+    const struct {
+        const char* from;
+        int status;
+        QByteArray location;
+        int hops;
+        const char* to; // empty: not followed
+    } hops[] = {
+        { "https://a.test/x", 302, "http://a.test/y", 0, "" },
+        { "https://a.test/x", 302, "http://127.0.0.1/y", 0, "" },
+        { "https://a.test/x", 307, "/y", 4, "https://a.test/y" },
+        { "https://a.test/x", 307, "/y", 5, "" },
+        { "https://a.test/x", 304, "/y", 0, "" },
+        { "https://a.test/x", 301, "https://b.test/y", 0, "https://b.test/y" },
+        { "http://127.0.0.1:8/x", 302, "http://b.test/y", 0, "" },
+        { "http://127.0.0.1:8/x", 302, "http://10.0.0.1/y", 0, "" },
+        { "http://127.0.0.1:8/x", 302, "ftp://127.0.0.1/y", 0, "" },
+        { "http://127.0.0.1:8/x", 303, "http://localhost:9/y", 0, "http://localhost:9/y" },
+        { "http://127.0.0.1:8/x", 308, "https://b.test/y", 0, "https://b.test/y" },
+        { "http://[::1]:8/x", 302, "/y", 1, "http://[::1]:8/y" },
+    };
+    for (const auto& hop : hops)
+        EXPECT_EQ(followableRedirectTarget(QUrl(QString::fromLatin1(hop.from)), hop.status, hop.location, hop.hops),
+            QUrl(QString::fromLatin1(hop.to)))
+            << hop.from << " -> " << hop.location.constData();
+
+    // From the loopback base, a hop in the clear to another host is not taken:
+    // nothing is asked there and nothing is saved.
+    LocalHttpServer::Response away = answer(302, "away", "text/plain");
+    away.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://another-host.invalid/track.mp3")));
+    service.clearScripts();
+    service.scriptPath("/maichart/8/track", away);
+    const QString saved = dir.filePath(u"away.mp3"_s);
+    result = fetch(u"track"_s, saved);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 302);
+    EXPECT_FALSE(QFileInfo::exists(saved));
 }
 
 TEST_F(NetResourceDownloadTest, AnAddressInTheClearIsRefused)

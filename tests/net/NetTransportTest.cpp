@@ -534,6 +534,7 @@ TEST_F(NetTransportTest, RedirectsAreFollowedHopByHopWithinLimits)
     EXPECT_EQ(server.requests().size() - before, 6);
     EXPECT_EQ(test::code(endless), u"upstream.http_error"_s);
     EXPECT_EQ(endless.response->error.value("upstreamStatus"_L1).toInt(), 302);
+    EXPECT_EQ(endless.response->error.value("reason"_L1).toString(), u"too_many_redirects"_s);
     // No redirect body reaches the caller.
     EXPECT_TRUE(endless.response->body.isEmpty());
     EXPECT_EQ(endless.response->bytesReceived, 0);

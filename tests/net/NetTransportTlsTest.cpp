@@ -74,5 +74,6 @@ TEST_F(NetTransportTlsTest, ARedirectFromHttpsToHttpIsRefused)
     const test::Outcome outcome = send(trusting, request);
     EXPECT_EQ(test::code(outcome), u"upstream.http_error"_s);
     EXPECT_EQ(outcome.response->status, 302);
+    EXPECT_FALSE(outcome.response->error.contains("reason"_L1)) << "refused, not a chain without end";
     EXPECT_TRUE(plain.requests().isEmpty());
 }

@@ -277,10 +277,14 @@ bool NetHttpTransfer::followRedirect()
 {
     if (m_request.method != "GET" || !m_reply || m_cancelled || m_timedOut || !m_error.isEmpty())
         return false;
-    const QUrl target
-        = followableRedirectTarget(m_currentUrl, replyStatus(m_reply), m_reply->rawHeader("Location"), m_hops);
-    if (target.isEmpty())
+    const int status = replyStatus(m_reply);
+    const QByteArray location = m_reply->rawHeader("Location");
+    const QUrl target = followableRedirectTarget(m_currentUrl, status, location, m_hops);
+    if (target.isEmpty()) {
+        m_redirectLimitReached = m_hops >= kMaxRedirectHops
+            && followableRedirectTarget(m_currentUrl, status, location, 0).isValid();
         return false;
+    }
     ++m_hops;
     m_redirected = true;
     dropReply();
@@ -345,6 +349,8 @@ void NetHttpTransfer::finish()
         facts.allowDeclaredEmpty = m_request.allowDeclaredEmpty;
         facts.declaredEmpty = m_declaredEmpty;
         m_error = classifyReply(facts);
+        if (!m_error.isEmpty() && m_redirectLimitReached)
+            m_error.insert(u"reason"_s, QString::fromLatin1(kTooManyRedirectsReason));
         dropReply();
     }
     if (m_file) {

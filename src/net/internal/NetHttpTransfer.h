@@ -70,6 +70,8 @@ private:
     bool m_http2 = false;
     bool m_timedOut = false;
     bool m_redirected = false;
+    // The chain ended on a redirect it would have followed but for the hop limit.
+    bool m_redirectLimitReached = false;
     bool m_finished = false;
     bool m_finishing = false;
 };

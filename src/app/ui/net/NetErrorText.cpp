@@ -88,6 +88,13 @@ QString netErrorSentence(const QString& code, NetErrorContext context)
     return LocalizedText::translated("net.error.unknown_1").arg(code.isEmpty() ? u"?"_s : code).toString();
 }
 
+QString netErrorSentence(const QJsonObject& error, NetErrorContext context)
+{
+    if (error.value(u"reason"_s).toString() == u"too_many_redirects"_s)
+        return LocalizedText::translated("net.error.too_many_redirects").toString();
+    return netErrorSentence(error.value(u"code"_s).toString(), context);
+}
+
 bool isRetryableNetError(const QString& code)
 {
     static const QStringList retryable { u"upstream.network"_s, u"upstream.timeout"_s, u"upstream.http_error"_s,

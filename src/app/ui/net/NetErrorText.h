@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ enum class NetErrorContext { General, Search, Download };
 // interface language. A code without a sentence of its own gets a general one
 // that names it.
 QString netErrorSentence(const QString& code, NetErrorContext context = NetErrorContext::General);
+// As above for a whole error object: a "reason" it carries may name the case
+// more exactly than its code (a chain of redirects that never ended).
+QString netErrorSentence(const QJsonObject& error, NetErrorContext context = NetErrorContext::General);
 
 // Codes after which the same action may well succeed when repeated as it was:
 // no connection, a time-out, an error or a pause of the service, results

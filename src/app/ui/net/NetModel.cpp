@@ -47,7 +47,7 @@ QString errorCode(const QJsonObject& error)
 
 QString errorLine(const QJsonObject& error, NetErrorContext context = NetErrorContext::General)
 {
-    return netErrorSentence(errorCode(error), context);
+    return netErrorSentence(error, context);
 }
 
 bool isSortKey(const QString& key)

@@ -361,6 +361,28 @@ TEST(NetModel, OfflineASearchSaysSoEmptiesTheOldResultsAndCanBeMadeAgain)
     EXPECT_EQ(s.model->resultCount(), 1);
 }
 
+// A chain of redirects that never ends says so; a redirect the client will not
+// follow (to another host in the clear) reads as the error it answered.
+TEST(NetModel, ASearchRedirectedWithoutEndSaysSo)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Alpha song"_s);
+    LocalHttpServer::Response loop;
+    loop.status = 302;
+    loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api3/api/maichart/list?again=1")));
+    s.service.scriptPath("/maichart/list", loop);
+    s.search({ { u"search"_s, u"Alp"_s } });
+    EXPECT_EQ(s.model->errorText(), u"The chart-sharing service redirected too many times. Try again later."_s);
+    EXPECT_TRUE(s.model->queryFailed());
+
+    LocalHttpServer::Response away = loop;
+    away.headers = { qMakePair(QByteArray("Location"), QByteArray("http://another-host.invalid/list")) };
+    s.service.clearScripts();
+    s.service.scriptPath("/maichart/list", away);
+    s.search({ { u"search"_s, u"Alpha"_s } });
+    EXPECT_EQ(s.model->errorText(), ui::netErrorSentence(u"upstream.http_error"_s));
+}
+
 // Every code the chart-sharing client, its dispatcher and the job registry
 // return reads as a sentence of its own in each language, never as the code.
 TEST(NetErrorText, EveryCodeIsASentenceInEachLanguage)
