@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/QStringPrinting.h"
 
 using namespace vorlane::runtime;
@@ -77,9 +79,17 @@ TEST(SkinDisplayNames, BuiltInIdsAreTranslatedOthersTrimmed)
 {
     const QString standard = qtTrId("dialog.render_settings.video.skin.standard");
     const QString dx = qtTrId("dialog.render_settings.video.skin.dx");
-    EXPECT_EQ(skinDisplayName(QStringLiteral("skinSD")), standard);
-    EXPECT_EQ(skinDisplayName(QStringLiteral(" skinSTD ")), standard);
-    EXPECT_EQ(skinDisplayName(QStringLiteral("skinDX")), dx);
-    EXPECT_EQ(skinDisplayName(QStringLiteral("SKINDX")), QStringLiteral("SKINDX"));
-    EXPECT_EQ(skinDisplayName(QStringLiteral("  neon ")), QStringLiteral("neon"));
+    // Trimmed, and the built-in ids in any letter case.
+    const std::pair<QString, QString> labels[] = {
+        { QStringLiteral("skinSD"), standard },
+        { QStringLiteral(" skinSTD "), standard },
+        { QStringLiteral(" skinstd "), standard },
+        { QStringLiteral("SKINsd"), standard },
+        { QStringLiteral("skinDX"), dx },
+        { QStringLiteral("\tSKINDX"), dx },
+        { QStringLiteral("  neon "), QStringLiteral("neon") },
+        { QStringLiteral("skinSTD2"), QStringLiteral("skinSTD2") },
+    };
+    for (const auto& [name, label] : labels)
+        EXPECT_EQ(skinDisplayName(name), label) << name.toStdString();
 }
