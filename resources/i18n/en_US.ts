@@ -287,6 +287,10 @@
         <source>Video export failed: %1</source>
         <translation>Video export failed: %1</translation>
     </message>
+    <message id="cli.export_interrupted">
+        <source>Video export stopped: the process was asked to end, and nothing was written.</source>
+        <translation>Video export stopped: the process was asked to end, and nothing was written.</translation>
+    </message>
     <message id="cli.export_silent">
         <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
         <translation>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</translation>
@@ -450,6 +454,10 @@
     <message id="cli.video_export.resolution_invalid">
         <source>--resolution must be N or WxH (positive integers)</source>
         <translation>--resolution must be N or WxH (positive integers)</translation>
+    </message>
+    <message id="cli.video_export.resolution_odd">
+        <source>--resolution must have an even width and height; %1x%2 has an odd side</source>
+        <translation>--resolution must have an even width and height; %1x%2 has an odd side</translation>
     </message>
     <message id="cli.video_export.resolution_too_large">
         <source>--resolution must be at most %1 on each side</source>
@@ -1847,6 +1855,10 @@ Restore the backup from %1?</translation>
         <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
         <translation>The export is too long: its sound holds at most %1 hours. Export a shorter range.</translation>
     </message>
+    <message id="dialog.video_export.error.background_failed">
+        <source>The chart's background picture or video could not be loaded.</source>
+        <translation>The chart's background picture or video could not be loaded.</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 is out of space, so the exported file could not be written.</translation>
@@ -1882,6 +1894,10 @@ Restore the backup from %1?</translation>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>No active difficulty is selected.</translation>
+    </message>
+    <message id="dialog.video_export.error.odd_size">
+        <source>The video's width and height must be even numbers.</source>
+        <translation>The video's width and height must be even numbers.</translation>
     </message>
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
@@ -2386,6 +2402,26 @@ File: </translation>
     <message id="editor.bookmark.rename">
         <source>Rename Bookmark</source>
         <translation>Rename Bookmark</translation>
+    </message>
+    <message id="export.background_reason.image_damaged">
+        <source>its picture data is damaged or incomplete.</source>
+        <translation>its picture data is damaged or incomplete.</translation>
+    </message>
+    <message id="export.background_reason.unreadable">
+        <source>the file cannot be opened.</source>
+        <translation>the file cannot be opened.</translation>
+    </message>
+    <message id="export.background_reason.unrecognized">
+        <source>it is not a picture or video this program can read.</source>
+        <translation>it is not a picture or video this program can read.</translation>
+    </message>
+    <message id="export.background_reason.video_undecodable">
+        <source>its video cannot be decoded.</source>
+        <translation>its video cannot be decoded.</translation>
+    </message>
+    <message id="export.background_unusable">
+        <source>The background %1 cannot be used: %2</source>
+        <translation>The background %1 cannot be used: %2</translation>
     </message>
     <message id="export.export_as_zip">
         <source>Export as ZIP</source>

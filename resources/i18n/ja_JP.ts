@@ -287,6 +287,10 @@
         <source>Video export failed: %1</source>
         <translation>動画の書き出しに失敗しました: %1</translation>
     </message>
+    <message id="cli.export_interrupted">
+        <source>Video export stopped: the process was asked to end, and nothing was written.</source>
+        <translation>動画の書き出しを中止しました: 終了を求められたため、何も書き出していません。</translation>
+    </message>
     <message id="cli.export_silent">
         <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
         <translation>動画は無音です: 譜面フォルダーに track.mp3、track.wav、track.flac、track.ogg のいずれもありません。</translation>
@@ -450,6 +454,10 @@
     <message id="cli.video_export.resolution_invalid">
         <source>--resolution must be N or WxH (positive integers)</source>
         <translation>--resolution は N または WxH (正の整数) で指定してください</translation>
+    </message>
+    <message id="cli.video_export.resolution_odd">
+        <source>--resolution must have an even width and height; %1x%2 has an odd side</source>
+        <translation>--resolution の幅と高さは偶数で指定してください (%1x%2 には奇数の辺があります)</translation>
     </message>
     <message id="cli.video_export.resolution_too_large">
         <source>--resolution must be at most %1 on each side</source>
@@ -1847,6 +1855,10 @@ Restore the backup from %1?</source>
         <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
         <translation>書き出しが長すぎます。音声は最大 %1 時間までです。もっと短い範囲を書き出してください。</translation>
     </message>
+    <message id="dialog.video_export.error.background_failed">
+        <source>The chart's background picture or video could not be loaded.</source>
+        <translation>譜面の背景画像または背景動画を読み込めませんでした。</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 の空き容量がないため、書き出したファイルを保存できませんでした。</translation>
@@ -1882,6 +1894,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>難易度が選択されていません。</translation>
+    </message>
+    <message id="dialog.video_export.error.odd_size">
+        <source>The video's width and height must be even numbers.</source>
+        <translation>動画の幅と高さは偶数である必要があります。</translation>
     </message>
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
@@ -2386,6 +2402,26 @@ File: </source>
     <message id="editor.bookmark.rename">
         <source>Rename Bookmark</source>
         <translation>ブックマーク名を変更</translation>
+    </message>
+    <message id="export.background_reason.image_damaged">
+        <source>its picture data is damaged or incomplete.</source>
+        <translation>画像データが壊れているか、途中で切れています。</translation>
+    </message>
+    <message id="export.background_reason.unreadable">
+        <source>the file cannot be opened.</source>
+        <translation>ファイルを開けません。</translation>
+    </message>
+    <message id="export.background_reason.unrecognized">
+        <source>it is not a picture or video this program can read.</source>
+        <translation>このプログラムで読める画像や動画ではありません。</translation>
+    </message>
+    <message id="export.background_reason.video_undecodable">
+        <source>its video cannot be decoded.</source>
+        <translation>動画をデコードできません。</translation>
+    </message>
+    <message id="export.background_unusable">
+        <source>The background %1 cannot be used: %2</source>
+        <translation>背景 %1 は使えません: %2</translation>
     </message>
     <message id="export.export_as_zip">
         <source>Export as ZIP</source>

@@ -287,6 +287,10 @@
         <source>Video export failed: %1</source>
         <translation>视频导出失败：%1</translation>
     </message>
+    <message id="cli.export_interrupted">
+        <source>Video export stopped: the process was asked to end, and nothing was written.</source>
+        <translation>视频导出已停止：进程被要求结束，未写入任何文件。</translation>
+    </message>
     <message id="cli.export_silent">
         <source>The video is silent: the chart folder has no track.mp3, track.wav, track.flac or track.ogg.</source>
         <translation>视频没有声音：谱面文件夹中没有 track.mp3、track.wav、track.flac 或 track.ogg。</translation>
@@ -450,6 +454,10 @@
     <message id="cli.video_export.resolution_invalid">
         <source>--resolution must be N or WxH (positive integers)</source>
         <translation>--resolution 必须为 N 或 WxH（正整数）</translation>
+    </message>
+    <message id="cli.video_export.resolution_odd">
+        <source>--resolution must have an even width and height; %1x%2 has an odd side</source>
+        <translation>--resolution 的宽度和高度必须为偶数；%1x%2 有奇数边</translation>
     </message>
     <message id="cli.video_export.resolution_too_large">
         <source>--resolution must be at most %1 on each side</source>
@@ -1847,6 +1855,10 @@ Restore the backup from %1?</source>
         <source>The export is too long: its sound holds at most %1 hours. Export a shorter range.</source>
         <translation>导出太长：音频最多只能容纳 %1 小时。请导出更短的范围。</translation>
     </message>
+    <message id="dialog.video_export.error.background_failed">
+        <source>The chart's background picture or video could not be loaded.</source>
+        <translation>无法加载谱面的背景图片或背景视频。</translation>
+    </message>
     <message id="dialog.video_export.error.disk_full_output">
         <source>%1 is out of space, so the exported file could not be written.</source>
         <translation>%1 空间不足，无法写入导出的文件。</translation>
@@ -1882,6 +1894,10 @@ Restore the backup from %1?</source>
     <message id="dialog.video_export.error.no_difficulty">
         <source>No active difficulty is selected.</source>
         <translation>未选择难度。</translation>
+    </message>
+    <message id="dialog.video_export.error.odd_size">
+        <source>The video's width and height must be even numbers.</source>
+        <translation>视频的宽度和高度必须为偶数。</translation>
     </message>
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
@@ -2386,6 +2402,26 @@ File: </source>
     <message id="editor.bookmark.rename">
         <source>Rename Bookmark</source>
         <translation>重命名书签</translation>
+    </message>
+    <message id="export.background_reason.image_damaged">
+        <source>its picture data is damaged or incomplete.</source>
+        <translation>其图片数据已损坏或不完整。</translation>
+    </message>
+    <message id="export.background_reason.unreadable">
+        <source>the file cannot be opened.</source>
+        <translation>无法打开该文件。</translation>
+    </message>
+    <message id="export.background_reason.unrecognized">
+        <source>it is not a picture or video this program can read.</source>
+        <translation>它不是本程序能读取的图片或视频。</translation>
+    </message>
+    <message id="export.background_reason.video_undecodable">
+        <source>its video cannot be decoded.</source>
+        <translation>无法解码其视频。</translation>
+    </message>
+    <message id="export.background_unusable">
+        <source>The background %1 cannot be used: %2</source>
+        <translation>无法使用背景 %1：%2</translation>
     </message>
     <message id="export.export_as_zip">
         <source>Export as ZIP</source>

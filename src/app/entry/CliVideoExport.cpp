@@ -1,6 +1,7 @@
 #include "app/entry/CliVideoExport.h"
 
 #include "app/entry/CliCommon.h"
+#include "app/entry/ExportTerminationWatch.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/composition/EditorSession.h"
 #include "app/services/ApplicationServices.h"
@@ -290,6 +291,9 @@ int runCliVideoExport(QGuiApplication&, QString& errorText)
         if (parsed != 0)
             return parsed;
 
+        // SIGTERM, SIGINT and SIGHUP cancel the export, which then removes its
+        // staged files and, as the process ends, its temporary folder.
+        const ExportTerminationWatch termination;
         // The editor's services and session without a window, a QML engine or
         // an event loop; the session goes before the services on every path.
         auto services = std::make_unique<ApplicationServices>();
@@ -298,6 +302,12 @@ int runCliVideoExport(QGuiApplication&, QString& errorText)
         QString error;
         QString details;
         const bool exported = session->runCliExport(options, &outputPath, &error, &details);
+        if (!exported && termination.triggered()) {
+            writeLine(stderr, qtTrId("cli.export_interrupted"));
+            session.reset();
+            services.reset();
+            return termination.exitCode();
+        }
         if (exported) {
             writeLine(stdout, qtTrId("cli.export_success").arg(QDir::toNativeSeparators(outputPath)));
             // A chart folder without a track exports without sound, and says so.

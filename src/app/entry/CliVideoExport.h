@@ -13,7 +13,8 @@ namespace vorlane::app::entry {
 // to an MP4 without a window. Prints "Video export success: <file>" and the
 // export's details on standard output, or the failure on standard error.
 // Returns 0 on success, 1 when the export failed or threw, 2 when the options
-// were refused; `errorText` then receives the text for main to print.
+// were refused; `errorText` then receives the text for main to print. SIGTERM,
+// SIGINT or SIGHUP cancel the export: 128 + the signal, nothing left behind.
 int runCliVideoExport(QGuiApplication& application, QString& errorText);
 
 // The options of the mode read from `arguments` (the program first) into

@@ -2,6 +2,7 @@
 
 #include "app/entry/CliCommon.h"
 #include "app/entry/ExportProjectLogDir.h"
+#include "app/entry/ExportTerminationWatch.h"
 #include "app/ui/settings/host/SettingsEncoderProbeCache.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
@@ -107,6 +108,9 @@ int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
             return 2;
         }
 
+        // The worker ends with the editor that started it, and on a stop signal,
+        // leaving neither an output nor its temporary folder.
+        const ExportTerminationWatch termination(takeWorkerLifelineFd());
         writeWorkerEvent(QJsonObject { { u"event"_s, u"worker_ready"_s }, { u"protocol"_s, 1 } });
 
         // The host writes the whole command and closes its end; standard input
@@ -159,6 +163,10 @@ int runCliVideoExportWorker(QGuiApplication&, QString& errorText)
                 return writeWorkerProgressEvent(snapshot, percent, message);
             });
         finishedSent = true;
+        if (!result.success && termination.triggered()) {
+            writeWorkerEvent(finishedFailure(jobId, result.error, result.details));
+            return termination.exitCode();
+        }
         if (result.success) {
             writeWorkerEvent(
                 QJsonObject { { u"event"_s, u"finished"_s }, { u"job_id"_s, jobId }, { u"success"_s, true },

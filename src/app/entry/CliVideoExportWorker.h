@@ -15,7 +15,9 @@ namespace vorlane::app::entry {
 // one job read as JSON from standard input, its events written to standard
 // output one JSON line each (worker_ready, accepted, progress, finished).
 // Returns the exit code: 0 after a successful export, 1 for any failure once
-// the command line was taken, 2 for a command line it cannot take. `errorText`
+// the command line was taken, 2 for a command line it cannot take, 128 + the
+// signal when a stop signal or the end of the editor's lifeline pipe
+// (VORLANE_EXPORT_LIFELINE_FD) canceled the export. `errorText`
 // receives the text of a failure that ends without a "finished" event, and the
 // exception text.
 int runCliVideoExportWorker(QGuiApplication& application, QString& errorText);

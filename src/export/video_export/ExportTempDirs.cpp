@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -167,6 +168,33 @@ void cleanupActiveExportDirs(ExportTempDirRegistry& registry)
     logging::writeStepLine(logging::LogChannel::Runtime, QStringLiteral("close_timing/export_temp_dirs"),
         QStringLiteral("cleanup_active_dirs"), timer.elapsed(), QStringLiteral("path_count=%1").arg(paths.size()),
         logging::LogFlag::None, logging::LogLevel::Info);
+}
+
+void removeExportProcessFolders(ExportTempDirRegistry& registry)
+{
+    cleanupActiveExportDirs(registry);
+    QMutexLocker locker(&registry.mutex);
+    if (!registry.rootLock || !registry.rootLock->isLocked())
+        return;
+    removeOwnDirectory(registry.rootPath);
+    registry.rootLock->unlock();
+    registry.rootLock.reset();
+    registry.rootReady = false;
+}
+
+bool removeAbandonedExportRoot(qint64 processId)
+{
+    const QString tempFolder = systemTempFolder();
+    if (tempFolder.isEmpty() || processId <= 0)
+        return false;
+    const QString root = QDir(tempFolder).filePath(exportProcessRootName(processId));
+    if (!isOwnRealDirectory(root))
+        return false;
+    const std::unique_ptr<QLockFile> lock = takeLock(root + QStringLiteral(".lock"));
+    if (!lock)
+        return false;
+    removeOwnDirectory(root);
+    return !QFileInfo::exists(root);
 }
 
 ActiveExportDirGuard::ActiveExportDirGuard(const QString& path)

@@ -45,6 +45,15 @@ void unregisterActiveExportDir(ExportTempDirRegistry& registry, const QString& p
 // Removes the registered run folders; the application's aboutToQuit runs it.
 void cleanupActiveExportDirs(ExportTempDirRegistry& registry);
 
+// Removes the registered run folders, the root and its lock at once: the last
+// step of a process that is about to end without returning from its export.
+void removeExportProcessFolders(ExportTempDirRegistry& registry);
+
+// Removes the root that process `processId` left in the temporary folder, when
+// that process no longer holds its lock: what a worker killed outright leaves
+// behind. False when there is none or its process still holds it.
+bool removeAbandonedExportRoot(qint64 processId);
+
 // Registers a run folder of the process registry for its lifetime.
 class ActiveExportDirGuard {
 public:

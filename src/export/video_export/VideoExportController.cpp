@@ -1,6 +1,7 @@
 #include "export/video_export/VideoExportController.h"
 
 #include "common/OperationScope.h"
+#include "export/video_export/ExportTermination.h"
 #include "export/video_export/VideoExportPreparedTask.h"
 #include "export/video_export/gif/GifExport.h"
 
@@ -9,8 +10,13 @@ using namespace Qt::StringLiterals;
 namespace vorlane::video_export {
 
 VideoExportResult VideoExportController::exportPreparedTask(
-    const VideoExportTask& task, const std::function<bool(int, const QString&)>& progress)
+    const VideoExportTask& task, const std::function<bool(int, const QString&)>& callerProgress)
 {
+    // A stop asked from outside cancels at the next report like the user's cancel.
+    const std::function<bool(int, const QString&)> progress = [&callerProgress](int percent, const QString& text) {
+        const bool canceled = callerProgress && callerProgress(percent, text);
+        return canceled || exportTerminationRequested();
+    };
     if (task.outputMode == OutputGif)
         return exportGifTask(task, progress);
     logging::OperationScope scope("VideoExportController::exportPreparedTask");

@@ -8,6 +8,7 @@
 #include "app/runtime/export/ExportOutputNaming.h"
 #include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/export/ExportWorkerCapture.h"
+#include "app/runtime/export/ExportWorkerLifeline.h"
 #include "app/runtime/export/VideoExportHost.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ports/AnimatedImageClipboard.h"
@@ -301,8 +302,10 @@ bool VideoExportHost::startVideoExportWorkerProcess(
     arguments << QStringLiteral("--export-video-worker");
 
     process->setProcessChannelMode(QProcess::SeparateChannels);
+    prepareWorkerLifeline(process, &environment);
     process->setProcessEnvironment(environment);
     process->start(program, arguments, QIODevice::ReadWrite);
+    finishWorkerLifelineStart(process, process->processId() > 0);
     const QByteArray payload = buildWorkerStartPayload(snapshot);
     const qint64 written = process->write(payload);
     if (written == payload.size()) {
@@ -398,6 +401,7 @@ void VideoExportHost::handleVideoExportWorkerProcessFinished(int exitCode, int e
     ExportWorkerState& state = m_context.exportWorker;
     QProcess* process = state.workerProcess;
     UiRequestService* requests = m_session.uiRequestService();
+    releaseWorkerLifeline(process);
 
     const QString stderrText = QString::fromUtf8(state.stderrBuffer).trimmed();
     const QString stdoutTail = QString::fromUtf8(state.stdoutBuffer).trimmed();
@@ -573,6 +577,7 @@ void VideoExportHost::clearVideoExportWorkerState()
             process->waitForFinished(kKillWaitMs);
             waitMs = wait.elapsed();
         }
+        releaseWorkerLifeline(process);
         process->deleteLater();
         state.workerProcess = nullptr;
         logging::writeStepLine(logging::LogChannel::Runtime, QStringLiteral("close_timing/export_worker"),
@@ -780,11 +785,13 @@ bool VideoExportHost::runVideoExportWorkerSync(const video_export::VideoExportSn
             if (cancelNow()) {
                 process->kill();
                 process->waitForFinished(kKillWaitMs);
+                releaseWorkerLifeline(process.get());
                 return markCanceled();
             }
             process->waitForFinished(kSyncPassMs);
         }
         readOutput();
+        releaseWorkerLifeline(process.get());
 
         const int exitCode = process->exitCode();
         const int exitStatus = process->exitStatus();

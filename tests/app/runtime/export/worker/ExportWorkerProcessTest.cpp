@@ -357,6 +357,25 @@ TEST_F(ExportWorkerProcessTest, ACrashIsRetriedOnceInSafeModeAndASecondCrashRepo
     EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(folder));
 }
 
+// Each worker is tied to the editor: SIGTERM as its parent-death signal and a
+// lifeline pipe the editor holds open. The folder a worker killed outright
+// leaves in the temporary folder is removed once it has ended.
+TEST_F(ExportWorkerProcessTest, EachWorkerIsTiedToTheEditorAndItsAbandonedFolderIsRemoved)
+{
+    script({ { kReady, step("record_lifeline", true), step("make_export_root", true), step("segv", true) },
+        { kReady, step("record_lifeline", true), step("make_export_root", true), step("exit", 1) } });
+    ASSERT_TRUE(exportHost().launchVideoExportWorker(snapshot(), nullptr));
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(attempts(), 2);
+    for (const int attempt : { 1, 2 }) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(recorded(attempt, u"lifeline"_s), QByteArray("pdeathsig=15 pipe=1 open=1"));
+        const QString root = QString::fromUtf8(recorded(attempt, u"root"_s));
+        ASSERT_FALSE(root.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(root)) << root.toStdString();
+    }
+}
+
 TEST_F(ExportWorkerProcessTest, WithReadbackSwitchedOffACrashIsNotRetried)
 {
     env.emplace_back("VORLANE_EXPORT_DISABLE_OFFSCREEN_PBO", QByteArray("1"));

@@ -11,7 +11,11 @@
 // snapshot's job id; {"copy_to_output": "<file>"} copies the file to the
 // snapshot's output path; {"raw_out_bytes": n} n bytes "x"
 // without a line feed; {"err_bytes": n} n bytes on stderr; {"sleep_ms": n};
-// {"ignore_term": true}; {"segv": true}; {"exit": code}. No exit step: code 0.
+// {"ignore_term": true}; {"segv": true}; {"exit": code}; {"record_lifeline": true}
+// records "<folder>/attempt-<n>/lifeline" (the parent-death signal, and whether
+// VORLANE_EXPORT_LIFELINE_FD names a pipe still open at the other end);
+// {"make_export_root": true} fills a process root in the temporary folder as a
+// killed export leaves it and records its path in "root". No exit step: code 0.
 
 #include <QByteArray>
 #include <QDir>
@@ -27,7 +31,10 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -138,6 +145,25 @@ QByteArray readStdin()
             writeAll(2, QByteArray(step.value(QStringLiteral("err_bytes")).toInt(), 'e'));
         if (step.contains(QStringLiteral("sleep_ms")))
             std::this_thread::sleep_for(std::chrono::milliseconds(step.value(QStringLiteral("sleep_ms")).toInt()));
+        if (step.value(QStringLiteral("record_lifeline")).toBool()) {
+            // The parent-death signal and whether the lifeline descriptor is a pipe's end.
+            int deathSignal = -1;
+            ::prctl(PR_GET_PDEATHSIG, &deathSignal);
+            const int fd = qEnvironmentVariableIntValue("VORLANE_EXPORT_LIFELINE_FD");
+            struct stat info { };
+            const bool pipe = fd > 2 && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+            pollfd watched { fd, POLLIN, 0 };
+            const bool open = pipe && ::poll(&watched, 1, 0) == 0;
+            writeFile(folder + QStringLiteral("/lifeline"),
+                QStringLiteral("pdeathsig=%1 pipe=%2 open=%3").arg(deathSignal).arg(pipe).arg(open).toUtf8());
+        }
+        if (step.value(QStringLiteral("make_export_root")).toBool()) {
+            // What an export leaves in its process root when it is killed outright.
+            const QString root = QDir::temp().filePath(QStringLiteral("vorlane-video-export-%1").arg(::getpid()));
+            QDir().mkpath(root + QStringLiteral("/task-x"));
+            writeFile(root + QStringLiteral("/task-x/raw.bin"), QByteArray(1000, 'r'));
+            writeFile(folder + QStringLiteral("/root"), root.toUtf8());
+        }
         if (step.value(QStringLiteral("ignore_term")).toBool())
             std::signal(SIGTERM, SIG_IGN);
         if (step.value(QStringLiteral("segv")).toBool()) {
