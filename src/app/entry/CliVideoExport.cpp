@@ -208,6 +208,8 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
         return refuse(qtTrId("cli.video_export.resolution_aspect"));
     if (!video_export::isExportSizeInRange(width, height))
         return refuse(qtTrId("cli.video_export.resolution_too_large").arg(video_export::kMaxExportSide));
+    if (!video_export::isExportSizeEven(width, height))
+        return refuse(qtTrId("cli.video_export.resolution_odd").arg(width).arg(height));
     if (!fpsOk || fps <= 0)
         return refuse(qtTrId("cli.video_export.fps_invalid"));
     if (!video_export::isExportFpsInRange(fps))

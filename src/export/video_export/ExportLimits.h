@@ -29,4 +29,11 @@ constexpr bool isExportSizeInRange(int width, int height)
     return width >= 1 && height >= 1 && width <= kMaxExportSide && height <= kMaxExportSide;
 }
 
+// Both sides even: the encoders' 4:2:0 video takes no odd side, and refuse it
+// only once frames are already being rendered.
+constexpr bool isExportSizeEven(int width, int height)
+{
+    return width % 2 == 0 && height % 2 == 0;
+}
+
 } // namespace vorlane::video_export

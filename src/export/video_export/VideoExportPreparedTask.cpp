@@ -167,6 +167,8 @@ bool VideoExportPreparedTask::validate()
         return invalid(u"Export parameters are invalid."_s);
     if (t.outputWidth < t.outputHeight)
         return invalid(u"Output size currently requires width >= height."_s);
+    if (videoWanted() && !isExportSizeEven(t.outputWidth, t.outputHeight))
+        return invalid(u"Output width and height must be even."_s);
     if (!(t.durationSeconds > 0.0))
         return invalid(u"Content duration is invalid."_s);
 

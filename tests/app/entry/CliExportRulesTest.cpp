@@ -248,7 +248,12 @@ TEST(CliExportRules, NumbersBeyondWhatAnExportTakesAreRefusedWithTheRange)
         { { u"--preview-seconds"_s, u"-inf"_s }, 2, previewInvalid },
         { { u"--preview-seconds"_s, u"1e308"_s }, 0, QString() },
         { { u"-r"_s, u"7680x7680"_s, u"-f"_s, u"240"_s }, 0, QString() },
-        { { u"-r"_s, u"7680x1"_s }, 0, QString() },
+        { { u"-r"_s, u"7680x2"_s }, 0, QString() },
+        // An odd side would fail in the encoder once frames are being rendered.
+        { { u"-r"_s, u"1281x721"_s }, 2, u"--resolution must have an even width and height; 1281x721 has an odd side"_s },
+        { { u"-r"_s, u"999"_s }, 2, u"--resolution must have an even width and height; 999x999 has an odd side"_s },
+        { { u"-r"_s, u"1280x721"_s }, 2, u"--resolution must have an even width and height; 1280x721 has an odd side"_s },
+        { { u"-r"_s, u"7680x1"_s }, 2, u"--resolution must have an even width and height; 7680x1 has an odd side"_s },
         { { u"-r"_s, u"7681x720"_s }, 2, tooLarge },
         { { u"-r"_s, u"7681"_s }, 2, tooLarge },
         { { u"-r"_s, u"100000x100000"_s }, 2, tooLarge },

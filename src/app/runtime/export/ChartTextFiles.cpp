@@ -1,6 +1,7 @@
 #include "app/runtime/export/ChartTextFiles.h"
 
 #include "app/services/workspace/ChartFileLookup.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartTextDecoding.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +44,25 @@ QString findChartFileInFolder(const QString& path)
     return candidates.isEmpty() ? QString() : QDir::cleanPath(candidates.constFirst().absoluteFilePath());
 }
 
-QString readChartTextFile(const QString& path, bool* usedLocalEncoding)
+QString readChartTextFile(const QString& path, bool* usedLocalEncoding, qint64* refusedSize)
 {
     if (usedLocalEncoding)
         *usedLocalEncoding = false;
+    if (refusedSize)
+        *refusedSize = -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
+    // Never more than the editor would open: the analyses of a huge chart take
+    // hundreds of times its size in memory.
+    const QByteArray bytes = file.read(kChartFileSizeLimit + 1);
+    if (bytes.size() > kChartFileSizeLimit) {
+        if (refusedSize)
+            *refusedSize = std::max<qint64>(file.size(), bytes.size());
+        return {};
+    }
     bool systemCodePage = false;
-    const std::optional<QString> text = decodeChartText(file.readAll(), &systemCodePage);
+    const std::optional<QString> text = decodeChartText(bytes, &systemCodePage);
     if (!text)
         return {};
     if (usedLocalEncoding)

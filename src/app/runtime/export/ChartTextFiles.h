@@ -14,7 +14,9 @@ QString findChartFileInFolder(const QString& path);
 // A chart file's text, line ends read as line feeds: UTF-8 (a byte-order mark
 // dropped) when the bytes are valid UTF-8, else the system code page, which
 // sets *usedLocalEncoding. A null text when the file cannot be opened or the
-// system code page rejects its bytes. The flag pointer may be null.
-QString readChartTextFile(const QString& path, bool* usedLocalEncoding);
+// system code page rejects its bytes, or when the file is larger than the
+// editor takes (kChartFileSizeLimit): then `refusedSize`, when given, receives
+// its size, which is -1 otherwise. The pointers may be null.
+QString readChartTextFile(const QString& path, bool* usedLocalEncoding, qint64* refusedSize = nullptr);
 
 } // namespace vorlane::runtime

@@ -10,6 +10,7 @@
 #include "app/runtime/export/VideoExportHost.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/services/ApplicationServices.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "core/chart/parser/document/DifficultyNames.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/ExportFolderCheck.h"
@@ -100,7 +101,15 @@ bool VideoExportHost::runCliExport(
     if (chartFile.isEmpty())
         return outcome.fail("cli.export.chart_path_invalid", options.chartPath);
     bool systemEncoding = false;
-    const QString chartText = readChartTextFile(chartFile, &systemEncoding);
+    qint64 refusedSize = -1;
+    const QString chartText = readChartTextFile(chartFile, &systemEncoding, &refusedSize);
+    if (refusedSize >= 0) {
+        // The words the editor uses when it refuses to open the same file.
+        return outcome.failWith(qtTrId("document.open_failed.too_large")
+                                    .arg(double(refusedSize) / 1048576.0, 0, 'f', 1)
+                                    .arg(kChartFileSizeLimit / 1048576),
+            chartFile);
+    }
     if (chartText.isNull())
         return outcome.fail("cli.export.chart_read_failed", chartFile);
 

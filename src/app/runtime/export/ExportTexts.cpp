@@ -85,6 +85,7 @@ const QHash<QString, const char*>& failureTable()
             { "Output path is empty.", "dialog.video_export.error.unknown" },
             { "Export parameters are invalid.", "dialog.video_export.error.unknown" },
             { "Output size currently requires width >= height.", "dialog.video_export.error.unknown" },
+            { "Output width and height must be even.", "dialog.video_export.error.odd_size" },
             { "Content duration is invalid.", "dialog.video_export.error.unknown" },
         };
         QHash<QString, const char*> hash;

@@ -4,6 +4,7 @@
 #include "app/runtime/export/ChartTextFiles.h"
 #include "app/runtime/export/CliExport.h"
 #include "app/runtime/export/ExportTexts.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "platform/SystemCodePage.h"
 
 #include "support/QStringPrinting.h"
@@ -107,6 +108,28 @@ TEST(ReadChartTextFile, DecodesTheEncodingsChartsComeIn)
     EXPECT_FALSE(local);
     EXPECT_TRUE(readChartTextFile(dir.filePath(u"missing.txt"_s), &local).isNull());
     EXPECT_TRUE(readChartTextFile(dir.path(), nullptr).isNull());
+}
+
+// No more than the editor opens is read: a chart past the limit is refused with
+// its size, one at the limit is read.
+TEST(ReadChartTextFile, AChartLargerThanTheEditorTakesIsRefusedWithItsSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"maidata.txt"_s);
+    for (const qint64 size : { kChartFileSizeLimit, kChartFileSizeLimit + 1, 3 * kChartFileSizeLimit }) {
+        test::writeFileBytes(path, "&title=x\n" + QByteArray(size - 9, 'a'));
+        bool local = true;
+        qint64 refused = 0;
+        const QString text = readChartTextFile(path, &local, &refused);
+        EXPECT_FALSE(local) << size;
+        if (size <= kChartFileSizeLimit) {
+            EXPECT_EQ(text.size(), size) << size;
+            EXPECT_EQ(refused, -1) << size;
+        } else {
+            EXPECT_TRUE(text.isNull()) << size;
+            EXPECT_EQ(refused, size) << size;
+        }
+    }
 }
 
 TEST(CliDifficultyToken, IndexesShortAndDisplayNames)
