@@ -427,6 +427,10 @@ bool VideoExportPreparedTask::prepareEncoder()
     m_context = std::make_unique<ExportRenderContext>();
     if (!m_context->loadSceneInputs(
             t, m_stageMedia, m_plan.notes, m_windowAnalysis, QSize(m_width, m_height), &error)) {
+        if (m_context->stageMediaFailed()) {
+            const QString failure = u"Failed to load export background media."_s;
+            return fail(failure, error, u"fail_background_load"_s, error);
+        }
         const QString failure = u"Failed to load export skin assets."_s;
         return fail(
             failure, orText(error, u"skin_dir=%1"_s.arg(t.skinDirectory)), u"fail_skin_load"_s, orText(error, failure));

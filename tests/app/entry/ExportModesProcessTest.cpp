@@ -18,11 +18,13 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -774,4 +776,199 @@ TEST_F(ExportModesProcessTest, CommandLineWithoutADisplayFailsHonestly)
     EXPECT_TRUE(result.errorLines().contains(u"Video export failed: Failed to initialize Quick export renderer."_s))
         << result.standardError.toStdString();
     EXPECT_TRUE(result.standardError.contains(u"failed to create Quick export OpenGL context"_s));
+}
+
+namespace {
+
+// The export roots a folder holds: "vorlane-video-export-<pid>" and their locks.
+QStringList exportRoots(const QString& folder)
+{
+    return QDir(folder).entryList({ u"vorlane-video-export-*"_s }, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// Reads the process's output until a line holds `text`; false when it ends or the time is up.
+bool waitForOutput(QProcess& process, QByteArray* seen, const QByteArray& text, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen->contains(text)) {
+        if (process.state() == QProcess::NotRunning || timer.elapsed() > timeoutMs)
+            return false;
+        process.waitForReadyRead(200);
+        *seen += process.readAllStandardOutput();
+    }
+    return true;
+}
+
+} // namespace
+
+// What the export cannot use is refused before a frame is rendered, in the
+// words the editor uses: an odd output side and a chart larger than the editor
+// opens.
+TEST_F(ExportModesProcessTest, CommandLineRefusesAnOddSizeAndAnOversizedChartBeforeRendering)
+{
+    for (const QString& size : { u"1281x721"_s, u"999"_s }) {
+        const ProcessRun odd = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, size, u"--duration"_s,
+                                       u"1"_s, u"-o"_s, outDir + u"/Odd.mp4"_s },
+            QByteArray(), environment());
+        ASSERT_FALSE(odd.crashed);
+        EXPECT_EQ(odd.exitCode, 2) << size.toStdString();
+        const QString shown = size.contains(u'x') ? size : size + u'x' + size;
+        EXPECT_TRUE(odd.standardError.contains(
+            u"--resolution must have an even width and height; %1 has an odd side"_s.arg(shown)))
+            << odd.standardError.toStdString();
+    }
+
+    const QString big = root.filePath(u"big"_s);
+    QDir().mkpath(big);
+    test::writeFileBytes(big + u"/maidata.txt"_s, chartText.toUtf8() + "&des=" + QByteArray(9 * 1048576, 'x') + '\n');
+    QFile::copy(chartDir + u"/track.wav"_s, big + u"/track.wav"_s);
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessRun oversized = run(
+        { u"--export-video"_s, u"--chart"_s, big, u"-r"_s, u"320x240"_s, u"-o"_s, outDir + u"/Big.mp4"_s },
+        QByteArray(), environment());
+    EXPECT_LT(timer.elapsed(), 30000);
+    ASSERT_FALSE(oversized.crashed);
+    EXPECT_EQ(oversized.exitCode, 1);
+    EXPECT_EQ(oversized.errorLinesFrom(u"Video export failed: "_s),
+        (QStringList { u"Video export failed: The file is 9.0 MB, more than the limit of 8 MB."_s,
+            big + u"/maidata.txt"_s }))
+        << oversized.standardError.toStdString();
+    EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+}
+
+// A background or a track that cannot be decoded is named with what is wrong
+// with it; no function name of the audio library reaches the user.
+TEST_F(ExportModesProcessTest, CommandLineNamesADamagedBackgroundOrTrack)
+{
+    const QByteArray pngStart("\x89PNG\r\n\x1a\n", 8);
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        QString message;
+        QString detail; // the start of the next line
+    };
+    const Case cases[] = {
+        { "bg.png", pngStart + QByteArray(200, 'x'),
+            u"The background bg.png cannot be used: its picture data is damaged or incomplete."_s,
+            u"background=%1/bg.png reason=image_damaged"_s },
+        { "bg.png", QByteArray(3000, 'x'),
+            u"The background bg.png cannot be used: it is not a picture or video this program can read."_s,
+            u"background=%1/bg.png reason=unrecognized"_s },
+        { "bg.jpg", QByteArray(3000, 'y'),
+            u"The background bg.jpg cannot be used: it is not a picture or video this program can read."_s,
+            u"background=%1/bg.jpg reason=unrecognized"_s },
+        { "pv.mp4", QByteArray(3000, 'z'),
+            u"The background pv.mp4 cannot be used: it is not a picture or video this program can read."_s,
+            u"background=%1/pv.mp4 reason=unrecognized"_s },
+        { "track.wav", QByteArray(50000, 'w'),
+            u"The track track.wav could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that "
+            u"plays, then export again."_s,
+            u"audio decoding failed tag=bgm path=%1/track.wav"_s },
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.file);
+        SCOPED_TRACE(name.toStdString() + " " + c.bytes.left(4).toHex().toStdString());
+        const QString folder = root.filePath(u"damaged"_s);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        test::writeFileBytes(folder + u"/maidata.txt"_s, chartText.toUtf8());
+        QFile::copy(chartDir + u"/track.wav"_s, folder + u"/track.wav"_s);
+        QFile::remove(folder + u'/' + name);
+        test::writeFileBytes(folder + u'/' + name, c.bytes);
+        const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, folder, u"-r"_s, u"320x240"_s,
+                                          u"--duration"_s, u"1"_s, u"-o"_s, outDir + u"/Clip.mp4"_s },
+            QByteArray(), environment());
+        ASSERT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 1);
+        const QStringList lines = result.errorLinesFrom(u"Video export failed: "_s);
+        ASSERT_GE(lines.size(), 2) << result.standardError.toStdString();
+        EXPECT_EQ(lines.at(0), u"Video export failed: "_s + c.message);
+        EXPECT_TRUE(lines.at(1).startsWith(c.detail.arg(folder))) << lines.at(1).toStdString();
+        EXPECT_FALSE(lines.join(u'\n').contains(u"BASS_"_s)) << lines.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+}
+
+// SIGTERM or SIGINT during a command-line export cancels it: the process says
+// so, ends with 128 + the signal, and leaves neither a file nor its temporary
+// folder.
+TEST_F(ExportModesProcessTest, CommandLineStoppedBySignalLeavesNoFileAndNoTemporaryFolder)
+{
+    const QString temp = root.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    QProcessEnvironment env = environment();
+    env.insert(u"TMPDIR"_s, temp);
+    for (const int signalNumber : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signalNumber);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.path());
+        process.start(program,
+            { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s, u"120"_s, u"-o"_s,
+                outDir + u"/Long.mp4"_s });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        // Stopped while it renders, with its folder in use.
+        QElapsedTimer timer;
+        timer.start();
+        const QString working = temp + u"/vorlane-video-export-%1"_s.arg(process.processId());
+        while (QDir(working).entryList({ u"task-*"_s }, QDir::Dirs).isEmpty() && timer.elapsed() < 60000)
+            process.waitForFinished(50);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
+        QThread::msleep(1500);
+        ASSERT_EQ(::kill(pid_t(process.processId()), signalNumber), 0);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signalNumber);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(
+            errors.contains(u"Video export stopped: the process was asked to end, and nothing was written."_s))
+            << errors.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_EQ(exportRoots(temp), QStringList());
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
+    }
+}
+
+// The worker ends with whatever started it: when the lifeline pipe the editor
+// holds closes (the editor ended, however it ended), and on the SIGTERM its
+// parent-death signal brings. Neither leaves an output or a temporary folder.
+TEST_F(ExportModesProcessTest, WorkerEndsWithTheProcessThatStartedIt)
+{
+    const QString temp = root.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    video_export::VideoExportSnapshot job = snapshot();
+    job.durationSeconds = 120.0;
+    for (const bool lifelineEnds : { true, false }) {
+        SCOPED_TRACE(lifelineEnds ? "lifeline" : "SIGTERM");
+        int fds[2] = { -1, -1 };
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        QProcessEnvironment env = environment();
+        env.insert(u"TMPDIR"_s, temp);
+        env.insert(u"VORLANE_EXPORT_LIFELINE_FD"_s, QString::number(fds[0]));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const int readEnd = fds[0];
+        process.setChildProcessModifier([readEnd] { ::fcntl(readEnd, F_SETFD, 0); });
+        process.start(program, { u"--export-video-worker"_s });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        ::close(fds[0]);
+        process.write(line(command(job)));
+        process.closeWriteChannel();
+        QByteArray events;
+        ASSERT_TRUE(waitForOutput(process, &events, "Rendering frames and encoding... 30/", 120000))
+            << events.constData() << process.readAllStandardError().constData();
+        if (lifelineEnds)
+            ::close(fds[1]);
+        else
+            ::kill(pid_t(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        if (!lifelineEnds)
+            ::close(fds[1]);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+        EXPECT_EQ(exportRoots(temp), QStringList());
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
+    }
 }

@@ -236,7 +236,7 @@ bool VideoExportHost::runCliExport(
         if (error)
             *error = resource.isEmpty() ? result.error : resource.toString();
         if (detail)
-            *detail = result.details;
+            *detail = readableExportDetails(result.details);
         return false;
     }
     // A file that took the name meanwhile moved the export on to the next free one.

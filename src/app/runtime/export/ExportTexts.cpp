@@ -55,6 +55,7 @@ const QHash<QString, const char*>& failureTable()
             { "ffmpeg executable was not found.", "dialog.video_export.error.ffmpeg_missing" },
             { "Skin directory is empty.", "dialog.video_export.error.skin_missing" },
             { "Failed to load export skin assets.", "dialog.video_export.error.skin_missing" },
+            { "Failed to load export background media.", "dialog.video_export.error.background_failed" },
             { "Render frame failed.", "dialog.video_export.error.render_failed" },
             { "Failed to initialize Quick export renderer.", "dialog.video_export.error.render_failed" },
             { "Failed to pack RGBA frame.", "dialog.video_export.error.render_failed" },
@@ -94,6 +95,17 @@ const QHash<QString, const char*>& failureTable()
         return hash;
     }();
     return table;
+}
+
+LocalizedText backgroundReasonText(const QString& token)
+{
+    if (token == u"unreadable")
+        return LocalizedText::translated("export.background_reason.unreadable");
+    if (token == u"image_damaged")
+        return LocalizedText::translated("export.background_reason.image_damaged");
+    if (token == u"video_undecodable")
+        return LocalizedText::translated("export.background_reason.video_undecodable");
+    return LocalizedText::translated("export.background_reason.unrecognized");
 }
 
 template <std::size_t N> bool isOneOf(const QString& text, const std::array<const char*, N>& list)
@@ -200,6 +212,14 @@ LocalizedText exportProgressTextAt(const QString& message, int percent, std::int
         .arg(stage, LocalizedText::translated("dialog.video_export.progress.remaining").arg(remainingTimeText(seconds)));
 }
 
+QString readableExportDetails(const QString& details)
+{
+    static const QRegularExpression libraryCall(QStringLiteral("\\bBASS_[A-Za-z0-9_]+ failed"));
+    QString readable = details;
+    readable.replace(libraryCall, QStringLiteral("audio decoding failed"));
+    return readable;
+}
+
 bool isOutputFinalizeFailure(const QString& trimmedError)
 {
     return isOneOf(trimmedError, kFinalizeFailures);
@@ -246,6 +266,17 @@ LocalizedText exportResourceFailureText(const QString& error, const QString& det
     if (const QRegularExpressionMatch read = trackRead.match(both); read.hasMatch())
         return LocalizedText::translated("export.track_unusable")
             .args(QFileInfo(read.captured(1)).fileName(), read.captured(2).trimmed());
+    // The mixer could not decode the track: a file that is no audio it can read.
+    static const QRegularExpression trackStream(
+        QStringLiteral("BASS_StreamCreateFile failed tag=bgm(?:_intro)? path=(.+?) err=\\d+"));
+    if (const QRegularExpressionMatch track = trackStream.match(both); track.hasMatch())
+        return LocalizedText::translated("dialog.video_export.error.track_not_audio")
+            .arg(QFileInfo(track.captured(1)).fileName());
+    // The chart's background picture or video could not be opened.
+    static const QRegularExpression background(QStringLiteral("background=(.+?) reason=([a-z_]+) error="));
+    if (const QRegularExpressionMatch media = background.match(both); media.hasMatch())
+        return LocalizedText::translated("export.background_unusable")
+            .args(QFileInfo(media.captured(1)).fileName(), backgroundReasonText(media.captured(2)));
     if (both.contains(u"export audio is too long for a WAV file"))
         return LocalizedText::translated("dialog.video_export.error.audio_too_long")
             .arg(video_export::kMaxExportSeconds / 3600);
@@ -267,11 +298,6 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
         return LocalizedText::translated("dialog.video_export.error.output_write_failed")
             .arg(QFileInfo(outputPath).completeBaseName() + u'.' + extension);
     }
-    // The mixer could not open the track itself: a file that is no audio it can read.
-    static const QRegularExpression trackStream(QStringLiteral("BASS_StreamCreateFile failed tag=bgm(?:_intro)? path=(.+?) err=\\d+"));
-    if (const QRegularExpressionMatch track = trackStream.match(trimmed + u'\n' + details); track.hasMatch())
-        return LocalizedText::translated("dialog.video_export.error.track_not_audio")
-            .arg(QFileInfo(track.captured(1)).fileName());
     if (const auto found = failureTable().constFind(trimmed); found != failureTable().constEnd())
         return LocalizedText::translated(found.value());
     return LocalizedText(trimmed);

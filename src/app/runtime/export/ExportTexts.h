@@ -41,6 +41,10 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
 // it), a track that cannot be read, an export too long for its audio. Empty
 // for any other failure.
 LocalizedText exportResourceFailureText(const QString& error, const QString& details, const QString& outputPath);
+// Failure details as a user reads them: the audio library's function names
+// ("BASS_StreamCreateFile failed") become "audio decoding failed"; the export
+// log keeps the original lines.
+QString readableExportDetails(const QString& details);
 // Failures while the finished output is being moved or repacked into place.
 bool isOutputFinalizeFailure(const QString& trimmedError);
 // The sentence naming the output or temporary folder an export cannot write to,

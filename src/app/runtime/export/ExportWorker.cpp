@@ -495,8 +495,9 @@ void VideoExportHost::handleVideoExportWorkerProcessFinished(int exitCode, int e
         }
         emit m_session.services().shell.videoExportCompleted();
     } else if (requests) {
-        LocalizedText noticeDetails
-            = retried ? retryNoticeDetails(state.firstAttemptDetails, details) : LocalizedText(state.errorDetails.trimmed());
+        LocalizedText noticeDetails = retried
+            ? retryNoticeDetails(readableExportDetails(state.firstAttemptDetails), readableExportDetails(details))
+            : LocalizedText(readableExportDetails(state.errorDetails.trimmed()));
         LocalizedText message;
         if (retryStartFailed || state.errorText.isEmpty()) {
             message = tr("dialog.video_export.error.failed");

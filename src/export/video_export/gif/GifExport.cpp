@@ -149,7 +149,9 @@ VideoExportResult exportGifTask(const VideoExportTask& original, const ExportPro
     QString error;
     if (!context.loadSceneInputs(
             task, exportStageMedia(task.chartPath, task.mediaPath), task.notes, task.analysis, size, &error))
-        return run.fail(u"Failed to load export skin assets."_s, error);
+        return run.fail(context.stageMediaFailed() ? u"Failed to load export background media."_s
+                                                   : u"Failed to load export skin assets."_s,
+            error);
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 2);

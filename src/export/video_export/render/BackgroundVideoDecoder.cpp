@@ -62,6 +62,7 @@ bool openStill(BackgroundVideoDecoder* decoder, const QString& path, QString* er
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
+        decoder->openFailure = BackgroundOpenFailure::ImageDamaged;
         say(error, reader.errorString());
         return false;
     }
@@ -78,9 +79,12 @@ bool openVideo(BackgroundVideoDecoder* d, const QString& path, QString* error)
     int result = avio_open2(&d->input, url.constData(), AVIO_FLAG_READ, nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
+        d->openFailure = BackgroundOpenFailure::Unreadable;
         say(error, formatFfmpegError("open export video", result));
         return false;
     }
+    // Anything that fails from here on is a file that opened but holds no video to decode.
+    d->openFailure = BackgroundOpenFailure::VideoUndecodable;
     d->format = avformat_alloc_context();
     if (d->format == nullptr) {
         say(error, u"failed to allocate export video decoder"_s);
@@ -95,6 +99,11 @@ bool openVideo(BackgroundVideoDecoder* d, const QString& path, QString* error)
     // The name only lets demuxers name the file; every read goes through our input.
     // On failure avformat_open_input frees the context and nulls the pointer.
     result = avformat_open_input(&d->format, url.constData(), nullptr, nullptr);
+    if (result < 0) {
+        d->openFailure = BackgroundOpenFailure::Unrecognized;
+        say(error, formatFfmpegError("open export video", result));
+        return false;
+    }
     if (result >= 0)
         result = avformat_find_stream_info(d->format, nullptr);
     if (result >= 0)
@@ -127,6 +136,7 @@ bool openVideo(BackgroundVideoDecoder* d, const QString& path, QString* error)
         say(error, formatFfmpegError("initialize export video decoder", result));
         return false;
     }
+    d->openFailure = BackgroundOpenFailure::None;
     if (stream->duration == AV_NOPTS_VALUE && stream->start_time != AV_NOPTS_VALUE)
         d->startOffset = double(stream->start_time) * av_q2d(stream->time_base);
     const AVRational aspect = av_guess_sample_aspect_ratio(d->format, stream, nullptr);
@@ -264,6 +274,23 @@ QImage convertShown(BackgroundVideoDecoder* d, QString* error)
 }
 
 } // namespace
+
+const char* backgroundOpenFailureToken(BackgroundOpenFailure failure)
+{
+    switch (failure) {
+    case BackgroundOpenFailure::Unreadable:
+        return "unreadable";
+    case BackgroundOpenFailure::ImageDamaged:
+        return "image_damaged";
+    case BackgroundOpenFailure::Unrecognized:
+        return "unrecognized";
+    case BackgroundOpenFailure::VideoUndecodable:
+        return "video_undecodable";
+    case BackgroundOpenFailure::None:
+        break;
+    }
+    return "none";
+}
 
 void BackgroundVideoDecoderDeleter::operator()(BackgroundVideoDecoder* d) const
 {

@@ -21,6 +21,18 @@ struct SwsContext;
 // upright. One thread at a time.
 namespace vorlane::video_export {
 
+// Why a background file could not be opened.
+enum class BackgroundOpenFailure {
+    None,
+    Unreadable, // the file itself cannot be opened
+    ImageDamaged, // a picture whose data is damaged or cut short
+    Unrecognized, // neither a picture nor a video the export reads
+    VideoUndecodable, // a video without a stream the export can decode
+};
+
+// "unreadable", "image_damaged", "unrecognized", "video_undecodable"; "none".
+const char* backgroundOpenFailureToken(BackgroundOpenFailure failure);
+
 struct BackgroundVideoDecoder {
     AVIOContext* input = nullptr; // the file, opened by us: no nested opens
     AVFormatContext* format = nullptr;
@@ -45,6 +57,7 @@ struct BackgroundVideoDecoder {
     QImage picture;
     std::int64_t pictureKey = std::numeric_limits<std::int64_t>::min();
     int seeks = 0; // since the open
+    BackgroundOpenFailure openFailure = BackgroundOpenFailure::None;
 };
 
 struct BackgroundVideoDecoderDeleter {
@@ -57,7 +70,8 @@ void destroyBackgroundVideoDecoder(BackgroundVideoDecoderPtr decoder);
 
 // Replaces the decoder and opens the file; an empty path opens nothing and
 // succeeds. Stills are PNG, JPEG, BMP, WebP or GIF; videos come from the mov/mp4
-// family, read only from the local file.
+// family, read only from the local file. A failure leaves its kind in the new
+// decoder's openFailure.
 bool openBackgroundVideo(BackgroundVideoDecoderPtr* decoder, const QString& path, const QSize& bound, QString* error);
 
 // The picture for second `time`: null without error when there is nothing to

@@ -86,8 +86,15 @@ bool ExportRenderContext::loadSceneInputs(const VideoExportTask& task, const QSt
     m_repository.setOutlineOptions(m_outlineVariant, m_outlineImagePath, m_outlineImageMode);
 
     m_stageMediaPath = stageMediaPath;
-    if (!openBackgroundVideo(&m_decoder, stageMediaPath, frameSize, error))
+    m_stageMediaFailed = false;
+    QString mediaError;
+    if (!openBackgroundVideo(&m_decoder, stageMediaPath, frameSize, &mediaError)) {
+        m_stageMediaFailed = true;
+        if (error)
+            *error = u"background=%1 reason=%2 error=%3"_s.arg(stageMediaPath,
+                QLatin1StringView(backgroundOpenFailureToken(m_decoder->openFailure)), mediaError);
         return false;
+    }
 
     m_introWithFullRange = task.fullRangeExport && task.intro.enabled;
     m_introPvPreview = m_introWithFullRange && task.intro.pvPreview && !stageMediaPath.isEmpty()

@@ -39,8 +39,11 @@ public:
     ExportRenderContext(const ExportRenderContext&) = delete;
     ExportRenderContext& operator=(const ExportRenderContext&) = delete;
 
+    // A background file that cannot be opened fails with "background=<path>
+    // reason=<backgroundOpenFailureToken> error=<why>" and stageMediaFailed().
     bool loadSceneInputs(const VideoExportTask& task, const QString& stageMediaPath,
         const QList<TimelineNoteMarker>& notes, const AnalysisOverlayData& analysis, QSize frameSize, QString* error);
+    bool stageMediaFailed() const { return m_stageMediaFailed; }
     bool initializeRenderer(const QSurfaceFormat& format, QOpenGLContext* shareContext, QString* error);
     bool initializeActiveBackend(const QSurfaceFormat& format, QOpenGLContext* shareContext, QString* error);
     bool isRendererInitialized() const;
@@ -104,6 +107,7 @@ private:
     void storeTimings();
 
     QString m_stageMediaPath;
+    bool m_stageMediaFailed = false;
     BackgroundVideoDecoderPtr m_decoder;
     bool m_introWithFullRange = false;
     bool m_introPvPreview = false;

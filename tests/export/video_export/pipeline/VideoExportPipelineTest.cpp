@@ -556,6 +556,17 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
             u"Output size currently requires width >= height."_s, u"fail_validation"_s },
         { "no width", [](VideoExportTask& t, const QString&) { t.outputWidth = 0; }, {},
             u"Export parameters are invalid."_s, u"fail_validation"_s },
+        // The encoders refuse an odd side only once frames are flowing.
+        { "an odd width", [](VideoExportTask& t, const QString&) { t.outputWidth = 65; }, {},
+            u"Output width and height must be even."_s, u"fail_validation"_s },
+        { "an odd height", [](VideoExportTask& t, const QString&) { t.outputHeight = 47; }, {},
+            u"Output width and height must be even."_s, u"fail_validation"_s },
+        { "a background that is no picture",
+            [](VideoExportTask& t, const QString& r) {
+                t.mediaPath = r + u"/bg.png"_s;
+                test::writeFileBytes(t.mediaPath, QByteArray(3000, 'x'));
+            },
+            {}, u"Failed to load export background media."_s, u"fail_background_load"_s },
         { "a side beyond what the renderer takes", [](VideoExportTask& t, const QString&) { t.outputWidth = 7681; }, {},
             u"Export parameters are invalid."_s, u"fail_validation"_s },
         { "a frame rate beyond what the encoders take", [](VideoExportTask& t, const QString&) { t.fps = 241; }, {},

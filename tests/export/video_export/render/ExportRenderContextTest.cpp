@@ -156,10 +156,15 @@ TEST_F(ExportRenderContextTest, SceneInputsAndSetters)
     test::writeFileBytes(dir.filePath(u"text.mp4"_s), "not a video\n");
     ExportRenderContext refused;
     EXPECT_FALSE(load(refused, dir.filePath(u"text.mp4"_s), QSize(64, 64), &error));
-    EXPECT_TRUE(error.startsWith(u"open export video: "_s)) << error.toStdString();
+    // The background is named with the kind of its failure, apart from the skin's.
+    EXPECT_TRUE(error.startsWith(
+        u"background=%1 reason=unrecognized error=open export video: "_s.arg(dir.filePath(u"text.mp4"_s))))
+        << error.toStdString();
+    EXPECT_TRUE(refused.stageMediaFailed());
     task.skinDirectory = dir.filePath(u"no-skin"_s);
     EXPECT_FALSE(load(refused, QString(), QSize(64, 64), &error));
     EXPECT_EQ(error, u"failed to load Quick export skin assets"_s);
+    EXPECT_FALSE(refused.stageMediaFailed());
 }
 
 TEST_F(ExportRenderContextTest, StageMediaFadeAndPvSamples)

@@ -200,6 +200,21 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
         { u"Unable to generate mixed export audio track."_s,
             u"failed to read audio source tag=bgm path=/charts/Song/track.ogg error=Permission denied\nExport log: /x"_s,
             output, u"The track track.ogg cannot be read: Permission denied"_s },
+        // A background that cannot be opened is named with what is wrong with it.
+        { u"Failed to load export background media."_s,
+            u"background=/charts/Song/bg.png reason=image_damaged error=Unable to read image data\nExport log: /x"_s,
+            output, u"The background bg.png cannot be used: its picture data is damaged or incomplete."_s },
+        { u"Failed to load export background media."_s,
+            u"background=/charts/Song/bg.jpg reason=unrecognized error=open export video: Invalid argument"_s, output,
+            u"The background bg.jpg cannot be used: it is not a picture or video this program can read."_s },
+        { u"Failed to load export background media."_s,
+            u"background=/charts/Song/pv.mp4 reason=video_undecodable error=open export video: x"_s, output,
+            u"The background pv.mp4 cannot be used: its video cannot be decoded."_s },
+        { u"Failed to load export background media."_s,
+            u"background=/charts/Song/pv.mp4 reason=unreadable error=open export video: Permission denied"_s, output,
+            u"The background pv.mp4 cannot be used: the file cannot be opened."_s },
+        { u"Failed to load export background media."_s, QString(), output,
+            u"The chart's background picture or video could not be loaded."_s },
         { u"Unable to generate mixed export audio track."_s, u"export audio is too long for a WAV file"_s, output,
             u"The export is too long: its sound holds at most 3 hours. Export a shorter range."_s },
         // The export's own file in the temporary folder filled it: that folder is named, on any volume.
@@ -212,6 +227,17 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(exportFailureText(c.error, c.details, c.output).toString(), c.shown) << str(c.error);
+
+    // The command line says the same as the window, and its details name no function of the audio library.
+    EXPECT_EQ(exportResourceFailureText(u"Unable to generate mixed export audio track."_s,
+                  u"BASS_StreamCreateFile failed tag=bgm path=/charts/Song/track.mp3 err=7"_s, output)
+                  .toString(),
+        u"The track track.mp3 could not be read as audio. Replace it with an MP3, WAV, FLAC or OGG file that plays, "
+        u"then export again."_s);
+    EXPECT_EQ(readableExportDetails(u"BASS_StreamCreateFile failed tag=bgm path=/a/track.mp3 err=7\n"
+                                    u"BASS_Mixer_StreamAddChannelEx failed tag=sfx err=5\nExport log: /x.log"_s),
+        u"audio decoding failed tag=bgm path=/a/track.mp3 err=7\naudio decoding failed tag=sfx err=5\n"
+        u"Export log: /x.log"_s);
 
     EXPECT_TRUE(isOutputFinalizeFailure(u"WAV finalization failed."_s));
     EXPECT_FALSE(isOutputFinalizeFailure(u"Render frame failed."_s));
