@@ -10,7 +10,7 @@ namespace vorlane::test {
 
 // A preview surface whose answers the test sets: the preview runtime that would
 // play a chart headless is not part of the program yet.
-struct ScriptedPreviewSurface final : PreviewSurface {
+struct ScriptedPreviewSurface : PreviewSurface {
     bool playing = false;
     int mode = 0;
     QString rateLabel = QStringLiteral("1x");

@@ -5,6 +5,7 @@
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/services/ApplicationServices.h"
 #include "common/OperationScope.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -121,7 +122,8 @@ void VideoExportHost::onPackAsZip()
     const LocalizedText title = LocalizedText::translated("export.export_as_zip");
     const simai::SimaiDocument& document = m_session.services().workspace.document();
     const QString chartText = document.toText();
-    if (chartText.isEmpty()) {
+    // A document with nothing in it still writes its default fields.
+    if (chartText.isEmpty() || chartText == simai::SimaiDocument().toText()) {
         scope.fail(QStringLiteral("empty chart"));
         requests->showNotice(
             UiRequestService::Warning, title, LocalizedText::translated("export.the_chart_is_empty_there"));

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -83,6 +84,11 @@ public:
     bool convertReadbackToImage(
         const uchar* source, qsizetype rowStride, QSize size, QImage* image, QString* error) const;
 
+    // The conversion the pixel-pack readback's thread runs instead of
+    // convertReadbackToImage (empty: that one); set it before the first step.
+    using ReadbackConversion = std::function<bool(const uchar*, qsizetype, QSize, QImage*, QString*)>;
+    void setReadbackConversion(ReadbackConversion conversion) { m_conversion = std::move(conversion); }
+
 private:
     bool contextUsable() const;
     bool makeContextCurrent(QString* error);
@@ -142,6 +148,7 @@ private:
     QSize m_jobSize;
     QImage m_resultImage;
     QString m_resultError;
+    ReadbackConversion m_conversion;
 };
 
 } // namespace vorlane::video_export

@@ -266,7 +266,8 @@ void PreviewQuickExportSession::runConversionWorker()
         lock.unlock();
         QImage image;
         QString error;
-        const bool ok = convertReadbackToImage(source, stride, size, &image, &error);
+        const bool ok = m_conversion ? m_conversion(source, stride, size, &image, &error)
+                                     : convertReadbackToImage(source, stride, size, &image, &error);
         lock.lock();
         m_resultImage = std::move(image);
         m_resultOk = ok;

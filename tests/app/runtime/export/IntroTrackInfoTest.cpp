@@ -1,10 +1,14 @@
 #include "app/runtime/export/IntroTrackInfo.h"
 
+#include "app/runtime/export/IntroBanner.h"
+
 #include "core/chart/parser/document/SimaiDocument.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +132,57 @@ TEST(IntroTrackInfo, JacketImage)
     EXPECT_FALSE(info.enabled);
     EXPECT_EQ(info.jacketPath, QDir::cleanPath(dir.filePath(QStringLiteral("bg.png"))));
     EXPECT_TRUE(introTrackInfoWithJacket(SimaiDocument::parse(QString()), 5, QString(), true, true).jacketPath.isEmpty());
+}
+
+// The banner's style map: a backdrop only for the "custom" mode, spelt exactly
+// so, with a trimmed path to a file that is there; the PV underlay only when
+// the PV preview is on and the stage plays a video.
+TEST(IntroBannerStyle, TheBackdropAndThePvUnderlayFollowTheirRules)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("card back.png"));
+    QImage(4, 4, QImage::Format_RGB32).save(picture);
+    struct Case {
+        QString mode;
+        QString path;
+        QUrl backdrop;
+    };
+    const Case cases[] = {
+        { QStringLiteral("custom"), QStringLiteral("  ") + picture + QStringLiteral("\t"), QUrl::fromLocalFile(picture) },
+        { QStringLiteral("Custom"), picture, QUrl() },
+        { QStringLiteral("jacket"), picture, QUrl() },
+        { QStringLiteral("custom"), QStringLiteral("   "), QUrl() },
+        { QStringLiteral("custom"), dir.filePath(QStringLiteral("missing.png")), QUrl() },
+        { QStringLiteral("custom"), dir.path(), QUrl() },
+    };
+    for (const Case& c : cases) {
+        IntroTrackInfo info;
+        info.backgroundMode = c.mode;
+        info.backgroundCustomPath = c.path;
+        const QVariantMap style = introBannerStyle(info, false);
+        EXPECT_EQ(style.value(QStringLiteral("backdropImage")).toUrl(), c.backdrop)
+            << c.mode.toStdString() << " " << c.path.toStdString();
+    }
+
+    IntroTrackInfo info;
+    info.backgroundBlur = false;
+    info.cardShadow = true;
+    info.pvPreviewBrightness = 0.35;
+    for (const bool pv : { false, true }) {
+        for (const bool video : { false, true }) {
+            info.pvPreview = pv;
+            const QVariantMap style = introBannerStyle(info, video);
+            EXPECT_EQ(style.value(QStringLiteral("pvPreviewMode")).toBool(), pv);
+            EXPECT_EQ(style.value(QStringLiteral("pvPreviewVideoUnderlay")).toBool(), pv && video) << pv << video;
+            EXPECT_FALSE(style.value(QStringLiteral("backdropBlurEnabled")).toBool());
+            EXPECT_TRUE(style.value(QStringLiteral("cardShadowEnabled")).toBool());
+            EXPECT_DOUBLE_EQ(style.value(QStringLiteral("pvPreviewBrightness")).toDouble(), 0.35);
+            EXPECT_EQ(style.value(QStringLiteral("pvPreviewHoldFrames")).toInt(), 510);
+            EXPECT_EQ(style.keys(),
+                (QStringList { QStringLiteral("backdropBlurEnabled"), QStringLiteral("backdropImage"),
+                    QStringLiteral("cardShadowEnabled"), QStringLiteral("pvPreviewBrightness"),
+                    QStringLiteral("pvPreviewHoldFrames"), QStringLiteral("pvPreviewMode"),
+                    QStringLiteral("pvPreviewVideoUnderlay") }));
+        }
+    }
 }

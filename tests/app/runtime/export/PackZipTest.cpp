@@ -367,6 +367,24 @@ TEST_F(PackZip, RefusalsAndFailuresAreReportedAndLeaveNoArchive)
     EXPECT_FALSE(services.jobProgress.active());
 }
 
+// An empty chart, which still writes its default fields, is refused with a
+// warning before any dialog or progress run.
+TEST_F(PackZip, AnEmptyChartIsRefusedBeforeTheDialog)
+{
+    openChart(QString());
+    QSignalSpy progress(&services.jobProgress, &JobProgressService::changed);
+    fileAnswer = dir.filePath(u"empty.zip"_s);
+    pack();
+    EXPECT_TRUE(fileRequests.isEmpty());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices()[0].severity, u"warning"_s);
+    EXPECT_EQ(outcomeNotices()[0].title, u"Export as ZIP"_s);
+    EXPECT_EQ(outcomeNotices()[0].text, u"The chart is empty; there is nothing to package."_s);
+    EXPECT_EQ(outcomeNotices()[0].details, QString());
+    EXPECT_EQ(progress.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(fileAnswer));
+}
+
 TEST(PackZipNotice, DetailsAreCutAfter3000CharactersOutsideASurrogatePair)
 {
     const QString ascii(2999, u'a');

@@ -13,12 +13,16 @@
 #include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 #include "support/ScriptedExportEngine.h"
+#include "../../ScriptedPreviewSurface.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -666,6 +670,23 @@ struct BatchEngine : test::ScriptedExportEngine {
         return script ? script(callbacks, result, error) : false;
     }
     void cancelExport() override { ++workerCancels; }
+    bool enterExportPreview(int, const video_export::VideoExportTask&) override
+    {
+        ++previewEntries;
+        if (duringPreviewEntry)
+            duringPreviewEntry();
+        return true;
+    }
+    int previewEntries = 0;
+    std::function<void()> duringPreviewEntry;
+    int previewLeaves = 0;
+    void leaveExportPreview() override { ++previewLeaves; }
+};
+
+// A preview whose render settings the test writes, in the preview's own units.
+struct RenderSettingsPreview : test::ScriptedPreviewSurface {
+    QVariantMap settings;
+    QVariantMap previewRenderSettings() const override { return settings; }
 };
 
 class ExportBatchFixture : public ::testing::Test {
@@ -916,3 +937,188 @@ TEST(ExportNoticeText, LongListsAreCutWithoutSplittingASurrogatePair)
 }
 
 } // namespace
+
+// The preview's render settings reach the working task in the task's units:
+// percentages divided by 100, the firework brightness kept within 0.5..1.2, an
+// absent or unreadable value leaving the field alone. Nothing is taken without
+// a preview, off the page, or while the page itself pushes settings into it.
+TEST_F(ExportBatchFixture, RenderSettingsComeFromThePreviewInTheTasksUnits)
+{
+    model->setActiveTab(u"export"_s);
+    RenderSettingsPreview preview;
+    previewSlot = &preview;
+    const auto reload = [&](const QVariantMap& settings) {
+        preview.settings = settings;
+        emit services.shell.previewRenderSettingsChanged();
+        return model->workingTask();
+    };
+    video_export::VideoExportTask t = reload({ { u"brightnessOuter"_s, 30 }, { u"brightnessInner"_s, 45 },
+        { u"layoutSquareScale"_s, 80 }, { u"scaleMode"_s, 2 }, { u"fireworkBrightness"_s, 150 },
+        { u"fireworkStyle"_s, 1 }, { u"smoothBrightness"_s, true }, { u"showTimestamp"_s, false },
+        { u"tapFlowSpeed"_s, 6.25 }, { u"touchFlowSpeed"_s, 3.5 } });
+    EXPECT_DOUBLE_EQ(t.backgroundBrightnessOuter, 0.30);
+    EXPECT_DOUBLE_EQ(t.backgroundBrightnessInner, 0.45);
+    EXPECT_DOUBLE_EQ(t.layoutSquareScale, 0.80);
+    EXPECT_EQ(t.backgroundScaleMode, 2);
+    EXPECT_DOUBLE_EQ(t.fireworkBrightness, 1.2);
+    EXPECT_EQ(t.fireworkStyle, 1);
+    EXPECT_TRUE(t.smoothBrightness);
+    EXPECT_FALSE(t.showTimestamp);
+    EXPECT_DOUBLE_EQ(t.tapFlowSpeed, 6.25);
+    EXPECT_DOUBLE_EQ(t.touchFlowSpeed, 3.5);
+
+    // Absent keys and unreadable percentages keep what the task had.
+    t = reload({ { u"fireworkBrightness"_s, 10 }, { u"brightnessOuter"_s, u"dim"_s },
+        { u"brightnessInner"_s, std::nan("") } });
+    EXPECT_DOUBLE_EQ(t.fireworkBrightness, 0.5);
+    EXPECT_DOUBLE_EQ(t.backgroundBrightnessOuter, 0.30);
+    EXPECT_DOUBLE_EQ(t.backgroundBrightnessInner, 0.45);
+    EXPECT_DOUBLE_EQ(t.layoutSquareScale, 0.80);
+    EXPECT_EQ(t.fireworkStyle, 1);
+    EXPECT_DOUBLE_EQ(t.tapFlowSpeed, 6.25);
+    EXPECT_DOUBLE_EQ(reload({ { u"fireworkBrightness"_s, 95 } }).fireworkBrightness, 0.95);
+
+    // The page's own push into the preview echoes back and is not read again.
+    engine.duringPreviewEntry = [&] {
+        preview.settings = { { u"brightnessOuter"_s, 5 } };
+        emit services.shell.previewRenderSettingsChanged();
+    };
+    model->setActiveTab(u"batch"_s);
+    EXPECT_GT(engine.previewEntries, 0);
+    EXPECT_DOUBLE_EQ(model->workingTask().backgroundBrightnessOuter, 0.30);
+    engine.duringPreviewEntry = {};
+
+    previewSlot = nullptr;
+    emit services.shell.previewRenderSettingsChanged();
+    EXPECT_DOUBLE_EQ(model->workingTask().backgroundBrightnessOuter, 0.30);
+    previewSlot = &preview;
+    model->deactivatePage();
+    EXPECT_DOUBLE_EQ(reload({ { u"brightnessOuter"_s, 70 } }).backgroundBrightnessOuter, 0.30);
+}
+
+// A single export's running flag follows the worker; a batch owns it while it
+// runs, and the worker's completion resets the intro only after a single export.
+TEST_F(ExportBatchFixture, TheRunningFlagFollowsTheWorkerUnlessABatchRuns)
+{
+    QSignalSpy running(model.get(), &ExportSession::exportRunningChanged);
+    emit services.shell.videoExportWorkerRunningChanged(true);
+    EXPECT_TRUE(model->exportRunning());
+    emit services.shell.videoExportWorkerRunningChanged(true);
+    EXPECT_EQ(running.size(), 1);
+    model->setIntroEnabled(false);
+    emit services.shell.videoExportCompleted();
+    EXPECT_TRUE(model->introEnabled()) << "a finished export starts the next one with the intro";
+    emit services.shell.videoExportWorkerRunningChanged(false);
+    EXPECT_FALSE(model->exportRunning());
+    EXPECT_EQ(running.size(), 2);
+    model->setIntroEnabled(false);
+    emit services.shell.videoExportCompleted();
+    EXPECT_FALSE(model->introEnabled()) << "no export of this page was running";
+
+    bool runningDuringBatch = false;
+    bool introDuringBatch = true;
+    engine.script = [&](const ExportEngine::BatchCallbacks&, ExportEngine::BatchResult* result, QString*) {
+        // The batch's own workers come and go under it.
+        emit services.shell.videoExportWorkerRunningChanged(true);
+        emit services.shell.videoExportWorkerRunningChanged(false);
+        emit services.shell.videoExportCompleted();
+        runningDuringBatch = model->exportRunning();
+        introDuringBatch = model->introEnabled();
+        result->succeeded = 1;
+        return true;
+    };
+    running.clear();
+    model->startExport();
+    EXPECT_TRUE(runningDuringBatch);
+    EXPECT_FALSE(introDuringBatch);
+    EXPECT_FALSE(model->exportRunning());
+    EXPECT_EQ(running.size(), 2);
+}
+
+// A replaced chart while the page is open: range playback off, the range and
+// the batch difficulties start over on the new chart, the user's settings stay.
+TEST_F(ExportBatchFixture, AReplacedDocumentStartsTheRangeAndBatchOverAndKeepsTheSettings)
+{
+    video_export::VideoExportTask other;
+    other.chartPath = dir.filePath(u"other/maidata.txt"_s);
+    other.durationSeconds = 30.0;
+    engine.tasks.insert(6, other);
+    model->setActiveTab(u"export"_s);
+    model->setResolutionIndex(8);
+    model->setExportStartSeconds(10.0);
+    model->setBatchDifficultyChecked(6, true);
+    model->setRangePlaybackEnabled(true);
+    ASSERT_TRUE(model->rangePlaybackEnabled());
+    QSignalSpy ranges(model.get(), &ExportSession::playbackRangeRequested);
+    const int leaves = engine.previewLeaves;
+
+    model->resetForDocument(6);
+    EXPECT_FALSE(model->rangePlaybackEnabled());
+    ASSERT_FALSE(ranges.isEmpty());
+    EXPECT_EQ(ranges.first(), (QList<QVariant> { false, 0.0, 0.0 }));
+    EXPECT_GT(engine.previewLeaves, leaves);
+    EXPECT_EQ(model->selectedDifficultyId(), 6);
+    EXPECT_EQ(model->resolutionIndex(), 8);
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(model->exportEndSeconds(), 30.0);
+    EXPECT_TRUE(model->fullRangeExport());
+    QList<int> checked;
+    for (const QVariant& entry : model->batchDifficultyChecks()) {
+        if (entry.toMap().value(u"checked"_s).toBool())
+            checked << entry.toMap().value(u"id"_s).toInt();
+    }
+    EXPECT_EQ(checked, QList<int> { 6 });
+
+    // A difficulty the new chart lacks gives its first one; with none at all, nothing.
+    model->resetForDocument(2);
+    EXPECT_EQ(model->selectedDifficultyId(), 5);
+    engine.tasks.clear();
+    QSignalSpy output(model.get(), &ExportSession::outputChanged);
+    QSignalSpy batch(model.get(), &ExportSession::batchChanged);
+    model->resetForDocument(5);
+    EXPECT_EQ(model->selectedDifficultyId(), 0);
+    EXPECT_EQ(model->unavailableReason(), u"No chart to export."_s);
+    EXPECT_DOUBLE_EQ(model->contentDurationSeconds(), 0.0);
+    EXPECT_FALSE(output.isEmpty());
+    EXPECT_FALSE(batch.isEmpty());
+}
+
+// With no batch output folder chosen yet, the page takes the stored one when
+// it still exists, and reads the older dialog's folder only when none is stored.
+TEST_F(ExportBatchFixture, TheBatchOutputFolderFallsBackToTheStoredThenTheOlderDialogsFolder)
+{
+    const QString stored = dir.filePath(u"stored"_s);
+    const QString legacy = dir.filePath(u"legacy"_s);
+    QDir().mkpath(stored);
+    QDir().mkpath(legacy);
+    struct Case {
+        std::optional<QString> storedValue; // none: the key is absent
+        QString legacyValue;
+        QString expected;
+    };
+    const Case cases[] = {
+        { stored, legacy, stored },
+        { dir.filePath(u"gone"_s), legacy, QString() },
+        { u"relative/out"_s, legacy, QString() },
+        { std::nullopt, legacy, legacy },
+        { std::nullopt, dir.filePath(u"gone"_s), QString() },
+    };
+    QSettings settings(u"glimmerport"_s, u"Vorlane"_s);
+    for (const Case& c : cases) {
+        QJsonObject section = app_preferences::readVideoExportSection();
+        section.remove(u"last_batch_output_directory"_s);
+        if (c.storedValue)
+            section.insert(u"last_batch_output_directory"_s, *c.storedValue);
+        ASSERT_TRUE(app_preferences::writeVideoExportSection(section));
+        settings.setValue(u"batch_video_export_dialog/last_output_directory"_s, c.legacyValue);
+        settings.sync();
+        ExportSession fresh(&services.shell, &services.uiRequests, &services.jobProgress, &services.previewAppearance,
+            &engineSlot, &previewSlot);
+        fresh.activatePage(5);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fresh.batchOutputDirectory(), c.expected) << c.storedValue.value_or(u"(absent)"_s).toStdString();
+        fresh.deactivatePage();
+    }
+    settings.remove(u"batch_video_export_dialog"_s);
+}

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
@@ -20,6 +22,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_IntroPlugin)
@@ -201,4 +205,75 @@ TEST_F(GifExportTest, AnFfmpegThatDiesMidStream)
     EXPECT_TRUE(result.details.contains(u"Conversion failed!"_s)) << result.details.toStdString();
     EXPECT_TRUE(result.details.contains(u"Export log: "_s));
     EXPECT_EQ(test::readFileBytes(task.outputPath), QByteArray("the earlier gif"));
+}
+
+// Each of the three ffmpeg runs that ends badly after it was started, and a
+// promotion that cannot put the GIF in place: the failure is named with
+// ffmpeg's output, and the earlier file at the output path survives.
+TEST_F(GifExportTest, ARunThatFailsAfterItWasFedOrAGifThatCannotBePlacedIsReported)
+{
+    // Writes its output (the frames run from its input) and fails when its run is the one asked for.
+    const QString ffmpeg = script(u"ffmpeg"_s,
+        "for last; do :; done\n"
+        "case \"$*\" in *pipe:0*) run=frames ;; *palettegen*) run=palette ;; *) run=gif ;; esac\n"
+        "if [ $run = frames ]; then cat > \"$last\"; else echo data > \"$last\"; fi\n"
+        "if [ \"$run\" = \"$VORLANE_TEST_FAILING_RUN\" ]; then echo \"$run run broke\"; exit 3; fi\n");
+    test::ScopedEnv forced("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpeg));
+    task.durationSeconds = 0.25;
+    test::writeFileBytes(task.outputPath, "the earlier gif");
+    for (const char* run : { "frames", "palette", "gif" }) {
+        SCOPED_TRACE(run);
+        test::ScopedEnv failing("VORLANE_TEST_FAILING_RUN", QByteArray(run));
+        const VideoExportResult result = exportGifTask(task, {});
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, u"ffmpeg encode failed."_s);
+        EXPECT_TRUE(result.details.contains(u"%1 run broke"_s.arg(QLatin1String(run)))) << result.details.toStdString();
+        EXPECT_TRUE(result.details.contains(u"Export log: "_s));
+        EXPECT_EQ(test::readFileBytes(task.outputPath), QByteArray("the earlier gif"));
+    }
+
+    // Every run ends well, but the output's folder is gone by the time the GIF is done.
+    test::ScopedEnv failing("VORLANE_TEST_FAILING_RUN", QByteArray("none"));
+    VideoExportTask missing = task;
+    missing.outputPath = dir.filePath(u"gone/clip.gif"_s);
+    const VideoExportResult result = exportGifTask(missing, {});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Failed to finalize GIF output file."_s);
+    EXPECT_FALSE(result.details.startsWith(u"Export log: "_s)) << "the promotion's reason comes first";
+    EXPECT_TRUE(result.details.contains(u"Export log: "_s));
+    EXPECT_FALSE(QFileInfo::exists(missing.outputPath));
+}
+
+// A cancel while ffmpeg runs unfed ends the wait at once: ffmpeg is killed,
+// the result says canceled with the log lines, and the run's folder is gone.
+TEST_F(GifExportTest, ACancelWhileFfmpegRunsKillsItAndCleansUp)
+{
+    const QString pidFile = dir.filePath(u"palette.pid"_s);
+    const QString ffmpeg = script(u"ffmpeg"_s,
+        "for last; do :; done\n"
+        "case \"$*\" in *pipe:0*) cat > \"$last\"; exit 0 ;; esac\n"
+        "echo $$ > \"" + QFile::encodeName(pidFile) + "\"\nexec sleep 30\n");
+    test::ScopedEnv forced("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpeg));
+    task.durationSeconds = 0.25;
+    int paletteReports = 0;
+    QElapsedTimer timer;
+    const VideoExportResult result = exportGifTask(task, [&](int, const QString& text) {
+        // The first report is the cancel point before the run; the next ones come from the wait.
+        if (text == u"Preparing GIF palette..."_s && ++paletteReports == 3) {
+            timer.start();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"canceled"_s);
+    EXPECT_TRUE(result.details.contains(u"Export log: "_s)) << result.details.toStdString();
+    ASSERT_TRUE(timer.isValid());
+    EXPECT_LT(timer.elapsed(), 5000);
+    const pid_t pid = pid_t(test::readFileBytes(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "ffmpeg still runs";
+    const QString processRoot = QDir::temp().filePath(u"vorlane-video-export-%1"_s.arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(QDir(processRoot).entryList({ u"gif-*"_s }, QDir::Dirs), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(task.outputPath));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::video_export;
@@ -26,6 +27,10 @@ public:
         double chartSeconds, double) override
     {
         ++asyncCalls;
+        if (drainOnly && drainFailure) {
+            *error = *drainFailure;
+            return false;
+        }
         if (!drainOnly) {
             if (chartSeconds == failAsyncAt) {
                 *error = u"fence lost"_s;
@@ -63,6 +68,7 @@ public:
     std::vector<double> syncRenders;
     std::vector<std::pair<int, bool>> introStates;
     double failAsyncAt = -1.0;
+    std::optional<QString> drainFailure; // a drain's readback fails with this text
     bool failSync = false;
     int asyncCalls = 0;
     int resets = 0;
@@ -123,6 +129,48 @@ TEST(FrameProduction, AsynchronousFramesComeBackInOrder)
     EXPECT_FALSE(drainPendingFrame(&renderer, &queue, &size, &frame, &error));
     EXPECT_EQ(error, u"no pending PBO frame to drain"_s);
     EXPECT_TRUE(renderer.syncRenders.empty());
+}
+
+// A drain whose readback fails, or that finds no frame ready, fails with the
+// readback's text or its own and leaves the pending frames in place.
+TEST(FrameProduction, ADrainThatFailsOrFindsNothingReadyKeepsTheQueue)
+{
+    RingRenderer renderer;
+    const bool offscreen = true;
+    bool async = true;
+    PendingFrameQueue queue;
+    QSize size(2, 1);
+    QList<RenderedFrame> out;
+    for (int i = 0; i < 2; ++i) {
+        QString notes;
+        ASSERT_EQ(produceExportFrame(&renderer, &offscreen, &async, &queue, &size, request(i), keysOf(i), &out, &notes),
+            FrameNotReady);
+    }
+    ASSERT_EQ(queue.size(), 2u);
+    struct Case {
+        std::optional<QString> readback; // none: the readback answers, but with nothing ready
+        QString error;
+    };
+    const Case cases[] = {
+        { u"map failed"_s, u"map failed"_s },
+        { QString(), u"failed to drain PBO readback"_s },
+        { std::nullopt, u"failed to drain PBO readback"_s },
+    };
+    for (const Case& c : cases) {
+        renderer.drainFailure = c.readback;
+        if (!c.readback)
+            renderer.inFlight.clear(); // the readback lost what it held
+        RenderedFrame frame;
+        frame.frameIndex = 42;
+        QString error;
+        EXPECT_FALSE(drainPendingFrame(&renderer, &queue, &size, &frame, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(frame.frameIndex, -1) << "the output is an empty frame";
+        EXPECT_TRUE(frame.image.isNull());
+        ASSERT_EQ(queue.size(), 2u);
+        EXPECT_EQ(queue.front().request.frameIndex, 0);
+        EXPECT_EQ(queue.back().request.frameIndex, 1);
+    }
 }
 
 TEST(FrameProduction, AFailureSwitchesToSynchronousWithoutLosingFrames)

@@ -13,12 +13,14 @@
 #include "preview/quick_scene/PreviewSceneGeometry.h"
 #include "support/LogTail.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
@@ -357,6 +360,117 @@ TEST_F(ExportSessionTest, PixelPackDrainWithNothingInFlightAndAResetOffItsThread
     ready = true;
     ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, true, &error)) << qPrintable(error);
     EXPECT_FALSE(ready);
+}
+
+// The probe says why pixel-pack readback is unavailable, once per session:
+// before the session has a context, and where its context cannot be made current.
+TEST_F(ExportSessionTest, TheProbeNamesWhyPixelPackReadbackIsUnavailableAndKeepsTheAnswer)
+{
+    const vorlane::test::LogTail log(vorlane::logging::LogChannel::Export);
+    QString error;
+    PreviewQuickExportSession bare;
+    EXPECT_FALSE(bare.probePboCapability(&error));
+    EXPECT_EQ(error, u"Quick export OpenGL context is unavailable"_s);
+    error.clear();
+    EXPECT_FALSE(bare.probePboCapability(&error));
+    EXPECT_EQ(error, u"Quick export OpenGL context is unavailable"_s) << "the cached reason";
+    QImage image;
+    bool ready = true;
+    EXPECT_FALSE(bare.renderWithPboReadback(&image, &ready, false, &error));
+    EXPECT_FALSE(ready);
+
+    start(QSize(64, 48));
+    std::thread other([this, &error] { EXPECT_FALSE(session.probePboCapability(&error)); });
+    other.join();
+    EXPECT_EQ(error, u"failed to make Quick export context current for PBO detection"_s);
+    // The answer holds for the session, also on its own thread.
+    EXPECT_FALSE(session.probePboCapability(&error));
+    EXPECT_FALSE(session.renderWithPboReadback(&image, &ready, false, &error));
+    EXPECT_EQ(error, u"failed to make Quick export context current for PBO detection"_s);
+
+    const QStringList lines = log.lines(u"pbo_capability_probe"_s);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(u"version=unknown extra=0 pixelPack=0 mapRange=0 mapProc=0 extPbo=0 extMapRange=0 "
+                                  u"smoke=skipped result=disable reason=context_unavailable"_s))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(u"smoke=skipped result=disable reason=makeCurrent_failed"_s))
+        << lines[1].toStdString();
+}
+
+// A context of OpenGL 2.1 without the pixel-buffer extension has no pixel-pack
+// readback: Mesa is told to offer only that, in a child run of this test,
+// since it reads the override once per process.
+TEST_F(ExportSessionTest, AnOpenGl21ContextWithoutPixelBuffersIsFoundByTheProbe)
+{
+    if (qEnvironmentVariableIsSet("VORLANE_TEST_GL21_CHILD")) {
+        const vorlane::test::LogTail log(vorlane::logging::LogChannel::Export);
+        start(QSize(64, 48));
+        ASSERT_EQ(session.context()->format().version(), qMakePair(2, 1));
+        QString error;
+        EXPECT_FALSE(session.probePboCapability(&error));
+        EXPECT_EQ(error, u"OpenGL context does not expose pixel pack buffer support"_s);
+        const QStringList lines = log.lines(u"pbo_capability_probe"_s);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(u"version=2.1 extra=1 pixelPack=0 "_s)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(u"extPbo=0 "_s)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(
+            u"smoke=skipped result=disable reason=OpenGL context does not expose pixel pack buffer support"_s))
+            << lines[0].toStdString();
+        // The stage still draws, read back directly.
+        EXPECT_FALSE(at(0.5).isNull());
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VORLANE_TEST_GL21_CHILD"_s, u"1"_s);
+    env.insert(u"MESA_GL_VERSION_OVERRIDE"_s, u"2.1"_s);
+    env.insert(u"MESA_EXTENSION_OVERRIDE"_s, u"-GL_ARB_pixel_buffer_object"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { u"--gtest_filter=ExportSessionTest.AnOpenGl21ContextWithoutPixelBuffersIsFoundByTheProbe"_s });
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+}
+
+// A conversion that fails on the readback's thread is reported by the step
+// that collects it; after a reset the readback works again.
+TEST_F(ExportSessionTest, AFailedConversionIsReportedByTheNextStep)
+{
+    start(QSize(64, 48));
+    std::atomic<bool> failing { true };
+    session.setReadbackConversion(
+        [this, &failing](const uchar* source, qsizetype stride, QSize size, QImage* image, QString* error) {
+            if (!failing.load()) 
+                return session.convertReadbackToImage(source, stride, size, image, error);
+            *error = u"conversion refused"_s;
+            return false;
+        });
+    QString error;
+    QImage image;
+    bool ready = true;
+    ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, false, &error)) << qPrintable(error);
+    EXPECT_FALSE(ready);
+    // This step hands the first frame to the conversion; the next collects its failure.
+    ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, false, &error)) << qPrintable(error);
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(session.renderWithPboReadback(&image, &ready, false, &error));
+    EXPECT_EQ(error, u"conversion refused"_s);
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(image.isNull());
+
+    failing = false;
+    session.resetPboReadback();
+    error.clear();
+    int frames = 0;
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(session.renderWithPboReadback(&image, &ready, false, &error)) << qPrintable(error);
+        frames += ready ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(image.size(), QSize(64, 48));
 }
 
 TEST_F(ExportSessionTest, TeardownWhereTheContextCannotBeCurrentOnlyForgets)
