@@ -441,7 +441,7 @@ TEST(PreviewQuickHudLayer, TextPatchesPaintEachGroupOverItsTextAndAgainOnlyWhenI
     LogReader moved;
     state.playheadSeconds = 1.625;
     vorlane::preview::scene::refreshProgressStats(state);
-    hud->setFrameRevision(2);
+    hud->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return moved.byTag().value(u"timestamp"_s).text == u"00:01:625"_s; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(moved.byTag().keys(), QStringList { u"timestamp"_s });

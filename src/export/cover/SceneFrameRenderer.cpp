@@ -81,10 +81,8 @@ bool SceneFrameRenderer::bootstrap(const video_export::VideoExportTask& task, QS
     preview::scene::refreshProgressStats(m_frameState);
     m_frameState.revision = m_bootstrapCount;
     m_durationSeconds = task.durationSeconds > 0.0 && std::isfinite(task.durationSeconds) ? task.durationSeconds : 0.0;
-    if (m_captureRoot != nullptr) {
+    if (m_captureRoot != nullptr)
         m_captureRoot->setFrameState(&m_frameState);
-        m_captureRoot->setFrameRevision(++m_frameRevision);
-    }
     m_bootstrapped = true;
     return true;
 }
@@ -119,7 +117,7 @@ bool SceneFrameRenderer::ensureCaptureWindow(QString* error)
     window->resize(256, 256);
     m_captureRoot = new PreviewQuickSceneRoot(window->contentItem());
     m_captureRoot->setZ(0);
-    m_captureRoot->setFrameRevision(m_frameRevision);
+    m_captureRoot->setFrameRevision(kChartFrameRevision);
     m_captureRoot->setFrameState(&m_frameState);
     return true;
 }
@@ -143,7 +141,6 @@ bool SceneFrameRenderer::prepareFrame(int size, QString* error, double seconds)
     preview::scene::refreshProgressStats(m_frameState);
     if (m_captureRoot != nullptr) {
         m_captureRoot->setFrameState(&m_frameState);
-        m_captureRoot->setFrameRevision(++m_frameRevision);
         m_capture->window()->update();
     }
     return true;

@@ -23,6 +23,12 @@ namespace vorlane::cover_export {
 
 class CoverLayoutModel;
 
+// The layer mask of a chart frame's stage, handed over as its frame revision:
+// the backdrop, the muri marks, the guides, the slide tracks and motion, the
+// heads, touches, touch holds and the HUD text. No stage background, so the
+// composer's disk shows through, and no judge effects, fireworks or judge marks.
+inline constexpr quint32 kChartFrameRevision = 40174;
+
 // Square stills of the preview stage with a chart's notes at any chart time,
 // for the cover's chart frames. One frame state, whose address never changes,
 // feeds both the stills and the editor's live stage. Stills are drawn through
@@ -66,7 +72,6 @@ private:
     bool m_bootstrapped = false;
     double m_durationSeconds = 0.0;
     quint64 m_bootstrapCount = 0;
-    quint32 m_frameRevision = 40174;
     // Read-back buffers kept from one still to the next.
     QByteArray m_readbackBytes;
     QImage m_readbackImage;

@@ -149,19 +149,11 @@ void PreviewQuickHudLayer::setFrameState(const vorlane::preview::scene::PreviewF
     refresh();
 }
 
-void PreviewQuickHudLayer::setFrameRevision(quint32 revision)
+void PreviewQuickHudLayer::setLayerMask(int mask)
 {
-    if (revision == m_frameRevision)
+    if (mask == m_layerMask)
         return;
-    m_frameRevision = revision;
-    refresh();
-}
-
-void PreviewQuickHudLayer::setLayerFlags(int flags)
-{
-    if (flags == m_layerFlags)
-        return;
-    m_layerFlags = flags;
+    m_layerMask = mask;
     refresh();
 }
 
@@ -281,8 +273,8 @@ void PreviewQuickHudLayer::layoutTextPatches()
     const vorlane::preview::scene::PreviewFrameState* state = stateForPaint(&held);
     vorlane::preview::HudTextPlan plan;
     if (state != nullptr)
-        plan = layoutHudText(*state, canvasSize(), m_graphics, m_layerFlags, *m_layoutCache);
-    const vorlane::preview::HudPaintStyle style { m_layerFlags, m_textColor, m_shadowColor };
+        plan = layoutHudText(*state, canvasSize(), m_graphics, m_layerMask, *m_layoutCache);
+    const vorlane::preview::HudPaintStyle style { m_layerMask, m_textColor, m_shadowColor };
     const QRect canvas(QPoint(0, 0), canvasSize());
     int index = 0;
     for (const int area : vorlane::preview::kHudTextAreas) {
@@ -312,7 +304,7 @@ void PreviewQuickHudLayer::paint(QPainter* painter)
         u"item=%1 runtime=%2 frame_state_member=%3 canvas=%4x%5 layer_flags=0x%6 %7"_s.arg(item, runtimeText, member)
             .arg(canvas.width())
             .arg(canvas.height())
-            .arg(QString::number(m_layerFlags, 16), painterDetail(painter)));
+            .arg(QString::number(m_layerMask, 16), painterDetail(painter)));
 
     PreviewRuntime::FrameStatePtr held;
     const QString source = m_runtime.isNull() ? u"member"_s : u"runtime_snapshot"_s;
@@ -340,7 +332,7 @@ void PreviewQuickHudLayer::paint(QPainter* painter)
                 .arg(state->hudPlayheadOverride, 0, 'f', 3),
             true);
     }
-    paintHudText(painter, *state, canvas, m_graphics, { m_layerFlags, m_textColor, m_shadowColor }, *m_layoutCache);
+    paintHudText(painter, *state, canvas, m_graphics, { m_layerMask, m_textColor, m_shadowColor }, *m_layoutCache);
     logHudPaint(u"paint_exit"_s,
         u"item=%1 state=%2 canvas=%3x%4"_s.arg(item, formatPointer(state)).arg(canvas.width()).arg(canvas.height()));
 }

@@ -130,11 +130,13 @@ public:
     void setRuntime(QObject* runtime);
     // The caller keeps the frame state alive while the item paints; drops the runtime.
     void setFrameState(const vorlane::preview::scene::PreviewFrameState* state);
-    // The caller's revision of that frame state: a new one schedules a repaint.
-    void setFrameRevision(quint32 revision);
-    quint32 frameRevision() const { return m_frameRevision; }
-    void setLayerFlags(int flags);
-    int layerFlags() const { return m_layerFlags; }
+    // The stage's layer mask; the text is drawn only while its bit 15 is set.
+    // A new mask schedules a repaint.
+    void setLayerMask(int mask);
+    int layerMask() const { return m_layerMask; }
+    // The mask as an export hands it over, as the stage's frame revision.
+    void setFrameRevision(quint32 revision) { setLayerMask(int(revision)); }
+    quint32 frameRevision() const { return quint32(m_layerMask); }
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
     QColor shadowColor() const { return m_shadowColor; }
@@ -182,8 +184,7 @@ private:
     QPointer<PreviewRuntime> m_runtime;
     QMetaObject::Connection m_runtimeConnection;
     const vorlane::preview::scene::PreviewFrameState* m_frameState = nullptr;
-    quint32 m_frameRevision = 0;
-    int m_layerFlags = 0xFFFF;
+    int m_layerMask = 0xFFFF;
     QColor m_textColor { 255, 255, 255 };
     QColor m_shadowColor { 0, 0, 0, 190 };
     QElapsedTimer m_repaintClock;

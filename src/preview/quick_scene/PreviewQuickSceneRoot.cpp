@@ -316,14 +316,6 @@ void PreviewQuickSceneRoot::setFrameState(const PreviewFrameState* state)
     update();
 }
 
-void PreviewQuickSceneRoot::setFrameRevision(quint32 revision)
-{
-    if (revision == m_frameRevision)
-        return;
-    m_frameRevision = revision;
-    update();
-}
-
 void PreviewQuickSceneRoot::setLayerMask(int mask)
 {
     if (mask == m_layerMask)

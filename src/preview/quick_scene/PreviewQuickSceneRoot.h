@@ -61,11 +61,14 @@ public:
 
     // A caller-owned frame state, kept alive and unchanged while set; null to drop it.
     void setFrameState(const vorlane::preview::scene::PreviewFrameState* state);
-    // The caller's revision of that frame state: a new one schedules an update.
-    void setFrameRevision(quint32 revision);
-    quint32 frameRevision() const { return m_frameRevision; }
+    // The layers drawn, one enable bit each (see the layer table); a new mask
+    // schedules an update.
     int layerMask() const { return m_layerMask; }
     void setLayerMask(int mask);
+    // An export hands its layer mask over as the frame revision: 65534 for the
+    // video stage, 1 for its background item, 40174 for a cover chart frame.
+    void setFrameRevision(quint32 revision) { setLayerMask(int(revision)); }
+    quint32 frameRevision() const { return quint32(m_layerMask); }
 
     quint64 instanceId() const { return m_instanceId; }
     QString instanceText() const;
@@ -183,7 +186,6 @@ private:
     std::atomic<bool> m_renderThreadRegistered { false };
     QPointer<QQuickWindow> m_boundWindow;
     const vorlane::preview::scene::PreviewFrameState* m_externalFrameState = nullptr;
-    quint32 m_frameRevision = 0;
     int m_layerMask = kDefaultLayerMask;
     QList<vorlane::preview::scene::PreviewSceneLayerStats> m_layerProfiles;
     std::shared_ptr<PresentationFlags> m_presentationFlags;

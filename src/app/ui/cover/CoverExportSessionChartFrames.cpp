@@ -23,7 +23,6 @@ using cover_export::CoverLayer;
 
 namespace {
 
-constexpr quint32 kLiveFrameRevision = 40174;
 constexpr int kPvFrameEdge = 1024;
 
 bool wantsPvBackground(const CoverLayer* layer)
@@ -166,7 +165,7 @@ void CoverExportSession::bindLiveChartScene(QObject* scene)
     if (!root)
         return;
     m_liveScene = root;
-    root->setFrameRevision(kLiveFrameRevision);
+    root->setFrameRevision(cover_export::kChartFrameRevision);
     preview::scene::PreviewFrameState* state
         = m_frameRenderer && m_chartFrameAvailable ? m_frameRenderer->frameState() : nullptr;
     root->setFrameState(state);

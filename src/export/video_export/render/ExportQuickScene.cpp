@@ -24,10 +24,6 @@ void ExportQuickScene::create(QQuickWindow* window, QSize frameSize)
     m_background->setZ(-1);
     m_sceneRoot = new PreviewQuickSceneRoot(m_stageRoot);
     m_sceneRoot->setZ(0);
-    // The window's clear paints the stage's background colour (see
-    // updateBackgroundVisibility), so the stage skips its own full-frame fill.
-    m_stageColour = m_sceneRoot->backgroundColor();
-    m_sceneRoot->setBackgroundColor(Qt::transparent);
     m_hud = new PreviewQuickHudLayer(m_stageRoot);
     m_hud->setZ(1);
     m_hud->setTextColor(Qt::white);
@@ -174,17 +170,12 @@ void ExportQuickScene::setSceneVisible(bool visible)
 
 void ExportQuickScene::updateBackgroundVisibility()
 {
-    const bool stageShown = m_sceneRoot != nullptr && m_sceneRoot->isVisible();
-    // Nothing lies below the shown stage: the clear stands for its background
-    // fill, and costs nothing more on a software rasteriser. Otherwise the
-    // window stays transparent under whatever shows.
-    if (QQuickWindow* window = m_stageRoot != nullptr ? m_stageRoot->window() : nullptr)
-        window->setColor(stageShown ? m_stageColour : QColor(Qt::transparent));
-    if (m_background == nullptr)
-        return;
-    // The shown stage fills the frame with its opaque background over the
-    // item, so drawing the item then is only work for the renderer.
-    m_background->setVisible(m_backgroundEnabled && !stageShown);
+    // The stage leaves its background layer to the item (it draws with the
+    // revision's mask, which lacks that layer), so the item shows under the
+    // stage and the intro alike once a picture was set; the window stays
+    // transparent where nothing covers it.
+    if (m_background != nullptr)
+        m_background->setVisible(m_backgroundEnabled);
 }
 
 } // namespace vorlane::video_export

@@ -18,8 +18,7 @@ class ExportQuickBackgroundItem;
 
 // The export scene both offscreen sessions draw: under the window's content
 // item a stage root holding the stage background (z −1, shown once a picture
-// was set, and only while the stage that otherwise covers it is hidden), the
-// preview stage (z 0), the heads-up display (z 1, white text, shadow
+// was set), the preview stage without its background layer (z 0), the heads-up display (z 1, white text, shadow
 // (0, 0, 0, 190), painted in patches over its text) and the intro overlay (z 2), with the frame state they draw
 // from. The window owns the items.
 class ExportQuickScene {
@@ -70,7 +69,6 @@ private:
     bool m_backgroundPv = false;
     double m_backgroundOpacity = 1.0;
     PreviewQuickSceneRoot* m_sceneRoot = nullptr;
-    QColor m_stageColour; // the stage's background, drawn by the window's clear
     PreviewQuickHudLayer* m_hud = nullptr;
     bool m_bound = false;
     bool m_revisionPushed = false;

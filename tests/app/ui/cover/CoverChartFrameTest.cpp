@@ -6,6 +6,7 @@
 
 #include "app/runtime/playback/PlaybackControl.h"
 #include "app/ui/settings/CoverExportPreferences.h"
+#include "core/chart/parser/SimaiParser.h"
 #include "export/cover/CoverFramePlaybackController.h"
 #include "export/cover/CoverFrameSceneBinder.h"
 #include "export/cover/CoverLayer.h"
@@ -15,7 +16,9 @@
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QProcess>
@@ -23,6 +26,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -589,7 +593,99 @@ TEST_F(CoverSessionTest, OnlyTheActiveVisibleChartFrameIsLive)
     EXPECT_FALSE(s.liveChartSceneBound());
 }
 
+// A chart frame's stage draws the layers its revision names, and nothing of a
+// note after its judge time (effects, fireworks, judge texts) nor a background
+// fill: stills of a chart whose taps were all judged just before and of a
+// chart without notes are the same, with transparent corners.
+TEST_F(CoverSessionTest, AChartFrameStillHoldsNoBackgroundAndNoJudgeMarks)
+{
+    video_export::VideoExportTask judged = task("A", 5);
+    judged.notes = SimaiParser::parseForTimeline(u"(120){4}1,3,5b,7,E"_s).notes;
+    video_export::VideoExportTask empty = task("A", 5);
+
+    cover_export::SceneFrameRenderer renderer;
+    QString error;
+    const auto still = [&](const video_export::VideoExportTask& t) {
+        EXPECT_TRUE(renderer.bootstrap(t, &error)) << error.toStdString();
+        EXPECT_TRUE(renderer.prepareFrame(256, &error, 1.6));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isCaptureReady(); }, 10000))
+            << renderer.captureReadinessError().toStdString();
+        return renderer.renderFrame(256, &error, 1.6);
+    };
+    const QImage afterTheTaps = still(judged);
+    ASSERT_EQ(afterTheTaps.size(), QSize(256, 256)) << error.toStdString();
+    const QImage withoutNotes = still(empty);
+    ASSERT_EQ(withoutNotes.size(), QSize(256, 256)) << error.toStdString();
+
+    EXPECT_EQ(afterTheTaps.pixelColor(2, 2).alpha(), 0) << "no stage background";
+    EXPECT_EQ(afterTheTaps.pixelColor(128 + 40, 128 - 40).alpha(), 0) << "the disk away from the notes";
+    int differing = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x)
+            differing += afterTheTaps.pixel(x, y) != withoutNotes.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "judged taps leave no mark";
+}
+
 // The export run -------------------------------------------------------------
+
+// A chart frame with a transparent disk over a bright custom background: the
+// background shows around the disk, and through the disk under the black
+// circle whose opacity is 1 - transparency.
+TEST_F(CoverSessionTest, ATransparentChartFrameShowsTheCoverAroundAndThroughItsDisk)
+{
+    video_export::VideoExportTask t = task("A", 5);
+    t.notes = SimaiParser::parseForTimeline(u"(120){1},,,,,,,,,,,,,,,,1,E"_s).notes; // one tap at 8 s
+    engine.tasks.insert(5, t);
+    const QString picture = root.filePath(u"A/bright.png"_s);
+    QImage bright(64, 64, QImage::Format_RGB32);
+    const QColor colour(240, 200, 40);
+    bright.fill(colour);
+    ASSERT_TRUE(bright.save(picture));
+
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.browseBackgroundImage();
+    recorder.answerFile(picture);
+    ASSERT_EQ(s.backgroundMode(), 1);
+    s.setBlurBackground(false);
+    s.setBackgroundBrightness(1.0);
+    s.setResolutionIndex(0);
+    s.setOutputFile(u"cover.png"_s);
+    s.setLayerVisible(u"card"_s, false);
+    s.addChartFrameLayer();
+    ASSERT_EQ(s.activeLayerKey(), u"chartFrame"_s);
+    s.setActiveLayerCenter(0.5, 0.5);
+    s.setActiveLayerSizeFraction(0.8);
+    s.setActiveLayerFrameBackgroundMode(u"transparent"_s);
+    ASSERT_GT(s.chartFrameDiskDiameter(), 0.5);
+
+    const auto exportWith = [&](double transparency) {
+        s.setActiveLayerFrameBackgroundTransparency(transparency);
+        recorder.notices.clear();
+        s.exportCover();
+        EXPECT_EQ(recorder.noticeTexts().value(0), u"Export Cover|Cover export completed."_s)
+            << recorder.noticeTexts().join(u'\n').toStdString();
+        // A later export writes beside the earlier file ("cover(1).png").
+        return QImage(recorder.notices.value(0).second.value(u"details"_s).toString())
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto near = [](const QColor& got, double r, double g, double b) {
+        return std::abs(got.red() - r) <= 4 && std::abs(got.green() - g) <= 4 && std::abs(got.blue() - b) <= 4;
+    };
+    // On a 720-pixel canvas the frame's box spans 144..576; its disk is centred at 360.
+    for (const double transparency : { 0.25, 0.75 }) {
+        SCOPED_TRACE(transparency);
+        const QImage cover = exportWith(transparency);
+        ASSERT_EQ(cover.size(), QSize(720, 720));
+        const QColor boxCorner = cover.pixelColor(150, 150);
+        EXPECT_TRUE(near(boxCorner, colour.red(), colour.green(), colour.blue())) << qPrintable(boxCorner.name());
+        const QColor inDisk = cover.pixelColor(360 - 90, 360 + 60);
+        EXPECT_TRUE(near(inDisk, colour.red() * transparency, colour.green() * transparency,
+            colour.blue() * transparency))
+            << qPrintable(inDisk.name());
+    }
+}
 
 TEST_F(CoverSessionTest, ExportStillsFollowTheOutputSize)
 {

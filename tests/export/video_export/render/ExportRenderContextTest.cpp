@@ -7,7 +7,11 @@
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/SimaiParser.h"
 #include "export/video_export/render/ExportIntroOverlay.h"
+#include "export/video_export/render/ExportQuickBackgroundItem.h"
+#include "export/video_export/render/ExportQuickScene.h"
 #include "export/video_export/render/ExportRenderContext.h"
+#include "export/video_export/render/PreviewQuickExportSession.h"
+#include "preview/quick_scene/PreviewQuickHudLayer.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 #include "support/AudioFixtures.h"
 #include "support/QStringPrinting.h"
@@ -199,6 +203,33 @@ TEST_F(ExportRenderContextTest, StageMediaFadeAndPvSamples)
     early.setIntroOverlayState(60, true, 1.0);
     early.renderFrame(QSize(160, 90), false, false, -9.0, std::nan(""));
     EXPECT_DOUBLE_EQ(early.lastStageMediaSeconds(), 1.0);
+}
+
+// The stage draws every layer but its background, which the background item
+// draws under it at the fading opacity: in the second before the chart starts
+// the video shows at half strength over black, not at full under the stage.
+TEST_F(ExportRenderContextTest, TheStageLeavesItsBackgroundToTheItemThatFadesIn)
+{
+    task.intro.enabled = true;
+    ExportRenderContext context;
+    start(context, clip(), QSize(160, 90));
+    const ExportQuickScene& scene = context.openGlSession().scene();
+    EXPECT_EQ(scene.sceneRoot()->layerMask(), 0xFFFE);
+    EXPECT_EQ(scene.hud()->layerMask(), 0xFFFE);
+    EXPECT_EQ(scene.backgroundItem()->sceneRoot()->layerMask(), 1);
+
+    const auto redLeftOfTheStage = [&](double second) {
+        const QImage frame = context.renderFrame(QSize(160, 90), false, false, second, std::nan(""));
+        EXPECT_FALSE(frame.isNull());
+        EXPECT_TRUE(scene.backgroundItem()->isVisible()) << "under the shown stage too";
+        return frame.pixelColor(4, 45).red();
+    };
+    const int full = redLeftOfTheStage(1.5);
+    ASSERT_GT(full, 60);
+    EXPECT_EQ(redLeftOfTheStage(-1.0), 0) << "nothing but the item's black";
+    const int half = redLeftOfTheStage(-0.5);
+    EXPECT_GT(half, 4);
+    EXPECT_LT(half, full * 3 / 4);
 }
 
 TEST_F(ExportRenderContextTest, AsynchronousFramesAndTheLookOfAFrame)

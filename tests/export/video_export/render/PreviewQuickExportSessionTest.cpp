@@ -59,7 +59,7 @@ protected:
         session.setFrameSize(size);
         ASSERT_TRUE(session.initialize(QSurfaceFormat(), nullptr, &error)) << qPrintable(error);
         session.setFrameState(vorlane::test::chartFrameState(chart));
-        session.setFrameRevision(1);
+        session.setFrameRevision(0xFFFE); // the export's stage: every layer but the background
     }
 
     QImage at(double playhead)
@@ -95,9 +95,7 @@ TEST_F(ExportSessionTest, InitialisesOnceAndRefusesFramesBeforeIt)
     QQuickWindow* window = idle.window();
     EXPECT_TRUE(idle.initialize(QSurfaceFormat(), nullptr, &error));
     EXPECT_EQ(idle.window(), window) << "a second initialise changes nothing";
-    // The clear paints the shown stage's background, which the stage then leaves out.
-    EXPECT_EQ(idle.window()->color(), QColor(0x19, 0x1A, 0x1B));
-    EXPECT_EQ(idle.scene().sceneRoot()->backgroundColor(), QColor(Qt::transparent));
+    EXPECT_EQ(idle.window()->color(), QColor(Qt::transparent));
     EXPECT_TRUE(idle.glRendererText().contains(u"llvmpipe"_s)) << qPrintable(idle.glRendererText());
     const QStringList lines = log.lines(u"rhi_api=OpenGL"_s);
     ASSERT_EQ(lines.size(), 1);
@@ -108,13 +106,11 @@ TEST_F(ExportSessionTest, InitialisesOnceAndRefusesFramesBeforeIt)
     const QImage pixel = idle.readbackDirect(&error);
     ASSERT_EQ(pixel.size(), QSize(1, 1)) << qPrintable(error);
     idle.setSceneVisible(false);
-    EXPECT_EQ(idle.window()->color(), QColor(Qt::transparent));
     EXPECT_EQ(idle.readbackDirect(&error).pixelColor(0, 0), QColor(Qt::transparent));
     idle.setSceneVisible(true);
-    EXPECT_EQ(idle.window()->color(), QColor(0x19, 0x1A, 0x1B));
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr) << "the context is current only inside a call";
 
-    // The revision reaches both items.
+    // The revision reaches both items as their layer mask.
     idle.setFrameRevision(7);
     EXPECT_EQ(idle.scene().sceneRoot()->frameRevision(), 7u);
     EXPECT_EQ(idle.scene().hud()->frameRevision(), 7u);
@@ -150,20 +146,20 @@ TEST_F(ExportSessionTest, DrawsTheStageWithItsBackgroundAndNotes)
         still.fill(QColor(220, 30, 30));
         fresh.setStageBackground(still, true, false, 1.0);
         ExportQuickBackgroundItem* item = fresh.scene().backgroundItem();
-        EXPECT_FALSE(item->isVisible()) << "the shown stage covers it";
+        EXPECT_TRUE(item->isVisible()) << "under the shown stage too";
         EXPECT_EQ(fresh.scene().frameState().stageStillImage.cacheKey(), still.cacheKey());
         const QImage backed = fresh.readbackDirect(&error).copy();
         const QColor corner = backed.pixelColor(1, 1);
         EXPECT_GT(corner.red(), 60);
         EXPECT_GT(corner.red(), 3 * corner.blue()) << qPrintable(corner.name());
         EXPECT_EQ(corner.alpha(), 255);
-        // Drawn under the stage anyway, the item changes no pixel.
-        item->setVisible(true);
+        // A stage that draws its own background layer (every bit of the mask) covers the item.
+        item->setVisible(false);
         EXPECT_TRUE(fresh.readbackDirect(&error) == backed);
         fresh.setSceneVisible(false);
         EXPECT_TRUE(item->isVisible()) << "a hidden stage leaves it to show";
         fresh.setSceneVisible(true);
-        EXPECT_FALSE(item->isVisible());
+        EXPECT_TRUE(item->isVisible());
         EXPECT_TRUE(backed.save(pictures.filePath(u"stage_still_%1.png"_s.arg(size.width()))));
     }
 
@@ -175,7 +171,6 @@ TEST_F(ExportSessionTest, DrawsTheStageWithItsBackgroundAndNotes)
     for (TimelineNoteMarker& note : empty.notes)
         note.time += 20.0;
     session.setFrameState(empty);
-    session.setFrameRevision(2);
     const QImage withoutTap = at(0.5);
     const QRectF square = vorlane::preview::scene::layoutSquareRect(
         vorlane::preview::scene::frameRectForSize(QSizeF(320, 240)), empty.layoutSquareScale);
@@ -230,6 +225,7 @@ TEST_F(ExportSessionTest, TheHeadsUpDisplayIsLeftOutWhileItHasNothingToShow)
 TEST_F(ExportSessionTest, EveryFrameStartsTransparentWhateverTheLastOneDrew)
 {
     start(QSize(64, 48));
+    session.setFrameRevision(0xFFFF); // every layer, the stage's opaque background too
     const QImage drawn = at(0.5);
     EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), 255) << "the stage's opaque background";
     session.setSceneVisible(false);
@@ -279,9 +275,9 @@ TEST_F(ExportSessionTest, TheHeadsUpDisplaysTextPatchesGiveTheFullLayersPixels)
             hud->setTextPatches(false);
             const QImage whole = fresh.readbackDirect(&error).copy();
             EXPECT_EQ(vorlane::test::differingPixels(patched, whole, 0), 0) << playhead;
-            hud->setLayerFlags(0x7FFF);
+            hud->setLayerMask(0x7FFF);
             const QImage bare = fresh.readbackDirect(&error).copy();
-            hud->setLayerFlags(0xFFFF);
+            hud->setLayerMask(0xFFFF);
             EXPECT_GT(vorlane::test::differingPixels(patched, bare), 500) << "the text is there";
             if (playhead == 0.75 && size.width() == 1920) {
                 EXPECT_TRUE(patched.save(QDir(vorlane::test::renderPictureFolder()).filePath(u"hud_patches_1920.png"_s)));
