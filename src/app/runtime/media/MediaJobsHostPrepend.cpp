@@ -14,6 +14,7 @@
 #include "app/services/workspace/ChartFileLookup.h"
 #include "app/ui/tempo/TempoDetection.h"
 #include "common/OperationScope.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,25 @@ double wholeBpmField(const simai::PropertyList& fields)
         bool ok = false;
         const double bpm = value.trimmed().toDouble(&ok);
         return ok && std::isfinite(bpm) && bpm > 0.0 ? bpm : 0.0;
+    }
+    return 0.0;
+}
+
+// The first tempo mark of the document's notes: the shown difficulty's, else
+// the one last opened (the export and metadata pages show none), else the
+// first difficulty that has one. The editor's text plays no part, so every
+// page suggests the same tempo.
+double documentChartBpm(const simai::SimaiDocument& document, int shown, int lastOpened)
+{
+    for (const int id : { shown, lastOpened }) {
+        if (const simai::SimaiDifficulty* difficulty = id > 0 ? document.difficulty(id) : nullptr) {
+            if (const double bpm = media::firstChartBpm(difficulty->chart); bpm > 0.0)
+                return bpm;
+        }
+    }
+    for (const int id : document.difficultyIndexes()) {
+        if (const double bpm = media::firstChartBpm(document.difficulty(id)->chart); bpm > 0.0)
+            return bpm;
     }
     return 0.0;
 }
@@ -106,7 +126,8 @@ QVariantMap MediaJobsHost::prependMediaBlankContext(MediaBlankTarget target)
     const simai::SimaiDocument& document = workspace().document();
     const int clockCount = media::clockCountFromExtraFields(document.extraProperties);
     const double wholeBpm = wholeBpmField(document.extraProperties);
-    const double chartBpm = media::firstChartBpm(session().currentChartText());
+    const RuntimeContext& runtime = session().runtimeContext();
+    const double chartBpm = documentChartBpm(document, runtime.currentDifficulty, runtime.lastOpenedDifficulty);
     context.insert(QStringLiteral("available"), true);
     context.insert(QStringLiteral("inputName"), files.inputName);
     context.insert(QStringLiteral("backupName"), files.backupName);

@@ -4,8 +4,10 @@
 #include "MediaHostFixture.h"
 
 #include "app/runtime/media/files/MediaFileFaults.h"
+#include "app/runtime/playback/ports/EditorPageRouter.h"
 
 #include <cerrno>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,27 @@ TEST_F(MediaBlankHost, SuggestedTempoAndBeatsFromTheChart)
         const QVariantMap context = host().prependContext(true);
         EXPECT_EQ(context.value(u"bpm"_s).toDouble(), c.bpm);
         EXPECT_EQ(context.value(u"beats"_s).toInt(), c.beats);
+    }
+}
+
+// The export and metadata pages show no difficulty and the editor holds no
+// text there; the tempo still comes from the chart, the one last opened first.
+TEST_F(MediaBlankHost, EveryPageSuggestsTheTempoOfTheChart)
+{
+    generateTone(file(u"track.mp3"_s), 1.0);
+    openChart(u"&title=Song\n&inote_2=(150){4}1,\n&lv_5=14\n&inote_5=(222.222){4}1,2,\nE\n"_s);
+    const struct {
+        const char* page;
+        std::function<bool()> show;
+    } pages[] = {
+        { "editor", [] { return true; } },
+        { "export", [this] { return services.editorPageRouter->openExportPage(); } },
+        { "metadata", [this] { return services.editorPageRouter->activateMetadataPage(); } },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        ASSERT_TRUE(page.show());
+        EXPECT_DOUBLE_EQ(host().prependContext(true).value(u"bpm"_s).toDouble(), 222.222);
     }
 }
 
