@@ -4,6 +4,10 @@
 
 #include "MediaTestFiles.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 
@@ -90,6 +94,29 @@ inline void makePaddedClip(const QString& path, qint64 totalBytes)
 inline QString fakeFfmpeg()
 {
     return QStringLiteral(VORLANE_FAKE_FFMPEG);
+}
+
+// How many processes that this process started run `program` now.
+inline int runningChildrenOf(const QString& program)
+{
+    const QString executable = QFileInfo(program).canonicalFilePath();
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …": the parent follows the closing parenthesis and the state.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest.at(1).toLongLong() == QCoreApplication::applicationPid()
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == executable)
+            ++count;
+    }
+    return count;
 }
 
 // The argument lists the stand-in logged, one list per run.

@@ -164,4 +164,24 @@ TEST_F(CompressionPass, DurationProbeOfARealVideo)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A probe that outlives its time-out is killed and says so; the request's
+// time-out stands for the 30 s of a real run.
+TEST_F(CompressionPass, ADurationProbeThatHangsIsKilledAtItsTimeOut)
+{
+    const QString video = dir.filePath(u"bg.mp4"_s);
+    writeFile(video, "a video");
+    ScopedEnv sleep("FAKE_FFMPEG_PROBE_SLEEP_MS", QByteArray("20000"));
+    vorlane::media::VideoCompressionRequest request { fakeFfmpeg(), video };
+    EXPECT_EQ(request.probeTimeoutMs, 30000);
+    request.probeTimeoutMs = 300;
+    double seconds = -7.0;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(vorlane::media::probeVideoDuration(request, video, seconds, control, error));
+    EXPECT_LT(timer.elapsed(), 5000) << "the probe was not waited for";
+    EXPECT_EQ(error.toString(), u"Timed out while probing media duration."_s);
+    EXPECT_DOUBLE_EQ(seconds, -7.0);
+    EXPECT_EQ(runningChildrenOf(fakeFfmpeg()), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The compression worker: attempts, cancel, and what each failing move leaves.
 
 #include "app/runtime/media/compression/VideoCompression.h"
+#include "app/runtime/media/compression/VideoCompressionStaging.h"
 #include "app/runtime/media/files/MediaFileFaults.h"
 
 #include "FfmpegTestTools.h"
@@ -18,7 +19,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
+using vorlane::LocalizedText;
 using vorlane::media::MediaFileOp;
+using vorlane::media::VideoCompressionControl;
+using vorlane::media::VideoCompressionStage;
 using vorlane::media::VideoCompressionResult;
 using vorlane::media::VideoCompressionStatus;
 using vorlane::test::ScopedEnv;
@@ -225,6 +229,113 @@ TEST_F(VideoCompressionWorker, EarlierBackupThatCannotBeMovedBackStaysInTheKeptF
     EXPECT_EQ(folderNames(dir.filePath(staging.first())), (QStringList { u"backup.mp4"_s, u"previous_backup.mp4"_s }));
     EXPECT_EQ(sha256(dir.filePath(staging.first() + u"/previous_backup.mp4"_s)), sha256(video));
     EXPECT_TRUE(result.message.toString().contains(u"Files preserved for recovery: "_s));
+}
+
+// The backup copy on its own: progress after each 1 MiB chunk up to 99, and
+// each way it can fail with the text the Part of the run shows.
+TEST_F(VideoCompressionWorker, TheBackupCopyReportsItsChunksAndEachFailure)
+{
+    QList<int> percents;
+    const VideoCompressionControl::ProgressCallback recordBackup = [&](VideoCompressionStage stage, int percent) {
+        if (stage == VideoCompressionStage::Backup)
+            percents.append(percent);
+    };
+    VideoCompressionControl control { flag, recordBackup };
+    const QString source = dir.filePath(u"three.mp4"_s);
+    writeSized(source, 3 * 1048576 - 100, 'c');
+    LocalizedText error;
+    ASSERT_TRUE(vorlane::media::copyFileWithProgress(source, dir.filePath(u"copy.mp4"_s), control, error));
+    EXPECT_EQ(percents, (QList<int> { 0, 33, 66, 99 }));
+    EXPECT_EQ(sha256(dir.filePath(u"copy.mp4"_s)), sha256(source));
+    EXPECT_TRUE(error.isEmpty());
+
+    struct Case {
+        const char* name;
+        QString from;
+        QString to;
+        QString message;
+    };
+    const QList<Case> cases = {
+        { "a missing video gives its own error", dir.filePath(u"missing.mp4"_s), dir.filePath(u"a.mp4"_s),
+            u"No such file or directory"_s },
+        { "a copy that cannot be opened", source, dir.filePath(u"no/folder/a.mp4"_s),
+            u"Failed to write file: "_s + dir.filePath(u"no/folder/a.mp4"_s) },
+        { "a write that fails gives the copy's error", source, u"/dev/full"_s, u"No space left on device"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        error = LocalizedText();
+        EXPECT_FALSE(vorlane::media::copyFileWithProgress(c.from, c.to, control, error));
+        EXPECT_TRUE(error.toString().startsWith(c.message)) << error.toString().toStdString();
+    }
+
+    // Cancelled after the first chunk: false, no message, no further chunk.
+    percents.clear();
+    error = LocalizedText();
+    const VideoCompressionControl::ProgressCallback cancelAfterAChunk = [&](VideoCompressionStage, int percent) {
+        percents.append(percent);
+        if (percent > 0)
+            flag->store(true);
+    };
+    VideoCompressionControl cancelling { flag, cancelAfterAChunk };
+    EXPECT_FALSE(vorlane::media::copyFileWithProgress(source, dir.filePath(u"late.mp4"_s), cancelling, error));
+    EXPECT_EQ(percents, (QList<int> { 0, 33 }));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+// The result that cannot be moved in while the video can be moved back: the
+// video stays, the result lies beside it, and an older side file went first.
+TEST_F(VideoCompressionWorker, AResultThatCannotBeMovedInIsKeptBesideTheVideoInPlaceOfAnOlderOne)
+{
+    const QByteArray before = sha256(video);
+    const QString side = dir.filePath(u"bg_compressed.mp4"_s);
+    writeFile(side, "an older result");
+    const VideoCompressionControl::ProgressCallback quiet;
+    VideoCompressionControl control { flag, quiet };
+    LocalizedText error;
+    {
+        QTemporaryDir staging(dir.filePath(u".vorlane_video_compress_XXXXXX"_s));
+        const QString result = staging.filePath(u"compressed.mp4"_s);
+        writeFile(result, "the new result");
+        const QString videoPath = video;
+        vorlane::media::setMediaFileFaultHook([result, videoPath](MediaFileOp op, const QString& from, const QString& to) {
+            return op == MediaFileOp::Rename && from == result && to == videoPath ? EBUSY : 0;
+        });
+        EXPECT_EQ(vorlane::media::replaceWithCompressedVideo(video, result, staging, control, error),
+            VideoCompressionStatus::CompressedButReplaceFailed);
+        vorlane::media::setMediaFileFaultHook({});
+        EXPECT_TRUE(staging.autoRemove());
+    }
+    EXPECT_EQ(sha256(video), before);
+    EXPECT_EQ(readFile(side), "the new result");
+    EXPECT_TRUE(stagingFolders().isEmpty());
+    EXPECT_EQ(error.toString(),
+        u"Compression finished, but the original file could not be replaced because it is still in use. The "
+        "compressed video was saved as:\n%1\nThe original file was left unchanged. Close whatever is using it and "
+        "replace it by hand, or run this again.\n\nFailed to replace file: %2"_s.arg(side, video));
+}
+
+// An older side file that stays in the way: the move fails at once (never
+// overwriting), and the staging folder is kept with the result in it.
+TEST_F(VideoCompressionWorker, AnOlderSideFileThatCannotBeRemovedKeepsTheResultInTheStagingFolder)
+{
+    const QString side = dir.filePath(u"bg_compressed.mp4"_s);
+    writeFile(side, "an older result");
+    QTemporaryDir staging(dir.filePath(u".vorlane_video_compress_XXXXXX"_s));
+    const QString result = staging.filePath(u"compressed.mp4"_s);
+    writeFile(result, "the new result");
+    vorlane::media::setMediaFileFaultHook([side](MediaFileOp op, const QString& from, const QString&) {
+        return op == MediaFileOp::Remove && from == side ? EBUSY : 0;
+    });
+    LocalizedText error(u"the cause"_s);
+    EXPECT_EQ(vorlane::media::keepCompressedBesideOriginal(result, video, staging, error),
+        VideoCompressionStatus::Failed);
+    vorlane::media::setMediaFileFaultHook({});
+    EXPECT_EQ(readFile(side), "an older result");
+    EXPECT_FALSE(staging.autoRemove());
+    EXPECT_EQ(readFile(result), "the new result");
+    EXPECT_EQ(error.toString(), u"the cause\nFiles preserved for recovery: "_s + staging.path());
+    staging.setAutoRemove(true);
 }
 
 } // namespace

@@ -15,8 +15,6 @@
 namespace vorlane::media {
 namespace {
 
-constexpr int kProbeTimeoutMs = 30000;
-
 void killAndWait(QProcess& process)
 {
     if (process.state() != QProcess::NotRunning) {
@@ -142,7 +140,7 @@ bool probeVideoDuration(const VideoCompressionRequest& request, const QString& p
     if (!startMediaProcess(process, request.ffmpegProgram, arguments, control, error))
         return false;
     QString banner;
-    const BannerRead read = readProcessBanner(process, control, banner, kProbeTimeoutMs, true);
+    const BannerRead read = readProcessBanner(process, control, banner, request.probeTimeoutMs, true);
     if (read == BannerRead::TimedOut)
         error = LocalizedText::translated("media_tools.duration_probe_timeout");
     if (read != BannerRead::Finished)

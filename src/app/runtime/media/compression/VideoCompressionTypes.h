@@ -15,9 +15,13 @@ struct BitrateBudget {
     qint32 kbps = 0; // 0 when no duration is known
 };
 
+// How long the duration probe may run before it is killed.
+inline constexpr int kDurationProbeTimeoutMs = 30000;
+
 struct VideoCompressionRequest {
     QString ffmpegProgram; // absolute path of the ffmpeg to run
     QString videoPath;
+    int probeTimeoutMs = kDurationProbeTimeoutMs;
 };
 
 enum class VideoCompressionStage {
