@@ -627,6 +627,51 @@ TEST_F(CoverSessionTest, AChartFrameStillHoldsNoBackgroundAndNoJudgeMarks)
     EXPECT_EQ(differing, 0) << "judged taps leave no mark";
 }
 
+TEST_F(CoverSessionTest, ADuplicateIsSelectedAndAChartFrameCopyGetsItsOwnStill)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    stills.real = true;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.setResolutionIndex(0);
+
+    // The card is refused: nothing is selected, rendered or stored.
+    s.flushPendingChanges();
+    QSignalSpy active(&s, &ui::CoverExportSession::activeLayerChanged);
+    s.duplicateActiveLayer();
+    EXPECT_EQ(s.activeLayerKey(), u"card"_s);
+    EXPECT_EQ(active.count(), 0);
+    EXPECT_FALSE(s.compositionDirty());
+
+    s.addChartFrameLayer();
+    s.setActiveLayerFrameSeconds(2.5);
+    const QString original = s.activeLayerKey();
+    s.flushPendingChanges();
+    stills.sizes.clear();
+    s.duplicateActiveLayer();
+    const CoverLayer* copy = s.activeLayer();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->key(), original);
+    EXPECT_EQ(copy->kind(), u"chartFrame"_s);
+    EXPECT_DOUBLE_EQ(copy->frameSeconds(), 2.5);
+    EXPECT_EQ(stills.sizes, (QList<int> { 720, 720 })) << "the original's time settled, then the copy's still";
+    EXPECT_EQ(copy->image().size(), QSize(720, 720));
+    EXPECT_TRUE(s.compositionDirty());
+
+    // Another kind: selected and stored, no still.
+    s.addTextLayer();
+    const QString text = s.activeLayerKey();
+    s.flushPendingChanges();
+    stills.sizes.clear();
+    s.duplicateActiveLayer();
+    EXPECT_NE(s.activeLayerKey(), text);
+    EXPECT_EQ(s.activeLayer()->kind(), u"text"_s);
+    EXPECT_TRUE(stills.sizes.isEmpty());
+    EXPECT_TRUE(s.compositionDirty());
+}
+
 // The export run -------------------------------------------------------------
 
 // A chart frame with a transparent disk over a bright custom background: the
@@ -809,6 +854,38 @@ TEST_F(CoverSessionTest, AnExportTakesAFreshPvStillAndARealChartStill)
     EXPECT_EQ(frame->pvFrame().size(), QSize(320, 240));
     EXPECT_EQ(frame->image().size(), QSize(720, 720));
     EXPECT_DOUBLE_EQ(frame->frameSeconds(), 1.5);
+}
+
+TEST_F(CoverSessionTest, APvFrameThatCannotBeExtractedFailsTheExportWithTheExtractorsWords)
+{
+    if (QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString video = root.filePath(u"A/pv.mp4"_s);
+    writeFile(video, "not a video at all");
+    video_export::VideoExportTask t = task("A", 5, true);
+    t.mediaPath = video;
+    engine.tasks.insert(5, t);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    ASSERT_TRUE(s.chartFramePvAvailable());
+    s.setResolutionIndex(0);
+    s.addChartFrameLayer();
+    s.setActiveLayerFrameBackgroundMode(u"pvFit"_s);
+    s.setActiveLayerFrameSeconds(1.0);
+
+    recorder.notices.clear();
+    s.exportCover();
+    ASSERT_EQ(recorder.noticeTexts(),
+        (QStringList { u"Chart frame|Could not render the chart frame."_s,
+            u"Export Cover|Cover export failed:\ncould not render one or more chart frames"_s }));
+    const QString details = recorder.notices.first().second.value(u"details"_s).toString();
+    EXPECT_TRUE(details.startsWith(u"ffmpeg PV frame decode failed"_s)) << details.toStdString();
+    EXPECT_EQ(recorder.notices.first().second.value(u"severity"_s).toString(), u"error"_s);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(u"A/card.jpg"_s)));
+    EXPECT_FALSE(s.busy());
+    EXPECT_EQ(s.activeLayerKey(), u"chartFrame"_s) << "the editing state is put back";
 }
 
 // Reset and user presets --------------------------------------------------------

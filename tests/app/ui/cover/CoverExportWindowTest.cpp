@@ -96,6 +96,50 @@ TEST_F(CoverExportWindowTest, OpensItsOwnWindowCentredAndRaisesItWithoutReloadin
     EXPECT_EQ(engine.builds, builds);
 }
 
+// The top bar's difficulty strip: one button per difficulty with its name, the
+// selected one checked, and a click that loads another.
+TEST_F(CoverExportWindowTest, TheDifficultyStripShowsEachDifficultyAndAClickSelectsOne)
+{
+    useChart("A", { 2, 4, 5 });
+    ui::CoverExportWindow& window = openWindow(4);
+    QQuickWindow* quick = window.window();
+    ASSERT_TRUE(quick);
+    QQuickItem* selector = quick->findChild<QQuickItem*>(u"coverDifficultySelector"_s);
+    ASSERT_TRUE(selector);
+    const auto buttons = [selector] {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : selector->childItems()) {
+            if (child->property("difficultyId").isValid())
+                found.append(child);
+        }
+        return found;
+    };
+    const QVariantList difficulties = window.session()->difficulties();
+    ASSERT_EQ(difficulties.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttons().size() == 3; }, 5000));
+    const auto checkedIds = [&] {
+        QList<int> ids;
+        for (QQuickItem* button : buttons()) {
+            if (button->property("checked").toBool())
+                ids.append(button->property("difficultyId").toInt());
+        }
+        return ids;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap row = difficulties.at(i).toMap();
+        EXPECT_EQ(buttons().at(i)->property("text").toString(), row.value(u"name"_s).toString());
+        EXPECT_EQ(buttons().at(i)->property("difficultyId").toInt(), row.value(u"id"_s).toInt());
+    }
+    EXPECT_EQ(checkedIds(), QList<int> { 4 });
+
+    QQuickItem* target = buttons().at(2);
+    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QTest::mouseClick(quick, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.session()->selectedDifficultyId() == 5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.session()->busy(); }, 10000));
+    EXPECT_EQ(checkedIds(), QList<int> { 5 });
+}
+
 // The interface-scale keys work in this window and change the preferences it
 // was given; full screen gives the page the whole window; on Linux the window
 // never writes material regions.

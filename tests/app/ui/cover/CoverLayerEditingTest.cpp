@@ -7,7 +7,11 @@
 #include "export/cover/CoverLayer.h"
 #include "export/cover/CoverLayoutModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
 
 #include <limits>
 
@@ -293,6 +297,36 @@ TEST_F(CoverSessionTest, CardFontsAreImportedIntoTheLibraryOnce)
     // The folder of the chosen file is remembered for the next import.
     s.importCardDisplayFont();
     EXPECT_EQ(recorder.lastFileRequest().value(u"startPath"_s).toString(), root.path());
+}
+
+// No usable library folder (a file stands where it goes): the import says the
+// copy failed and changes nothing.
+TEST_F(CoverSessionTest, AFontThatCannotBeCopiedIntoTheLibraryChangesNothing)
+{
+    ASSERT_TRUE(QFileInfo(kDejaVu).isFile());
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    const QString library = ui::userFontsDirectory();
+    ASSERT_FALSE(library.isEmpty());
+    QDir(library).removeRecursively();
+    writeFile(library, "a file where the fonts folder goes");
+    const auto restore = qScopeGuard([&library] { QFile::remove(library); });
+    s.flushPendingChanges();
+    QSignalSpy listed(&s, &ui::CoverExportSession::fontLibraryChanged);
+
+    for (const auto import : { &ui::CoverExportSession::importCardDisplayFont,
+             &ui::CoverExportSession::importActiveLayerFont }) {
+        recorder.notices.clear();
+        (s.*import)();
+        recorder.answerFile(kDejaVu);
+        EXPECT_EQ(recorder.noticeTexts(), QStringList { u"Import font…|Could not copy the font into the library."_s });
+        EXPECT_EQ(recorder.notices.value(0).second.value(u"severity"_s).toString(), u"error"_s);
+    }
+    EXPECT_TRUE(s.cardFontDisplayPath().isEmpty());
+    EXPECT_EQ(listed.count(), 0);
+    EXPECT_FALSE(s.compositionDirty());
+    EXPECT_TRUE(QFileInfo(library).isFile());
 }
 
 TEST_F(CoverSessionTest, ALayerFontGoesToTheActiveTextLayer)
