@@ -102,6 +102,26 @@ if [ "$(unpacked_version)" != "$scite_version" ] || [ ! -f "$third/scite/scintil
   echo "setup: Scintilla/Lexilla sources $scite_version in third_party/scite"
 fi
 
+# The heavy display face of the difficulty card and the cover texts: Noto Sans
+# CJK Black, taken out of Debian's fonts-noto-cjk-extra without installing the
+# package, whose other weights would change every medium and semi-bold text of
+# the interface. Without it the heavy face is drawn in bold.
+heavy_face="$third/fonts/NotoSansCJK-Black.ttc"
+if [ ! -f "$heavy_face" ]; then
+  apt_update
+  work="$(mktemp -d)"
+  if (cd "$work" && apt-get download -qq fonts-noto-cjk-extra >/dev/null 2>&1) \
+    && dpkg-deb --fsys-tarfile "$work"/fonts-noto-cjk-extra_*.deb \
+      | tar -x -C "$work" ./usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc; then
+    mkdir -p "$third/fonts"
+    mv "$work/usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc" "$heavy_face"
+    echo "setup: the heavy display face in third_party/fonts"
+  else
+    echo "setup: fonts-noto-cjk-extra could not be fetched; the heavy display face is drawn in bold" >&2
+  fi
+  rm -rf "$work"
+fi
+
 # The demo chart's track: a synthetic beat, made here instead of committed.
 demo_track="$root/examples/demo/track.mp3"
 if [ ! -f "$demo_track" ]; then

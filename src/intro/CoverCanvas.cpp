@@ -2,8 +2,7 @@
 
 #include "export/cover/CoverLayer.h"
 #include "intro/CoverCanvasGeometry.h"
-
-#include <QFile>
+#include "preview/runtime/hud/BuiltInFonts.h"
 
 #include <cmath>
 
@@ -36,10 +35,17 @@ double CoverCanvas::cardAspect(const QVariantMap& bannerTemplate) const { return
 
 QUrl CoverCanvas::textFont(const QUrl& fontSource) const
 {
-    if (!fontSource.isEmpty())
-        return fontSource;
-    static const bool builtIn = QFile::exists(u":/intro/assets/fonts/ResourceHanRoundedCN-Heavy.ttf"_s);
-    return builtIn ? QUrl(u"qrc:/intro/assets/fonts/ResourceHanRoundedCN-Heavy.ttf"_s) : QUrl();
+    return fontSource;
+}
+
+QString CoverCanvas::defaultTextFamily() const
+{
+    return preview::builtInFont(preview::BuiltInFace::DisplayHeavy).family;
+}
+
+int CoverCanvas::defaultTextWeight() const
+{
+    return preview::builtInFont(preview::BuiltInFace::DisplayHeavy).weight;
 }
 
 QSizeF CoverCanvas::boxSize(

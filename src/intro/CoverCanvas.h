@@ -24,9 +24,11 @@ public:
     explicit CoverCanvas(QObject* parent = nullptr);
 
     Q_INVOKABLE double cardAspect(const QVariantMap& bannerTemplate) const;
-    // A text layer's font: its own when set, else the built-in display font
-    // when the program carries it, else empty (the family fallback).
+    // A text layer's font file: its own when set, else empty, and the layer
+    // draws in the built-in display face (heavy).
     Q_INVOKABLE QUrl textFont(const QUrl& fontSource) const;
+    Q_INVOKABLE QString defaultTextFamily() const;
+    Q_INVOKABLE int defaultTextWeight() const;
     // A layer's box from its kind, size and content aspect on a canvas
     // `canvasHeight` high (values, so that bindings follow the layer).
     Q_INVOKABLE QSizeF boxSize(const QString& kind, double sizeFraction, double contentAspect, double canvasHeight,

@@ -2,6 +2,7 @@
 
 #include "intro/BannerCardRules.h"
 #include "intro/BannerTemplate.h"
+#include "preview/runtime/hud/BuiltInFonts.h"
 
 namespace vorlane::video_export {
 
@@ -54,6 +55,27 @@ QRectF IntroRules::rect(const QVariantMap& bannerTemplate, const QString& name) 
 QRectF IntroRules::rectOr(const QVariantMap& bannerTemplate, const QString& name, const QRectF& fallback) const
 {
     return templateRect(bannerTemplate, name, fallback);
+}
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+preview::BuiltInFace cardFace(const QString& key)
+{
+    return key == u"display"_s ? preview::BuiltInFace::DisplayHeavy : preview::BuiltInFace::DisplayBold;
+}
+
+} // namespace
+
+QString IntroRules::builtInFontFamily(const QString& key) const
+{
+    return preview::builtInFont(cardFace(key)).family;
+}
+
+int IntroRules::builtInFontWeight(const QString& key) const
+{
+    return preview::builtInFont(cardFace(key)).weight;
 }
 
 QUrl IntroRules::fontUrl(const QVariantMap& bannerTemplate, const QString& key) const

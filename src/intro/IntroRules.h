@@ -21,6 +21,10 @@ class IntroRules : public QObject {
 public:
     explicit IntroRules(QObject* parent = nullptr);
 
+    // The built-in face of the card's "display" text (heavy) or of its "body"
+    // (bold), drawn when no font file loads.
+    Q_INVOKABLE QString builtInFontFamily(const QString& key) const;
+    Q_INVOKABLE int builtInFontWeight(const QString& key) const;
     // The template the card draws (see effectiveBannerTemplate).
     Q_INVOKABLE QVariantMap cardTemplate(const QVariant& externalTemplate, bool fitToContent) const;
     // The track's text `name`: the override when it holds the name, else the template's "track".

@@ -1,5 +1,7 @@
 #include "preview/runtime/hud/HudFonts.h"
 #include "RuntimeLogProbe.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "preview/runtime/hud/BuiltInFonts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace vorlane;
 using namespace vorlane::preview;
@@ -106,6 +110,34 @@ TEST(HudFonts, FontFilesRegisterOncePerFileState)
     EXPECT_EQ(int(warnings(log).size()), before) << "an empty path is no warning";
 }
 
+// Each built-in face is an installed Debian face in its weight, with CJK
+// glyphs; the heavy one comes from the asset folder when the system has none.
+TEST(BuiltInFonts, EachFaceResolvesToAnInstalledFaceInItsWeight)
+{
+    ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+    const struct {
+        BuiltInFace face;
+        const char* family;
+        int weight;
+    } faces[] = {
+        { BuiltInFace::DisplayHeavy, "Noto Sans CJK SC", QFont::Black },
+        { BuiltInFace::DisplayBold, "Noto Sans CJK SC", QFont::Bold },
+        { BuiltInFace::Monospace, "Noto Sans Mono CJK SC", QFont::Normal },
+        { BuiltInFace::Text, "Noto Sans CJK SC", QFont::Normal },
+    };
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.family);
+        const BuiltInFont chosen = builtInFont(f.face);
+        EXPECT_EQ(chosen.family, QString::fromLatin1(f.family));
+        EXPECT_EQ(int(chosen.weight), f.weight);
+        const QFont font = builtInQFont(f.face, 20);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), chosen.family);
+        EXPECT_EQ(info.weight(), f.weight) << "the face itself, not the nearest weight";
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x6F22)));
+    }
+}
+
 TEST(HudFonts, AreaFontsAndFallbacks)
 {
     const QString mono = dejaVuMono();
@@ -119,23 +151,16 @@ TEST(HudFonts, AreaFontsAndFallbacks)
         EXPECT_EQ(font.weight(), QFont::Bold);
     }
 
-    // No files: both fallbacks resolve to the installed monospace family with
-    // CJK coverage (fonts-noto-cjk), else to the system's monospace font.
-    QString expected = u"Noto Sans Mono CJK SC"_s;
-    if (!QFontDatabase::families().contains(expected)) {
-        QProcess fc;
-        fc.start(u"fc-match"_s, { u"-f"_s, u"%{family}"_s, u"monospace"_s });
-        ASSERT_TRUE(fc.waitForFinished(10000));
-        expected = QString::fromLocal8Bit(fc.readAllStandardOutput()).section(QLatin1Char(','), 0, 0).trimmed();
-    }
-    for (const int area : { 0, 4 }) {
+    // No files: the debug area takes the built-in monospace face and the
+    // others the built-in text face, both with CJK glyphs.
+    for (const auto& [area, face] : { std::pair { 0, BuiltInFace::Text }, std::pair { 4, BuiltInFace::Monospace } }) {
         const QFont font = hudFontForArea({}, area, 12, QFont::Normal);
         EXPECT_TRUE(font.fixedPitch()) << area;
         EXPECT_EQ(font.styleHint(), QFont::Monospace);
         EXPECT_EQ(font.pointSize(), 12);
-        EXPECT_EQ(QFontInfo(font).family(), expected) << "the missing embedded font falls to the installed family";
-        if (expected.startsWith(u"Noto Sans Mono CJK"_s)) {
-            EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x6F22))) << "the fallback draws CJK text";
-        }
+        EXPECT_EQ(QFontInfo(font).family(), builtInFont(face).family) << area;
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x6F22))) << "the fallback draws CJK text";
     }
+    EXPECT_NE(QFontInfo(hudFallbackFont(0, 12, QFont::Normal)).family(),
+        QFontInfo(hudFallbackFont(4, 12, QFont::Normal)).family());
 }

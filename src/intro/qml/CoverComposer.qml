@@ -448,8 +448,11 @@ Item {
             id: textLayer
             readonly property var coverLayer: parent ? parent.coverLayer : null
             readonly property string text: coverLayer ? coverLayer.text : ""
-            readonly property string family: textFont.status === FontLoader.Ready ? textFont.name : "Noto Sans CJK SC"
+            readonly property bool ownFont: textFont.status === FontLoader.Ready
+            readonly property string family: ownFont ? textFont.name : CoverCanvas.defaultTextFamily()
             readonly property bool bold: !!coverLayer && coverLayer.textBold
+            // The built-in display face is heavy already; a layer's own font takes the bold switch.
+            readonly property int weight: ownFont ? (bold ? Font.Bold : Font.Normal) : CoverCanvas.defaultTextWeight()
             readonly property real strokeWidth: coverLayer && coverLayer.textStrokeEnabled
                                                 ? coverLayer.textStrokeWidth * canvas.effectScale : 0
             readonly property bool strokeOn: strokeWidth > 0
@@ -475,7 +478,7 @@ Item {
                 visible: false
                 text: textLayer.text
                 font.family: textLayer.family
-                font.bold: textLayer.bold
+                font.weight: textLayer.weight
                 font.pixelSize: 100
                 wrapMode: Text.NoWrap
                 onContentWidthChanged: textLayer.writeAspect()
@@ -512,7 +515,7 @@ Item {
                                                      : 0)
                             text: visibleText.text
                             font.family: visibleText.font.family
-                            font.bold: visibleText.font.bold
+                            font.weight: visibleText.font.weight
                             font.pixelSize: visibleText.fontInfo.pixelSize
                         }
                     }
@@ -528,7 +531,7 @@ Item {
                     color: textLayer.coverLayer && textLayer.coverLayer.textColor !== ""
                            ? textLayer.coverLayer.textColor : "#FFFFFF"
                     font.family: textLayer.family
-                    font.bold: textLayer.bold
+                    font.weight: textLayer.weight
                     font.pixelSize: Math.max(1, Math.round(textLayer.height))
                     fontSizeMode: Text.Fit
                     minimumPixelSize: 1

@@ -58,14 +58,13 @@ Item {
             mode = IntroRules.text(cardTemplate, ["stillTextMode"], "shrink")
         return mode === "ellipsis"
     }
-    // A font that does not load gives way to the sans-serif family fontconfig
-    // resolves, in the weights of the faces the template names.
+    // A font that does not load gives way to the built-in heavy and bold faces.
     readonly property bool displayLoaded: displayFont.status === FontLoader.Ready
     readonly property bool bodyLoaded: bodyFont.status === FontLoader.Ready
-    readonly property string displayFamily: displayLoaded ? displayFont.name : "sans-serif"
-    readonly property string bodyFamily: bodyLoaded ? bodyFont.name : "sans-serif"
-    readonly property int displayWeight: displayLoaded ? Font.Normal : Font.Black
-    readonly property int bodyWeight: bodyLoaded ? Font.Normal : Font.Bold
+    readonly property string displayFamily: displayLoaded ? displayFont.name : IntroRules.builtInFontFamily("display")
+    readonly property string bodyFamily: bodyLoaded ? bodyFont.name : IntroRules.builtInFontFamily("body")
+    readonly property int displayWeight: displayLoaded ? Font.Normal : IntroRules.builtInFontWeight("display")
+    readonly property int bodyWeight: bodyLoaded ? Font.Normal : IntroRules.builtInFontWeight("body")
     readonly property int marqueeHold: IntroRules.number(cardTemplate, ["marquee", "startHoldFrames"], 18)
     readonly property real marqueeSpeed: IntroRules.number(cardTemplate, ["marquee", "scrollPxPerFrame"], 1)
     readonly property real marqueeGap: IntroRules.number(cardTemplate, ["marquee", "loopGapPx"], 48)

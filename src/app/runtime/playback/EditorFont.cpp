@@ -2,6 +2,7 @@
 
 #include "app/ui/settings/PreferencesDocument.h"
 #include "common/SharedConstants.h"
+#include "preview/runtime/hud/BuiltInFonts.h"
 
 #include <QFontDatabase>
 #include <QJsonObject>
@@ -14,17 +15,17 @@
 namespace vorlane::runtime {
 namespace {
 
+// The bundled editor font when it is there (it is not shipped), else the
+// built-in monospace face.
 QString resourceEditorFontFamily()
 {
     static std::once_flag once;
     static QString family;
     std::call_once(once, [] {
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/maple_mono_cn.ttf"));
-        if (id >= 0) {
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                family = families.constFirst();
-        }
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        family = families.isEmpty() ? preview::builtInFont(preview::BuiltInFace::Monospace).family
+                                    : families.constFirst();
     });
     return family;
 }

@@ -1,6 +1,7 @@
 #include "preview/runtime/hud/HudFonts.h"
 
 #include "common/Logging.h"
+#include "preview/runtime/hud/BuiltInFonts.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QFontInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -53,29 +55,13 @@ void applyMonospaceHints(QFont& font)
     font.setFixedPitch(true);
 }
 
-// The installed monospace family that also covers Chinese and Japanese,
-// chosen once: the setup installs fonts-noto-cjk. "monospace" when none is.
-QString installedMonospaceFamily()
-{
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const QString& candidate :
-            { u"Noto Sans Mono CJK SC"_s, u"Noto Sans Mono CJK JP"_s, u"Noto Sans Mono CJK TC"_s }) {
-            if (installed.contains(candidate, Qt::CaseInsensitive))
-                return candidate;
-        }
-        return u"monospace"_s;
-    }();
-    return family;
-}
-
 QFont monospaceFallback(int pointSize, int weight)
 {
-    // The embedded font is not shipped; the name then resolves to the
-    // installed CJK monospace family.
-    static const QString family = registerEmbedded(u":/fonts/maple_mono_cn.ttf"_s, u"Maple Mono Normal NL CN"_s);
+    // The embedded font is not shipped; the name then gives way to the
+    // built-in monospace face.
+    static const QString family
+        = registerEmbedded(u":/fonts/maple_mono_cn.ttf"_s, builtInFont(BuiltInFace::Monospace).family);
     QFont font(family);
-    font.setFamilies({ family, installedMonospaceFamily(), u"monospace"_s });
     font.setPointSize(std::max(1, pointSize));
     font.setWeight(static_cast<QFont::Weight>(weight));
     applyMonospaceHints(font);
@@ -151,8 +137,9 @@ QFont hudFallbackFont(qint32 kind, int pointSize, int weight)
 {
     if (kind == kDebugArea)
         return monospaceFallback(pointSize, weight);
+    // Without the embedded text font, the built-in text face stands in for it.
     static const QString textFamily = registerEmbedded(u":/fonts/xiaolai_mono.ttf"_s, QString());
-    const QString requested = textFamily.isEmpty() ? u"Xiaolai Mono"_s : textFamily;
+    const QString requested = textFamily.isEmpty() ? builtInFont(BuiltInFace::Text).family : textFamily;
     QFont font;
     font.setFamily(requested);
     if (font.family().isEmpty() || QFontInfo(font).family().compare(requested, Qt::CaseInsensitive) != 0)

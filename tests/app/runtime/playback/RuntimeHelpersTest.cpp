@@ -1,8 +1,10 @@
 #include "app/runtime/playback/EditorFont.h"
 #include "app/runtime/playback/RatePresets.h"
 #include "app/runtime/playback/TimelineCommandGate.h"
+#include "preview/runtime/hud/BuiltInFonts.h"
 #include "timeline/waveform/WaveformPaths.h"
 
+#include <QFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,7 +51,8 @@ TEST(EditorLineSpacing, SnapsToNearestFactorWithTiesToTheSmaller)
 TEST(EditorFontChoice, UnknownFamilyKeepsAMonospaceFontAndPositiveSizeApplies)
 {
     const QFont font = editorFont(QStringLiteral("  NoSuchFamilyAnywhere  "), 13);
-    EXPECT_NE(font.family(), QStringLiteral("NoSuchFamilyAnywhere"));
+    EXPECT_EQ(font.family(), vorlane::preview::builtInFont(vorlane::preview::BuiltInFace::Monospace).family)
+        << "the built-in monospace face stands for the editor's own font";
     EXPECT_EQ(font.pointSize(), 13);
     EXPECT_TRUE(font.fixedPitch());
     EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);

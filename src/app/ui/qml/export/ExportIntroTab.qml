@@ -334,7 +334,8 @@ Column {
                 font.family: tab.page.introFontFamily(tab.session ? String(tab.session.introFontDisplayPath || "") : "",
                                                       tab.page.defaultTitleFontFamily)
                 font.pixelSize: Theme.headingFontSize
-                font.bold: true
+                font.weight: tab.session && String(tab.session.introFontDisplayPath || "") !== ""
+                             ? Font.Bold : tab.page.defaultTitleFontWeight
             }
 
             Text {
@@ -348,6 +349,8 @@ Column {
                 font.family: tab.page.introFontFamily(tab.session ? String(tab.session.introFontBodyPath || "") : "",
                                                       tab.page.defaultBodyFontFamily)
                 font.pixelSize: Theme.uiFontSize
+                font.weight: tab.session && String(tab.session.introFontBodyPath || "") !== ""
+                             ? Font.Normal : tab.page.defaultBodyFontWeight
             }
         }
 

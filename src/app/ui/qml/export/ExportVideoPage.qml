@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Window
 import QtQuick.Controls.Basic
 import Vorlane.UI
+import Vorlane.Intro
 
 // The video export page: the batch switch, the settings tabs, the difficulty
 // selector, the scrolling settings body (or why there is nothing to export)
@@ -43,10 +44,11 @@ Rectangle {
     readonly property int formInset: Theme.dialogMargin + Theme.dialogPadding
     readonly property int chartDirectoryCount: session && session.chartDirectories ? session.chartDirectories.length : 0
     property int lastChartDirectoryCount: 0
-    // The card's own fonts are not bundled with this build; the samples fall
-    // back to the CJK face fontconfig offers.
-    readonly property string defaultTitleFontFamily: "Noto Sans CJK SC"
-    readonly property string defaultBodyFontFamily: "Noto Sans CJK SC"
+    // Without a library font the samples show the card's built-in faces.
+    readonly property string defaultTitleFontFamily: IntroRules.builtInFontFamily("display")
+    readonly property string defaultBodyFontFamily: IntroRules.builtInFontFamily("body")
+    readonly property int defaultTitleFontWeight: IntroRules.builtInFontWeight("display")
+    readonly property int defaultBodyFontWeight: IntroRules.builtInFontWeight("body")
 
     function bodyPageFor(tab) {
         return tab === "batch" ? 0 : tab === "output" ? 1 : tab === "intro" ? 3 : 2
