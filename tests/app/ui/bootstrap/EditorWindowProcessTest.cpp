@@ -279,7 +279,8 @@ TEST_F(EditorWindowProcessTest, SmokeWorkbenchWindowNameDrawnPanesAndCleanExit)
     });
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(pixel(shot, origin + QPoint(740, 400)), surface) << "the source editor's sheet";
-    EXPECT_EQ(pixel(shot, origin + QPoint(740, 190)), surface) << "no scrim of a dialog or the guide";
+    // Below the first line's highlight, above where a dialog would stand.
+    EXPECT_EQ(pixel(shot, origin + QPoint(740, 205)), surface) << "no scrim of a dialog or the guide";
     EXPECT_GE(colourCount(shot, origin + QPoint(0, 44), origin + QPoint(260, 44)), 3) << "toolbar icons";
     EXPECT_GE(colourCount(shot, origin + QPoint(320, 234), origin + QPoint(600, 234)), 3) << "source text";
     EXPECT_GE(colourCount(shot, origin + QPoint(800, 345), origin + QPoint(1260, 345)), 4) << "the preview stage";
@@ -308,7 +309,7 @@ TEST_F(EditorWindowProcessTest, FirstStartShowsTheSetupWizardThenTheGuideAndNeve
     const QPoint origin = geometry.topLeft();
     const QColor surface(u"#121314"_s);
     const QColor toolbar(u"#0c0d0e"_s);
-    const QPoint editorSpot = origin + QPoint(740, 190);  // plain source sheet, outside the dialog
+    const QPoint editorSpot = origin + QPoint(740, 205);  // plain source sheet, outside the dialog
     const QPoint toolbarSpot = origin + QPoint(81, 44);   // between two file buttons
 
     // The wizard: everything dimmed, the toolbar as well.
@@ -361,7 +362,7 @@ TEST_F(EditorWindowProcessTest, FirstStartShowsTheSetupWizardThenTheGuideAndNeve
     QProcess second;
     window = startEditor(second, x);
     ASSERT_NE(window, 0u);
-    const QPoint again = x.windowGeometry(window).topLeft() + QPoint(740, 190);
+    const QPoint again = x.windowGeometry(window).topLeft() + QPoint(740, 205);
     shot = grabUntil([&](const QImage& image) { return pixel(image, again) == surface; });
     QTest::qWait(1500);
     shot = grabScreen();
