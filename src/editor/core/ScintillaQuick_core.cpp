@@ -406,7 +406,6 @@ bool ScintillaQuick_core::change_idle(bool on)
         idle_timer = new QTimer(this);
         connect(idle_timer, &QTimer::timeout, this, &ScintillaQuick_core::onIdle);
         idle_timer->start(0);
-        idle_clock.restart();
         idler.idlerID = idle_timer;
         return true;
     }
@@ -427,14 +426,8 @@ void ScintillaQuick_core::onIdle()
 {
     if (!owner)
         return;
-    // A zero timer runs before the event loop reads the platform's input. After
-    // a long stretch without a turn (the thread was busy), this turn is left to
-    // the input that came meanwhile: a key typed then is not kept waiting behind
-    // background wrapping that its own edit would undo.
-    const bool late = idle_clock.isValid() && idle_clock.elapsed() > kIdleLateMs;
-    idle_clock.restart();
-    if (late)
-        return;
+    // One slice per pass of the event loop, however long the pass took: the
+    // core keeps each slice short, so input never waits long behind it.
     const Update pending = needUpdateUI;
     needUpdateUI = Update::None;
     const bool more = Idle();

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QObject>
 #include <QString>
@@ -152,9 +151,6 @@ private:
     int call_depth = 0;
     std::vector<status_frame> status_frames;
     QTimer* idle_timer = nullptr;
-    // Since the idle work was started or last had a turn.
-    QElapsedTimer idle_clock;
-    static constexpr qint64 kIdleLateMs = 40;
     int vertical_max = 0;
     int horizontal_max = 0;
     int vertical_page = 0;

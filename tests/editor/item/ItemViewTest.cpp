@@ -5,6 +5,10 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include <string>
 
 using vorlane::test::Editor_window;
 
@@ -250,6 +254,53 @@ TEST(ItemTimers, IdleStylingRunsInSlicesAndStops)
     const int after = needed;
     QTest::qWait(50);
     EXPECT_EQ(needed, after) << "and then stops";
+}
+
+// A busy event loop (a playing preview on a software renderer, a slow
+// machine) still gives background styling and wrapping a slice every pass.
+TEST(ItemTimers, IdleWorkAdvancesWhileEveryEventLoopPassIsSlow)
+{
+    for (const bool wrap : { false, true }) {
+        SCOPED_TRACE(wrap ? "background wrapping" : "idle styling");
+        Editor_window<> w;
+        ScintillaQuick_item* item = w.item;
+        std::string text;
+        if (wrap) {
+            item->send(SCI_SETWRAPMODE, SC_WRAP_WORD);
+            for (int i = 0; i < 3000; ++i) {
+                for (int j = 0; j < 20; ++j)
+                    text += "word" + std::to_string(j) + ' ';
+                text += '\n';
+            }
+        } else {
+            item->send(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+            QObject::connect(item, &ScintillaQuick_item::styleNeeded, item, [item](Scintilla::Position position) {
+                const auto start = item->send(SCI_GETENDSTYLED);
+                item->send(SCI_STARTSTYLING, static_cast<Scintilla::uptr_t>(start));
+                item->send(SCI_SETSTYLING, static_cast<Scintilla::uptr_t>(position - start), 1);
+            });
+            item->send(SCI_SETILEXER, 0, 0);
+            text = lines_of(20000);
+        }
+        w.set_text(text.c_str());
+        w.frame();
+        const auto length = item->send(SCI_GETLENGTH);
+        // Every line wraps at least once: wrapped to the end, the last one stands
+        // at twice its line number or more.
+        const auto last_line = item->send(SCI_GETLINECOUNT) - 2;
+        const auto done = [&] {
+            return wrap ? item->send(SCI_VISIBLEFROMDOCLINE, static_cast<Scintilla::uptr_t>(last_line)) >= 2 * last_line
+                        : item->send(SCI_GETENDSTYLED) >= length;
+        };
+        ASSERT_FALSE(done()) << "the first frame leaves work for the idle passes";
+
+        // Each pass of the loop now takes longer than 40 ms.
+        QTimer slow;
+        slow.setInterval(0);
+        QObject::connect(&slow, &QTimer::timeout, [] { QThread::msleep(45); });
+        slow.start();
+        EXPECT_TRUE(QTest::qWaitFor(done, 30000)) << "the idle work reaches the end";
+    }
 }
 
 TEST(ItemTimers, ADragBelowTheViewScrollsUntilTheButtonIsReleased)
