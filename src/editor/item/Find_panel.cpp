@@ -480,6 +480,9 @@ QSGNode* Panel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         add_label(QString::fromLatin1(button_texts[static_cast<std::size_t>(i)]), rect,
             enabled ? colours[foreground] : colours[disabled_foreground], true);
     }
+    // The software renderer places nodes added under a plain node with no
+    // transform at all until their subtree's matrix is marked changed.
+    node->markDirty(QSGNode::DirtyMatrix);
     return node;
 }
 

@@ -3,8 +3,16 @@
 #include "editor/item/Find_panel.h"
 
 #include <QFontMetricsF>
+#include <QSGNode>
+#include <QSGRectangleNode>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 using vorlane::test::Editor_window;
 
@@ -421,4 +429,278 @@ TEST(FindPanel, FieldSelectionsStandOnTheirCharacters)
     ASSERT_GE(first, 0);
     EXPECT_NEAR(first / d, expected_left, 1.5);
     EXPECT_NEAR((last - first + 1) / d, expected_width, 2.0);
+}
+
+namespace {
+
+// The panel's drawing in a real window: grabs read in panel coordinates.
+struct Panel_view {
+    explicit Panel_view(ScintillaQuick_item* item_, QQuickWindow* window_)
+        : item(item_)
+        , window(window_)
+        , panel(item_->find_panel_for_tests())
+    {
+    }
+    void grab()
+    {
+        for (int i = 0; i < 2; ++i) {
+            panel->update();
+            window->update();
+            QTest::qWait(0);
+            QCoreApplication::processEvents();
+            image = window->grabWindow();
+        }
+    }
+    QColor at(double x, double y) const
+    {
+        const QPointF p = panel->mapToScene(QPointF(x, y)) * window->effectiveDevicePixelRatio();
+        return image.pixelColor(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    }
+    // Columns of the row at `y` between `from` and `to` whose colour passes the test.
+    std::vector<int> columns(double y, int from, int to, const std::function<bool(QColor)>& test) const
+    {
+        std::vector<int> found;
+        for (int x = from; x < to; ++x)
+            if (test(at(x + 0.5, y)))
+                found.push_back(x);
+        return found;
+    }
+    // The node the panel gave the scene graph last.
+    QSGNode* node() const { return QQuickItemPrivate::get(panel)->paintNode; }
+    QSGNode* field_node(int index) const
+    {
+        QSGNode* child = node() ? node()->firstChild() : nullptr;
+        for (int i = 0; child && i < index + 1; ++i)
+            child = child->nextSibling();
+        return child;
+    }
+
+    ScintillaQuick_item* item;
+    QQuickWindow* window;
+    ScintillaQuick_item::Find_panel* panel;
+    QImage image;
+};
+
+// Calls a panel's scene-graph update the way the scene graph does.
+struct Paint_access : QQuickItem {
+    using QQuickItem::updatePaintNode;
+};
+
+// Moves the pointer from elsewhere onto the point: the first move enters the
+// item under it, the next one moves over it.
+void hover(QQuickWindow* window, QPoint point)
+{
+    QTest::mouseMove(window, QPoint(5, 5));
+    QTest::mouseMove(window, point);
+    QTest::mouseMove(window, point + QPoint(1, 0));
+}
+
+QSGNode* update_paint_node(QQuickItem* item, QSGNode* old)
+{
+    return (item->*(&Paint_access::updatePaintNode))(old, nullptr);
+}
+
+} // namespace
+
+TEST(FindPanel, AFocusedEmptyFieldShowsItsCaretThreePixelsInside)
+{
+    Editor_window<> w(QSizeF(700, 200));
+    w.item->showFind();
+    Panel_view v(w.item, w.window.get());
+    ASSERT_TRUE(v.panel->find_field->hasActiveFocus());
+    v.grab();
+    const QRectF field = v.panel->find_field_state.rect;
+    const QColor background = w.item->findPanelFieldBackgroundColor();
+    const auto not_background = [&](QColor c) { return c != background; };
+    const int left = static_cast<int>(field.left());
+    const std::vector<int> caret = v.columns(field.center().y(), left, left + 12, not_background);
+    ASSERT_FALSE(caret.empty()) << "a caret";
+    EXPECT_GE(caret.front() + 1, field.left() + 3);
+    EXPECT_LE(caret.back(), field.left() + 4);
+    EXPECT_EQ(v.at(caret.front() + 0.5, field.center().y()), w.item->findPanelFieldForegroundColor());
+    EXPECT_EQ(v.at(caret.front() + 0.5, field.top() + 1.5), background) << "it starts 3 pixels down";
+
+    QQuickItem other(w.window->contentItem());
+    other.forceActiveFocus();
+    ASSERT_FALSE(v.panel->find_field_state.has_focus);
+    v.grab();
+    EXPECT_TRUE(v.columns(field.center().y(), left, left + 12, not_background).empty()) << "no focus, no caret";
+}
+
+TEST(FindPanel, OnlyAnEnabledButtonLightsUpUnderThePointer)
+{
+    for (const bool enabled : { false, true }) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        Editor_window<> w(QSizeF(700, 200));
+        if (enabled)
+            w.item->setFindText(QStringLiteral("x"));
+        w.item->showFind();
+        Panel_view v(w.item, w.window.get());
+        ASSERT_EQ(v.panel->button_enabled(1), enabled);
+        const QRectF button = v.panel->button_rects[1];
+        hover(w.window.get(), v.panel->mapToScene(button.center()).toPoint());
+        ASSERT_EQ(v.panel->hovered_button, 1);
+        v.grab();
+        EXPECT_EQ(v.at(button.left() + 2.5, button.top() + 3.5),
+            enabled ? w.item->findPanelButtonHoverColor() : w.item->findPanelBackgroundColor());
+        // The label's brightest pixel is the colour of its state.
+        int brightest = 0;
+        for (int x = static_cast<int>(button.left()); x < static_cast<int>(button.right()); ++x)
+            for (int y = static_cast<int>(button.top()) + 2; y < static_cast<int>(button.bottom()) - 2; ++y)
+                brightest = std::max(brightest, v.at(x + 0.5, y + 0.5).lightness());
+        const QColor text = enabled ? w.item->findPanelForegroundColor() : w.item->findPanelDisabledForegroundColor();
+        EXPECT_NEAR(brightest, text.lightness(), 12);
+    }
+}
+
+// Scrolled text moves left by the field's offset and is cut 2 pixels inside
+// its left and right edges.
+TEST(FindPanel, AScrolledFieldShiftsItsTextAndClipsItInsideTheField)
+{
+    Editor_window<> w(QSizeF(700, 200));
+    w.item->setFindText(QString(60, QLatin1Char('W')));
+    w.item->showFind();
+    Panel_view v(w.item, w.window.get());
+    auto* field_item = v.panel->find_field;
+    const QRectF field = v.panel->find_field_state.rect;
+    const QColor band = w.item->findPanelSelectionBackgroundColor();
+    const QColor background = w.item->findPanelFieldBackgroundColor();
+    const auto is_band = [&](QColor c) { return c == band; };
+    const double row = field.top() + 2.5; // the band's first row, above the glyphs
+    const int left = static_cast<int>(field.left()) - 2;
+    const int right = static_cast<int>(field.right()) + 2;
+
+    // Characters 10 to 13 selected, unscrolled, then scrolled by 40 pixels.
+    field_item->send(SCI_SETSEL, 13, 10);
+    field_item->send(SCI_SETXOFFSET, 0);
+    v.grab();
+    ASSERT_EQ(v.panel->find_field_state.x_offset, 0);
+    const std::vector<int> unscrolled = v.columns(row, left, right, is_band);
+    ASSERT_FALSE(unscrolled.empty());
+    field_item->send(SCI_SETXOFFSET, 40);
+    v.grab();
+    ASSERT_EQ(v.panel->find_field_state.x_offset, 40);
+    const std::vector<int> scrolled = v.columns(row, left, right, is_band);
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_NEAR(scrolled.front(), unscrolled.front() - 40, 1);
+    EXPECT_NEAR(double(scrolled.size()), double(unscrolled.size()), 1.0);
+
+    // All selected and scrolled into the middle: the band fills the clip only.
+    field_item->send(SCI_SETSEL, 60, 0);
+    field_item->send(SCI_SETXOFFSET, 100);
+    v.grab();
+    ASSERT_EQ(v.panel->find_field_state.x_offset, 100);
+    const std::vector<int> whole = v.columns(row, left, right, is_band);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_NEAR(whole.front(), field.left() + 2, 1);
+    EXPECT_NEAR(whole.back() + 1, field.right() - 2, 1);
+    EXPECT_EQ(v.at(field.left() + 0.5, row), background);
+    EXPECT_EQ(v.at(field.right() - 0.5, row), background);
+}
+
+// A field of 4 pixels or less in either direction shows its background only.
+TEST(FindPanel, AFieldOfFourPixelsShowsOnlyItsBackground)
+{
+    struct Case {
+        double width;
+        double height;
+        bool content;
+    };
+    for (const Case c : { Case { 200, 4, false }, Case { 4, 20, false }, Case { 200, 5, true } }) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Editor_window<> w(QSizeF(700, 200));
+        w.item->setFindText(QStringLiteral("WWWW"));
+        w.item->showFind();
+        Panel_view v(w.item, w.window.get());
+        auto& state = v.panel->find_field_state;
+        ASSERT_TRUE(state.has_focus);
+        ASSERT_EQ(state.selection_end - state.selection_start, 4) << "all selected";
+        state.rect = QRectF(std::floor(state.rect.left()), 2, c.width, c.height);
+        // The field's own signals would capture its real rectangle again.
+        const QSignalBlocker blocker(v.panel->find_field);
+        v.grab();
+        const QColor background = w.item->findPanelFieldBackgroundColor();
+        int other = 0;
+        for (int x = 0; x < static_cast<int>(c.width); ++x)
+            for (int y = 0; y < static_cast<int>(c.height); ++y)
+                if (v.at(state.rect.left() + x + 0.5, state.rect.top() + y + 0.5) != background)
+                    ++other;
+        if (c.content)
+            EXPECT_GT(other, 0) << "the selection band shows";
+        else
+            EXPECT_EQ(other, 0);
+    }
+}
+
+// A field whose drawing would not change keeps its nodes; the replacement
+// field's drawing goes when replace mode ends and is made again when it returns.
+TEST(FindPanel, FieldDrawingsAreKeptWhileUnchangedAndTheReplacementGoesWithReplaceMode)
+{
+    Editor_window<> w(QSizeF(700, 200));
+    w.item->setFindText(QStringLiteral("needle"));
+    w.item->setReplacementText(QStringLiteral("thread"));
+    w.item->showFindReplace();
+    Panel_view v(w.item, w.window.get());
+    v.grab();
+    ASSERT_NE(v.node(), nullptr);
+    QSGNode* find_node = v.field_node(0);
+    QSGNode* replace_node = v.field_node(1);
+    ASSERT_TRUE(find_node && replace_node);
+    ASSERT_GT(replace_node->childCount(), 0);
+
+    // Mark the find field's background node: a rebuild would paint it anew.
+    auto* background = dynamic_cast<QSGRectangleNode*>(find_node->firstChild());
+    ASSERT_NE(background, nullptr);
+    const QColor mark(1, 2, 3);
+    background->setColor(mark);
+    const QRectF field = v.panel->find_field_state.rect;
+    const QPointF corner(field.right() - 1.5, field.top() + 0.5);
+    hover(w.window.get(), v.panel->mapToScene(v.panel->button_rects[4].center()).toPoint());
+    ASSERT_EQ(v.panel->hovered_button, 4);
+    v.grab();
+    EXPECT_EQ(v.at(corner.x(), corner.y()), mark) << "the chrome changed, the field did not";
+    v.panel->find_field->send(SCI_SETSEL, 0, 0);
+    v.grab();
+    EXPECT_EQ(v.at(corner.x(), corner.y()), w.item->findPanelFieldBackgroundColor()) << "a caret move redraws it";
+
+    w.item->setFindReplaceMode(false);
+    v.grab();
+    EXPECT_EQ(v.field_node(1)->childCount(), 0) << "the replacement field's drawing is gone";
+    EXPECT_EQ(v.at(2, 14), w.item->findPanelBackgroundColor()) << "the one row drawn where the panel now stands";
+    w.item->setFindReplaceMode(true);
+    v.grab();
+    EXPECT_GT(v.field_node(1)->childCount(), 0);
+}
+
+TEST(FindPanel, NoNodeWithoutAWindowOrAnArea)
+{
+    // No window.
+    ScintillaQuick_item loose;
+    loose.setSize(QSizeF(400, 200));
+    loose.showFind();
+    auto* panel = loose.find_panel_for_tests();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->window(), nullptr);
+    struct Old_node : QSGNode {
+        explicit Old_node(bool* gone_)
+            : gone(gone_)
+        {
+        }
+        ~Old_node() override { *gone = true; }
+        bool* gone;
+    };
+    bool gone = false;
+    EXPECT_EQ(update_paint_node(panel, new Old_node(&gone)), nullptr);
+    EXPECT_TRUE(gone) << "the old node is deleted";
+
+    // No width.
+    Editor_window<> w(QSizeF(700, 200));
+    w.item->showFind();
+    Panel_view v(w.item, w.window.get());
+    v.grab();
+    ASSERT_NE(v.node(), nullptr);
+    w.item->setWidth(0);
+    ASSERT_EQ(v.panel->width(), 0);
+    v.grab();
+    EXPECT_EQ(v.node(), nullptr);
 }
