@@ -304,3 +304,119 @@ TEST(SceneGraphWindow, MarkerTexturesRepaintOnlyWhenThePictureChanges)
     EXPECT_EQ(shape_textures_painted(), first + 2) << "the emptied node paints anew";
     EXPECT_GT(count_pixels(image, QRect(4, 40, 8, 16), reddish), 20);
 }
+
+// Separately drawn runs (a control character shown as a box) are built behind
+// the text gate: the segment in the back colour, the body in the box colour
+// with its corners cut back, then the text. A run without a box draws only its
+// segment, and one without a segment draws nothing.
+TEST(SceneGraphWindow, BoxedRunsDrawSegmentBodyCornersAndTextBehindTheTextGate)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(0, 0, 320, 200));
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    const auto boxed = [&](QRectF segment, QRectF box, QRectF text) {
+        Text_run run = run_of(QStringLiteral("W"), (segment.isEmpty() ? box : segment).left() + 8, 44, Qt::red);
+        run.boxed = true;
+        run.segment_rect = segment;
+        run.inner_box_rect = box;
+        run.box_rect = text;
+        run.back = green;
+        run.box = blue;
+        return run;
+    };
+    // The body reaches up to the text rectangle's top and starts at its left.
+    s.frame.lines.push_back(line_of(0, 20,
+        { boxed(QRectF(10, 20, 60, 30), QRectF(12, 24, 56, 22), QRectF(14, 22, 52, 25)),
+            boxed(QRectF(100, 20, 40, 30), QRectF(), QRectF(102, 22, 36, 25)),
+            boxed(QRectF(), QRectF(200, 24, 40, 22), QRectF(202, 22, 36, 25)) }));
+    QImage image = w.grab();
+    ASSERT_EQ(w.ratio(), 1.0);
+    EXPECT_EQ(image.pixelColor(11, 30), green) << "the segment";
+    EXPECT_EQ(image.pixelColor(13, 30), green) << "left of the text rectangle";
+    EXPECT_EQ(image.pixelColor(20, 23), blue) << "the body from the text rectangle's top";
+    EXPECT_EQ(image.pixelColor(14, 22), green) << "a cut corner";
+    EXPECT_EQ(image.pixelColor(15, 22), blue);
+    EXPECT_EQ(image.pixelColor(67, 22), green);
+    EXPECT_EQ(image.pixelColor(67, 46), green) << "the opposite corner";
+    EXPECT_EQ(image.pixelColor(66, 46), blue);
+    EXPECT_GT(count_pixels(image, QRect(14, 22, 52, 24), reddish), 10) << "the text over the body";
+
+    EXPECT_EQ(image.pixelColor(110, 30), green) << "a run without a box: its segment";
+    EXPECT_EQ(count_pixels(image, QRect(100, 20, 40, 30), reddish), 0) << "and no text";
+    EXPECT_EQ(count_pixels(image, QRect(100, 20, 40, 30), bluish), 0);
+    EXPECT_EQ(count_pixels(image, QRect(195, 15, 50, 40), [](QColor c) { return c != QColor(Qt::white); }), 0)
+        << "a run without a segment draws nothing";
+
+    // Same revision: the boxed runs keep what they drew.
+    s.frame.lines[0].runs[0].back = QColor(255, 255, 0);
+    image = w.grab();
+    EXPECT_EQ(image.pixelColor(11, 30), green);
+    s.generation = 2;
+    image = w.grab();
+    EXPECT_EQ(image.pixelColor(11, 30), QColor(255, 255, 0));
+}
+
+// A paint-node update without a window gives no node; one with a window
+// replaces a node of another kind by a root, and keeps reusing that root.
+TEST(SceneGraphWindow, UpdatesWithoutAWindowGiveNoNodeAndAForeignNodeIsReplaced)
+{
+    struct Foreign_node : QSGNode {
+        explicit Foreign_node(std::atomic<bool>* gone_)
+            : gone(gone_)
+        {
+        }
+        ~Foreign_node() override { *gone = true; }
+        std::atomic<bool>* gone;
+    };
+    enum Step { foreign, with_window, without_window };
+    Window_with<vorlane::test::Probe_item> w;
+    Render_state state;
+    state.size = QSizeF(320, 200);
+    state.generation = 1;
+    state.background = QColor(0, 0, 255);
+    state.frame.text_area = QRectF(0, 0, 320, 200);
+    std::atomic<int> step { foreign };
+    std::atomic<bool> foreign_gone { false };
+    std::atomic<QSGNode*> last_old { nullptr };
+    std::atomic<QSGNode*> returned { nullptr };
+    w.item->paint = [&](QSGNode* old, QQuickWindow* window) -> QSGNode* {
+        last_old = old;
+        switch (step.load()) {
+        case foreign:
+            returned = old ? old : new Foreign_node(&foreign_gone);
+            break;
+        case with_window:
+            returned = update_scene_graph(w.item, window, old, state);
+            break;
+        default:
+            returned = update_scene_graph(w.item, nullptr, old, state);
+            break;
+        }
+        return returned;
+    };
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(w.grab().pixelColor(20, 20), QColor(Qt::white));
+    QSGNode* const foreign_node = returned;
+
+    step = with_window;
+    EXPECT_EQ(w.grab().pixelColor(20, 20), blue);
+    EXPECT_EQ(last_old.load(), foreign_node);
+    EXPECT_TRUE(foreign_gone.load()) << "the foreign node is deleted";
+    QSGNode* const root = returned;
+    EXPECT_NE(root, nullptr);
+
+    state.generation = 2;
+    w.grab();
+    EXPECT_EQ(returned.load(), root) << "the root is reused";
+
+    step = without_window;
+    state.generation = 3;
+    EXPECT_EQ(w.grab().pixelColor(20, 20), QColor(Qt::white));
+    EXPECT_EQ(returned.load(), nullptr);
+
+    step = with_window;
+    state.generation = 4;
+    EXPECT_EQ(w.grab().pixelColor(20, 20), blue) << "a fresh root draws again";
+    EXPECT_EQ(last_old.load(), nullptr);
+}
