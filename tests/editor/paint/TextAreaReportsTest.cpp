@@ -1,6 +1,15 @@
 #include "Recording_collector.h"
 
+#include "ILexer.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace Scintilla::Internal;
 using vorlane::test::Painting_editor;
@@ -335,4 +344,223 @@ TEST(TextAreaReports, ANullCollectorLeavesTheSurfaceCallsAsTheyWere)
     surface_calls(editor, &counted);
     EXPECT_EQ(counted.count("line"), 3u) << "each line reported once";
     EXPECT_EQ(counted.count("caret"), 1u);
+}
+
+namespace {
+
+// The fills and selections of the first line from its line end rightwards, in
+// report order: "F" for a fill, "S" for a selection, then the layer.
+struct Line_end_reports {
+    std::vector<Report> reports;
+    std::string kinds() const
+    {
+        std::string out;
+        for (const Report& r : reports)
+            out += std::string(out.empty() ? "" : " ") + (r.op == "fill" ? "F" : "S") + std::to_string(r.layer);
+        return out;
+    }
+};
+
+Line_end_reports line_end_reports(const Recording_collector& r, double line_end, double top)
+{
+    Line_end_reports found;
+    for (const Report& report : r.reports)
+        if ((report.op == "fill" || report.op == "selection") && report.rect.top == top
+            && report.rect.left > line_end - 1)
+            found.reports.push_back(report);
+    return found;
+}
+
+// Declares Unicode line ends and styles everything 0: with it, NEL, LS and PS end lines.
+class Unicode_line_end_lexer : public Scintilla::ILexer5 {
+public:
+    int SCI_METHOD Version() const override { return Scintilla::lvRelease5; }
+    void SCI_METHOD Release() override { }
+    const char* SCI_METHOD PropertyNames() override { return ""; }
+    int SCI_METHOD PropertyType(const char*) override { return 0; }
+    const char* SCI_METHOD DescribeProperty(const char*) override { return ""; }
+    Sci_Position SCI_METHOD PropertySet(const char*, const char*) override { return -1; }
+    const char* SCI_METHOD DescribeWordListSets() override { return ""; }
+    Sci_Position SCI_METHOD WordListSet(int, const char*) override { return -1; }
+    void SCI_METHOD Lex(Sci_PositionU start, Sci_Position length, int, Scintilla::IDocument* document) override
+    {
+        document->StartStyling(static_cast<Sci_Position>(start));
+        document->SetStyleFor(length, 0);
+    }
+    void SCI_METHOD Fold(Sci_PositionU, Sci_Position, int, Scintilla::IDocument*) override { }
+    void* SCI_METHOD PrivateCall(int, void*) override { return nullptr; }
+    int SCI_METHOD LineEndTypesSupported() override { return SC_LINE_END_TYPE_UNICODE; }
+    int SCI_METHOD AllocateSubStyles(int, int) override { return -1; }
+    int SCI_METHOD SubStylesStart(int) override { return -1; }
+    int SCI_METHOD SubStylesLength(int) override { return 0; }
+    int SCI_METHOD StyleFromSubStyle(int style) override { return style; }
+    int SCI_METHOD PrimaryStyleFromStyle(int style) override { return style; }
+    void SCI_METHOD FreeSubStyles() override { }
+    void SCI_METHOD SetIdentifiers(int, const char*) override { }
+    int SCI_METHOD DistanceToSecondaryStyles() override { return 0; }
+    const char* SCI_METHOD GetSubStyleBases() override { return ""; }
+    int SCI_METHOD NamedStyles() override { return 0; }
+    const char* SCI_METHOD NameOfStyle(int) override { return ""; }
+    const char* SCI_METHOD TagsOfStyle(int) override { return ""; }
+    const char* SCI_METHOD DescriptionOfStyle(int) override { return ""; }
+    const char* SCI_METHOD GetName() override { return "unicode_line_ends"; }
+    int SCI_METHOD GetIdentifier() override { return 0; }
+    const char* SCI_METHOD PropertyGet(const char*) override { return ""; }
+};
+
+} // namespace
+
+// A selection across the first line's end: on the base layer the end-of-line
+// area is reported as an opaque selection; on a translucent layer as its
+// background and then the selection with its alpha. Shown line-end characters
+// come first, each as a box of its own. Filling to the line end paints the
+// remainder in the selection colour too, always as a fill.
+TEST(TextAreaReports, ALineEndInASelectionOnEachLayer)
+{
+    struct Case {
+        int layer;
+        bool view_eol;
+        bool fill_to_end;
+        const char* kinds; // line-end box, end-of-line area, remainder
+    };
+    const Case cases[] = {
+        { SC_LAYER_BASE, false, false, "S0 F0" },
+        { SC_LAYER_UNDER_TEXT, false, false, "F0 S1 F0" },
+        { SC_LAYER_OVER_TEXT, false, false, "F0 S2 F0" },
+        { SC_LAYER_BASE, true, false, "S0 S0 F0" },
+        { SC_LAYER_UNDER_TEXT, true, false, "F0 S1 F0 S1 F0" },
+        { SC_LAYER_OVER_TEXT, true, false, "F0 S2 F0 S2 F0" },
+        { SC_LAYER_BASE, false, true, "S0 F0" },
+        { SC_LAYER_UNDER_TEXT, false, true, "F0 S1 F0 F1" },
+        { SC_LAYER_OVER_TEXT, false, true, "F0 S2 F0 F2" },
+    };
+    const ColourRGBA selection(0x40, 0x80, 0xC0, 0x60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layer " << c.layer << (c.view_eol ? ", line ends shown" : "")
+                                        << (c.fill_to_end ? ", filled to the line end" : ""));
+        Painting_editor editor;
+        editor.focus();
+        editor.set_text("ab\ncd");
+        editor.item.send(SCI_SETSELECTIONLAYER, static_cast<Scintilla::uptr_t>(c.layer));
+        editor.item.send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_BACK, 0x60C08040);
+        editor.item.send(SCI_SETVIEWEOL, c.view_eol);
+        editor.item.send(SCI_SETSELEOLFILLED, c.fill_to_end);
+        editor.item.send(SCI_SETSEL, 1, 4);
+        const double line_end = static_cast<double>(editor.item.send(SCI_POINTXFROMPOSITION, 0, 2));
+        const Recording_collector r = editor.paint();
+        const Line_end_reports found = line_end_reports(r, line_end, 0);
+        ASSERT_EQ(found.kinds(), c.kinds);
+        for (const Report& report : found.reports) {
+            if (report.op == "selection") {
+                EXPECT_EQ(report.flag, 1) << "the main selection";
+                EXPECT_EQ(report.colour, c.layer == SC_LAYER_BASE ? selection.Opaque() : selection);
+            }
+        }
+        // Each report starts where the one before it ended, or on the same box.
+        for (std::size_t i = 1; i < found.reports.size(); ++i) {
+            const Report_rect& before = found.reports[i - 1].rect;
+            const Report_rect& now = found.reports[i].rect;
+            EXPECT_TRUE(same_rect(before, now) || now.left == before.right) << i;
+        }
+        const Report& remainder = found.reports.back();
+        ASSERT_FALSE(r.of("line").empty());
+        EXPECT_EQ(remainder.rect.right, r.of("line")[0].rect.right) << "to the line's right edge";
+        if (c.fill_to_end) {
+            EXPECT_EQ(remainder.colour, c.layer == SC_LAYER_BASE ? selection.Opaque() : selection);
+        } else {
+            EXPECT_EQ(remainder.colour, editor.item.core_adapter()->view_style().styles[STYLE_DEFAULT].back);
+        }
+
+        // The last line's end is never reported as selected.
+        editor.item.send(SCI_SELECTALL);
+        const double last_end = static_cast<double>(editor.item.send(SCI_POINTXFROMPOSITION, 0, 5));
+        const double last_top = static_cast<double>(editor.item.send(SCI_POINTYFROMPOSITION, 0, 5));
+        const Line_end_reports last = line_end_reports(editor.paint(), last_end, last_top);
+        EXPECT_EQ(last.kinds(), "F0 F0") << "the end-of-line area and the remainder, unselected";
+    }
+}
+
+// A line ended by a character of bytes 0x80 and more that has no representation
+// shows its lead byte as a box "x" and two upper-case hex digits, on the
+// surface only: the report is the box's background, and no run.
+TEST(TextAreaReports, HighBytesAtALineEndAreBoxesWithoutRuns)
+{
+    Unicode_line_end_lexer lexer;
+    Painting_editor editor;
+    editor.item.send(SCI_SETILEXER, 0, reinterpret_cast<Scintilla::sptr_t>(&lexer));
+    editor.item.send(SCI_SETLINEENDTYPESALLOWED, SC_LINE_END_TYPE_UNICODE);
+    ASSERT_EQ(editor.item.send(SCI_GETLINEENDTYPESACTIVE), SC_LINE_END_TYPE_UNICODE);
+    editor.item.send(SCI_CLEARREPRESENTATION, reinterpret_cast<Scintilla::uptr_t>("\xC2\x85"));
+    editor.item.send(SCI_SETVIEWEOL, 1);
+    editor.set_text("ab\xC2\x85"
+                    "cd");
+    ASSERT_EQ(editor.item.send(SCI_GETLINECOUNT), 2) << "NEL ends the first line";
+    const double line_end = static_cast<double>(editor.item.send(SCI_POINTXFROMPOSITION, 0, 2));
+    Recording_collector r = editor.paint();
+    const Line_end_reports found = line_end_reports(r, line_end, 0);
+    // The lead byte's box spans the whole character; the second byte's box has
+    // no width, so it reports nothing.
+    ASSERT_EQ(found.kinds(), "F0 F0 F0") << "the box, the end-of-line area and the remainder";
+    EXPECT_NEAR(found.reports[0].rect.left, line_end, 1.0);
+    EXPECT_GT(found.reports[0].rect.right, found.reports[0].rect.left);
+    EXPECT_EQ(found.reports[1].rect.left, found.reports[0].rect.right);
+    for (const Report& run : r.of("run")) {
+        EXPECT_EQ(run.text.find("xC2"), std::string::npos);
+        EXPECT_EQ(run.text.find("x85"), std::string::npos);
+    }
+    Recording_collector again;
+    const std::vector<std::string> calls = surface_calls(editor, &again);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("text:xC2@", 0) == 0; }))
+        << "drawn on the surface";
+    editor.item.send(SCI_SETILEXER, 0, 0);
+}
+
+// The direction class of each run, only with bidirectional display on (the
+// editor's documents are always UTF-8). The editor keeps the display left to
+// right, so the flag is set on the core for the one paint.
+TEST(TextAreaReports, RunsCarryTheirDirectionOnlyWithBidirectionalDisplay)
+{
+    struct Case {
+        bool bidirectional;
+        std::vector<int> directions;
+    };
+    const Case cases[] = {
+        { false, { 0, 0, 0 } },
+        { true, { 0, 1, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bidirectional ? "on" : "off");
+        Painting_editor editor;
+        ASSERT_EQ(editor.item.send(SCI_GETCODEPAGE), SC_CP_UTF8);
+        // Latin, Hebrew, then Latin and Hebrew mixed, each in a style of its own;
+        // the caret on a line below the view.
+        std::string text = "abc \xD7\xA9\xD7\x9C"
+                           "x\xD7\x90";
+        for (int i = 0; i < 40; ++i)
+            text += "\nline";
+        editor.set_text(text.c_str());
+        editor.item.send(SCI_SETEMPTYSELECTION, text.size());
+        editor.item.send(SCI_SETFIRSTVISIBLELINE, 0);
+        editor.item.send(SCI_STARTSTYLING, 0);
+        editor.item.send(SCI_SETSTYLING, 4, 0);
+        editor.item.send(SCI_SETSTYLING, 4, 1);
+        editor.item.send(SCI_SETSTYLING, 3, 2);
+        editor.item.send(SCI_SETSTYLING, static_cast<Scintilla::uptr_t>(text.size() - 11), 0);
+        editor.item.prepare_polish();
+        auto& core = *editor.item.core_adapter();
+        core.bidirectional = c.bidirectional ? Scintilla::Bidirectional::L2R : Scintilla::Bidirectional::Disabled;
+        Recording_collector r;
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        Surface_impl surface;
+        surface.InitPainter(1, &painter);
+        surface.set_painting_suppressed(true);
+        paint_view(core, surface, &r);
+        core.bidirectional = Scintilla::Bidirectional::Disabled;
+        std::vector<int> directions;
+        for (const Report& run : r.of("run"))
+            if (directions.size() < 3)
+                directions.push_back(run.kind);
+        EXPECT_EQ(directions, c.directions);
+    }
 }
