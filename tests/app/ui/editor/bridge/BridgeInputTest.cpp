@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::BridgeFixture;
@@ -112,6 +113,79 @@ TEST(BridgeNavigation, RefusedRequestsChangeNothing)
             EXPECT_EQ(f.bridge->selectionStart(), 5) << c.name;
             EXPECT_EQ(f.bridge->selectionEnd(), 5) << c.name;
         }
+    }
+}
+
+// A request that the editor refuses when its pass comes is still answered, as
+// not applied, so the sync controller is free to deliver the next one. The
+// cases keep the editor's readiness as the request found it, so the answer is
+// the editor's own.
+TEST(BridgeNavigation, RequestsRefusedAtTheirPassAreAcknowledgedAsNotApplied)
+{
+    enum Meanwhile { nothing, composing, reopened };
+    struct Case {
+        const char* name;
+        bool pastTheText;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        { "end past the text", true, nothing },
+        { "a composition is open", false, composing },
+        { "the chart was reopened at an equal revision", false, reopened },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+        f.controller.setImeInputDisabled(false);
+        f.frame();
+        qulonglong revision = f.harness.model->documentRevision();
+        if (c.meanwhile == reopened) {
+            // A reopening moves the revision on by a fixed step; the request is
+            // made for the revision the next reopening will reach.
+            ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+            f.frame();
+            const qulonglong step = f.harness.model->documentRevision() - revision;
+            revision = f.harness.model->documentRevision() + step;
+        }
+        f.bridge->setCursorPosition(5);
+        if (c.meanwhile == reopened)
+            f.sync.setEditorReadiness(4, revision, true);
+        if (c.meanwhile == composing) {
+            // The composed text is in the chart already: the request names that revision.
+            QInputMethodEvent preedit(u"\u3042"_s, {});
+            QCoreApplication::sendEvent(f.bridge, &preedit);
+            ASSERT_TRUE(f.bridge->imeComposing());
+            f.frame();
+            revision = f.harness.model->documentRevision();
+        }
+        const qulonglong generation = f.harness.model->documentOpenGeneration();
+        bool perturbed = false;
+        QObject::connect(&f.sync, &vorlane::EditorSyncController::navigationRequested, f.bridge, [&] {
+            if (!std::exchange(perturbed, true) && c.meanwhile == reopened)
+                ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+        });
+        QSignalSpy finished(&f.sync, &vorlane::EditorSyncController::navigationFinished);
+        const int end = c.pastTheText ? int(f.bridge->text().size()) + 4 : 3;
+        const qulonglong sequence = f.sync.requestNavigation(4, revision, 1, end, true, true);
+        ASSERT_NE(sequence, 0u);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                f.frame();
+                return finished.count() > 0;
+            },
+            2000));
+        ASSERT_TRUE(perturbed);
+        if (c.meanwhile == reopened) {
+            ASSERT_EQ(f.harness.model->documentRevision(), revision) << "the revision the request names";
+            ASSERT_EQ(f.harness.model->currentDifficultyId(), 4);
+            ASSERT_NE(f.harness.model->documentOpenGeneration(), generation);
+        }
+        EXPECT_EQ(finished.at(0).at(0).toULongLong(), sequence);
+        EXPECT_FALSE(finished.at(0).at(1).toBool());
+        EXPECT_EQ(f.bridge->selectionStart(), f.bridge->selectionEnd()) << "nothing is selected";
+        QTest::qWait(10);
+        EXPECT_EQ(finished.count(), 1) << "answered once";
     }
 }
 
