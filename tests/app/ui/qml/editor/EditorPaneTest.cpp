@@ -313,6 +313,117 @@ TEST_F(EditorPaneTest, MarginMenuCreatesRenamesAndDeletesBookmarks)
     EXPECT_TRUE(area->bookmarks().isEmpty());
 }
 
+// A margin request opens the menu only when, at its deferred opening, the page
+// still shows the document the request was made on.
+TEST_F(EditorPaneTest, MarginMenuOpensOnlyForTheDocumentItWasAskedOn)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    qml.settle(20);
+    QObject* menu = namedObject(qml.window(), "bookmarkMenu");
+    ASSERT_NE(menu, nullptr);
+    enum Meanwhile { nothing, hidden, edited };
+    for (const Meanwhile meanwhile : { nothing, hidden, edited }) {
+        SCOPED_TRACE(meanwhile);
+        // The editing item's request, then what happens before control returns to the loop.
+        QMetaObject::invokeMethod(area, "bookmarkMenuRequested", Q_ARG(int, 1), Q_ARG(double, 4), Q_ARG(double, 10));
+        if (meanwhile == hidden)
+            pane->setVisible(false);
+        if (meanwhile == edited)
+            document.model->setChartText(u"(120){4}1,2,3,4,5,\nE"_s);
+        qml.settle(50);
+        EXPECT_EQ(menu->property("visible").toBool(), meanwhile == nothing);
+        QMetaObject::invokeMethod(menu, "close");
+        pane->setVisible(true);
+        qml.settle(300);
+    }
+}
+
+// The menu entry chosen runs once the menu has closed, and only on the
+// document it was chosen for; jump and rename go through their page functions.
+TEST_F(EditorPaneTest, MarginMenuEntriesJumpRenameAndDropAChoiceMadeForAChangedDocument)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    QString text = u"(120){4}1,2,3,4, || [Intro]\n"_s;
+    for (int i = 0; i < 60; ++i)
+        text += u"1,\n"_s;
+    document.model->setChartText(text + u"E"_s);
+    qml.settle(20);
+    auto* area = sourceArea(pane);
+    area->forceActiveFocus();
+    qml.settle(20);
+    QObject* menu = namedObject(qml.window(), "bookmarkMenu");
+    ASSERT_NE(menu, nullptr);
+    const auto openAt = [&](int line) {
+        qml.click(area, QPointF(4, area->lineRectangle(line).center().y()), Qt::RightButton);
+        qml.settle(50);
+        return menu->property("visible").toBool();
+    };
+    const auto choose = [&](const char* entry) {
+        QQuickItem* item = childItem(&qml.window(), entry);
+        ASSERT_NE(item, nullptr) << entry;
+        qml.click(item);
+    };
+
+    // Near the overlay's bottom edge the menu is pushed up inside it.
+    const int overlayHeight = qml.window().height();
+    int low = 1;
+    while (area->mapToScene(area->lineRectangle(low + 1).bottomLeft()).y() < overlayHeight - 2)
+        ++low;
+    ASSERT_TRUE(openAt(low));
+    const double menuHeight = menu->property("height").toDouble();
+    ASSERT_GT(area->mapToScene(area->lineRectangle(low).topLeft()).y() + menuHeight, overlayHeight);
+    EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), overlayHeight - menuHeight);
+
+    // Jump: the caret at the line's start, the line in the middle of the view.
+    area->setCursorPosition(0);
+    choose("bookmarkJump");
+    qml.settle(300);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(area->cursorLine(), low);
+    EXPECT_EQ(area->cursorColumn(), 1);
+    const int onScreen = int(area->send(SCI_LINESONSCREEN));
+    EXPECT_NEAR(area->firstVisibleLine(), low - 1 - onScreen / 2, 1);
+    EXPECT_TRUE(area->hasActiveFocus());
+
+    // Its top at the line's top, 16 px right of the item's left edge.
+    area->setFirstVisibleLine(0);
+    qml.settle(20);
+    ASSERT_TRUE(openAt(1));
+    const QPointF topLeft = area->mapToScene(QPointF(16, area->lineRectangle(1).y()));
+    EXPECT_DOUBLE_EQ(menu->property("x").toDouble(), topLeft.x());
+    EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), topLeft.y());
+
+    // Rename: the dialog opens with the bookmark's title.
+    choose("bookmarkRename");
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = namedObject(qml.window(), "bookmarkTitleDialog");
+            return dialog && dialog->property("opened").toBool();
+        },
+        3000));
+    QObject* field = namedObject(qml.window(), "bookmarkTitleField");
+    EXPECT_EQ(field->property("text").toString(), u"Intro"_s);
+    field->setProperty("text", u"Verse"_s);
+    QMetaObject::invokeMethod(dialog, "accept");
+    qml.settle(300);
+    EXPECT_TRUE(area->text().startsWith(u"(120){4}1,2,3,4, || [Verse]\n"_s));
+
+    // A choice made while the document changes under the closing menu is dropped.
+    ASSERT_TRUE(openAt(2));
+    EXPECT_FALSE(menu->property("hasBookmark").toBool());
+    choose("bookmarkCreateOrDelete");
+    document.model->setChartText(u"1,\n2,\nE"_s);
+    qml.settle(300);
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(area->text(), u"1,\n2,\nE"_s) << "no bookmark was created";
+    EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
+}
+
 TEST_F(EditorPaneTest, OverviewRulerMarksBookmarksInTheirLaneAndTheCaretLine)
 {
     QQuickItem* pane = createPane();
@@ -545,6 +656,60 @@ TEST_F(EditorPaneTest, HeaderTakesTheWiderLayoutAtEachThresholdAndKeepsTheButton
     qml.settle();
     EXPECT_EQ(designer->width(), 0);
     EXPECT_EQ(button->x() + button->width(), content->width());
+}
+
+// The header's normalize button asks the page host for the whole-chart
+// normalisation, and only while the difficulty editor shows an editable text
+// of a current difficulty.
+TEST_F(EditorPaneTest, TheNormalizeButtonAsksThePageHostWhileTheTextOfADifficultyIsEditable)
+{
+    QQuickItem* pane = createPane("QtObject { property string activeEditorKey: \"difficulty:4\"\n"
+                                  "  property bool difficultyEditorActive: true\n"
+                                  "  property bool metadataEditorActive: false; property bool hasActiveEditor: true\n"
+                                  "  property bool netEditorActive: false; property var openEditorTabs: []\n"
+                                  "  property int editorCursorLine: 1; property int editorCursorColumn: 1 }",
+        "null", "width: 620; height: 460");
+    ASSERT_NE(pane, nullptr);
+    QObject* pages = qml.createObject("QtObject { property int asked: 0\n"
+                                      "  function openNormalizeWholeChart() { asked += 1 } }");
+    pane->setProperty("pages", QVariant::fromValue(pages));
+    QQuickItem* button = childItem(pane, "normalizeChartButton");
+    ASSERT_NE(button, nullptr);
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    const auto asked = [&] { return pages->property("asked").toInt(); };
+
+    EXPECT_FALSE(button->isEnabled()) << "no chart, so no current difficulty";
+    ASSERT_TRUE(open(4));
+    EXPECT_TRUE(button->isEnabled());
+    qml.click(button);
+    EXPECT_EQ(asked(), 1);
+
+    auto* area = sourceArea(pane);
+    area->setProperty("readonly", true);
+    qml.settle();
+    EXPECT_FALSE(button->isEnabled()) << "a read-only text";
+    qml.click(button);
+    EXPECT_EQ(asked(), 1);
+    area->setProperty("readonly", false);
+    qml.settle();
+    EXPECT_TRUE(button->isEnabled());
+
+    viewState->setProperty("difficultyEditorActive", false);
+    qml.settle();
+    EXPECT_FALSE(button->isEnabled()) << "another editor in front";
+    viewState->setProperty("difficultyEditorActive", true);
+    qml.settle();
+    EXPECT_TRUE(button->isEnabled());
+
+    // A chart without difficulties leaves none current.
+    ASSERT_TRUE(document.model->openFile(
+        QUrl::fromLocalFile(document.writeChart(u"bare/maidata.txt"_s, u"&title=Bare\n&artist=Nobody\n"_s))));
+    qml.settle();
+    ASSERT_EQ(document.model->currentDifficultyId(), 0);
+    EXPECT_FALSE(button->isEnabled());
+    qml.click(button);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
 }
 
 TEST_F(EditorPaneTest, PageStackShowsExactlyThePageOfTheActiveEditor)
