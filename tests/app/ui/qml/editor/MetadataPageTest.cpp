@@ -4,8 +4,12 @@
 #include "app/ui/editor/EditorController.h"
 #include "ui/document/DocumentModelHarness.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
@@ -51,6 +55,16 @@ protected:
     QQuickItem* extra() { return childItem(pane, "metadataExtraFields"); }
     QString fileText() const { return document.fileText(u"song/maidata.txt"_s); }
     void focusAway() { childItem(childItem(pane, "metadataPage"), "metadataColumn")->forceActiveFocus(); }
+    // Scrolls the page until the item stands inside the window.
+    void reveal(QQuickItem* item)
+    {
+        auto* content = qvariant_cast<QQuickItem*>(page->property("contentItem"));
+        const double y = item->mapToItem(content, QPointF(0, 0)).y();
+        const double limit = std::max(0.0, page->property("contentHeight").toDouble() - page->height());
+        page->setProperty("contentY", std::clamp(y - 20, 0.0, limit));
+        qml.settle();
+        ASSERT_LE(item->mapToScene(QPointF(0, item->height())).y(), qml.window().height()) << "scrolled into view";
+    }
 
     vorlane::test::DocumentModelHarness document { false };
     vorlane::ui::EditorController controller;
@@ -235,6 +249,92 @@ TEST_F(MetadataPageTest, CardFollowsTheChosenDifficultyThroughAdditionsAndRemova
         u"Retitled"_s);
     // No template: the fallback ratio.
     EXPECT_NEAR(childItem(pane, "metadataCardArea")->property("cardAspectRatio").toDouble(), 420.0 / 690.0, 1e-9);
+}
+
+// Each action button runs its own media action on the session: the file
+// requests are told apart by their titles.
+TEST_F(MetadataPageTest, ActionButtonsRunTheirOwnMediaActions)
+{
+    struct Request {
+        QString id;
+        QString title;
+    };
+    QList<Request> requests;
+    QObject::connect(&document.requests, &vorlane::UiRequestService::fileRequested,
+        [&](const QString& id, const QVariantMap& request) {
+            requests.append({ id, request.value(u"title"_s).toString() });
+        });
+    const struct {
+        const char* button;
+        const char* title;
+    } cases[] = {
+        { "importCoverButton", "Import file" },
+        { "loadAudioInfoButton", "Read audio tags" },
+        { "importPvButton", "Import PV" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        requests.clear();
+        QQuickItem* button = childItem(pane, c.button);
+        ASSERT_TRUE(button);
+        reveal(button);
+        qml.click(button);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].title, QString::fromLatin1(c.title));
+        document.requests.cancelFileRequest(requests[0].id);
+        qml.settle();
+    }
+
+    // The designer names button opens the designer slots dialog.
+    requests.clear();
+    QQuickItem* manage = childItem(pane, "manageDesignerNamesButton");
+    reveal(manage);
+    qml.click(manage);
+    QObject* dialog = pane->findChild<QObject*>(u"designerSlotsDialog"_s);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+// A video imported through the page shows its name and path and can be
+// removed again, after the confirmation.
+TEST_F(MetadataPageTest, AnImportedVideoShowsWithItsPathAndTheRemoveButtonTakesItAway)
+{
+    QString requestId;
+    QObject::connect(&document.requests, &vorlane::UiRequestService::fileRequested,
+        [&](const QString& id, const QVariantMap&) { requestId = id; });
+    const QString source = document.path(u"clips/clip.mp4"_s);
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    vorlane::test::writeFileBytes(source, QByteArray("not really a video"));
+    QQuickItem* importButton = childItem(pane, "importPvButton");
+    QQuickItem* removeButton = childItem(pane, "removePvButton");
+    reveal(importButton);
+    qml.click(importButton);
+    ASSERT_FALSE(requestId.isEmpty());
+    document.requests.submitFileResult(requestId, QUrl::fromLocalFile(source));
+    qml.settle();
+
+    const QString target = QFileInfo(path).absoluteDir().filePath(u"pv.mp4"_s);
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(childProperty(pane, "pvNameLine", "text").toString(), u"pv.mp4"_s);
+    QQuickItem* pathLine = childItem(pane, "pvPathLine");
+    EXPECT_TRUE(pathLine->isVisible());
+    EXPECT_EQ(QFileInfo(pathLine->property("text").toString()).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
+    EXPECT_TRUE(removeButton->isEnabled());
+
+    document.confirmations.clear();
+    reveal(removeButton);
+    qml.click(removeButton);
+    ASSERT_EQ(document.confirmations.size(), 1);
+    EXPECT_EQ(document.confirmations[0].text, u"Remove the PV from this chart? It will be moved to a timestamped backup."_s);
+    EXPECT_TRUE(QFileInfo::exists(target)) << "nothing goes before the answer";
+    document.requests.submitNoticeResult(document.confirmations[0].id, true);
+    qml.settle();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(childProperty(pane, "pvNameLine", "text").toString(), u"No PV"_s);
+    EXPECT_FALSE(pathLine->isVisible());
+    EXPECT_FALSE(removeButton->isEnabled());
+    EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
 }
 
 TEST(MetadataPageEmpty, WithoutDifficultiesTheSelectorIsOffAndTheCardExplains)
