@@ -37,6 +37,17 @@ void wheel(BridgeFixture& f, QPoint pixel, QPoint angle, Qt::ScrollPhase phase,
     QCoreApplication::sendEvent(f.bridge, &event);
 }
 
+// Lets the editor take frames until the sync controller has answered a navigation.
+bool framesUntilAnswered(BridgeFixture& f, const QSignalSpy& finished)
+{
+    return QTest::qWaitFor(
+        [&] {
+            f.frame();
+            return finished.count() > 0;
+        },
+        2000);
+}
+
 int firstVisibleLine(BridgeFixture& f)
 {
     return int(f.sci(SCI_GETFIRSTVISIBLELINE));
@@ -55,12 +66,7 @@ TEST(BridgeNavigation, AppliedRangeIsSelectedAndCentredWithoutPublishingTheCaret
     const qulonglong sequence
         = f.sync.requestNavigation(4, f.harness.model->documentRevision(), lineStart, lineStart + 3, true, true);
     ASSERT_NE(sequence, 0u);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            f.frame();
-            return finished.count() > 0;
-        },
-        2000));
+    ASSERT_TRUE(framesUntilAnswered(f, finished));
     EXPECT_EQ(finished.at(0).at(0).toULongLong(), sequence);
     EXPECT_TRUE(finished.at(0).at(1).toBool());
     EXPECT_EQ(f.bridge->selectionStart(), lineStart);
@@ -169,12 +175,7 @@ TEST(BridgeNavigation, RequestsRefusedAtTheirPassAreAcknowledgedAsNotApplied)
         const int end = c.pastTheText ? int(f.bridge->text().size()) + 4 : 3;
         const qulonglong sequence = f.sync.requestNavigation(4, revision, 1, end, true, true);
         ASSERT_NE(sequence, 0u);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                f.frame();
-                return finished.count() > 0;
-            },
-            2000));
+        ASSERT_TRUE(framesUntilAnswered(f, finished));
         ASSERT_TRUE(perturbed);
         if (c.meanwhile == reopened) {
             ASSERT_EQ(f.harness.model->documentRevision(), revision) << "the revision the request names";
