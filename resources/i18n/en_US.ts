@@ -981,6 +981,14 @@
         <source>Failed to create the cover export window.</source>
         <translation>Failed to create the cover export window.</translation>
     </message>
+    <message id="crash_recovery.notice.autosave_failed">
+        <source>%1 Until %2 can be written again, unsaved changes have no backup: save often.</source>
+        <translation>%1 Until %2 can be written again, unsaved changes have no backup: save often.</translation>
+    </message>
+    <message id="crash_recovery.notice.autosave_failed_title">
+        <source>Autosave failed</source>
+        <translation>Autosave failed</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>

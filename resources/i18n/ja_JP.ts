@@ -981,6 +981,14 @@
         <source>Failed to create the cover export window.</source>
         <translation>カバー書き出しウィンドウを作成できませんでした。</translation>
     </message>
+    <message id="crash_recovery.notice.autosave_failed">
+        <source>%1 Until %2 can be written again, unsaved changes have no backup: save often.</source>
+        <translation>%1 %2 に再び書き込めるようになるまで、未保存の変更はバックアップされません。こまめに保存してください。</translation>
+    </message>
+    <message id="crash_recovery.notice.autosave_failed_title">
+        <source>Autosave failed</source>
+        <translation>自動保存に失敗しました</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>

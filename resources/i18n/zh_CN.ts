@@ -981,6 +981,14 @@
         <source>Failed to create the cover export window.</source>
         <translation>无法创建封面导出窗口。</translation>
     </message>
+    <message id="crash_recovery.notice.autosave_failed">
+        <source>%1 Until %2 can be written again, unsaved changes have no backup: save often.</source>
+        <translation>%1 在 %2 恢复可写之前，未保存的更改不会被备份，请经常保存。</translation>
+    </message>
+    <message id="crash_recovery.notice.autosave_failed_title">
+        <source>Autosave failed</source>
+        <translation>自动保存失败</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>

@@ -94,9 +94,9 @@ QByteArray textSignature(const QString& text)
     return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
 }
 
-bool writeTextFileAtomically(const QString& path, const QString& text)
+platform::AtomicWriteResult writeTextFileAtomically(const QString& path, const QString& text)
 {
-    return platform::writeFileAtomically(path, text.toUtf8(), QIODevice::Text).ok;
+    return platform::writeFileAtomically(path, text.toUtf8(), QIODevice::Text);
 }
 
 QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory)

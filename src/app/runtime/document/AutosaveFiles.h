@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -34,9 +36,9 @@ QString historySnapshotFileName(qint64 utcMs);
 // SHA-256 of the text's UTF-8 bytes.
 QByteArray textSignature(const QString& text);
 
-// UTF-8 without byte-order mark, text mode; true only when every byte was
+// UTF-8 without byte-order mark, text mode; ok only when every byte was
 // written and the commit succeeded (the old file stays otherwise).
-bool writeTextFileAtomically(const QString& path, const QString& text);
+platform::AtomicWriteResult writeTextFileAtomically(const QString& path, const QString& text);
 
 enum class BackupEntryKind : qint32 { History = 0, Latest = 1, CrashRecovery = 2 };
 

@@ -10,6 +10,7 @@
 #include "app/services/workspace/ChartWorkspace.h"
 #include "common/BackupFolder.h"
 #include "common/CrashRecovery.h"
+#include "common/FileWriteErrorText.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
 #include "common/SessionMarkers.h"
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -170,14 +174,14 @@ bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
     if (!abnormal)
         return false;
     QString newest = newestBackupFor(path);
-    // An edit saved before the end leaves a backup of the saved text: nothing to restore.
+    // A text saved, discarded or undone before the end leaves the saved text as
+    // the newest backup: nothing to restore. The backup stays, so that an older
+    // one never becomes the newest and is offered after a later end.
     if (!newest.isEmpty()) {
         const std::optional<QString> backup = readTextFile(newest);
         const std::optional<QString> onDisk = readTextFile(path);
         if (backup && onDisk && *backup == *onDisk) {
-            const bool removed = QFile::remove(newest);
-            logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2 removed=%3"_s.arg(
-                newest, path, QString::number(removed ? 1 : 0)));
+            logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2"_s.arg(newest, path));
             newest.clear();
         }
     }
@@ -297,8 +301,10 @@ void DocumentFileFlow::onWorkspaceChanged()
     m_state->dirty = ws.dirty;
     if (ws.dirty)
         noteDocumentEdited();
-    else if (wasDirty)
-        crash_recovery::invalidateSnapshot(); // undone to the saved text: nothing for a crash to keep
+    else if (wasDirty) {
+        crash_recovery::invalidateSnapshot(); // saved, discarded or undone: nothing for a crash to keep
+        settleBackups();
+    }
     // An edit or a save changes the title's modified mark and the unsaved-since time.
     if (wasDirty != ws.dirty)
         refreshDirtyState();
@@ -394,7 +400,7 @@ void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
         autosave.unsavedSinceMs = -1;
         return;
     }
-    if (!ensureDirectory(folder))
+    if (!ensureBackupFolder(folder))
         return;
     const qint64 now = nowMs();
     if (autosave.unsavedSinceMs < 0)
@@ -402,7 +408,7 @@ void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
 
     const QString latest = autosaveLatestFile(folder);
     if (!QFileInfo::exists(latest) || signature != autosave.latestSignature) {
-        if (!writeTextFileAtomically(latest, text))
+        if (!writeBackupFile(latest, text))
             return;
         autosave.latestSignature = signature;
     }
@@ -423,9 +429,9 @@ bool DocumentFileFlow::writeHistorySnapshot(
     const QString& folder, const QString& text, const QByteArray& signature, qint64 now)
 {
     const QString historyFolder = autosaveHistoryDirectory(folder);
-    if (!ensureDirectory(historyFolder))
+    if (!ensureBackupFolder(historyFolder))
         return false;
-    if (!writeTextFileAtomically(historyFolder + u'/' + historySnapshotFileName(now), text))
+    if (!writeBackupFile(historyFolder + u'/' + historySnapshotFileName(now), text))
         return false;
     m_state->autosave.historySignature = signature;
     m_state->autosave.lastHistorySnapshotMs = now;
@@ -452,7 +458,7 @@ void DocumentFileFlow::keepRemovedDifficultyText(const ChartWorkspaceState& ws, 
     if (!lost)
         return;
     const QString folder = autosaveDirectoryFor(m_state->currentFilePath);
-    if (!ensureDirectory(folder))
+    if (!ensureBackupFolder(folder))
         return;
     if (writeHistorySnapshot(folder, previousText, textSignature(previousText), nowMs()))
         writeAutosaveManifest(folder, m_state->currentFilePath, m_state->autosave.savedReferenceSignature());
@@ -491,6 +497,8 @@ void DocumentFileFlow::resetSavedReference(const QString& text)
     autosave.historySignature.clear();
     autosave.lastHistorySnapshotMs = -1;
     autosave.unsavedSinceMs = -1;
+    // Another document, or the same one anew: its folder may hold older text.
+    m_backupsMayHoldUnsaved = true;
     releaseCrashRecoveryFile();
 }
 
@@ -514,9 +522,81 @@ bool DocumentFileFlow::keepUnsavedWork()
     if (textSignature(text) == m_state->autosave.savedReferenceSignature())
         return false;
     const QString recovery = crash_recovery::recoveryFilePathForChart(m_state->currentFilePath);
-    if (!recovery.isEmpty() && ensureDirectory(QFileInfo(recovery).absolutePath()))
-        writeTextFileAtomically(recovery, text);
+    if (!recovery.isEmpty() && ensureBackupFolder(QFileInfo(recovery).absolutePath()))
+        writeBackupFile(recovery, text);
     return true;
+}
+
+bool DocumentFileFlow::ensureBackupFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    errno = 0;
+    if (ensureDirectory(folder))
+        return true;
+    platform::AtomicWriteResult failed;
+    failed.systemError = errno;
+    failed.errorString = failed.systemError != 0 ? QString::fromLocal8Bit(std::strerror(failed.systemError))
+                                                 : u"the folder could not be made"_s;
+    tellBackupWriteFailure(folder, failed);
+    return false;
+}
+
+bool DocumentFileFlow::writeBackupFile(const QString& path, const QString& text)
+{
+    const platform::AtomicWriteResult written = writeTextFileAtomically(path, text);
+    if (!written.ok) {
+        tellBackupWriteFailure(path, written);
+        return false;
+    }
+    m_backupsMayHoldUnsaved = true;
+    return true;
+}
+
+void DocumentFileFlow::tellBackupWriteFailure(const QString& path, const platform::AtomicWriteResult& result)
+{
+    if (m_toldBackupWriteFailure)
+        return;
+    m_toldBackupWriteFailure = true;
+    logging::writeLogLine(logging::LogChannel::Runtime, u"crash_recovery"_s,
+        u"action=autosave_write_failed path=%1 errno=%2 err=%3"_s.arg(
+            path, QString::number(result.systemError), result.errorString),
+        logging::LogFlag::None, logging::LogLevel::Warn);
+    if (!m_requests)
+        return;
+    const QFileInfo info(path);
+    m_requests->showNotice(UiRequestService::Warning, LocalizedText::translated("crash_recovery.notice.autosave_failed_title"),
+        LocalizedText::translated("crash_recovery.notice.autosave_failed")
+            .arg(fileWriteErrorText(info.fileName(), QFileDevice::WriteError, result.errorString, result.systemError),
+                QDir::toNativeSeparators(autosaveDirectoryFor(m_state->currentFilePath))));
+}
+
+void DocumentFileFlow::settleBackups()
+{
+    if (!m_backupsMayHoldUnsaved || isPreviewDocument() || m_state->currentFilePath.isEmpty() || !m_workspace)
+        return;
+    const QString path = m_state->currentFilePath;
+    if (listChartBackupEntries(path).isEmpty()) {
+        m_backupsMayHoldUnsaved = false;
+        return;
+    }
+    // The file's own text, which the next start compares the newest backup with.
+    const QString text = readTextFile(path).value_or(m_workspace->renderedText());
+    const QString folder = autosaveDirectoryFor(path);
+    if (!ensureBackupFolder(folder) || !writeBackupFile(autosaveLatestFile(folder), text))
+        return;
+    m_state->autosave.latestSignature = textSignature(text);
+    m_backupsMayHoldUnsaved = false;
+    writeAutosaveManifest(folder, path, m_state->autosave.savedReferenceSignature());
+    logCrashRecovery(u"action=backups_settled chart=%1"_s.arg(path));
+}
+
+void DocumentFileFlow::keepRestoredText()
+{
+    if (!m_state->dirty || isPreviewDocument() || m_state->currentFilePath.isEmpty())
+        return;
+    writeAutosaveSnapshot(false);
+    crash_recovery::updateSnapshot(m_state->currentFilePath, autosaveSnapshotText());
 }
 
 QVariantList DocumentFileFlow::backupDocuments() const
@@ -581,6 +661,7 @@ void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title
     refreshDirtyState();
     if (m_hooks.refreshTimelineFromChart)
         m_hooks.refreshTimelineFromChart();
+    keepRestoredText();
     m_requests->showNotice(
         UiRequestService::Information, title, LocalizedText::translated("status.restore_backup.loaded"));
 }

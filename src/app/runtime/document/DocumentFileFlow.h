@@ -3,6 +3,7 @@
 #include "app/runtime/document/DocumentSessionHooks.h"
 #include "app/runtime/document/DocumentSessionState.h"
 #include "core/chart/parser/document/SimaiDocument.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -100,6 +101,19 @@ private:
     bool isPreviewDocument() const;
     qint64 nowMs() const;
     bool writeHistorySnapshot(const QString& folder, const QString& text, const QByteArray& signature, qint64 now);
+    // Makes the folder, or tells the user why it cannot be made.
+    bool ensureBackupFolder(const QString& folder);
+    // Writes one backup file; a failure is told to the user.
+    bool writeBackupFile(const QString& path, const QString& text);
+    // Once per run: a backup could not be written, where and why.
+    void tellBackupWriteFailure(const QString& path, const platform::AtomicWriteResult& result);
+    // The text became the saved one again (saved, discarded or undone): the
+    // newest backup takes the chart file's text, so that no earlier unsaved
+    // text is offered after an abnormal end.
+    void settleBackups();
+    // A restored text that is not saved is kept as any unsaved edit is: in
+    // the latest autosave at once, and for a crash or a lost display.
+    void keepRestoredText();
     // Crash recovery for a newly applied local chart; sets the pending restore after an abnormal end.
     bool prepareCrashRecovery(const QString& path);
     // Once per chart: where its backups go when its own folder cannot hold them.
@@ -122,6 +136,9 @@ private:
     QTimer m_debounceTimer;
     QTimer m_historyTimer;
     QSet<QString> m_toldBackupFolders;
+    // The chart's backups may hold a text that differs from the saved one.
+    bool m_backupsMayHoldUnsaved = true;
+    bool m_toldBackupWriteFailure = false;
 };
 
 } // namespace vorlane::runtime

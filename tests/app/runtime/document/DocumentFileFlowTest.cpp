@@ -1,13 +1,16 @@
 #include "app/runtime/document/DocumentFileFlow.h"
 #include "app/runtime/document/AutosaveFiles.h"
+#include "app/services/workspace/ChartWorkspaceFileService.h"
 
 #include "DocumentTestFixture.h"
 #include "common/CrashRecovery.h"
+#include "common/SessionMarkers.h"
 #include "platform/SystemCodePage.h"
 #include "support/FullDisk.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace vorlane;
 using namespace vorlane::runtime;
 using vorlane::test::DocumentRig;
@@ -486,6 +490,149 @@ TEST_F(DocumentFileFlowTest, AnEditUndoneToTheSavedTextDisarmsTheCrashSnapshot)
     EXPECT_EQ(crash_recovery::activeSnapshotHalf(), -1);
     crash_recovery::writeActiveSnapshot();
     EXPECT_FALSE(QFileInfo::exists(crash_recovery::recoveryFilePathForChart(chart)));
+}
+
+// The program ends without a word after each case: the next start sees an
+// abandoned session for the chart, as after kill -9, and offers the newest
+// backup unless it holds the saved text. Each test sees its own sessions
+// folder, so no marker of a real run is claimed.
+class AbandonedSessionTest : public DocumentFileFlowTest {
+protected:
+    void SetUp() override
+    {
+        DocumentFileFlowTest::SetUp();
+        savedName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(u"vorlane-abandoned-%1"_s.arg(
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        crash_recovery::setSessionMarkersEnabled(true);
+    }
+    void TearDown() override
+    {
+        crash_recovery::setSessionMarkersEnabled(false);
+        crash_recovery::abandonedSessionCharts().clear();
+        QDir(crash_recovery::sessionsDirectory()).removeRecursively();
+        QCoreApplication::setApplicationName(savedName);
+    }
+    // A start after an abnormal end: what it offers, empty for nothing.
+    QString offerAfterAbandonedSession()
+    {
+        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+        DocumentRig rig;
+        reopen(rig);
+        return rig.state.pendingRestore.backupPath;
+    }
+
+    QString savedName;
+};
+
+// Unsaved text in the latest autosave and a history snapshot, then the text
+// back to the saved one by a discard, an undo or a save: two abnormal ends in
+// a row offer nothing, and the backups stay listed.
+TEST_F(AbandonedSessionTest, SavingDiscardingOrUndoingEndsTheOfferOfTheUnsavedText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DocumentRig&, const QString& savedChart)> backToSaved;
+    };
+    const Case cases[] = {
+        { "discard", [](DocumentRig& rig, const QString&) { ASSERT_TRUE(rig.workspace.revertDifficulty(0).applied); } },
+        { "undo", [](DocumentRig& rig, const QString& saved) { ASSERT_TRUE(rig.workspace.setSelectedChartText(saved).applied); } },
+        { "save",
+            [](DocumentRig& rig, const QString&) {
+                ChartWorkspaceFileService files(rig.workspace);
+                ASSERT_TRUE(files.save(0, ChangedChartFile::Overwrite).ok);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(chart, kChartText.toUtf8());
+        QDir(autosaveDirectoryFor(chart)).removeRecursively();
+        qint64 now = 1'000'000'000'000;
+        DocumentSessionHooks hooks;
+        hooks.nowUtcMs = [&now] { return now; };
+        {
+            DocumentRig rig(hooks);
+            reopen(rig);
+            const QString savedChart
+                = rig.workspace.document().difficulty(rig.workspace.state().selectedDifficulty)->chart;
+            ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
+            rig.host->fileFlow().writeAutosaveSnapshot(true);
+            now += 120'000;
+            ASSERT_TRUE(rig.workspace.setSelectedChartText(u"(120){4}2,2,\nE"_s).applied);
+            rig.host->fileFlow().writeAutosaveSnapshot(true);
+            ASSERT_TRUE(rig.workspace.setSelectedChartText(u"(120){4}3,3,\nE"_s).applied);
+            ASSERT_EQ(listBackupEntries(autosaveDirectoryFor(chart)).size(), 2) << "latest and one history snapshot";
+            c.backToSaved(rig, savedChart);
+            ASSERT_FALSE(rig.state.dirty);
+        }
+        EXPECT_EQ(offerAfterAbandonedSession(), QString());
+        EXPECT_EQ(offerAfterAbandonedSession(), QString()) << "an older backup offered after a second end";
+        EXPECT_EQ(listBackupEntries(autosaveDirectoryFor(chart)).size(), 2) << "the backups stay for a restore by hand";
+    }
+}
+
+// A restored backup shows as unsaved changes; a crash, a lost display or an
+// abnormal end right after it keeps it like any unsaved edit, also when its
+// source was the crash-recovery file that the restore used up.
+TEST_F(AbandonedSessionTest, ARestoredTextIsKeptAsAnUnsavedEditIs)
+{
+    crash_recovery::install();
+    const QString recovery = crash_recovery::recoveryFilePathForChart(chart);
+    writeText(recovery, QByteArray("&title=Crashed\n&lv_5=12\n&inote_5=(120){4}4,4,\nE\n"));
+    QString restored;
+    {
+        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+        DocumentRig rig;
+        reopen(rig);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+        rig.requests.submitNoticeResult(rig.notices.first().first, true);
+        ASSERT_TRUE(rig.state.dirty);
+        restored = rig.workspace.state().renderedText;
+        ASSERT_TRUE(restored.contains(u"Crashed"_s));
+        EXPECT_EQ(QString::fromUtf8(readBytes(latestFile())), restored) << "kept at once, not after two minutes";
+        QFile::remove(recovery);
+        crash_recovery::writeActiveSnapshot();
+        EXPECT_EQ(QString::fromUtf8(readBytes(recovery)), restored) << "nothing armed for a crash";
+        QFile::remove(recovery);
+    }
+    const QString offer = offerAfterAbandonedSession();
+    ASSERT_FALSE(offer.isEmpty()) << "the restored text was lost";
+    EXPECT_EQ(QString::fromUtf8(readBytes(offer)), restored);
+}
+
+// Backups that cannot be written are told once per run, with the file, the
+// reason and the folder; the edits go on meanwhile.
+TEST_F(DocumentFileFlowTest, AnAutosaveThatCannotWriteIsToldOnce)
+{
+    const vorlane::test::ScopedCatalogue english;
+    qint64 now = 1'000'000'000'000;
+    DocumentSessionHooks hooks;
+    hooks.nowUtcMs = [&now] { return now; };
+    DocumentRig rig(hooks);
+    reopen(rig);
+    DocumentFileFlow& flow = rig.host->fileFlow();
+    rig.workspace.setSelectedChartText(kEditedChart);
+    {
+        const vorlane::test::ScopedFullDisk full;
+        flow.writeAutosaveSnapshot(false);
+        rig.workspace.setSelectedChartText(QStringLiteral("(120){4}2,2,\nE"));
+        now += 120'000;
+        flow.writeAutosaveSnapshot(true);
+        EXPECT_TRUE(flow.keepUnsavedWork());
+        EXPECT_FALSE(QFileInfo::exists(latestFile()));
+    }
+    ASSERT_EQ(rig.notices.size(), 1) << "told once per run";
+    const QVariantMap notice = rig.notices.first().second;
+    EXPECT_EQ(notice.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
+    EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("Autosave failed"));
+    EXPECT_EQ(notice.value(QStringLiteral("text")).toString(),
+        QStringLiteral("Couldn't write maidata.txt.bak: unknown reason. Until %1 can be written again, unsaved "
+                       "changes have no backup: save often.")
+            .arg(QDir::toNativeSeparators(autosaveDirectoryFor(chart))));
+
+    flow.writeAutosaveSnapshot(false);
+    EXPECT_TRUE(QString::fromUtf8(readBytes(latestFile())).contains(QStringLiteral("2,2,")));
+    EXPECT_EQ(rig.notices.size(), 1);
 }
 
 } // namespace
