@@ -3382,8 +3382,8 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>Expected an extra field in the form &amp;key=value.</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>Artist</source>
-        <translation>Artist</translation>
+        <source>artist</source>
+        <translation>artist</translation>
     </message>
     <message id="metadata.field.background_video">
         <source>PV</source>
@@ -3394,16 +3394,16 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>Cover</translation>
     </message>
     <message id="metadata.field.des">
-        <source>Designer</source>
-        <translation>Designer</translation>
+        <source>des</source>
+        <translation>des</translation>
     </message>
     <message id="metadata.field.first">
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
     <message id="metadata.field.title">
-        <source>Title</source>
-        <translation>Title</translation>
+        <source>title</source>
+        <translation>title</translation>
     </message>
     <message id="metadata.find">
         <source>Find</source>
@@ -3412,10 +3412,6 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>Import</translation>
-    </message>
-    <message id="metadata.list_separator">
-        <source>, </source>
-        <translation>, </translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>

@@ -3382,7 +3382,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>追加フィールドは &amp;key=value の形式で入力してください。</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>Artist</source>
+        <source>artist</source>
         <translation>アーティスト</translation>
     </message>
     <message id="metadata.field.background_video">
@@ -3394,7 +3394,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>カバー</translation>
     </message>
     <message id="metadata.field.des">
-        <source>Designer</source>
+        <source>des</source>
         <translation>譜面作者</translation>
     </message>
     <message id="metadata.field.first">
@@ -3402,7 +3402,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>オフセット</translation>
     </message>
     <message id="metadata.field.title">
-        <source>Title</source>
+        <source>title</source>
         <translation>タイトル</translation>
     </message>
     <message id="metadata.find">
@@ -3412,10 +3412,6 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>読み込む</translation>
-    </message>
-    <message id="metadata.list_separator">
-        <source>, </source>
-        <translation>、</translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>

@@ -3382,7 +3382,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>附加字段应为 &amp;key=value 格式。</translation>
     </message>
     <message id="metadata.field.artist">
-        <source>Artist</source>
+        <source>artist</source>
         <translation>艺术家</translation>
     </message>
     <message id="metadata.field.background_video">
@@ -3394,7 +3394,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>封面</translation>
     </message>
     <message id="metadata.field.des">
-        <source>Designer</source>
+        <source>des</source>
         <translation>谱师</translation>
     </message>
     <message id="metadata.field.first">
@@ -3402,7 +3402,7 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>偏移</translation>
     </message>
     <message id="metadata.field.title">
-        <source>Title</source>
+        <source>title</source>
         <translation>标题</translation>
     </message>
     <message id="metadata.find">
@@ -3412,10 +3412,6 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="metadata.import">
         <source>Import</source>
         <translation>导入</translation>
-    </message>
-    <message id="metadata.list_separator">
-        <source>, </source>
-        <translation>、</translation>
     </message>
     <message id="metadata.load_audio_info">
         <source>Load audio info</source>

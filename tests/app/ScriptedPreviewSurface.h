@@ -19,6 +19,8 @@ struct ScriptedPreviewSurface : PreviewSurface {
     PreviewAudioSettings audio;
     PreviewAudioSettings audioDefault;
     int audioWrites = 0;
+    // Each release and reload of the stage media, in order.
+    QStringList stageMedia;
     bool isPlaying() const override { return playing; }
     int transportState() const override { return playing ? 2 : 0; }
     double positionSecond() const override { return 0.0; }
@@ -50,8 +52,8 @@ struct ScriptedPreviewSurface : PreviewSurface {
     QVariantMap previewRenderSettings() const override { return {}; }
     void applyPreviewRenderSetting(const QString&, const QVariant&) override { }
     void reloadHudFonts() override { }
-    void releaseStageMediaForFileReplace() override { }
-    void reloadStageMedia() override { }
+    void releaseStageMediaForFileReplace() override { stageMedia.append(QStringLiteral("release")); }
+    void reloadStageMedia() override { stageMedia.append(QStringLiteral("reload")); }
     void applyPreviewAudioLevels() override { }
     void shutdownPreview() override { }
     PreviewAudioSettings previewAudioSettings() const override { return audio; }

@@ -19,6 +19,7 @@
 #include "core/chart/parser/document/SimaiProperties.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -64,15 +65,23 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
     connect(LocaleService::instance(), &LocaleService::languageChanged, this, &DocumentModel::onLanguageChanged);
     connect(&m_commitTimer, &QTimer::timeout, this, &DocumentModel::commitPendingChanges);
     if (DocumentBridge* host = bridge()) {
-        host->setSaveAsHandler([this](const QString& path) { return saveToPath(path); });
-        host->setLeavePromptHandler(
-            [this](std::function<void(bool)> continuation) { requestLeave(std::move(continuation)); });
-        host->setChartTextHandler([this](const QString& text) {
-            if (!m_workspace)
-                return false;
-            setChartText(text);
-            return chartText() == text;
+        // The handlers hold the model weakly: a session that outlives the model
+        // finds them inert instead of calling into a model that is gone.
+        const QPointer<DocumentModel> self(this);
+        host->setSaveAsHandler([self](const QString& path) { return self && self->saveToPath(path); });
+        host->setLeavePromptHandler([self](std::function<void(bool)> continuation) {
+            if (self)
+                self->requestLeave(std::move(continuation));
+            else if (continuation)
+                continuation(false);
         });
+        host->setChartTextHandler([self](const QString& text) {
+            if (!self || !self->m_workspace)
+                return false;
+            self->setChartText(text);
+            return self->chartText() == text;
+        });
+        m_handlerBridge = host;
     }
     if (m_workspace) {
         scheduleCommit();
@@ -92,7 +101,9 @@ DocumentModel::DocumentModel(ShellNotifications* shell, ChartWorkspace* workspac
 
 DocumentModel::~DocumentModel()
 {
-    if (DocumentBridge* host = bridge()) {
+    // Only the bridge that took the handlers, and only while it is still the
+    // published one: a publisher empties its slot before its bridge goes.
+    if (DocumentBridge* host = bridge(); host && host == m_handlerBridge) {
         host->setSaveAsHandler({});
         host->setLeavePromptHandler({});
         host->setChartTextHandler({});
@@ -492,7 +503,7 @@ QString DocumentModel::metadataAttentionText() const
     const QStringList list = attentionList();
     return list.isEmpty() ? QString()
                           : LocalizedText::translated("metadata.needs_attention")
-                                .arg(list.join(trText("metadata.list_separator")))
+                                .arg(list.join(u'\u3001'))
                                 .toString();
 }
 

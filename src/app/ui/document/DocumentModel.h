@@ -395,6 +395,9 @@ private:
     AnalysisService* m_analysis;
     UiRequestService* m_uiRequests;
     DocumentBridge* const* m_bridgeSlot;
+    // The bridge the constructor installed the handlers on; none when no
+    // bridge was published then.
+    DocumentBridge* m_handlerBridge = nullptr;
     PreviewSurface* const* m_previewSlot;
 
     QString m_workspaceId;

@@ -276,12 +276,7 @@ void DocumentModel::handleDroppedFile(const QString& path, Done done)
     const QString cleaned = QDir::cleanPath(path);
     const QFileInfo info(cleaned);
     if (info.isFile() && chartFileSuffixes().contains(info.suffix().toLower())) {
-        if (namesOpenFile(cleaned, currentFilePath())) {
-            showCurrentDocument();
-            if (done)
-                done();
-            return;
-        }
+        // The chart already open too: after the question it is read again from disk.
         requestLeave([this, cleaned, done](bool mayLeave) {
             if (mayLeave)
                 openFile(QUrl::fromLocalFile(cleaned));

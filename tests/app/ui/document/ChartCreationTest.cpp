@@ -1,4 +1,6 @@
 #include "DocumentModelHarness.h"
+#include "services/workspace/FaultyFileOps.h"
+#include "support/FullDisk.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -159,6 +161,42 @@ TEST(ChartCreation, DroppedFiles)
     EXPECT_EQ(h.model->currentFilePath(), h.path(u"d/maidata.txt"_s));
 }
 
+// The chart that is open, dropped again: the unsaved-changes question comes
+// first, then the file is read again, so what is on disk shows.
+TEST(ChartCreation, DroppingTheOpenChartReloadsItAfterTheQuestion)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"open/maidata.txt"_s, u"&title=Disk\n&inote_5=1,\n"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    int done = 0;
+    const auto count = [&] { ++done; };
+
+    h.writeChart(u"open/maidata.txt"_s, u"&title=Changed\n&inote_5=2,\n"_s);
+    h.model->handleDroppedFile(h.path(u"open/./maidata.txt"_s), count);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(h.choices.isEmpty()) << "nothing unsaved, nothing asked";
+    EXPECT_EQ(h.model->metadataTitle(), u"Changed"_s);
+
+    h.model->setChartText(u"3,\n"_s);
+    const quint64 generation = h.model->documentOpenGeneration();
+    h.model->handleDroppedFile(file, count);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.last().text, u"dialog.unsaved_changes.message"_s);
+    EXPECT_EQ(done, 1) << "done waits for the answer";
+    h.requests.submitChoiceResult(h.choices.last().id, u"cancel"_s);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(h.model->chartText(), u"3,\n"_s) << "cancel keeps the edit";
+    EXPECT_EQ(h.model->documentOpenGeneration(), generation);
+
+    h.model->handleDroppedFile(file, count);
+    ASSERT_EQ(h.choices.size(), 2);
+    h.requests.submitChoiceResult(h.choices.last().id, u"discard"_s);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(h.model->chartText(), u"2,"_s);
+    EXPECT_FALSE(h.model->dirty());
+    EXPECT_NE(h.model->documentOpenGeneration(), generation) << "read again from disk";
+}
+
 TEST(ChartCreation, RenamingRefusesToReplaceAnotherTrack)
 {
     DocumentModelHarness h;
@@ -170,4 +208,132 @@ TEST(ChartCreation, RenamingRefusesToReplaceAnotherTrack)
     EXPECT_EQ(h.notices.last(), u"document.cannot_replace"_s);
     EXPECT_EQ(readFileBytes(song), QByteArray("song"));
     EXPECT_EQ(readFileBytes(track), QByteArray("other"));
+}
+
+// An audio file dropped into a folder of its own: renamed to its track name,
+// and the chart made beside it; an audio file gone before the answer leaves
+// the folder as it was.
+TEST(ChartCreation, ADroppedAudioFileBecomesTheTrackOfItsFolder)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    int done = 0;
+    const auto count = [&] { ++done; };
+    const QString song = h.writeChart(u"s/Song.OGG"_s, u"ogg"_s);
+    h.model->handleDroppedFile(song, count);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.last().choiceIds, (QStringList{u"create"_s, u"cancel"_s}));
+    h.requests.submitChoiceResult(h.choices.last().id, u"create"_s);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(QFile::exists(song));
+    EXPECT_EQ(readFileBytes(h.path(u"s/track.ogg"_s)), QByteArray("ogg"));
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"s/maidata.txt"_s));
+
+    const QString gone = h.writeChart(u"g/Song.wav"_s, u"wav"_s);
+    h.model->handleDroppedFile(gone, count);
+    ASSERT_EQ(h.choices.size(), 2);
+    QFile::remove(gone);
+    h.requests.submitChoiceResult(h.choices.last().id, u"create"_s);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(h.notices.last(), u"Cannot write:\n%1"_s.arg(QDir::toNativeSeparators(h.path(u"g/track.wav"_s))));
+    EXPECT_TRUE(QDir(h.path(u"g"_s)).isEmpty());
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"s/maidata.txt"_s)) << "the open chart stays";
+}
+
+// A track dropped beside a chart: open it, write a new one over it (the old
+// one kept aside), or leave both as they are.
+TEST(ChartCreation, ATrackDroppedBesideAChartOffersOpenOverwriteOrCancel)
+{
+    DocumentModelHarness h;
+    int done = 0;
+    const auto count = [&] { ++done; };
+    h.writeChart(u"o/maidata.txt"_s, u"&title=Old\n&inote_5=1,\n"_s);
+    const QString track = h.path(u"o/track.mp3"_s);
+    writeFileBytes(track, titledMp3("Fresh"));
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"other/maidata.txt"_s, u"&inote_5=1,\n"_s))));
+
+    h.model->handleDroppedFile(track, count);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(h.choices.last().title, u"drop_chart.preview.title"_s);
+    EXPECT_EQ(h.choices.last().text, u"drop_chart.preview.existing_project"_s);
+    EXPECT_EQ(h.choices.last().choiceIds, (QStringList{u"open"_s, u"overwrite"_s, u"cancel"_s}));
+    h.requests.submitChoiceResult(h.choices.last().id, u"cancel"_s);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"other/maidata.txt"_s));
+
+    // Open asks about the unsaved edit first.
+    h.model->setChartText(u"2,\n"_s);
+    h.model->handleDroppedFile(track, count);
+    h.requests.submitChoiceResult(h.choices.last().id, u"open"_s);
+    ASSERT_EQ(h.choices.size(), 3);
+    EXPECT_EQ(h.choices.last().text, u"dialog.unsaved_changes.message"_s);
+    EXPECT_EQ(done, 1);
+    h.requests.submitChoiceResult(h.choices.last().id, u"discard"_s);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(h.model->currentFilePath(), h.path(u"o/maidata.txt"_s));
+    EXPECT_EQ(h.model->metadataTitle(), u"Old"_s);
+
+    h.model->handleDroppedFile(track, count);
+    h.requests.submitChoiceResult(h.choices.last().id, u"overwrite"_s);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(h.model->metadataTitle(), u"Fresh"_s);
+    EXPECT_TRUE(h.fileText(u"o/maidata.txt"_s).contains(u"&title=Fresh"_s));
+    EXPECT_TRUE(h.fileText(u"o/maidata_bak.txt"_s).contains(u"&title=Old"_s));
+}
+
+// The new chart file cannot be written: the user is told which, nothing is
+// opened, and a chart that was there before stays as it was.
+TEST(ChartCreation, ANewChartFileThatCannotBeWrittenIsNotOpened)
+{
+    const vorlane::test::ScopedCatalogue english;
+    vorlane::test::FaultyFileOps faults;
+    faults.writerFault = [](const QString& path, int) {
+        return path.endsWith(u"maidata.txt"_s) ? vorlane::test::WriterFault::Write : vorlane::test::WriterFault::None;
+    };
+    DocumentModelHarness h(true, faults.ops());
+    const QString track = h.path(u"w/track.mp3"_s);
+    QDir().mkpath(h.path(u"w"_s));
+    writeFileBytes(track, titledMp3("Fresh"));
+    const QString chartFile = h.path(u"w/maidata.txt"_s);
+    const QString told = u"Cannot write file:\n%1"_s.arg(QDir::toNativeSeparators(chartFile));
+
+    EXPECT_FALSE(h.model->writeNewChartFile(chartFile, track));
+    EXPECT_EQ(h.notices.last(), told);
+    EXPECT_FALSE(QFile::exists(chartFile));
+    EXPECT_FALSE(h.model->hasDocument());
+
+    h.writeChart(u"w/maidata.txt"_s, u"&title=Old\n"_s);
+    h.model->createChartForAudio(track, true);
+    EXPECT_EQ(h.notices.last(), told);
+    EXPECT_EQ(h.fileText(u"w/maidata.txt"_s), u"&title=Old\n"_s);
+    EXPECT_EQ(QDir(h.path(u"w"_s)).entryList(QDir::Files | QDir::Hidden), (QStringList{u"maidata.txt"_s, u"track.mp3"_s}));
+    EXPECT_FALSE(h.model->hasDocument());
+}
+
+// A separate chart folder that cannot be made, or a track that cannot be
+// copied into it: told with the track's path, and nothing is created.
+TEST(ChartCreation, ANewChartFolderThatCannotBeMadeOrFilledCreatesNothing)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    int done = 0;
+    const auto count = [&] { ++done; };
+    const QString flac = h.writeChart(u"x/song.flac"_s, u"flac bytes"_s);
+    h.writeChart(u"x/blocked"_s, u"a file where the folder should go"_s);
+    const auto cannotWrite = [&](const QString& target) {
+        return u"Cannot write:\n%1"_s.arg(QDir::toNativeSeparators(h.path(target)));
+    };
+
+    h.model->copyTrackIntoNewFolder(flac, h.path(u"x/blocked/song"_s), count);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(h.notices.last(), cannotWrite(u"x/blocked/song/track.flac"_s));
+
+    {
+        const vorlane::test::ScopedFullDisk full;
+        h.model->copyTrackIntoNewFolder(flac, h.path(u"x/song"_s), count);
+    }
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(h.notices.last(), cannotWrite(u"x/song/track.flac"_s));
+    EXPECT_TRUE(QDir(h.path(u"x/song"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(h.model->hasDocument());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
 using vorlane::test::RecordingBridge;
@@ -65,6 +67,36 @@ TEST(DocumentBridgeHandlers, InstalledForTheModelsLifeAndForwarded)
     EXPECT_FALSE(bridge.saveAs);
     EXPECT_FALSE(bridge.chartText);
     EXPECT_FALSE(bridge.leave);
+}
+
+// A model leaves alone every bridge but the one it gave its handlers to while
+// that one is still published: a bridge published after the model was made,
+// or in place of the one it was made with, may be gone or another model's.
+TEST(DocumentBridgeHandlers, AModelTouchesNoBridgeItDidNotInstallOn)
+{
+    RecordingBridge later;
+    {
+        DocumentModelHarness h;
+        h.bridgeSlot = &later;
+    }
+    EXPECT_TRUE(later.handlerCalls.isEmpty()) << later.handlerCalls.join(u", "_s).toStdString();
+
+    RecordingBridge first;
+    RecordingBridge replacement;
+    std::optional<bool> mayLeave;
+    {
+        DocumentModelHarness h;
+        rebuildWithBridge(h, first);
+        h.bridgeSlot = &replacement;
+        h.model.reset();
+        EXPECT_TRUE(replacement.handlerCalls.isEmpty());
+        // The first bridge kept handlers that no longer reach the model.
+        ASSERT_TRUE(first.saveAs && first.chartText && first.leave);
+        EXPECT_FALSE(first.saveAs(h.path(u"x/maidata.txt"_s)));
+        EXPECT_FALSE(first.chartText(u"1,\n"_s));
+        first.leave([&](bool may) { mayLeave = may; });
+    }
+    EXPECT_EQ(mayLeave, false);
 }
 
 TEST(DocumentBridgeHandlers, DesignerSlotsAnswerWhatTheSessionAnswers)

@@ -22,15 +22,19 @@ namespace vorlane::test {
 // recorded and answered by the test.
 struct DocumentModelHarness {
     // Without analysis the model publishes only its own changes, in their order.
-    explicit DocumentModelHarness(bool withAnalysis = true)
-        : analysis(workspace, SimaiValidationLocale::English, muri::MuriAnalysisOptions {}, nullptr, 1.0)
+    // `ops` stand in for the file system's where a test makes them fail.
+    explicit DocumentModelHarness(bool withAnalysis = true, const ChartFileOps& ops = ChartFileOps::system())
+        : fileOps(ops)
+        , analysis(workspace, SimaiValidationLocale::English, muri::MuriAnalysisOptions {}, nullptr, 1.0)
     {
         QObject::connect(&requests, &UiRequestService::noticeRequested,
             [this](const QString& id, const QVariantMap& notice) {
                 if (notice.value(QStringLiteral("confirmation")).toBool())
                     confirmations.append({ id, notice.value(QStringLiteral("text")).toString(), {}, {} });
-                else
+                else {
                     notices.append(notice.value(QStringLiteral("text")).toString());
+                    noticeDetails.append(notice.value(QStringLiteral("details")).toString());
+                }
             });
         QObject::connect(
             &requests, &UiRequestService::choiceRequested, [this](const QString& id, const QVariantMap& choice) {
@@ -75,7 +79,8 @@ struct DocumentModelHarness {
 
     QTemporaryDir dir;
     ChartWorkspace workspace;
-    ChartWorkspaceFileService files {workspace};
+    ChartFileOps fileOps;
+    ChartWorkspaceFileService files {workspace, fileOps};
     AnalysisService analysis;
     UiRequestService requests;
     ShellNotifications shell;
@@ -83,6 +88,7 @@ struct DocumentModelHarness {
     PreviewSurface* previewSlot = nullptr;
     std::unique_ptr<ui::DocumentModel> model;
     QStringList notices;
+    QStringList noticeDetails; // one per notice
     QList<Request> confirmations;
     QList<Request> choices;
     QList<Request> fileRequests;

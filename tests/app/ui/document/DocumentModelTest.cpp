@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "app/services/TableTranslator.h"
+#include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -142,6 +143,69 @@ TEST(DocumentModel, SaveScopesAndSaveAs)
     EXPECT_FALSE(h.model->dirty());
     EXPECT_FALSE(h.model->saveAs(url(u"   "_s)));
     EXPECT_TRUE(h.notices.isEmpty());
+}
+
+// A save the disk refuses: the user reads which file could not be written,
+// the path in the details, and the changes stay unsaved in the window.
+TEST(DocumentModel, AFailedSaveSaysWhyAndKeepsTheChanges)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h(false);
+    const QString file = h.writeChart(u"f/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    h.model->setChartText(u"(120){4}8,8,8,8,\nE\n"_s);
+
+    for (const auto& save : { &DocumentModel::save, &DocumentModel::saveWholeDocument }) {
+        const qsizetype before = h.notices.size();
+        {
+            const vorlane::test::ScopedFullDisk full;
+            EXPECT_FALSE((h.model.get()->*save)());
+        }
+        ASSERT_EQ(h.notices.size(), before + 1);
+        EXPECT_EQ(h.notices.last(), u"Couldn't write maidata.txt: unknown reason."_s);
+        EXPECT_EQ(h.noticeDetails.last(), QDir::toNativeSeparators(file));
+    }
+    EXPECT_EQ(h.fileText(u"f/maidata.txt"_s), chart);
+    EXPECT_EQ(QDir(h.path(u"f"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"maidata.txt"_s});
+    EXPECT_TRUE(h.model->dirty());
+
+    EXPECT_TRUE(h.model->save());
+    EXPECT_FALSE(h.model->dirty());
+}
+
+// Without the file service a metadata edit of a saved chart cannot reach its
+// file, and says so.
+TEST(DocumentModel, ACommitWithoutAFileServiceSaysTheChartCannotBeWritten)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h(false);
+    h.model = std::make_unique<DocumentModel>(
+        &h.shell, &h.workspace, nullptr, nullptr, &h.requests, &h.bridgeSlot, &h.previewSlot);
+    const QString file = h.writeChart(u"c/maidata.txt"_s, chart);
+    h.workspace.loadDocument(chart, file, 0, vorlane::ChartDocumentOrigin::LocalFile);
+    h.model->setMetadataTitle(u"Renamed"_s);
+    EXPECT_TRUE(h.notices.isEmpty()) << "the commit waits for the next turn";
+    h.turn();
+    EXPECT_EQ(h.notices, QStringList{u"The chart file could not be written."_s});
+    EXPECT_EQ(h.fileText(u"c/maidata.txt"_s), chart);
+}
+
+// Saving one difficulty writes only the chart; the per-chart preference is
+// written by the saves of the whole chart.
+TEST(DocumentModel, SavingADifficultyLeavesTheChartPreferenceAlone)
+{
+    DocumentModelHarness h(false);
+    const QString file = h.writeChart(u"p/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+    const QString preferences = h.path(u"p/.vorlane/preferences.json"_s);
+    ASSERT_FALSE(QFile::exists(preferences));
+    h.model->setChartText(u"(120){4}8,8,8,8,\nE\n"_s);
+    ASSERT_TRUE(h.model->saveDifficultySection(h.model->currentDifficultyId()));
+    EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"8,8,8,8,"_s));
+    EXPECT_FALSE(QFile::exists(preferences));
+
+    ASSERT_TRUE(h.model->saveWholeDocument());
+    EXPECT_TRUE(QString::fromUtf8(vorlane::test::readFileBytes(preferences)).contains(u"unified_designer_enabled"_s));
 }
 
 TEST(DocumentModel, LeavePromptAnswers)
@@ -314,22 +378,19 @@ TEST(DocumentModel, ViewsOfTheDocument)
     EXPECT_EQ(h.model->metadataClockCount(), u"4"_s);
     EXPECT_EQ(h.model->metadataExtraText(), u"&wholebpm=%1"_s.arg(h.workspace.document().extraProperties.last().second));
     EXPECT_EQ(h.model->wholeBpmText(), u"150"_s);
+    // The list names the missing fields by the chart file's own keys and joins
+    // them with the ideographic comma, no blank, in every language.
+    EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: title\u3001artist\u3001Cover."_s);
     {
-        vorlane::test::ScopedTranslations english({{u"metadata.needs_attention"_s, u"Attention required: %1."_s},
-            {u"metadata.field.title"_s, u"Title"_s}, {u"metadata.field.artist"_s, u"Artist"_s},
-            {u"metadata.field.cover"_s, u"Cover"_s}, {u"metadata.list_separator"_s, u", "_s}});
-        EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: Title, Artist, Cover."_s);
-    }
-    {
-        // Each language joins the list with its own separator.
-        vorlane::test::ScopedTranslations japanese({{u"metadata.needs_attention"_s, u"確認が必要です: %1。"_s},
-            {u"metadata.field.title"_s, u"タイトル"_s}, {u"metadata.field.artist"_s, u"アーティスト"_s},
-            {u"metadata.field.cover"_s, u"カバー"_s}, {u"metadata.list_separator"_s, u"\u3001"_s}});
+        const vorlane::test::ScopedCatalogue japanese(u"ja_JP"_s);
         EXPECT_EQ(h.model->metadataAttentionText(), u"確認が必要です: タイトル\u3001アーティスト\u3001カバー。"_s);
     }
+    h.model->setMetadataDesigner(u" "_s);
+    EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: title\u3001artist\u3001des\u3001Cover."_s);
+    h.model->setMetadataDesigner(u"Me"_s);
     h.writeChart(u"v/bg.mp4"_s, u"video"_s);
     h.model->setMetadataArtist(u"A"_s);
-    EXPECT_FALSE(h.model->metadataAttentionText().contains(u"metadata.field.cover"_s));
+    EXPECT_EQ(h.model->metadataAttentionText(), u"Attention required: title."_s);
     h.model->selectDifficulty(4);
     EXPECT_EQ(h.model->currentDifficultyLabel(), u"Expert 12"_s);
     const QString storedLevel = h.workspace.document().difficulty(4)->level;

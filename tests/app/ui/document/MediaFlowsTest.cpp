@@ -1,15 +1,19 @@
 #include "DocumentModelHarness.h"
+#include "ScriptedPreviewSurface.h"
 #include "app/ui/document/ChartDialogDirectories.h"
+#include "services/workspace/FaultyFileOps.h"
 #include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
+using vorlane::test::ScriptedPreviewSurface;
 using vorlane::test::readFileBytes;
 using vorlane::test::writeFileBytes;
 
@@ -159,6 +163,101 @@ TEST(MediaFlows, RemovingVideosTouchesOnlyTheChartFolder)
     EXPECT_FALSE(QFile::exists(h.path(u"v/pv.mp4"_s)));
     EXPECT_TRUE(h.model->metadataVideoPath().isEmpty());
     EXPECT_TRUE(h.model->metadataResolvedVideoPath().isEmpty());
+}
+
+// A video that cannot be moved aside stays, and the stage gets its media
+// back; removed with the video field already empty, the view still follows.
+TEST(MediaFlows, RemovingVideosFailsWholeOrRefreshesTheView)
+{
+    const vorlane::test::ScopedCatalogue english;
+    vorlane::test::FaultyFileOps faults;
+    bool inUse = true;
+    faults.failRename = [&](const QString&, const QString&) { return inUse; };
+    DocumentModelHarness h(true, faults.ops());
+    ScriptedPreviewSurface surface;
+    h.previewSlot = &surface;
+    const QString file = h.writeChart(u"v/maidata.txt"_s, chart);
+    const QString video = h.writeChart(u"v/pv.mp4"_s, u"video"_s);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(h.model->metadataVideoPath().isEmpty());
+    ASSERT_EQ(h.model->metadataResolvedVideoPath(), video);
+
+    h.model->removeChartPv();
+    h.requests.submitNoticeResult(h.confirmations.last().id, true);
+    EXPECT_EQ(surface.stageMedia, (QStringList{u"release"_s, u"reload"_s}));
+    EXPECT_EQ(h.notices.last(), u"Could not remove the PV.\n\nError: backup_failed"_s);
+    EXPECT_EQ(readFileBytes(video), QByteArray("video"));
+    EXPECT_EQ(h.model->metadataResolvedVideoPath(), video);
+
+    inUse = false;
+    surface.stageMedia.clear();
+    QSignalSpy media(h.model.get(), &vorlane::ui::DocumentModel::metadataMediaChanged);
+    h.model->removeChartPv();
+    h.requests.submitNoticeResult(h.confirmations.last().id, true);
+    EXPECT_EQ(h.notices.last(), u"PV removed; the old file was kept as a backup."_s);
+    EXPECT_FALSE(QFile::exists(video));
+    EXPECT_TRUE(h.model->metadataResolvedVideoPath().isEmpty());
+    EXPECT_EQ(media.size(), 1);
+    EXPECT_EQ(surface.stageMedia, (QStringList{u"release"_s, u"reload"_s}));
+}
+
+// A tag whose picture is no image: title and artist still come in, the user
+// is told the picture's type, and no background is written.
+TEST(MediaFlows, AnEmbeddedPictureThatIsNoImageIsTold)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"e/maidata.txt"_s, chart))));
+    const QString audio = h.path(u"e/song.mp3"_s);
+    writeFileBytes(audio, mp3WithCover("not an image at all"));
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    EXPECT_EQ(h.model->metadataTitle(), u"Tag title"_s);
+    EXPECT_EQ(h.notices.last(), u"Failed to decode embedded cover (MIME=image/png)."_s);
+    EXPECT_TRUE(h.confirmations.isEmpty());
+    EXPECT_FALSE(QFile::exists(h.path(u"e/bg.jpg"_s)));
+}
+
+// An import the disk refuses changes nothing and gives the stage its media
+// back; an imported video becomes the chart's "pv.mp4", and the view shows it
+// also when the field named it already.
+TEST(MediaFlows, ImportedBackgroundMediaOrTheReasonItIsNot)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    ScriptedPreviewSurface surface;
+    h.previewSlot = &surface;
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"i/maidata.txt"_s, chart))));
+    const QString picture = h.path(u"src/cover.png"_s);
+    QDir().mkpath(h.path(u"src"_s));
+    writeFileBytes(picture, pngBytes(Qt::green));
+    const QString clip = h.writeChart(u"src/clip.mp4"_s, u"clip"_s);
+
+    h.model->importChartBackgroundImage();
+    {
+        const vorlane::test::ScopedFullDisk full;
+        h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(picture));
+    }
+    EXPECT_EQ(surface.stageMedia, (QStringList{u"release"_s, u"reload"_s}));
+    EXPECT_EQ(h.notices.last(), u"Could not import the media.\n\nError: copy_failed"_s);
+    EXPECT_EQ(QDir(h.path(u"i"_s)).entryList(QDir::Files), QStringList{u"maidata.txt"_s});
+    EXPECT_TRUE(h.model->metadataCoverPath().isEmpty());
+
+    surface.stageMedia.clear();
+    h.model->importChartBackgroundVideo();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(clip));
+    EXPECT_EQ(h.model->metadataVideoPath(), u"pv.mp4"_s);
+    EXPECT_EQ(readFileBytes(h.path(u"i/pv.mp4"_s)), QByteArray("clip"));
+    EXPECT_EQ(h.model->metadataResolvedVideoPath(), h.path(u"i/pv.mp4"_s));
+    EXPECT_EQ(h.notices.last(), u"PV imported to %1."_s.arg(QDir::toNativeSeparators(h.path(u"i/pv.mp4"_s))));
+    EXPECT_EQ(surface.stageMedia, (QStringList{u"release"_s, u"reload"_s}));
+
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"n/maidata.txt"_s, chart + u"&video=pv.mp4\n"_s))));
+    ASSERT_EQ(h.model->metadataVideoPath(), u"pv.mp4"_s);
+    ASSERT_TRUE(h.model->metadataResolvedVideoPath().isEmpty());
+    h.model->importChartBackgroundVideo();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(clip));
+    EXPECT_EQ(h.model->metadataResolvedVideoPath(), h.path(u"n/pv.mp4"_s));
 }
 
 TEST(MediaFlows, ImportedBackgroundImage)

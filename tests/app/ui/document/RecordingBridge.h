@@ -30,9 +30,21 @@ public:
         reveals.append(QList<int> { startLine, startColumn, endLine, endColumn, wholeLines, focus, reveal });
         return true;
     }
-    void setSaveAsHandler(SaveAsHandler handler) override { saveAs = std::move(handler); }
-    void setChartTextHandler(ChartTextHandler handler) override { chartText = std::move(handler); }
-    void setLeavePromptHandler(LeavePromptHandler handler) override { leave = std::move(handler); }
+    void setSaveAsHandler(SaveAsHandler handler) override
+    {
+        handlerCalls.append(handler ? QStringLiteral("saveAs") : QStringLiteral("saveAs cleared"));
+        saveAs = std::move(handler);
+    }
+    void setChartTextHandler(ChartTextHandler handler) override
+    {
+        handlerCalls.append(handler ? QStringLiteral("chartText") : QStringLiteral("chartText cleared"));
+        chartText = std::move(handler);
+    }
+    void setLeavePromptHandler(LeavePromptHandler handler) override
+    {
+        handlerCalls.append(handler ? QStringLiteral("leave") : QStringLiteral("leave cleared"));
+        leave = std::move(handler);
+    }
     void requestLeaveDocument(std::function<void(bool)> callback) override { leave(std::move(callback)); }
     bool applyDocumentDesignerSlots(
         const QList<QPair<int, QString>>& designers, bool unified, const QString& canonicalName) override
@@ -46,6 +58,8 @@ public:
     ChartTextHandler chartText;
     LeavePromptHandler leave;
     QStringList added;
+    // Each handler set or cleared, in order.
+    QStringList handlerCalls;
     QStringList removed;
     QStringList restored;
     QList<QList<int>> reveals;

@@ -47,9 +47,10 @@ struct OpenChart {
 
 TEST(SelectionEdits, NormalisationUsesTheStoredOptionsAndTheChartTiming)
 {
+    // Published for the model's whole life, as the session publishes its host.
+    RecordingBridge bridge;
     OpenChart c;
     ASSERT_TRUE(c.opened);
-    RecordingBridge bridge;
     c.h.bridgeSlot = &bridge;
     c.h.model->setNormalizeOptions({ { u"syntax"_s, u" Compact_Single_Line "_s }, { u"sectionMeasureCount"_s, 2 },
         { u"reduceTo384Grid"_s, false } });

@@ -319,17 +319,25 @@ TEST(TranslationCatalogueTest, NoUserTextIsMadeFromAnEnglishLiteral)
 }
 
 // One field, one term per language: the labels that name the same field on
-// different pages read the same.
+// different pages read the same. English names the fields of the metadata
+// attention list by the chart file's own keys ("title", "des") instead.
 TEST(TranslationCatalogueTest, OneFieldHasOneTermPerLanguage)
 {
-    const std::pair<const char16_t*, const char16_t*> sameField[] = {
-        { u"qml.offset", u"metadata.field.first" },
-        { u"net.designer", u"metadata.field.des" },
-        { u"net.title", u"metadata.field.title" },
+    struct SameField {
+        const char16_t* first;
+        const char16_t* second;
+        bool inEnglish;
+    };
+    const SameField sameField[] = {
+        { u"qml.offset", u"metadata.field.first", true },
+        { u"net.designer", u"metadata.field.des", false },
+        { u"net.title", u"metadata.field.title", false },
     };
     for (const QString& language : { u"en_US"_s, u"ja_JP"_s, u"zh_CN"_s }) {
         const Catalogue catalogue = readCatalogue(language);
-        for (const auto& [a, b] : sameField) {
+        for (const auto& [a, b, inEnglish] : sameField) {
+            if (!inEnglish && language == u"en_US")
+                continue;
             const QString first = QString::fromUtf16(a), second = QString::fromUtf16(b);
             ASSERT_TRUE(catalogue.contains(first) && catalogue.contains(second)) << first.toStdString();
             EXPECT_EQ(catalogue[first].translation, catalogue[second].translation)
