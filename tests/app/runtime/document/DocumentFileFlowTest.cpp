@@ -50,6 +50,15 @@ protected:
 
     QString latestFile() const { return autosaveLatestFile(autosaveDirectoryFor(chart)); }
 
+    // Hooks whose clock reads `now`, which the test moves by hand.
+    DocumentSessionHooks manualClock()
+    {
+        DocumentSessionHooks hooks;
+        hooks.nowUtcMs = [this] { return now; };
+        return hooks;
+    }
+    qint64 now = 1'000'000'000'000;
+
     QTemporaryDir dir;
     QString chart;
     QByteArray diskBytes;
@@ -173,10 +182,7 @@ TEST_F(DocumentFileFlowTest, OfferIsDroppedWhenAnotherChartOpensFirstAndNoMeansN
 
 TEST_F(DocumentFileFlowTest, SnapshotsFollowTheTextAndTheTwoMinuteHistorySpacing)
 {
-    qint64 now = 1'000'000'000'000;
-    DocumentSessionHooks hooks;
-    hooks.nowUtcMs = [&now] { return now; };
-    DocumentRig rig(hooks);
+    DocumentRig rig(manualClock());
     reopen(rig);
     DocumentFileFlow& flow = rig.host->fileFlow();
     const QString folder = autosaveDirectoryFor(chart);
@@ -236,10 +242,7 @@ TEST_F(DocumentFileFlowTest, SnapshotsFollowTheTextAndTheTwoMinuteHistorySpacing
 // catches up with the text.
 TEST_F(DocumentFileFlowTest, AFullDiskLeavesTheBackupsAsTheyWere)
 {
-    qint64 now = 1'000'000'000'000;
-    DocumentSessionHooks hooks;
-    hooks.nowUtcMs = [&now] { return now; };
-    DocumentRig rig(hooks);
+    DocumentRig rig(manualClock());
     reopen(rig);
     DocumentFileFlow& flow = rig.host->fileFlow();
     const QString folder = autosaveDirectoryFor(chart);
@@ -547,11 +550,9 @@ TEST_F(AbandonedSessionTest, SavingDiscardingOrUndoingEndsTheOfferOfTheUnsavedTe
         SCOPED_TRACE(c.name);
         writeText(chart, kChartText.toUtf8());
         QDir(autosaveDirectoryFor(chart)).removeRecursively();
-        qint64 now = 1'000'000'000'000;
-        DocumentSessionHooks hooks;
-        hooks.nowUtcMs = [&now] { return now; };
+        now = 1'000'000'000'000;
         {
-            DocumentRig rig(hooks);
+            DocumentRig rig(manualClock());
             reopen(rig);
             const QString savedChart
                 = rig.workspace.document().difficulty(rig.workspace.state().selectedDifficulty)->chart;
@@ -605,10 +606,7 @@ TEST_F(AbandonedSessionTest, ARestoredTextIsKeptAsAnUnsavedEditIs)
 TEST_F(DocumentFileFlowTest, AnAutosaveThatCannotWriteIsToldOnce)
 {
     const vorlane::test::ScopedCatalogue english;
-    qint64 now = 1'000'000'000'000;
-    DocumentSessionHooks hooks;
-    hooks.nowUtcMs = [&now] { return now; };
-    DocumentRig rig(hooks);
+    DocumentRig rig(manualClock());
     reopen(rig);
     DocumentFileFlow& flow = rig.host->fileFlow();
     rig.workspace.setSelectedChartText(kEditedChart);
