@@ -917,9 +917,10 @@ TEST_F(MainWindowTest, TheLatencyPageFollowsAReplacedDocument)
         << latency->property("bpm").toDouble();
 }
 
-// Closing the last tab is no dead end: opening the open chart again (recent
-// list, Open dialog, drop) brings its difficulty's editor back without a
-// reload, and Close with no tab left closes the document.
+// Closing the last tab is no dead end: opening the open chart again brings
+// its difficulty's editor back, from the recent list and the Open dialog
+// without a reload, and from a drop read again from disk; Close with no tab
+// left closes the document.
 TEST_F(MainWindowTest, AfterTheLastTabClosesTheOpenChartComesBack)
 {
     const QString chart = demoChartCopy();
@@ -948,14 +949,16 @@ TEST_F(MainWindowTest, AfterTheLastTabClosesTheOpenChartComesBack)
     const struct {
         const char* way;
         std::function<void()> reopen;
+        int reloads;
     } ways[] = {
-        { "recent list", [&] { QMetaObject::invokeMethod(commands, "openRecentDocument", Q_ARG(QString, chart)); } },
+        { "recent list", [&] { QMetaObject::invokeMethod(commands, "openRecentDocument", Q_ARG(QString, chart)); }, 0 },
         { "open dialog",
-            [&] { QMetaObject::invokeMethod(commands, "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(chart))); } },
-        { "drop", dropChart },
+            [&] { QMetaObject::invokeMethod(commands, "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(chart))); }, 0 },
+        { "drop", dropChart, 1 },
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
+        replaced.clear();
         ASSERT_TRUE(closeTab());
         QQuickItem* hint = item("emptyEditorHint");
         ASSERT_NE(hint, nullptr);
@@ -966,8 +969,8 @@ TEST_F(MainWindowTest, AfterTheLastTabClosesTheOpenChartComesBack)
             << state->property("activeEditorKey").toString().toStdString();
         EXPECT_FALSE(hint->isVisible());
         EXPECT_TRUE(item("sourceEditor")->isVisible());
+        EXPECT_EQ(replaced.count(), w.reloads);
     }
-    EXPECT_EQ(replaced.count(), 0) << "the open chart was reloaded";
 
     // Close with no tab left closes the document.
     ASSERT_TRUE(closeTab());
