@@ -183,13 +183,24 @@ void Session::construct()
     m_settingsPersistence = std::make_unique<SettingsPersistence>(m_uiContext, m_context, appearance);
     {
         // The stored rate goes to the clock through the coordinator's authority
-        // (the settings load at stage two, after the coordinator exists).
+        // (the settings load at stage two, after the coordinator exists); the
+        // stored frame-rate modes and the rate take effect at once.
         SettingsPersistence::Hooks hooks;
         hooks.setPlaybackRate = [this](double rate) {
             if (m_coordinator)
                 m_coordinator->setAuthoritativeRate(rate);
             else
                 m_clock.rate = std::max(rate, 0.25);
+        };
+        hooks.retimeFrameTimer = [this] {
+            if (m_coordinator)
+                m_coordinator->retimeFrameTimers();
+        };
+        hooks.applyStageMediaRate
+            = [this](double rate) { m_context.routeStageMediaRate("editor_display_apply_settings", rate); };
+        hooks.applySfxTrackRate = [this](double rate) {
+            if (AudioRuntimePort* audio = m_context.sfxRuntime)
+                audio->setBackgroundTrackPlaybackRate(rate);
         };
         m_settingsPersistence->setHooks(std::move(hooks));
     }
@@ -325,6 +336,8 @@ void Session::construct()
         ensureStageMedia();
     marker(QStringLiteral("preview_skin_async_dispatched"));
     connectPreviewRuntime();
+    // The timeline bridge was made with the surfaces; its settings come with the stored state below.
+    marker(QStringLiteral("timeline_ready"));
 
     runSecondStage();
 }
@@ -373,6 +386,10 @@ void Session::runSecondStage()
         refreshPreviewSkinDirectory(false);
         pushPreviewDisplaySettings();
     }
+    // The stored overlay flags, hand radius, threshold and wifi switch reach the
+    // timeline, the preview and the analysis now, not at their next change.
+    if (m_validationHost)
+        m_validationHost->applyAnalysisOptions();
     queuePresentationChanged();
 
     // After an abnormal end the host also schedules the offer of the chart's newest backup.

@@ -8,6 +8,7 @@
 #include "common/CrashRecovery.h"
 #include "common/Logging.h"
 #include "common/SessionMarkers.h"
+#include "common/StartupBeacon.h"
 #include "preview/runtime/PreviewRuntime.h"
 
 #include "support/TestSupport.h"
@@ -385,6 +386,39 @@ TEST_F(EditorSessionTest, ARenderSettingReachesThePreviewAtOnce)
     ASSERT_FALSE(preview->frameState()->validationOverlayOptions.chartReviewTapJudgeOverlay);
     session->applyPreviewRenderSetting(u"judgeEffectTap"_s, true);
     EXPECT_TRUE(preview->frameState()->validationOverlayOptions.chartReviewTapJudgeOverlay);
+}
+
+// The stored frame-rate modes, playback rate and analysis options are in force
+// right after the start, not only after their next change.
+TEST_F(EditorSessionTest, StoredPacingRateAndAnalysisOptionsApplyAtStart)
+{
+    ASSERT_TRUE(app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject app = document.value(u"app"_s).toObject();
+        app.remove(u"last_open_file"_s); // the welcome page: no chart brings the options along
+        app.insert(u"preview"_s,
+            QJsonObject { { u"timeline_frame_rate_mode"_s, u"30"_s }, { u"canvas_frame_rate_mode"_s, u"30"_s },
+                { u"preview_playback_rate"_s, 0.75 }, { u"muri_hand_radius_px"_s, 45 },
+                { u"static_tap_on_slide_threshold_ms"_s, 240 }, { u"wifi_need_c"_s, true } });
+        document.insert(u"app"_s, app);
+    }));
+    logging::initEarlyLogging("test");
+    ApplicationServices services;
+    const std::unique_ptr<Session> session = makeEditorSession(services);
+
+    QTimer* frameTimer = session->runtimeUiContext().frameTimer;
+    ASSERT_NE(frameTimer, nullptr);
+    EXPECT_EQ(frameTimer->interval(), 33) << "the timeline is paced at 30 frames per second";
+    auto* preview = dynamic_cast<PreviewRuntime*>(session->runtimeContext().previewRuntime);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NEAR(preview->frameState()->pacingTargetFps, 30.0, 1e-6) << "and the stage";
+
+    EXPECT_EQ(services.analysis.options().handRadiusPx, 45);
+    EXPECT_TRUE(services.analysis.options().wifiNeedC);
+    EXPECT_DOUBLE_EQ(services.analysis.tolerance(), 0.24);
+
+    const QByteArray beacon = test::readFileBytes(logging::startupBeaconPath());
+    logging::removeStartupBeacons();
+    EXPECT_TRUE(beacon.contains("site=editor_display_apply_settings rate=0.750 ")) << beacon.constData();
 }
 
 // A chart opens again on the difficulty it showed last, whether the start

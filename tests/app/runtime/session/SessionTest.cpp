@@ -405,6 +405,7 @@ TEST_F(SessionFixture, StartupMarkersNameTheWelcomePageInTheirOrder)
         QStringLiteral("runtime/sections_ready"),
         QStringLiteral("runtime/preview_warmup_pool_ready"),
         QStringLiteral("runtime/runtime_pages_ready"),
+        QStringLiteral("runtime/timeline_ready"),
         QStringLiteral("runtime/timers_ready"),
         QStringLiteral("runtime/portable_state_loaded"),
         QStringLiteral("runtime/initial_welcome_page_applied"),
