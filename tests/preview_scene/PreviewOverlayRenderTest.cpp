@@ -75,6 +75,13 @@ public:
     }
 
     bool nextFrame() { return vorlane::test::drawNextFrame(*stage); }
+    // A frame of the window alone: the stage paints nothing new for it.
+    bool nextWindowFrame()
+    {
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        return swapped.wait(vorlane::test::loadScaledMs(10000));
+    }
 
     QImage render(const PreviewFrameState& frame)
     {
@@ -403,6 +410,39 @@ TEST_F(OverlayRenderTest, PacingLinesAndTheEmptyLayerCheck)
         stage.stage->setRuntime(nullptr);
     }
     qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS");
+    vorlane::logging::LogSwitches::runtimeDebugOutput = false;
+}
+
+// The sample window is read at each sample: a window changed while the stage is
+// bound paces the next frames without a fresh paint at once.
+TEST_F(OverlayRenderTest, TheSampleWindowIsReadAtEverySample)
+{
+    vorlane::logging::LogSwitches::runtimeDebugOutput = true;
+    qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG", "1");
+    qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS", "600000");
+    {
+        StageWindow stage(QSize(300, 300));
+        PreviewRuntime runtime;
+        stage.stage->setRuntime(&runtime);
+        ASSERT_TRUE(stage.nextFrame());
+        const auto unpaintedLines = [](const QString& text) {
+            return text.count(QRegularExpression(QStringLiteral("action=render_frame_profile .* fresh_paint=0 ")));
+        };
+        {
+            RuntimeLog log;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(stage.nextWindowFrame());
+            EXPECT_EQ(unpaintedLines(log.text()), 0) << "inside the ten-minute window";
+        }
+        qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS", "1");
+        QTest::qWait(5);
+        RuntimeLog log;
+        ASSERT_TRUE(stage.nextWindowFrame());
+        EXPECT_GE(unpaintedLines(log.text()), 1) << "the 1 ms window holds for the next frame";
+        stage.stage->setRuntime(nullptr);
+    }
+    qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS");
+    qunsetenv("VORLANE_PREVIEW_FRAME_PACING_DIAG");
     vorlane::logging::LogSwitches::runtimeDebugOutput = false;
 }
 

@@ -210,7 +210,6 @@ private:
 
     // Pacing stamps in nanoseconds of m_pacingClock; -1 when not taken.
     QElapsedTimer m_pacingClock;
-    qint64 m_pacingSamplePeriodMs = 0; // read from the environment when the probes connect
     qint64 m_paintStartNs = -1;
     qint64 m_paintEndNs = -1;
     qint64 m_beforeSyncNs = -1;

@@ -8,6 +8,8 @@
 #include "preview/runtime/PreviewRuntime.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 
 namespace {
@@ -68,7 +70,6 @@ void PreviewQuickSceneRoot::connectPacingProbes(QQuickWindow* win)
 {
     if (!m_pacingClock.isValid())
         m_pacingClock.start();
-    m_pacingSamplePeriodMs = sampleWindowMs(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS"));
     const auto stamp = [this](qint64& into) { into = pacingNow(); };
     auto& c = m_pacingProbeConnections;
     c[0] = connect(
@@ -136,7 +137,8 @@ void PreviewQuickSceneRoot::samplePacing()
             topName = profile.name;
         }
     }
-    const qint64 period = m_pacingSamplePeriodMs;
+    // Read at every sample, so a changed window takes effect without a new binding.
+    const qint64 period = sampleWindowMs(qEnvironmentVariable("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS"));
     const qint64 nowMs = now / 1000000;
     const bool slow = fresh && (total >= 30.0 || present >= 30.0 || contentPresent >= 30.0);
     if (!(fresh || m_lastSampleMs < 0 || nowMs - m_lastSampleMs >= period))
