@@ -269,6 +269,17 @@ void PlaybackPreviewSurfaceAdapter::shutdownPreview()
     runtime->pendingPlaySource.clear();
     runtime->pausedSeekMediaPending = false;
     runtime->stageSeekPending = false;
+    runtime->clock.startPending = false;
+    runtime->clock.lateVideoPending = false;
+    // No completion or present of the ended preview matches anything from here on.
+    runtime->activeTransaction = 0;
+    coordinator.resetPresentPacing();
+    coordinator.resetLookaheadMarks();
+    runtime->lastPresentDiagMs = -1;
+    runtime->lastTickWallNs = -1;
+    runtime->lastTickSecond = -1.0;
+    runtime->timelineSyncMs = -1;
+    runtime->timelinePredictNs = -1;
 }
 
 PreviewAudioSettings PlaybackPreviewSurfaceAdapter::previewAudioSettings() const

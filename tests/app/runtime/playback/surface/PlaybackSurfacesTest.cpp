@@ -182,14 +182,55 @@ TEST_F(SurfaceSessionFixture, AudioLevelsAndShutdown)
     preview().restoreDefaultAudioSettings();
     EXPECT_EQ(preview().previewAudioSettings().tap_volume, 0.9);
 
-    context().clock.playing = true;
-    context().clock.transportState = 2;
-    context().clock.startPending = true;
+    // A preview shut down mid-play: its present and pacing state and its
+    // transaction go back to idle, so nothing late of it counts afterwards.
+    RuntimeContext& c = context();
+    c.clock.playing = true;
+    c.clock.transportState = 2;
+    c.clock.startPending = true;
+    c.clock.lateVideoPending = true;
+    c.activeTransaction = 5;
+    c.awaitingFrame = true;
+    c.presentRequestMs = 40;
+    c.presentRequestNs = 40000000;
+    c.gateQueued = true;
+    c.lastGateTickNs = 30000000;
+    c.lastPacingDiagMs = 20;
+    c.lastPresentDiagMs = 20;
+    c.lastTickWallNs = 30000000;
+    c.lastTickSecond = 3.0;
+    c.lookaheadBaseSecond = 3.0;
+    c.lookaheadAppliedSecond = 3.02;
+    c.lookaheadActive = true;
+    c.lookaheadStamp = 8;
+    c.timelineSyncMs = 25;
+    c.timelinePredictNs = 25000000;
     preview().shutdownPreview();
-    EXPECT_FALSE(context().clock.playing);
+    EXPECT_FALSE(c.clock.playing);
     EXPECT_EQ(preview().transportState(), 1);
-    EXPECT_FALSE(context().clock.startPending);
+    EXPECT_FALSE(c.clock.startPending);
+    EXPECT_FALSE(c.clock.lateVideoPending);
     EXPECT_FALSE(preview().isPlaying());
+    EXPECT_EQ(c.activeTransaction, 0u);
+    EXPECT_FALSE(c.awaitingFrame);
+    EXPECT_FALSE(c.gateQueued);
+    EXPECT_FALSE(c.lookaheadActive);
+    const std::pair<const char*, qint64> marks[] = {
+        { "presentRequestMs", c.presentRequestMs },
+        { "presentRequestNs", c.presentRequestNs },
+        { "lastGateTickNs", c.lastGateTickNs },
+        { "lastPacingDiagMs", c.lastPacingDiagMs },
+        { "lastPresentDiagMs", c.lastPresentDiagMs },
+        { "lastTickWallNs", c.lastTickWallNs },
+        { "lookaheadStamp", c.lookaheadStamp },
+        { "timelineSyncMs", c.timelineSyncMs },
+        { "timelinePredictNs", c.timelinePredictNs },
+    };
+    for (const auto& [name, value] : marks)
+        EXPECT_EQ(value, -1) << name;
+    EXPECT_EQ(c.lastTickSecond, -1.0);
+    EXPECT_EQ(c.lookaheadBaseSecond, -1.0);
+    EXPECT_EQ(c.lookaheadAppliedSecond, -1.0);
 }
 
 TEST_F(SurfaceSessionFixture, TimelineTokensAreCheckedAgainstTheWorkspaceRevision)
