@@ -353,6 +353,9 @@ void PlaybackCoordinator::finalizePlaybackStart(double second)
     if (QTimer* timer = m_uiContext.playbackStatusTimer; timer && !timer->isActive())
         timer->start();
 
+    // The editor follows from the committed second, not from a range looked up while paused.
+    clearFollowCache();
+    followPlaybackSecond(m_context.viewportLock, false, second);
     emitPlayheadChanged();
     scheduleDeferredRefresh(RefreshPreviewPort | PresentationChanged, second);
 

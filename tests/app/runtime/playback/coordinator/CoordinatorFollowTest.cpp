@@ -273,6 +273,50 @@ TEST_F(CoordinatorFollow, ASelectionExportGivesTheExportPageTheSecondsOfItsNotes
     EXPECT_EQ(opened.count(), 1);
 }
 
+// A committed start publishes the follow state of its second at once, looked
+// up afresh: the range cached while paused may no longer hold.
+TEST_F(CoordinatorFollow, AStartFollowsItsCommittedSecondAtOnce)
+{
+    coordinator->seek(1.5);
+    ASSERT_EQ(follow().start, 10);
+    ASSERT_FALSE(follow().playbackActive);
+    index->rows[0].selectionStart = 30; // the paused range went stale
+    index->rows[0].selectionEnd = 32;
+    coordinator->togglePlayback();
+    ASSERT_TRUE(clock().playing);
+    EXPECT_TRUE(follow().playbackActive);
+    EXPECT_EQ(follow().start, 30);
+    EXPECT_TRUE(follow().reveal) << "the viewport lock reveals while playing";
+}
+
+// An editor click while playing pauses exactly where the picture is and shows
+// the notes of that second, without revealing them; other difficulties and a
+// paused preview are left alone.
+TEST_F(CoordinatorFollow, AnEditorPointerPausesAPlayingPreviewAndFollowsItsSecond)
+{
+    coordinator->seek(1.2);
+    QCoreApplication::processEvents();
+    QSignalSpy presentation(&services.shell, &ShellNotifications::presentationChanged);
+    emit services.editorSync.pointerInteractionStarted(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presentation.count(), 0) << "paused: nothing to do";
+    EXPECT_DOUBLE_EQ(clock().position, 1.2);
+
+    playFrom(1.2);
+    tickAt(2.6);
+    emit services.editorSync.pointerInteractionStarted(4);
+    EXPECT_TRUE(clock().playing) << "another difficulty";
+    presentation.clear();
+    emit services.editorSync.pointerInteractionStarted(5);
+    EXPECT_FALSE(clock().playing);
+    EXPECT_NEAR(clock().position, 2.6, 0.05);
+    EXPECT_EQ(follow().start, 13) << "the range playing at the pause";
+    EXPECT_FALSE(follow().playbackActive);
+    EXPECT_FALSE(follow().reveal);
+    QCoreApplication::processEvents();
+    EXPECT_GE(presentation.count(), 1);
+}
+
 TEST_F(CoordinatorFollow, TimelineNavigationSeeksWithinThePreview)
 {
     const double end = coordinator->previewDurationSeconds();
