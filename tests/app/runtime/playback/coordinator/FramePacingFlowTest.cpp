@@ -5,11 +5,17 @@
 #include "common/Logging.h"
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
+#include "app/ui/settings/PreferencesDocument.h"
 
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
 using vorlane::test::ScopedEnv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -134,6 +140,84 @@ TEST_F(FramePacingFlow, ANewCanvasModeResetsThePacingWhileTheSameModeOnlyRetimes
     EXPECT_TRUE(canvas->calls.last().startsWith(QStringLiteral("setFramePacing 0 30")))
         << canvas->calls.last().toStdString();
     EXPECT_EQ(coordinator->frameIntervalNs(), 33333333);
+}
+
+// The settings page's path: the mode in force saves nothing even when asked,
+// a new mode is saved only when asked.
+TEST_F(FramePacingFlow, ACanvasModeIsSavedOnlyWhenNewAndAskedFor)
+{
+    const auto stored = [] {
+        return app_preferences::readPreferencesDocument()
+            .value(u"app")
+            .toObject()
+            .value(u"preview")
+            .toObject()
+            .value(u"canvas_frame_rate_mode")
+            .toString();
+    };
+    ASSERT_TRUE(app_preferences::updatePreferencesDocument([](QJsonObject& document) {
+        QJsonObject app = document.value(u"app").toObject();
+        QJsonObject preview = app.value(u"preview").toObject();
+        preview.insert(u"canvas_frame_rate_mode", u"unsaved"_s);
+        app.insert(u"preview", preview);
+        document.insert(u"app", app);
+    }));
+    PreferencesStore& store = *services.preferencesStore;
+    store.setCanvasFrameRateMode(runtime().canvasFrameRateMode, true);
+    EXPECT_EQ(stored(), u"unsaved"_s) << "unchanged";
+    store.setCanvasFrameRateMode(2, false);
+    EXPECT_EQ(stored(), u"unsaved"_s) << "not asked to";
+    store.setCanvasFrameRateMode(0, true);
+    EXPECT_EQ(stored(), u"30"_s);
+    EXPECT_EQ(store.canvasFrameRateMode(), 0);
+}
+
+// A frame later than two intervals ticks at once and hands the canvas the
+// slots it missed; the gate's tick lines are sampled by the window in force
+// at each tick.
+TEST_F(FramePacingFlow, ALateFrameReportsItsMissedSlotsAndTickLinesAreSampled)
+{
+    services.preferencesStore->setCanvasFrameRateMode(0, false);
+    play(10.0);
+    const qint64 d = coordinator->frameIntervalNs();
+    ASSERT_EQ(d, 33333333);
+    // The frame clock runs from the session's start; a tick credited before it
+    // would count as none.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().frameClock.nsecsElapsed() > 5 * d; }, 5000));
+    ScopedEnv on("VORLANE_PREVIEW_FRAME_PACING_DIAG", QByteArray("1"));
+    ScopedEnv window("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS", QByteArray("600000"));
+    RuntimeLogTail log;
+    // A present asked for `intervals` frame intervals after the last tick.
+    const auto presentAfter = [&](double intervals) {
+        QCoreApplication::processEvents();
+        runtime().awaitingFrame = true;
+        runtime().gateQueued = false;
+        runtime().lastGateTickNs = runtime().frameClock.nsecsElapsed() - qint64(intervals * double(d));
+        canvas->present();
+        QCoreApplication::processEvents();
+    };
+    const qint64 missedBefore = canvas->missedSlots;
+    const int ticksBefore = canvas->gatedTicks;
+    presentAfter(3.5);
+    EXPECT_EQ(canvas->gatedTicks, ticksBefore + 1);
+    QStringList ticks = log.lines(u"action=fixed_gate_tick "_s);
+    ASSERT_EQ(ticks.size(), 1);
+    static const QRegularExpression waited(u"gate_wait_ms=([0-9.]+) target_ms=33.333 "_s);
+    const QRegularExpressionMatch match = waited.match(ticks.first());
+    ASSERT_TRUE(match.hasMatch()) << ticks.first().toStdString();
+    const qint64 waitedNs = std::llround(match.captured(1).toDouble() * 1e6);
+    EXPECT_GE(waitedNs, qint64(3.5 * double(d)));
+    EXPECT_EQ(canvas->missedSlots - missedBefore, waitedNs / d - 1) << "the whole intervals past the first";
+    EXPECT_TRUE(ticks.first().endsWith(u"time_authority=elapsed_fallback"_s)) << ticks.first().toStdString();
+
+    presentAfter(1.0);
+    EXPECT_EQ(canvas->gatedTicks, ticksBefore + 2);
+    EXPECT_EQ(log.lines(u"action=fixed_gate_tick "_s).size(), 1) << "inside the ten-minute window";
+
+    qputenv("VORLANE_PREVIEW_FRAME_PACING_DIAG_SAMPLE_MS", "1");
+    QTest::qWait(3);
+    presentAfter(1.0);
+    EXPECT_EQ(log.lines(u"action=fixed_gate_tick "_s).size(), 2) << "the 1 ms window holds at the next tick";
 }
 
 TEST_F(FramePacingFlow, PacingLinesAreWrittenOnlyWithTheSwitchOn)
