@@ -548,7 +548,11 @@ public:
     void setMediaVisible(bool) override { }
     void setPreferSoftwareDecode(bool) override { }
     void setHidePv(bool) override { }
-    bool releaseDecoderForFileReplace() override { return true; }
+    bool releaseDecoderForFileReplace() override
+    {
+        calls << QStringLiteral("releaseDecoderForFileReplace");
+        return true;
+    }
     void setPlaybackTransactionId(quint64 transaction) override
     {
         calls << QStringLiteral("setPlaybackTransactionId %1").arg(transaction);

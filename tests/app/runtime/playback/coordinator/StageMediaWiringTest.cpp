@@ -1,5 +1,13 @@
 #include "StageHostFixture.h"
 
+#include "app/runtime/playback/ports/PreviewSurface.h"
+#include "app/ui/tools/VideoExportPreferences.h"
+#include "preview/runtime/PreviewRuntime.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
 
@@ -161,6 +169,63 @@ TEST_F(StageMediaWiring, AFrameTheWatchdogGaveUpOnIsReportedToTheVideosTrace)
     runtime().presentRequestMs = runtime().frameClock.elapsed() - 5;
     coordinator->onDisplayWatchdogTimeout();
     EXPECT_EQ(calls(QStringLiteral("notePresentStall")).size(), 1) << "a wait below the target is no stall";
+}
+
+// The preview surface's reloads, as the document's media replacement and the
+// font import use them: through the session's own adapter to the preview
+// runtime and the stage media host.
+TEST_F(StageMediaWiring, ThePreviewSurfaceReloadsHudFontsAndReleasesAndReloadsTheStageMedia)
+{
+    PreviewSurface& surface = *services.previewSurface;
+    auto* preview = qobject_cast<PreviewRuntime*>(surface.previewRuntime());
+    ASSERT_NE(preview, nullptr) << "the session's own preview runtime";
+    const auto shownFonts = [preview] {
+        preview->publishFrameState(false);
+        return preview->frameState()->hudFontPaths;
+    };
+    QTemporaryDir fonts;
+    ASSERT_TRUE(fonts.isValid());
+    const QString font = QFileInfo(fonts.filePath(QStringLiteral("clock.ttf"))).absoluteFilePath();
+    vorlane::test::writeFileBytes(font, "font");
+    ASSERT_TRUE(app_preferences::writeVideoExportSection(app_preferences::withHudFontPath(QJsonObject(), 1, font)));
+    const QStringList stored { QString(), font, QString(), QString(), QString() };
+    ASSERT_NE(shownFonts(), stored);
+    surface.reloadHudFonts();
+    EXPECT_EQ(shownFonts(), stored);
+
+    session->markStageMediaReady();
+    QCoreApplication::processEvents();
+    const QString chart = fonts.filePath(QStringLiteral("maidata.txt"));
+    ASSERT_TRUE(services.workspace
+                    .loadDocument(eightTapChart() + QStringLiteral("&video=pv.mp4\n"), chart, 5,
+                        ChartDocumentOrigin::LocalFile)
+                    .applied);
+    runtime().chartFilePath = chart;
+    coordinator->seek(6.0);
+    const auto bindings = [this] {
+        QStringList shown = host->calls;
+        shown.removeIf([](const QString& call) {
+            return !call.startsWith(QStringLiteral("setChartPath")) && !call.startsWith(QStringLiteral("seekPaused"))
+                && !call.startsWith(QStringLiteral("releaseDecoder"));
+        });
+        host->calls.clear();
+        return shown;
+    };
+    bindings();
+    surface.releaseStageMediaForFileReplace();
+    EXPECT_EQ(bindings(), (QStringList { QStringLiteral("setChartPath |"), QStringLiteral("releaseDecoderForFileReplace") }))
+        << "bound to nothing before the decoder lets the file go";
+
+    ASSERT_TRUE(app_preferences::writeVideoExportSection(app_preferences::withHudFontPath(QJsonObject(), 1, QString())));
+    surface.reloadStageMedia();
+    EXPECT_EQ(bindings(),
+        (QStringList { QStringLiteral("setChartPath %1|pv.mp4").arg(chart), QStringLiteral("seekPausedPosition 6") }))
+        << "the chart's own media again, at the paused second";
+    EXPECT_EQ(shownFonts(), QStringList(5)) << "and the fonts stored now";
+
+    runtime().chartFilePath.clear();
+    surface.reloadStageMedia();
+    EXPECT_TRUE(bindings().isEmpty()) << "no chart file: nothing to bind";
 }
 
 } // namespace
