@@ -5,6 +5,8 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "audio/bass/BassPreviewAudioBackend.h"
+#include "audio/bass/PreviewAudioSettings.h"
 #include "audio/bass/QtPreviewSfxRuntime.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "support/AudioFixtures.h"
@@ -12,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,7 +22,10 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +201,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject()));
         audioDevice.emplace(dir.filePath(u"sfx"_s));
+        prepareBackend();
         chart = dir.filePath(u"song/maidata.txt"_s);
         // Ten taps on buttons 2 to 7, one every half second from 1 s on.
         test::writeFileBytes(chart, kTaps.toUtf8());
@@ -215,6 +222,8 @@ protected:
         QCoreApplication::processEvents();
         audioDevice.reset();
     }
+    // Runs once the no-sound device is in place, before the session makes its preview audio.
+    virtual void prepareBackend() { }
 
     RuntimeContext& runtime() { return session->runtimeContext(); }
     PlaybackCoordinator& coordinator() { return *session->playbackCoordinator(); }
@@ -348,6 +357,128 @@ TEST_F(LatencyAudioSession, AnOffsetChangeMovesTheTicksAtOnceWhilePlayingAndTheS
     EXPECT_DOUBLE_EQ(previewNotes().value(0).time, 0.35);
     EXPECT_DOUBLE_EQ(timelineSeconds().value(0), 0.35);
     EXPECT_DOUBLE_EQ(runtime().timeline.bridge->playheadSecond(), runtime().clock.position);
+}
+
+// The levels the real engine is given, kept as it takes them on its worker thread.
+class LevelLog {
+public:
+    void store(const PreviewAudioSettings& levels)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_last = levels;
+        ++m_count;
+    }
+    std::pair<int, PreviewAudioSettings> last() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return { m_count, m_last };
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_count = 0;
+    PreviewAudioSettings m_last;
+};
+
+// The real backend, reporting the levels it applies.
+class LevelReportingBackend final : public preview_audio::BassPreviewAudioBackend {
+public:
+    explicit LevelReportingBackend(std::shared_ptr<LevelLog> log)
+        : m_log(std::move(log))
+    {
+    }
+    void reloadAssets(const PreviewAudioSettings& levels) override
+    {
+        m_log->store(levels);
+        BassPreviewAudioBackend::reloadAssets(levels);
+    }
+    void applyLevels(const PreviewAudioSettings& levels) override
+    {
+        m_log->store(levels);
+        BassPreviewAudioBackend::applyLevels(levels);
+    }
+
+private:
+    std::shared_ptr<LevelLog> m_log;
+};
+
+class LatencyLevelsSession : public LatencyAudioSession {
+protected:
+    void prepareBackend() override
+    {
+        preview_audio::PreviewAudioBackendProvider provider = preview_audio::bassPreviewAudioBackendProvider();
+        provider.createBackend = [log = levels] { return std::make_unique<LevelReportingBackend>(log); };
+        preview_audio::installPreviewAudioBackendProvider(std::move(provider));
+    }
+    // Waits until the engine was last given levels that pass `check`.
+    PreviewAudioSettings waitForLevels(const std::function<bool(const PreviewAudioSettings&)>& check)
+    {
+        PreviewAudioSettings seen;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                seen = levels->last().second;
+                return levels->last().first > 0 && check(seen);
+            },
+            20000))
+            << describe(seen).toStdString();
+        return seen;
+    }
+
+    static QString describe(const PreviewAudioSettings& levels)
+    {
+        QString text;
+        QDebug(&text) << levels;
+        return text;
+    }
+
+    std::shared_ptr<LevelLog> levels = std::make_shared<LevelLog>();
+};
+
+// While the sandbox is active the engine plays every hit sound at volume 0
+// but the answer, at the page's volume over the track; leaving gives the
+// engine the levels stored for the chart again, unchanged.
+TEST_F(LatencyLevelsSession, TheSandboxSilencesEveryHitSoundButTheAnswerAndLeavingRestoresTheStoredLevels)
+{
+    PreviewAudioSettings stored = runtime().audioSettings;
+    stored.global_volume = stored.global_restore_volume = 0.5;
+    stored.track_volume = stored.track_restore_volume = 0.8;
+    stored.tap_volume = stored.tap_restore_volume = 0.6;
+    stored.slide_volume = stored.slide_restore_volume = 0.4;
+    session->setPreviewAudioSettings(stored);
+    const PreviewAudioSettings inForce = runtime().audioSettings;
+    ASSERT_EQ(inForce.tap_volume, 0.6);
+    sandbox->setSfxVolumePercent(70);
+
+    ASSERT_TRUE(services.editorPageRouter->openLatencyPage());
+    const PreviewAudioSettings active
+        = waitForLevels([](const PreviewAudioSettings& l) { return l.answer_volume == 0.7; });
+    EXPECT_DOUBLE_EQ(active.global_volume, 1.0);
+    EXPECT_DOUBLE_EQ(active.track_volume, 0.4) << "the track keeps its stored loudness";
+    const std::pair<const char*, double> silent[] = {
+        { "tap", active.tap_volume },
+        { "ex", active.ex_volume },
+        { "break", active.break_volume },
+        { "break slide", active.break_slide_volume },
+        { "slide", active.slide_volume },
+        { "touch", active.touch_volume },
+        { "firework", active.firework_volume },
+        { "intro", active.intro_volume },
+    };
+    for (const auto& [group, volume] : silent)
+        EXPECT_EQ(volume, 0.0) << group;
+    coordinator().togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 20000));
+    EXPECT_EQ(levels->last().second, active) << "a start in the sandbox keeps its levels";
+    coordinator().togglePlayback();
+
+    ASSERT_TRUE(services.editorPageRouter->ensureDifficultyPageActive(5));
+    ASSERT_FALSE(sandbox->isActive());
+    EXPECT_EQ(runtime().audioSettings, inForce);
+    waitForLevels([&](const PreviewAudioSettings& l) { return l == inForce; });
+    QCoreApplication::processEvents(); // the chart page moves to its field at the next turn
+    coordinator().togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 20000));
+    EXPECT_EQ(levels->last().second, inForce);
 }
 
 } // namespace
