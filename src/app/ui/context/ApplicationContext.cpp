@@ -14,40 +14,43 @@ ApplicationContext::ApplicationContext(ApplicationServices& services, QObject* p
     , m_services(services)
     , m_imageResources(QStringLiteral("comics"), this)
     , m_preferences(this)
-    , m_preferencesModel(&services.preferencesStore, &m_preferences, this)
+    , m_appBackground(&services.uiRequests, {}, {}, this)
     , m_document(&services.shell, &services.workspace, &services.fileService, &services.analysis, &services.uiRequests,
           &services.documentBridge, &services.previewSurface, this)
     , m_analysis(&services.workspace, &services.analysis, this)
-    , m_timeline(&services.shell, &services.timelineSurface, this)
     , m_preview(&services.shell, &services.previewSurface, &services.playbackControl, this)
-    , m_pages(&services.shell, &m_document, &services.editorPageRouter, &services.exportSessionObject, this)
+    , m_timeline(&services.shell, &services.timelineSurface, this)
     , m_commands(&m_document, leaveGateFromBridgeSlot(&services.documentBridge), &services.uiRequests, this)
-    , m_shortcuts(this)
+    , m_pages(&services.shell, &m_document, &services.editorPageRouter, &services.exportSessionObject, this)
     , m_editor(this)
+    , m_shortcuts(this)
     , m_platform(this)
-    , m_shell(&services.editorPageRouter, this)
+    , m_mediaTools(&services.uiRequests, &services.jobProgress, &services.mediaToolsEngine, this)
+    , m_preferencesModel(&services.preferencesStore, &m_preferences, this)
+    , m_audioSettings(&services.previewSurface, previewAuditionRuntimeFactory(), this)
     , m_previewSettings(
           &services.shell, &services.uiRequests, &services.previewAppearance, &services.previewSurface, this)
-    , m_audioSettings(&services.previewSurface, previewAuditionRuntimeFactory(), this)
     , m_latency(&services.latencyEngine, this)
-    , m_mediaTools(&services.uiRequests, &services.jobProgress, &services.mediaToolsEngine, this)
-    , m_appBackground(&services.uiRequests, {}, {}, this)
     , m_pet(this)
     , m_net(services.netService, this)
     , m_netUpload(services.netService, services.uiRequests, this)
+    , m_shell(&services.editorPageRouter, this)
 {
+    installNetDocumentSide();
     applyEditorFontMetrics();
-    connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);
-    applyEditorSettings();
-    m_editor.setWholeBpm(m_document.wholeBpmText());
+    // A font size or line spacing set through the preferences page reaches the
+    // editor's metrics whether or not the store announces its save.
+    connect(&m_preferencesModel, &PreferencesModel::editorChanged, this, &ApplicationContext::applyEditorFontMetrics);
     connect(&m_preferences, &WorkbenchSettings::editorSettingsChanged, this, &ApplicationContext::applyEditorSettings);
-    connect(&m_document, &DocumentModel::metadataChanged, this,
-        [this] { m_editor.setWholeBpm(m_document.wholeBpmText()); });
     connect(&services.shell, &ShellNotifications::editorPreferencesChanged, &m_preferences,
         &WorkbenchSettings::reloadEditorSettings);
+    connect(&services.shell, &ShellNotifications::muriPromptPreferenceChanged, &m_analysis, &AnalysisModel::refresh);
+    connect(&m_document, &DocumentModel::metadataChanged, this,
+        [this] { m_editor.setWholeBpm(m_document.wholeBpmText()); });
     // An open latency page shows the new chart's values, never the previous one's.
     connect(&m_document, &DocumentModel::documentReplaced, &m_latency, &LatencyModel::refreshFromDocument);
-    installNetDocumentSide();
+    applyEditorSettings();
+    m_editor.setWholeBpm(m_document.wholeBpmText());
 }
 
 ApplicationContext::~ApplicationContext() = default;

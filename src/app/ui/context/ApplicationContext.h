@@ -126,27 +126,29 @@ private:
     void installNetDocumentSide();
 
     ApplicationServices& m_services;
+    // The view models in the order they are built; they go in reverse, the
+    // shell lifecycle first and the image resources last.
     ImageResourceModel m_imageResources;
     WorkbenchSettings m_preferences;
-    PreferencesModel m_preferencesModel;
+    AppBackgroundModel m_appBackground;
     DocumentModel m_document;
     AnalysisModel m_analysis;
-    TimelineModel m_timeline;
     PreviewModel m_preview;
-    PageHost m_pages;
+    TimelineModel m_timeline;
     CommandService m_commands;
-    ShortcutModel m_shortcuts;
+    PageHost m_pages;
     EditorController m_editor;
+    ShortcutModel m_shortcuts;
     PlatformChrome m_platform;
-    ShellLifecycle m_shell;
-    PreviewSettingsModel m_previewSettings;
-    AudioSettingsModel m_audioSettings;
-    LatencyModel m_latency;
     MediaToolsModel m_mediaTools;
-    AppBackgroundModel m_appBackground;
+    PreferencesModel m_preferencesModel;
+    AudioSettingsModel m_audioSettings;
+    PreviewSettingsModel m_previewSettings;
+    LatencyModel m_latency;
     PetOverlayController m_pet;
     NetModel m_net;
     NetUploadModel m_netUpload;
+    ShellLifecycle m_shell;
     QPointer<WindowChrome> m_windowChrome;
     QPointer<QObject> m_chartDropBridge;
 };

@@ -15,8 +15,10 @@
 #include "app/ui/pet/PetScene.h"
 #include "app/ui/shell/FlatTitleRow.h"
 #include "app/ui/tabs/EditorTabLayout.h"
+#include "editor/item/ScintillaQuick_item.h"
 #include "timeline/TimelineThemeBridge.h"
 
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vorlane::ui {
@@ -85,6 +87,20 @@ struct PetSceneForeign {
     Q_GADGET
     QML_FOREIGN(vorlane::ui::PetScene)
     QML_NAMED_ELEMENT(PetScene)
+};
+
+// The editor item's bases: known to the module, so that ScintillaEditor is an
+// Item with the editing item's properties, but not creatable by name.
+struct QuickItemForeign {
+    Q_GADGET
+    QML_FOREIGN(QQuickItem)
+    QML_ANONYMOUS
+};
+
+struct ScintillaQuickForeign {
+    Q_GADGET
+    QML_FOREIGN(ScintillaQuick_item)
+    QML_ANONYMOUS
 };
 
 struct ScintillaEditorForeign {

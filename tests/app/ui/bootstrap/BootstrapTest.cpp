@@ -1,7 +1,10 @@
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "RuntimeLogProbe.h"
 #include "app/services/ApplicationServices.h"
+#include "app/runtime/playback/ports/PreferencesStore.h"
 #include "app/services/net/NetService.h"
+#include "app/ui/settings/model/PreferencesModel.h"
+#include "app/ui/editor/EditorCompletionCandidates.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/drop/ChartDropBridge.h"
@@ -10,6 +13,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "../../../net/NetTestSupport.h"
 #include "support/LocalChartService.h"
+#include "support/QStringPrinting.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 #include "WindowItemLookup.h"
@@ -21,6 +25,7 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -30,6 +35,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <private/qqmlmetatype_p.h>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +420,110 @@ TEST_F(BootstrapTest, ContextPublishesChromeAndDropBridgeAsSet)
     emit services.shell.editorPreferencesChanged();
     EXPECT_EQ(editor.count(), 1);
     EXPECT_FALSE(context.workbenchSettings().editorAutoWrap());
+}
+
+// A store that keeps the editor's font metrics and announces nothing itself.
+class QuietPreferencesStore final : public PreferencesStore {
+public:
+    int size = 12;
+    double spacing = 1.0;
+    editor_assist::EditorCompletionCandidates candidates;
+
+    int editorTextFontSize() const override { return size; }
+    double editorLineSpacingFactor() const override { return spacing; }
+    bool editorHalfWidthInput() const override { return true; }
+    bool editorAutoCompletion() const override { return true; }
+    bool editorImeInputDisabled() const override { return false; }
+    const editor_assist::EditorCompletionCandidates& editorCompletionCandidates() const override { return candidates; }
+    void setEditorTextFontSize(int value, bool) override { size = value; }
+    void setEditorLineSpacingFactor(double value, bool) override { spacing = value; }
+    void setEditorHalfWidthInput(bool, bool) override { }
+    void setEditorAutoCompletion(bool, bool) override { }
+    void setEditorImeInputDisabled(bool, bool) override { }
+    void setEditorCompletionCandidates(const editor_assist::EditorCompletionCandidates&, bool) override { }
+    int canvasFrameRateMode() const override { return 3; }
+    int stageMediaFrameRateMode() const override { return 0; }
+    int timelineFrameRateMode() const override { return 3; }
+    double displayRefreshRate() const override { return 60.0; }
+    void setCanvasFrameRateMode(int, bool) override { }
+    void setStageMediaFrameRateMode(int, bool) override { }
+    void setTimelineFrameRateMode(int, bool) override { }
+    bool videoDecodePrefersSoftware() const override { return false; }
+    void setVideoDecodePrefersSoftware(bool, bool) override { }
+    bool swapSidePanels() const override { return false; }
+    void setSwapSidePanels(bool, bool) override { }
+};
+
+// The font size and line spacing set on the preferences page reach the
+// editor's metrics from the store itself.
+TEST_F(BootstrapTest, ContextTakesTheEditorFontMetricsFromTheStore)
+{
+    ApplicationServices services;
+    QuietPreferencesStore store;
+    services.preferencesStore = &store;
+    ApplicationContext context(services);
+    const WorkbenchSettings& settings = context.workbenchSettings();
+    EXPECT_EQ(settings.codeFont().pointSize(), 12) << "at construction";
+
+    QSignalSpy changed(&settings, &WorkbenchSettings::editorSettingsChanged);
+    auto* preferences = qobject_cast<PreferencesModel*>(context.preferencesModel());
+    ASSERT_NE(preferences, nullptr);
+    preferences->setEditorFontSize(20);
+    EXPECT_EQ(settings.codeFont().pointSize(), 20);
+    const int single = settings.editorBlockSpacing();
+    preferences->setEditorLineSpacing(2.0);
+    EXPECT_GT(settings.editorBlockSpacing(), single);
+    EXPECT_EQ(changed.count(), 2);
+    services.preferencesStore = nullptr;
+}
+
+// The view models go in the reverse of the order they are built in, the shell
+// lifecycle first and the image resources last.
+TEST_F(BootstrapTest, ContextDestroysItsViewModelsInReverseOrder)
+{
+    ApplicationServices services;
+    auto context = std::make_unique<ApplicationContext>(services);
+    const char* const built[] = { "imageResources", "preferences", "appBackground", "document", "analysis", "preview",
+        "timeline", "commands", "pages", "editor", "shortcuts", "platform", "mediaTools", "preferencesModel",
+        "audioSettings", "previewSettings", "latency", "pet", "net", "netUpload", "shell" };
+    QStringList destroyed;
+    for (const char* name : built) {
+        QObject* model = context->property(name).value<QObject*>();
+        ASSERT_NE(model, nullptr) << name;
+        QObject::connect(model, &QObject::destroyed, [&destroyed, name] { destroyed.prepend(QLatin1String(name)); });
+    }
+    context.reset();
+    QStringList expected;
+    for (const char* name : built)
+        expected.append(QLatin1String(name));
+    EXPECT_EQ(destroyed, expected);
+}
+
+// The editor item's bases are types of the module, so its editor type is an
+// Item with the editing item's properties, but QML cannot create them by name.
+TEST_F(BootstrapTest, TheModuleKnowsTheEditorItemsBasesWithoutNamingThem)
+{
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Vorlane.UI\nQtObject {}\n", QUrl(u"module.qml"_s));
+    const std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    const QString module = u"Vorlane.UI"_s;
+    const QQmlType editor = QQmlMetaType::qmlType(u"Vorlane.UI/ScintillaEditor"_s, QTypeRevision::fromVersion(1, 0));
+    ASSERT_TRUE(editor.isValid());
+    const QMetaObject* editingItem = editor.metaObject()->superClass();
+    ASSERT_STREQ(editingItem->className(), "ScintillaQuick_item");
+    for (const QMetaObject* base : { &QQuickItem::staticMetaObject, editingItem }) {
+        SCOPED_TRACE(base->className());
+        const QQmlType type = QQmlMetaType::qmlType(base, QHashedStringRef(module), QTypeRevision::fromVersion(1, 0));
+        ASSERT_TRUE(type.isValid());
+        EXPECT_TRUE(type.elementName().isEmpty()) << type.elementName().toStdString();
+        EXPECT_FALSE(type.isCreatable());
+    }
+    QQmlComponent byName(&engine);
+    byName.setData("import Vorlane.UI\nScintillaQuick_item {}\n", QUrl(u"byname.qml"_s));
+    EXPECT_TRUE(byName.isError());
 }
 
 // The editor controller follows the stored input handling (the preferences
