@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vorlane;
 using namespace vorlane::test;
 using namespace Qt::StringLiterals;
@@ -594,6 +596,51 @@ TEST(NetModel, DownloadsEndWithTheirSummary)
     EXPECT_TRUE(finished[1][1].toBool());
     EXPECT_TRUE(s.value(u"2"_s, ui::NetModel::ItemStateRole).toString().startsWith(u"Failed: "_s));
     EXPECT_FALSE(s.value(u"2"_s, ui::NetModel::DownloadedRole).toBool());
+}
+
+// No job of the four lets the order change under it, nor keeps the refused key
+// for a later sort: the download makes a status order tell from a title order.
+TEST(NetModel, ASortChangeWhileAJobRunsIsIgnored)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"Bravo"_s, { u"13"_s });
+    s.addChart(u"2"_s, u"Alpha"_s, { u"14"_s });
+    s.addChart(u"3"_s, u"Charlie"_s, { u"12"_s });
+    s.search({ { u"sort"_s, u"title_asc"_s } });
+    const QStringList byTitle { u"2"_s, u"1"_s, u"3"_s };
+    ASSERT_EQ(s.column(ui::NetModel::ChartIdRole), byTitle);
+
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } jobs[] = {
+        { "a download",
+            [&] {
+                s.model->setSelected(u"1"_s, true);
+                s.model->downloadSelected(false, false);
+            } },
+        { "a search", [&] { s.model->query({ { u"search"_s, u"designer"_s } }); } },
+        { "a connection check", [&] { s.model->probe(); } },
+        { "a preview", [&] { s.model->preview(u"3"_s, false); } },
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.name);
+        job.start();
+        ASSERT_TRUE(s.model->working());
+        QSignalSpy resets(s.model.get(), &QAbstractItemModel::modelReset);
+        for (const QString& key : { u"status_desc"_s, u"level_desc"_s, u"title_desc"_s })
+            s.model->setSort(key);
+        EXPECT_EQ(resets.count(), 0);
+        EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), byTitle);
+        ASSERT_TRUE(waitUntil([&] { return !s.model->working(); }));
+        EXPECT_EQ(s.model->errorText(), QString());
+        EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), byTitle);
+    }
+    // With no job left the key is taken: the downloaded and the previewed chart
+    // rank as succeeded, above the pending one.
+    ASSERT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
+    s.model->setSort(u"status_desc"_s);
+    EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), (QStringList { u"1"_s, u"3"_s, u"2"_s }));
 }
 
 // A file declared larger than a download may keep fails its row at once, with
