@@ -5,12 +5,14 @@
 
 #include "BatchWorkerHarness.h"
 #include "NetTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/LocalChartService.h"
 #include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -184,6 +186,27 @@ TEST_F(NetResourceDownloadTest, AFileThatCannotBeOpenedIsReportedWithoutWaiting)
     const NetResourceDownloadResult result = fetch(u"track"_s, path);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.errorMessage, u"Could not open %1 for writing."_s.arg(path));
+}
+
+// The whole body arrived but the disk refuses it when the file is put in place:
+// the commit failure names the file and the reason, and the old file stays.
+TEST_F(NetResourceDownloadTest, ACommitTheDiskRefusesKeepsTheOldFile)
+{
+    const QString path = dir.filePath(u"full/track.mp3"_s);
+    writeFileBytes(path, "kept");
+    NetResourceDownloadResult result;
+    {
+        const ScopedFullDisk full;
+        result = fetch(u"track"_s, path);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.blocked);
+    EXPECT_EQ(result.httpStatus, 200);
+    const QString prefix = u"Could not commit %1: "_s.arg(path);
+    EXPECT_TRUE(result.errorMessage.startsWith(prefix)) << result.errorMessage.toStdString();
+    EXPECT_GT(result.errorMessage.size(), prefix.size()) << "the reason is given";
+    EXPECT_EQ(readFileBytes(path), QByteArray("kept"));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(NetResourceDownloadTest, OversizedRepliesAreDiscarded)
