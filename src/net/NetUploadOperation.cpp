@@ -207,7 +207,7 @@ void NetUploadOperation::onProgress(qint64 sent, qint64 total)
 
 void NetUploadOperation::onReply(NetHttpResponse response)
 {
-    if (!m_onResult)
+    if (!m_onResult || m_requestAbandoned)
         return;
     m_cancelRequest = {};
     m_provider->setNextUploadAtMs(m_provider->nowMs() + kSpacingMs);
@@ -320,8 +320,12 @@ void NetUploadOperation::finish(const QJsonObject& error, bool resumable)
 void NetUploadOperation::cancel()
 {
     m_cancelFlag->store(true);
-    if (auto cancelRequest = std::exchange(m_cancelRequest, {}))
+    if (auto cancelRequest = std::exchange(m_cancelRequest, {})) {
+        // A batch cancelled with a request in flight ends as cancelled, not
+        // as an upload whose outcome is unknown.
+        m_requestAbandoned = true;
         cancelRequest();
+    }
     if (m_onResult && !m_freezeWatcher.isRunning())
         finish(makeUploadError(u"job.cancelled"_s), false);
 }

@@ -66,6 +66,9 @@ private:
     int m_rateLimitRetries = 0;
     int m_failedCount = 0;
     bool m_registered = false;
+    // Set by cancel before it aborts the request in flight: the transport may
+    // answer that request from within the abort, and that answer is not read.
+    bool m_requestAbandoned = false;
 };
 
 } // namespace vorlane::net

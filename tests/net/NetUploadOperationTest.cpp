@@ -283,6 +283,56 @@ TEST(NetUploadOperation, RefusalsAndChangedFiles)
     EXPECT_TRUE(spinUntil([&] { return cache.entryList({ u"net-upload-*"_s }, QDir::Dirs).isEmpty(); }, 10000));
 }
 
+// A logout of the account stops its batch at once, with the request in flight
+// or between two items, and the account can no longer upload.
+TEST(NetUploadOperation, ALogoutCancelsTheAccountsUpload)
+{
+    const struct {
+        const char* name;
+        bool inFlight; // else the first item is done and the second waits its turn
+    } moments[] = { { "a request in flight", true }, { "between two items", false } };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        Fixture f({ u"A"_s, u"B"_s });
+        ASSERT_EQ(f.itemIds.size(), 2);
+        if (moment.inFlight) {
+            LocalHttpServer::Response stall;
+            stall.stall = true;
+            f.service.scriptPath("/maichart/upload", stall);
+        }
+        TaskRun run(*f.provider, f.uploadRequest(f.itemIds));
+        const bool reached = moment.inFlight
+            ? spinUntil([&] { return f.uploadPosts().size() == 1; })
+            : spinUntil([&] {
+                  for (const NetTaskEvent& e : run.state->events) {
+                      if (e.itemIndex == 0 && e.state == "succeeded"_L1)
+                          return true;
+                  }
+                  return false;
+              });
+        ASSERT_TRUE(reached);
+        ASSERT_FALSE(run.state->result);
+
+        const QJsonObject account { { u"accountRef"_s, f.accountRef } };
+        const NetCallResult out = f.provider->call(principal, u"net.accounts.logout"_s, account);
+        EXPECT_EQ(out.result.toObject(), (QJsonObject { { u"released"_s, true } }));
+        ASSERT_TRUE(run.wait(2000));
+        EXPECT_EQ(run.code(), u"job.cancelled"_s);
+        EXPECT_FALSE(run.state->result->paused);
+        EXPECT_EQ(counts(run).value("succeeded"_L1).toInt(), moment.inFlight ? 0 : 1);
+        EXPECT_EQ(counts(run).value("unknown"_L1).toInt(), 0);
+        EXPECT_FALSE(f.provider->uploadActive());
+        EXPECT_TRUE(f.provider->call(principal, u"net.accounts.list"_s, {}).result.toArray().isEmpty());
+        EXPECT_EQ(f.provider->call(principal, u"net.accounts.logout"_s, account).error.value("code"_L1).toString(),
+            u"permission.denied"_s);
+        spin(100);
+        EXPECT_EQ(run.state->results, 1);
+        EXPECT_EQ(f.uploadPosts().size(), 1) << "no later item is sent";
+        f.service.clearScripts();
+        EXPECT_EQ(f.upload(f.itemIds).code(), u"permission.denied"_s);
+    }
+}
+
 // After a sign-in, a scan, an upload and a logout, no file of the test's own HOME and XDG folders (logs
 // included, debug output on) holds the password, its digest, the session cookie or the account reference.
 TEST(NetUploadOperation, NoSecretReachesAFile)
