@@ -1,12 +1,14 @@
 #include "app/ui/shortcuts/ShortcutRegistry.h"
 
 #include "app/services/json/JsonObjectFile.h"
+#include "app/ui/settings/PreferencesDocument.h"
 #include "app/ui/shortcuts/ShortcutText.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 #include "common/Logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
@@ -123,18 +125,40 @@ bool removeShortcutKey(QJsonObject& section, const QString& id)
 
 ShortcutRegistry& ShortcutRegistry::instance()
 {
-    // Lives until the process ends, like the files it mirrors.
-    static ShortcutRegistry* registry = new ShortcutRegistry(QCoreApplication::applicationDirPath());
+    // Beside the preferences: an installed program cannot write into its own
+    // folder, and every user and profile has a copy of their own.
+    static ShortcutRegistry* registry = [] {
+        const QString applicationDirectory = QCoreApplication::applicationDirPath();
+        const QString userFile = app_preferences::appConfigFilePath(kFileName);
+        // Lives until the process ends, like the files it mirrors.
+        return userFile.isEmpty() ? new ShortcutRegistry(applicationDirectory)
+                                  : new ShortcutRegistry(QFileInfo(userFile).path(), applicationDirectory);
+    }();
     return *registry;
 }
 
-ShortcutRegistry::ShortcutRegistry(const QString& applicationDirectory, QObject* parent)
+ShortcutRegistry::ShortcutRegistry(const QString& userDirectory, const QString& legacyDirectory, QObject* parent)
     : QObject(parent)
-    , m_applicationFilePath(QDir(applicationDirectory).filePath(kFileName))
+    , m_userFilePath(QDir(userDirectory).filePath(kFileName))
     , m_currentDirectoryFilePath(QDir::current().filePath(kFileName))
 {
+    if (!legacyDirectory.isEmpty()) {
+        const QString legacy = QDir(legacyDirectory).filePath(kFileName);
+        if (QDir::cleanPath(legacy) != QDir::cleanPath(m_userFilePath))
+            m_legacyFilePath = legacy;
+    }
     load();
     m_loaded = true;
+}
+
+JsonObjectFileRead ShortcutRegistry::readLegacyFile() const
+{
+    if (m_legacyFilePath.isEmpty())
+        return {};
+    JsonObjectFileRead legacy = readJsonObjectFile(m_legacyFilePath);
+    if (legacy.status != JsonObjectFileStatus::Ok)
+        return {};
+    return legacy;
 }
 
 void ShortcutRegistry::load()
@@ -150,18 +174,31 @@ void ShortcutRegistry::load()
     if (m_loaded)
         m_currentDirectoryFilePath = QDir::current().filePath(kFileName);
 
-    const JsonObjectFileRead user = readJsonObjectFile(m_applicationFilePath);
+    JsonObjectFileRead user = readJsonObjectFile(m_userFilePath);
+    if (user.status == JsonObjectFileStatus::Missing) {
+        user = readLegacyFile();
+        if (user.status == JsonObjectFileStatus::Ok) {
+            // Taken over once: from now on the user copy is the one read and written.
+            const bool copied = writeJsonObjectFile(m_userFilePath, user.object);
+            logging::writeLogLine(logging::LogChannel::Runtime, u"shortcuts"_s,
+                u"imported-from=%1 path=%2 ok=%3"_s.arg(m_legacyFilePath, m_userFilePath, copied ? u"1"_s : u"0"_s),
+                logging::LogFlag::Force, copied ? logging::LogLevel::Info : logging::LogLevel::Warn);
+        }
+    }
     if (user.status == JsonObjectFileStatus::Ok) {
         applyDocument(user.object);
     } else {
         // A corrupt user copy is replaced by an empty object (the writer keeps a backup).
         if (user.status == JsonObjectFileStatus::Invalid)
-            writeJsonObjectFile(m_applicationFilePath, QJsonObject());
+            writeJsonObjectFile(m_userFilePath, QJsonObject());
         applyDocument(QJsonObject());
     }
 
-    if (!m_currentDirectoryFilePath.isEmpty()
-        && QDir::cleanPath(m_currentDirectoryFilePath) != QDir::cleanPath(m_applicationFilePath)) {
+    // The application folder's copy is the old place of the user copy, not a
+    // working-directory copy, even when the program runs from its own folder.
+    const QString currentDirectoryFile = QDir::cleanPath(m_currentDirectoryFilePath);
+    if (!m_currentDirectoryFilePath.isEmpty() && currentDirectoryFile != QDir::cleanPath(m_userFilePath)
+        && (m_legacyFilePath.isEmpty() || currentDirectoryFile != QDir::cleanPath(m_legacyFilePath))) {
         const JsonObjectFileRead local = readJsonObjectFile(m_currentDirectoryFilePath);
         applyDocument(local.status == JsonObjectFileStatus::Ok ? local.object : QJsonObject());
     }
@@ -282,7 +319,10 @@ bool ShortcutRegistry::saveOverrides()
 {
     if (m_pending.isEmpty())
         return true;
-    const JsonObjectFileRead read = readJsonObjectFile(m_applicationFilePath);
+    JsonObjectFileRead read = readJsonObjectFile(m_userFilePath);
+    // A copy that could not be taken over yet still gives what the edits go into.
+    if (read.status == JsonObjectFileStatus::Missing)
+        read = readLegacyFile();
     if (read.status == JsonObjectFileStatus::ReadFailed)
         return finishSave(false, u"read_failed"_s);
     QJsonObject document = read.status == JsonObjectFileStatus::Ok ? read.object : QJsonObject();
@@ -332,7 +372,7 @@ bool ShortcutRegistry::saveOverrides()
         document.insert(u"actions"_s, actions);
     if (contextualChanged)
         document.insert(u"contextual"_s, contextual);
-    if (!writeJsonObjectFile(m_applicationFilePath, document))
+    if (!writeJsonObjectFile(m_userFilePath, document))
         return finishSave(false, u"write_failed"_s);
     m_pending.clear();
     return finishSave(true, QString());
@@ -343,7 +383,7 @@ bool ShortcutRegistry::finishSave(bool ok, const QString& reason)
     if (!ok) {
         logging::writeLogLine(logging::LogChannel::Runtime, u"shortcuts"_s,
             u"save_failed reason=%1 pending=%2 path=%3"_s.arg(
-                reason, QString::number(m_pending.size()), m_applicationFilePath),
+                reason, QString::number(m_pending.size()), m_userFilePath),
             logging::LogFlag::Force, logging::LogLevel::Warn);
     }
     m_lastSaveFailed = !ok;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/services/json/JsonObjectFile.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -27,8 +29,10 @@ struct ShortcutOverride {
 };
 
 // The process-wide table of keyboard and wheel shortcuts, read from
-// "shortcuts.json" built in, in the application folder and in the working
-// directory, in that order. Edits are written into the application-folder copy.
+// "shortcuts.json" built in, in the user's folder and in the working directory,
+// in that order. Edits are written into the user copy. While there is no user
+// copy, one that an older version kept in the application folder is read and
+// taken over as the user copy; the application folder is not read again then.
 // GUI thread only.
 class ShortcutRegistry : public QObject {
     Q_OBJECT
@@ -40,8 +44,10 @@ public:
     // The registry of the process, created and loaded on first use.
     static ShortcutRegistry& instance();
 
-    // A registry whose user copy lives in `applicationDirectory`; loads at once.
-    explicit ShortcutRegistry(const QString& applicationDirectory, QObject* parent = nullptr);
+    // A registry whose user copy lives in `userDirectory`, taken over from
+    // `legacyDirectory` (none when empty) while missing; loads at once.
+    explicit ShortcutRegistry(
+        const QString& userDirectory, const QString& legacyDirectory = QString(), QObject* parent = nullptr);
 
     // Rebuilds everything from the files; unsaved edits are applied again on top.
     void load();
@@ -59,8 +65,8 @@ public:
     bool resetShortcut(const QString& id);
     bool resetAllShortcuts();
 
-    // Writes the pending edits into the application-folder file; true when
-    // nothing was pending or the file now holds them.
+    // Writes the pending edits into the user file; true when nothing was
+    // pending or the file now holds them.
     bool saveOverrides();
 
     // True when the last save did not reach the file; the edits then stay in
@@ -68,7 +74,8 @@ public:
     bool lastSaveFailed() const { return m_lastSaveFailed; }
     bool hasPendingOverrides() const { return !m_pending.isEmpty(); }
 
-    QString applicationFilePath() const { return m_applicationFilePath; }
+    QString userFilePath() const { return m_userFilePath; }
+    QString legacyFilePath() const { return m_legacyFilePath; }
     QString currentDirectoryFilePath() const { return m_currentDirectoryFilePath; }
 
 signals:
@@ -86,8 +93,12 @@ private:
     void applyOverride(const QString& id, const ShortcutOverride& change);
     void recordEdit(const QString& id, const ShortcutOverride& change);
     bool finishSave(bool ok, const QString& reason);
+    // The application-folder copy, for a registry without a user copy; a copy
+    // that is missing or cannot be read as one reads as Missing.
+    JsonObjectFileRead readLegacyFile() const;
 
-    QString m_applicationFilePath;
+    QString m_userFilePath;
+    QString m_legacyFilePath; // empty: nothing to take over
     QString m_currentDirectoryFilePath;
     bool m_loaded = false;
     bool m_lastSaveFailed = false;

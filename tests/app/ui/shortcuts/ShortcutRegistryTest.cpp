@@ -1,7 +1,12 @@
 #include "app/ui/shortcuts/ShortcutRegistry.h"
 
+#include "app/ui/settings/PreferencesDocument.h"
+#include "support/FullDisk.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -17,22 +22,25 @@ using vorlane::ShortcutRegistry;
 
 namespace {
 
-// A private application folder and working directory for each test.
+// A private user folder, application folder and working directory for each test.
 class ShortcutRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"app"_s));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"user"_s));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(u"program"_s));
         ASSERT_TRUE(QDir(m_root.path()).mkpath(u"work"_s));
         m_previousDirectory = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workDir()));
     }
     void TearDown() override { QDir::setCurrent(m_previousDirectory); }
 
-    QString appDir() const { return m_root.filePath(u"app"_s); }
+    QString userDir() const { return m_root.filePath(u"user"_s); }
     QString workDir() const { return m_root.filePath(u"work"_s); }
-    QString appFile() const { return QDir(appDir()).filePath(u"shortcuts.json"_s); }
+    QString programDir() const { return m_root.filePath(u"program"_s); }
+    QString programFile() const { return QDir(programDir()).filePath(u"shortcuts.json"_s); }
+    QString userFile() const { return QDir(userDir()).filePath(u"shortcuts.json"_s); }
     QString workFile() const { return QDir(workDir()).filePath(u"shortcuts.json"_s); }
 
     static void writeJson(const QString& path, const QJsonObject& object)
@@ -58,7 +66,12 @@ protected:
     {
         return QJsonObject { { u"actions"_s, QJsonObject { { id, entry } } } };
     }
-    std::unique_ptr<ShortcutRegistry> makeRegistry() const { return std::make_unique<ShortcutRegistry>(appDir()); }
+    std::unique_ptr<ShortcutRegistry> makeRegistry() const { return std::make_unique<ShortcutRegistry>(userDir()); }
+    // A registry that takes over an older copy kept in the program's folder.
+    std::unique_ptr<ShortcutRegistry> makeMigratingRegistry() const
+    {
+        return std::make_unique<ShortcutRegistry>(userDir(), programDir());
+    }
 
     QTemporaryDir m_root;
     QString m_previousDirectory;
@@ -90,12 +103,12 @@ TEST_F(ShortcutRegistryTest, BuiltInTableGivesEveryDefault)
     for (const auto& action : editable)
         EXPECT_NE(action.id, u"file.quit"_s);
     EXPECT_FALSE(registry->setShortcutText(u"file.quit"_s, u"Ctrl+Q"_s));
-    EXPECT_FALSE(QFile::exists(appFile()));
+    EXPECT_FALSE(QFile::exists(userFile()));
 }
 
-TEST_F(ShortcutRegistryTest, UserFilesApplyInOrderBuiltInApplicationWorkingDirectory)
+TEST_F(ShortcutRegistryTest, UserFilesApplyInOrderBuiltInUserFolderWorkingDirectory)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"actions"_s,
             QJsonObject {
                 { u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+1"_s } } },
@@ -140,7 +153,7 @@ TEST_F(ShortcutRegistryTest, EntryRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeJson(appFile(), actionsWith(u"transform.toggle_break"_s, c.entry));
+        writeJson(userFile(), actionsWith(u"transform.toggle_break"_s, c.entry));
         const auto registry = makeRegistry();
         EXPECT_EQ(registry->gestureText(u"transform.toggle_break"_s, u"fb"_s), c.expected);
         EXPECT_EQ(registry->keySequence(u"transform.toggle_break"_s, QKeySequence(u"F1"_s)),
@@ -150,14 +163,14 @@ TEST_F(ShortcutRegistryTest, EntryRules)
 
 TEST_F(ShortcutRegistryTest, EditableListRules)
 {
-    writeJson(appFile(), QJsonObject { { u"editable"_s, 7 } });
+    writeJson(userFile(), QJsonObject { { u"editable"_s, 7 } });
     auto registry = makeRegistry();
     EXPECT_TRUE(registry->editableActions().isEmpty());
     EXPECT_FALSE(registry->setShortcutText(u"transform.mirror_lr"_s, u"Ctrl+1"_s));
     EXPECT_FALSE(registry->clearShortcut(u"transform.mirror_lr"_s));
     EXPECT_FALSE(registry->resetShortcut(u"transform.mirror_lr"_s));
 
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"editable"_s,
             QJsonArray { u" editor.font_increase "_s, 3, u""_s, u"transform.mirror_lr"_s, u"ui.zoom_in"_s } } });
     registry = makeRegistry();
@@ -166,7 +179,7 @@ TEST_F(ShortcutRegistryTest, EditableListRules)
         ids << action.id;
     EXPECT_EQ(ids, (QStringList { u"ui.zoom_in"_s, u"transform.mirror_lr"_s, u"ui.zoom_reset"_s }));
 
-    writeJson(appFile(), QJsonObject { { u"editable"_s, u"transform.toggle_ex"_s } });
+    writeJson(userFile(), QJsonObject { { u"editable"_s, u"transform.toggle_ex"_s } });
     registry = makeRegistry();
     ASSERT_EQ(registry->editableActions().size(), 1);
     EXPECT_EQ(registry->editableActions().first().id, u"transform.toggle_ex"_s);
@@ -174,7 +187,7 @@ TEST_F(ShortcutRegistryTest, EditableListRules)
 
 TEST_F(ShortcutRegistryTest, LegacyZoomEntriesBindTheCurrentIds)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"actions"_s,
             QJsonObject {
                 { u"editor.font_decrease"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F1"_s } } },
@@ -189,7 +202,7 @@ TEST_F(ShortcutRegistryTest, LegacyZoomEntriesBindTheCurrentIds)
 
 TEST_F(ShortcutRegistryTest, ContextualEntriesNeedABindingAndRecordsNeedEditableIds)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"contextual"_s,
             QJsonObject {
                 { u"custom.tool"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F9"_s }, { u"label_en"_s, u"Tool"_s } } },
@@ -207,7 +220,7 @@ TEST_F(ShortcutRegistryTest, ContextualEntriesNeedABindingAndRecordsNeedEditable
 
 TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"notes"_s, QJsonArray { u"keep me"_s } },
             { u"actions"_s, QJsonObject { { u"transform.toggle_ex"_s, QJsonObject { { u"owner"_s, u"me"_s } } } } } });
     auto registry = makeRegistry();
@@ -220,7 +233,7 @@ TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
     EXPECT_FALSE(registry->lastSaveFailed());
     EXPECT_FALSE(registry->hasPendingOverrides());
 
-    const QJsonObject file = readJson(appFile());
+    const QJsonObject file = readJson(userFile());
     EXPECT_EQ(file.value(u"schema"_s).toInt(), 1);
     EXPECT_EQ(file.value(u"notes"_s).toArray().first().toString(), u"keep me"_s);
     const QJsonObject actions = file.value(u"actions"_s).toObject();
@@ -234,7 +247,7 @@ TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
 
     // Resetting removes the explicit binding when the default then applies anyway.
     EXPECT_TRUE(registry->resetShortcut(u"transform.toggle_ex"_s));
-    EXPECT_FALSE(readJson(appFile())
+    EXPECT_FALSE(readJson(userFile())
                      .value(u"actions"_s)
                      .toObject()
                      .value(u"transform.toggle_ex"_s)
@@ -245,14 +258,14 @@ TEST_F(ShortcutRegistryTest, RebindingIsSavedAndReadBack)
 
 TEST_F(ShortcutRegistryTest, ResetAgainstAUserDefaultWritesTheBuiltInDefault)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         actionsWith(
             u"transform.mirror_lr"_s, QJsonObject { { u"default"_s, u"Ctrl+9"_s }, { u"shortcut"_s, u"Ctrl+8"_s } }));
     auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+8"_s);
     EXPECT_TRUE(registry->resetShortcut(u"transform.mirror_lr"_s));
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
-    EXPECT_EQ(readJson(appFile())
+    EXPECT_EQ(readJson(userFile())
                   .value(u"actions"_s)
                   .toObject()
                   .value(u"transform.mirror_lr"_s)
@@ -265,7 +278,7 @@ TEST_F(ShortcutRegistryTest, ResetAgainstAUserDefaultWritesTheBuiltInDefault)
 
 TEST_F(ShortcutRegistryTest, SavesIntoTheSectionThatHoldsTheEntry)
 {
-    writeJson(appFile(),
+    writeJson(userFile(),
         QJsonObject { { u"contextual"_s,
             QJsonObject {
                 { u"transform.rotate_180"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+F5"_s } } },
@@ -275,7 +288,7 @@ TEST_F(ShortcutRegistryTest, SavesIntoTheSectionThatHoldsTheEntry)
     EXPECT_EQ(registry->gestureText(u"ui.zoom_in"_s, {}), u"Ctrl+F6"_s);
     EXPECT_TRUE(registry->setShortcutText(u"transform.rotate_180"_s, u"Ctrl+F7"_s));
     EXPECT_TRUE(registry->setShortcutText(u"ui.zoom_in"_s, u"Ctrl+F8"_s));
-    const QJsonObject file = readJson(appFile());
+    const QJsonObject file = readJson(userFile());
     const QJsonObject contextual = file.value(u"contextual"_s).toObject();
     EXPECT_EQ(contextual.value(u"transform.rotate_180"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+F7"_s);
     EXPECT_EQ(contextual.value(u"ui.zoom_in"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+F8"_s);
@@ -302,9 +315,9 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(appFile());
-        QDir(appFile()).removeRecursively();
-        c.prepare(appFile());
+        QFile::remove(userFile());
+        QDir(userFile()).removeRecursively();
+        c.prepare(userFile());
         auto registry = makeRegistry();
         QSignalSpy saved(registry.get(), &ShortcutRegistry::saveFinished);
         EXPECT_TRUE(registry->setShortcutText(u"transform.toggle_ex"_s, u"Ctrl+F11"_s));
@@ -316,16 +329,16 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
         // The edit survives reloads until a save succeeds.
         registry->load();
         EXPECT_EQ(registry->gestureText(u"transform.toggle_ex"_s, {}), u"Ctrl+F11"_s);
-        if (QFileInfo(appFile()).isFile()) {
-            EXPECT_EQ(readJson(appFile()), (QJsonObject { { u"schema"_s, 2 } }));
+        if (QFileInfo(userFile()).isFile()) {
+            EXPECT_EQ(readJson(userFile()), (QJsonObject { { u"schema"_s, 2 } }));
         }
 
         // Once the file can be written again the pending edit reaches it.
-        QFile::remove(appFile());
-        QDir(appFile()).removeRecursively();
+        QFile::remove(userFile());
+        QDir(userFile()).removeRecursively();
         EXPECT_TRUE(registry->saveOverrides());
         EXPECT_FALSE(registry->lastSaveFailed());
-        EXPECT_EQ(readJson(appFile())
+        EXPECT_EQ(readJson(userFile())
                       .value(u"actions"_s)
                       .toObject()
                       .value(u"transform.toggle_ex"_s)
@@ -336,14 +349,87 @@ TEST_F(ShortcutRegistryTest, FailedSavesKeepEditsInForceAndAreReported)
     }
 }
 
-TEST_F(ShortcutRegistryTest, InvalidApplicationFileIsRebuiltEmpty)
+TEST_F(ShortcutRegistryTest, InvalidUserFileIsRebuiltEmpty)
 {
-    writeRaw(appFile(), "{ not json");
+    writeRaw(userFile(), "{ not json");
     const auto registry = makeRegistry();
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
-    EXPECT_EQ(readJson(appFile()), QJsonObject());
-    const QStringList backups = QDir(appDir()).entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files);
+    EXPECT_EQ(readJson(userFile()), QJsonObject());
+    const QStringList backups = QDir(userDir()).entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files);
     EXPECT_EQ(backups.size(), 1);
+}
+
+// The copy an older version kept beside the program is taken over as the user
+// copy once; from then on edits go to the user copy and the old file, which an
+// installed program cannot write, is neither written nor read again, also not
+// as the working directory's copy when the program runs from its own folder.
+TEST_F(ShortcutRegistryTest, AnOlderCopyBesideTheProgramIsTakenOverOnce)
+{
+    const QJsonObject old { { u"notes"_s, QJsonArray { u"mine"_s } },
+        { u"actions"_s,
+            QJsonObject { { u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+1"_s } } } } } };
+    writeJson(programFile(), old);
+    auto registry = makeMigratingRegistry();
+    EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+1"_s);
+    EXPECT_EQ(readJson(userFile()), old);
+
+    ASSERT_TRUE(registry->setShortcutText(u"transform.mirror_ud"_s, u"Ctrl+2"_s));
+    EXPECT_FALSE(registry->lastSaveFailed());
+    const QJsonObject actions = readJson(userFile()).value(u"actions"_s).toObject();
+    EXPECT_EQ(actions.value(u"transform.mirror_lr"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+1"_s);
+    EXPECT_EQ(actions.value(u"transform.mirror_ud"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+2"_s);
+    EXPECT_EQ(readJson(programFile()), old) << "the old copy is left as it was";
+
+    writeJson(programFile(), actionsWith(u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+9"_s } }));
+    for (const QString& workingDirectory : { workDir(), programDir() }) {
+        SCOPED_TRACE(workingDirectory.toStdString());
+        ASSERT_TRUE(QDir::setCurrent(workingDirectory));
+        registry = makeMigratingRegistry();
+        EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+1"_s);
+        EXPECT_EQ(registry->gestureText(u"transform.mirror_ud"_s, {}), u"Ctrl+2"_s);
+    }
+}
+
+// An old copy that is missing or damaged gives nothing and is left alone; one
+// that cannot be copied yet still gives its bindings, and the next save keeps
+// them beside the edit.
+TEST_F(ShortcutRegistryTest, AnOldCopyThatCannotBeTakenOverIsLeftAsItWas)
+{
+    writeRaw(programFile(), "{ not json");
+    auto registry = makeMigratingRegistry();
+    EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
+    EXPECT_FALSE(QFile::exists(userFile()));
+    QFile damaged(programFile());
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("{ not json"));
+    damaged.close();
+    EXPECT_TRUE(QDir(programDir()).entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files).isEmpty());
+    QFile::remove(programFile());
+    registry = makeMigratingRegistry();
+    EXPECT_FALSE(QFile::exists(userFile()));
+
+    writeJson(programFile(), actionsWith(u"transform.mirror_lr"_s, QJsonObject { { u"shortcut"_s, u"Ctrl+1"_s } }));
+    {
+        const vorlane::test::ScopedFullDisk full;
+        registry = makeMigratingRegistry();
+    }
+    EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+1"_s);
+    ASSERT_TRUE(registry->setShortcutText(u"transform.mirror_ud"_s, u"Ctrl+2"_s));
+    EXPECT_FALSE(registry->lastSaveFailed());
+    const QJsonObject actions = readJson(userFile()).value(u"actions"_s).toObject();
+    EXPECT_EQ(actions.value(u"transform.mirror_lr"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+1"_s);
+    EXPECT_EQ(actions.value(u"transform.mirror_ud"_s).toObject().value(u"shortcut"_s).toString(), u"Ctrl+2"_s);
+}
+
+// The program's registry keeps its copy in the configuration folder, beside the
+// preferences, and takes over the one of its own folder.
+TEST(ShortcutRegistryPaths, TheUserCopyLivesBesideThePreferences)
+{
+    const ShortcutRegistry& registry = ShortcutRegistry::instance();
+    EXPECT_EQ(registry.userFilePath(), vorlane::app_preferences::appConfigFilePath(u"shortcuts.json"_s));
+    EXPECT_EQ(QFileInfo(registry.userFilePath()).path(),
+        QFileInfo(vorlane::app_preferences::appConfigFilePath(u"preferences_v2.json"_s)).path());
+    EXPECT_EQ(registry.legacyFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath(u"shortcuts.json"_s));
 }
 
 TEST_F(ShortcutRegistryTest, ResetAllRestoresEveryDefaultWithOneSave)
