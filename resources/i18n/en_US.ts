@@ -4392,12 +4392,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>On</translation>
     </message>
     <message id="preferences.reset_notice.text">
-        <source>Settings could not be read and were reset; the old file is kept as %1</source>
-        <translation>Settings could not be read and were reset; the old file is kept as %1</translation>
+        <source>The settings file could not be read because it is damaged, so the default settings are in use. The damaged file is kept as %1</source>
+        <translation>The settings file could not be read because it is damaged, so the default settings are in use. The damaged file is kept as %1</translation>
     </message>
     <message id="preferences.reset_notice.title">
-        <source>Settings reset</source>
-        <translation>Settings reset</translation>
+        <source>Settings reset to defaults</source>
+        <translation>Settings reset to defaults</translation>
     </message>
     <message id="preferences.save_blocked_notice.fifo">
         <source>a FIFO (named pipe) stands in the file's place.</source>

@@ -4392,12 +4392,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>オン</translation>
     </message>
     <message id="preferences.reset_notice.text">
-        <source>Settings could not be read and were reset; the old file is kept as %1</source>
-        <translation>設定を読み込めなかったため、リセットしました。古いファイルは %1 として残してあります</translation>
+        <source>The settings file could not be read because it is damaged, so the default settings are in use. The damaged file is kept as %1</source>
+        <translation>設定ファイルが破損していて読み込めなかったため、既定の設定を使用しています。破損したファイルは %1 として残してあります</translation>
     </message>
     <message id="preferences.reset_notice.title">
-        <source>Settings reset</source>
-        <translation>設定のリセット</translation>
+        <source>Settings reset to defaults</source>
+        <translation>設定を既定値に戻しました</translation>
     </message>
     <message id="preferences.save_blocked_notice.fifo">
         <source>a FIFO (named pipe) stands in the file's place.</source>

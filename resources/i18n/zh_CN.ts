@@ -4392,12 +4392,12 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <translation>开</translation>
     </message>
     <message id="preferences.reset_notice.text">
-        <source>Settings could not be read and were reset; the old file is kept as %1</source>
-        <translation>无法读取设置，已将其重置；旧文件保留为 %1</translation>
+        <source>The settings file could not be read because it is damaged, so the default settings are in use. The damaged file is kept as %1</source>
+        <translation>设置文件已损坏，无法读取，现在使用默认设置。损坏的文件保留为 %1</translation>
     </message>
     <message id="preferences.reset_notice.title">
-        <source>Settings reset</source>
-        <translation>设置已重置</translation>
+        <source>Settings reset to defaults</source>
+        <translation>设置已恢复为默认值</translation>
     </message>
     <message id="preferences.save_blocked_notice.fifo">
         <source>a FIFO (named pipe) stands in the file's place.</source>

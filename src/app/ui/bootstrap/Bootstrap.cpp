@@ -39,7 +39,6 @@
 #include "net/NetProvider.h"
 #include "platform/secrets/SecretStore.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -322,6 +321,9 @@ void Bootstrap::settleWorkbench()
     disconnect(m_rootWindow, &QQuickWindow::frameSwapped, this, &Bootstrap::settleWorkbench);
     if (m_session)
         m_session->startDeferredMedia();
+    // Not before: the first-start wizard that a reset brings opens on the
+    // workbench's first turn, and the notice must stand in front of it.
+    tellPreferencesReset(app_preferences::PreferencesDocumentStore::instance(), m_services->uiRequests);
     if (m_rootWindow->metaObject()->indexOfMethod("settleWorkbench()") >= 0)
         QMetaObject::invokeMethod(m_rootWindow, "settleWorkbench");
     logUiAction(u"workbench_settled"_s);
@@ -351,13 +353,7 @@ void Bootstrap::onWorkbenchLoaded()
         }
     }
 
-    // Settings that could not be read were reset at start-up; the user hears of it once.
-    const QString resetCopy = app_preferences::PreferencesDocumentStore::instance().takeResetCopyPath();
-    if (!resetCopy.isEmpty())
-        m_services->uiRequests.showNotice(UiRequestService::Warning,
-            LocalizedText::translated("preferences.reset_notice.title"),
-            LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(resetCopy)));
-    // So are settings that cannot be saved, whenever that is found.
+    // Settings that cannot be saved are told whenever that is found.
     tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore::instance(), m_services->uiRequests);
 
     openStartupFile();

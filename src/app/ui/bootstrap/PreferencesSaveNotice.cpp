@@ -66,4 +66,14 @@ void tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore& stor
     });
 }
 
+void tellPreferencesReset(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests)
+{
+    const QString copy = store.takeResetCopyPath();
+    if (copy.isEmpty())
+        return;
+    logPreferencesFileEvent(store.filePath(), QStringLiteral("reset-told copy=%1").arg(copy), logging::LogLevel::Warn);
+    requests.showNotice(UiRequestService::Warning, LocalizedText::translated("preferences.reset_notice.title"),
+        LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(copy)));
+}
+
 } // namespace vorlane::ui

@@ -18,5 +18,10 @@ LocalizedText preferencesSaveNoticeText(const app_preferences::PreferencesSavePr
 // requests' thread whichever thread met the problem.
 void tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests);
 
+// Tells the user in a notice of `requests` that the settings file could not be
+// read, where it was set aside and that the defaults are in use, when the store
+// reset it at start-up; the store answers that once, so it is told once.
+void tellPreferencesReset(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests);
+
 } // namespace ui
 } // namespace vorlane

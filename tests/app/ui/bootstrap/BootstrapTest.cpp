@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QMimeData>
@@ -232,6 +233,57 @@ TEST_F(BootstrapTest, AChartThatFailsToOpenAtStartIsToldInTheWorkbench)
             << notice->property("message").toString().toStdString();
     }
     EXPECT_FALSE(fifo.readerWasStuck()) << "the start waited on the FIFO";
+}
+
+// A profile whose settings file was cut short: the program starts on defaults,
+// so the first-start wizard opens as well.
+class BootstrapDamagedSettingsTest : public BootstrapTest {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(u"Vorlane"_s);
+        QQuickStyle::setStyle(u"Basic"_s);
+        ASSERT_TRUE(m_charts.isValid());
+        const QString file = app_preferences::appConfigFilePath(u"preferences_v2.json"_s);
+        ASSERT_FALSE(file.isEmpty());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        test::writeFileBytes(file, "{\n    \"ui\": {\n        \"setup_comp");
+    }
+};
+
+// The notice that the settings file was damaged stands in front of the wizard
+// and has the keys: Escape answers it and leaves the wizard. It is told once.
+TEST_F(BootstrapDamagedSettingsTest, TheNoticeOfADamagedSettingsFileStandsInFrontOfTheWizard)
+{
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, QString()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    const auto opened = [window](const char* name) {
+        QObject* popup = window->findChild<QObject*>(QLatin1StringView(name));
+        return popup && popup->property("opened").toBool();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("setupWizard") && opened("uiRequestNoticeDialog"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 10000));
+    QObject* notice = window->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+    QObject* wizard = window->findChild<QObject*>(u"setupWizard"_s);
+
+    const QDir folder = QFileInfo(app_preferences::appConfigFilePath(u"preferences_v2.json"_s)).dir();
+    const QStringList copies = folder.entryList({ u"preferences_v2.json.corrupt-*"_s }, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(notice->property("title").toString(),
+        LocalizedText::translated("preferences.reset_notice.title").toString());
+    EXPECT_EQ(notice->property("message").toString(),
+        LocalizedText::translated("preferences.reset_notice.text")
+            .arg(QDir::toNativeSeparators(folder.filePath(copies.first())))
+            .toString());
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000))
+        << "the keys went to the wizard behind the notice";
+    EXPECT_TRUE(wizard->property("visible").toBool());
+    EXPECT_EQ(wizard->property("step").toInt(), 0);
+    QTest::qWait(300);
+    EXPECT_FALSE(notice->property("visible").toBool()) << "told once";
 }
 
 // The shell draws the workbench's panels where the workbench then puts them,

@@ -79,7 +79,9 @@ AppDialog {
         saveError = ""
         welcomeLabel.text = welcomeText()
     }
-    onOpened: nextButton.forceActiveFocus()
+    // Next is the wizard's focus item, which takes the keys when the wizard has
+    // them: not while a notice told at start stands in front of it.
+    onOpened: nextButton.focus = true
     onClosed: if (completed) finished()
 
     component StepText: Text {
