@@ -244,6 +244,23 @@ void QmlHarness::typeText(const QString& text)
     settle();
 }
 
+void QmlHarness::incubateBetweenFrames()
+{
+    m_engine->setIncubationController(m_window->incubationController());
+}
+
+QStringList menuRows(QObject* menu, const char* property)
+{
+    QStringList rows;
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        rows.append(row ? row->property(property).toString() : QString());
+    }
+    return rows;
+}
+
 void QmlHarness::settle(int milliseconds)
 {
     QElapsedTimer timer;

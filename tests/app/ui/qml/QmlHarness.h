@@ -54,6 +54,10 @@ public:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void typeText(const QString& text);
 
+    // What loaders and instantiators make asynchronously is then made between
+    // the window's frames, as in the program's windows, instead of at once.
+    void incubateBetweenFrames();
+
     // Lets queued work, animations and polish run for a while.
     void settle(int milliseconds = 0);
     // Serves events until `condition` holds (then settles) or `timeoutMs`
@@ -93,5 +97,7 @@ QQuickItem* childItem(QObject* root, const char* objectName);
 QObject* childObject(QObject* root, const char* objectName);
 // The item's Accessible.name; empty when it sets none.
 QString accessibleName(QObject* item);
+// A menu's rows in the menu's order, each read by `property`.
+QStringList menuRows(QObject* menu, const char* property = "text");
 
 } // namespace vorlane::test

@@ -44,6 +44,19 @@ T.Menu {
         return Math.ceil(topPadding + bottomPadding + sum + Math.max(0, count - 1) * spacing)
     }
 
+    // Puts a row that `instantiator` made for its model index `index` among
+    // that instantiator's rows already here, in model order: one made between
+    // frames hands its rows over in any order (last first, as a rule). The
+    // instantiator's rows follow `first` rows of the menu's own (0 if absent).
+    function insertInstantiatedItem(instantiator, index, item, first) {
+        let at = first === undefined ? 0 : first
+        for (let i = 0; i < index; ++i) {
+            if (instantiator.objectAt(i))
+                ++at
+        }
+        insertItem(at, item)
+    }
+
     // Opens the menu directly above `anchor`; a press on the anchor is left
     // to the anchor, which toggles the menu.
     function openAt(anchor) {

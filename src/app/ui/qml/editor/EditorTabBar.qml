@@ -762,10 +762,11 @@ Item {
                 y: overflowButton.height
                 x: overflowButton.width - width
 
-                // Rows made by an instantiator and inserted, as a menu takes its items.
+                // Rows made by an instantiator and inserted in the tabs' order.
                 Instantiator {
+                    id: overflowRows
                     model: root.openTabs
-                    onObjectAdded: (index, object) => overflowMenu.insertItem(index, object)
+                    onObjectAdded: (index, object) => overflowMenu.insertInstantiatedItem(overflowRows, index, object)
                     onObjectRemoved: (index, object) => overflowMenu.removeItem(object)
                     delegate: AppMenuItem {
                         id: editorRow

@@ -8,14 +8,16 @@ AppMenu {
     id: menu
 
     required property var previewSession
-    required property var rates
+    // The runtime's ladder, 0.25 included: the slow-down key reaches it.
+    readonly property var rates: PlaybackRates.steps
     readonly property var rateLabels: rates.map(rate => qsTrId("qml.1x").arg(rate))
 
     openRightAligned: true
     hugContent: true
 
-    // Rows made by an instantiator and inserted, as a menu takes its items.
+    // Rows made by an instantiator and inserted in the ladder's order.
     Instantiator {
+        id: rows
         model: menu.rates
 
         delegate: AppMenuItem {
@@ -36,7 +38,7 @@ AppMenu {
                 checked = Qt.binding(() => row.current)
             }
         }
-        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectAdded: (index, object) => menu.insertInstantiatedItem(rows, index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
 }

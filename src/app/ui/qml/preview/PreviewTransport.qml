@@ -38,9 +38,8 @@ Item {
                                                : rangeAvailable ? exportSession.contentDurationSeconds
                                                                 : previewSession.durationSeconds
 
-    // The runtime's rate presets, 0.25 included: the slow-down key reaches it.
-    readonly property var playbackRates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2]
-    readonly property var rateLabels: playbackRates.map(rate => qsTrId("qml.1x").arg(rate))
+    // The labels of the runtime's rate ladder, which size the rate button.
+    readonly property var rateLabels: PlaybackRates.steps.map(rate => qsTrId("qml.1x").arg(rate))
     property bool scrubActive: false
     property real activeScrubSecond: 0
     readonly property real displayedSeconds: !visible || !dataAvailable ? 0
@@ -322,7 +321,6 @@ Item {
         objectName: "rateMenuLoader"
         sourceComponent: PreviewRateMenu {
             objectName: "rateMenu"
-            rates: bar.playbackRates
             previewSession: bar.previewSession
         }
     }

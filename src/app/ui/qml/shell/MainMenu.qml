@@ -337,6 +337,7 @@ Item {
                         bar.recentDocuments = list.length > 0 ? list : [{ label: qsTrId("qml.no_recent_documents"), path: "" }]
                     }
                     Instantiator {
+                        id: recentRows
                         model: bar.recentDocuments
                         delegate: AppMenuItem {
                             required property var modelData
@@ -346,7 +347,7 @@ Item {
                             enabled: String(modelData.path).length > 0
                             onTriggered: if (String(modelData.path).length > 0) bar.commands.openRecentRequested(modelData.path)
                         }
-                        onObjectAdded: function(index, object) { recentMenu.insertItem(index, object) }
+                        onObjectAdded: function(index, object) { recentMenu.insertInstantiatedItem(recentRows, index, object) }
                         onObjectRemoved: function(index, object) { recentMenu.removeItem(object) }
                     }
                 }
@@ -370,6 +371,7 @@ Item {
                         ScrollBar.vertical: AppScrollBar {}
                     }
                     Instantiator {
+                        id: backupRows
                         model: bar.backupDocuments
                         delegate: AppMenuItem {
                             required property var modelData
@@ -379,7 +381,7 @@ Item {
                             enabled: String(modelData.path).length > 0
                             onTriggered: if (String(modelData.path).length > 0) bar.commands.restoreBackupRequested(modelData.path)
                         }
-                        onObjectAdded: function(index, object) { backupMenu.insertItem(index, object) }
+                        onObjectAdded: function(index, object) { backupMenu.insertInstantiatedItem(backupRows, index, object) }
                         onObjectRemoved: function(index, object) { backupMenu.removeItem(object) }
                     }
                 }

@@ -297,10 +297,11 @@ Column {
             id: addMenu
             objectName: "addDifficultyMenu"
 
-            // Rows made by an instantiator and inserted, as a menu takes its items.
+            // Rows made by an instantiator and inserted in the list's order.
             Instantiator {
+                id: addRows
                 model: root.availableDifficulties
-                onObjectAdded: (index, object) => addMenu.insertItem(index, object)
+                onObjectAdded: (index, object) => addMenu.insertInstantiatedItem(addRows, index, object)
                 onObjectRemoved: (index, object) => addMenu.removeItem(object)
 
                 delegate: AppMenuItem {

@@ -11,8 +11,9 @@ AppMenu {
 
     hugContent: true
 
-    // Rows made by an instantiator and inserted, as a menu takes its items.
+    // Rows made by an instantiator and inserted in the presets' order.
     Instantiator {
+        id: rows
         model: menu.stateBridge ? menu.stateBridge.zoomPresetValues : []
 
         delegate: AppMenuItem {
@@ -34,7 +35,7 @@ AppMenu {
                 checked = Qt.binding(() => row.current)
             }
         }
-        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectAdded: (index, object) => menu.insertInstantiatedItem(rows, index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
 }

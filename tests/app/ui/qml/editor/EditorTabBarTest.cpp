@@ -314,6 +314,40 @@ TEST_F(EditorTabBarTest, AClickActivatesAndPageTabsGoThroughThePageHost)
     EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }, 3000));
 }
 
+// Made between frames with its editors already open, as the workbench makes
+// it, the strip's overflow menu lists them in the tabs' order.
+TEST_F(EditorTabBarTest, TheOverflowMenuMadeBetweenFramesListsTheTabsInOrder)
+{
+    openEditors({ u"difficulty:4"_s, u"difficulty:5"_s, u"metadata"_s, u"latency"_s, u"net-download"_s },
+        u"metadata"_s);
+    qml.incubateBetweenFrames();
+    QQuickItem* holder = qml.create("Item { width: 300; height: 60; property alias loader: loader\n"
+                                    "  Loader { id: loader; width: 300; asynchronous: true\n"
+                                    "    sourceComponent: EditorTabBar { width: 300; viewState: testViewState\n"
+                                    "      documentSession: testDocument; commands: null; pages: testPages } } }");
+    ASSERT_TRUE(holder);
+    QObject* loader = holder->property("loader").value<QObject*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return loader->property("item").value<QQuickItem*>() != nullptr; }, 5000));
+    strip = loader->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return strip->property("animationsReady").toBool(); }, 5000));
+    QQuickItem* overflow = childItem(strip, "tabOverflowButton");
+    ASSERT_TRUE(overflow && overflow->isVisible());
+    qml.click(overflow);
+    QObject* menu = strip->findChild<QObject*>(u"tabOverflowMenu"_s);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 3000));
+    QStringList titles;
+    for (const QString& key : openTabs()) {
+        QVariant title;
+        QMetaObject::invokeMethod(strip, "shownTitle", Q_RETURN_ARG(QVariant, title), Q_ARG(QVariant, key));
+        titles.append(title.toString());
+    }
+    ASSERT_EQ(titles.size(), 5);
+    EXPECT_EQ(vorlane::test::menuRows(menu), titles);
+    QMetaObject::invokeMethod(menu, "close");
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }, 3000));
+}
+
 TEST_F(EditorTabBarTest, CloseButtonAndMiddleClickCloseWithTheUnsavedChangesQuestion)
 {
     // Opened last, the metadata editor hands over to a difficulty when it

@@ -1,5 +1,7 @@
 #include "QmlHarness.h"
 
+#include "common/SharedConstants.h"
+
 #include <QElapsedTimer>
 
 #include <functional>
@@ -28,13 +30,17 @@ protected:
 
 TEST_F(PreviewRateTest, RateMenuTicksExactlyTheSessionsRate)
 {
-    QQuickItem* page = qml.create(QByteArray("Item { width: 640; height: 480\nproperty alias menu: menu\n"
+    qml.incubateBetweenFrames();
+    QQuickItem* page = qml.create(QByteArray("Item { width: 640; height: 480\nproperty alias loader: loader\n"
                                              "property alias session: first\nproperty alias button: button\n")
         + kSessions
         + "AppButton { id: button; x: 500; y: 400; text: \"1x\" }\n"
-          "PreviewRateMenu { id: menu; previewSession: first; rates: [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2] } }");
+          // Made between frames, as the transport makes it.
+          "DeferredLoader { id: loader; sourceComponent: PreviewRateMenu { previewSession: first } } }");
     ASSERT_TRUE(page);
-    auto* menu = page->property("menu").value<QObject*>();
+    QObject* loader = page->property("loader").value<QObject*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return loader->property("item").value<QObject*>() != nullptr; }, 5000));
+    auto* menu = loader->property("item").value<QObject*>();
     auto* session = page->property("session").value<QObject*>();
     auto* button = page->property("button").value<QQuickItem*>();
     EXPECT_EQ(menu->property("rateLabels").toStringList(),
@@ -72,6 +78,12 @@ TEST_F(PreviewRateTest, RateMenuTicksExactlyTheSessionsRate)
     qml.settle();
     ASSERT_TRUE(menu->property("visible").toBool());
     EXPECT_EQ(ticked(), QStringList{ QStringLiteral("rateRow-1") });
+    // The runtime's own ladder, listed top to bottom in its order.
+    QVariantList ladder;
+    for (double rate : vorlane::shared::playbackRateSteps)
+        ladder.append(rate);
+    EXPECT_EQ(menu->property("rates").toList(), ladder);
+    EXPECT_EQ(vorlane::test::menuRows(menu), menu->property("rateLabels").toStringList());
     // Right-aligned above the button.
     EXPECT_DOUBLE_EQ(menu->property("x").toDouble(), button->width() - menu->property("width").toDouble());
     EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), -menu->property("implicitHeight").toDouble());

@@ -59,7 +59,7 @@ TEST_F(MainMenuTest, BackupListShowsTenRowsAndAPlaceholderWhenEmpty)
     std::unique_ptr<QObject> window(qml.createObject(stagedMenuBar("",
         "QtObject { property var backups: []\n"
         "function backupDocuments() { return backups }\n"
-        "function recentDocuments() { return [] }\n"
+        "function recentDocuments() { return backups.slice().reverse() }\n"
         "function chartTransformMenu() { return [] } }")));
     ASSERT_TRUE(window);
     QObject* bar = window->property("bar").value<QObject*>();
@@ -91,12 +91,27 @@ TEST_F(MainMenuTest, BackupListShowsTenRowsAndAPlaceholderWhenEmpty)
         EXPECT_TRUE(qml.waitUntil([&] { return list->implicitHeight() == wanted; }, 5000))
             << rows << ": " << list->implicitHeight() << " for " << wanted;
         EXPECT_EQ(first->property("enabled").toBool(), rows > 0) << rows;
+        QStringList labels;
+        for (int i = 0; i < rows; ++i)
+            labels.append(QString::number(i));
         if (rows == 0) {
             EXPECT_EQ(first->property("text").toString(), QStringLiteral("No backups"));
+        } else {
+            EXPECT_EQ(vorlane::test::menuRows(backups), labels) << "in the list's order";
         }
         QMetaObject::invokeMethod(backups, "close");
         ASSERT_TRUE(qml.waitUntil([&] { return !backups->property("visible").toBool(); })) << rows;
     }
+
+    // The recent list keeps its order too.
+    QObject* recent = vorlane::test::childObject(menus.toList().constFirst().value<QObject*>(), "recentMenu");
+    ASSERT_TRUE(recent);
+    recent->setProperty("parent", QVariant::fromValue(bar));
+    QMetaObject::invokeMethod(recent, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return recent->property("opened").toBool(); }));
+    EXPECT_EQ(vorlane::test::menuRows(recent), (QStringList { u"2"_qs, u"1"_qs, u"0"_qs }));
+    QMetaObject::invokeMethod(recent, "close");
+    ASSERT_TRUE(qml.waitUntil([&] { return !recent->property("visible").toBool(); }));
 }
 
 // The native bar shows its titles without their mnemonic markers; a doubled

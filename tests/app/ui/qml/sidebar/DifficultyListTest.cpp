@@ -270,11 +270,15 @@ TEST_F(DifficultyListTest, HeaderFormsRowGeometryAndBadges)
 
 TEST_F(DifficultyListTest, AddMenuOffersTheMissingOnesAndRemovalAsksFirst)
 {
+    // The menu is made between frames, as in the program's window, and its
+    // rows still come in the ids' order.
+    qml.incubateBetweenFrames();
     open(u"&title=Song\n&lv_4=10\n&inote_4=1,\nE\n&lv_5=13+\n&des_5=Me\n&inote_5=2,\nE\n"
          "&lv_6=14\n&inote_6=3,\nE\n"_s);
     document.model->selectDifficulty(5);
     openEditor(5);
     EXPECT_EQ(rowLabels(), (QStringList { u"Expert 10"_s, u"Master 13+"_s, u"Re:Master 14"_s }));
+    ASSERT_TRUE(qml.waitUntil([&] { return menu() != nullptr; }, 5000));
 
     // The sectioned form opens the menu on the list's top-left corner.
     qml.click(childItem(list, "addDifficultyButton"));

@@ -570,3 +570,31 @@ TEST_F(QmlTest, AThemeSwitchRefreshesTheTimelineOnce)
     EXPECT_EQ(refreshes.count(), 1);
 }
 
+
+// Made between frames, as the program's window makes it, the zoom menu still
+// lists its presets in their order.
+TEST_F(QmlTest, TheZoomMenuMadeBetweenFramesListsThePresetsInOrder)
+{
+    qml.incubateBetweenFrames();
+    QQuickItem* page = qml.create(R"(Item {
+    width: 640; height: 480
+    property alias control: control
+    QtObject {
+        id: bridge
+        readonly property var zoomPresetValues: [0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0]
+        property real zoomScale: 0.5
+        function applyZoomPreset(value) { zoomScale = value }
+    }
+    TimelineZoomControl { id: control; y: 400; stateBridge: bridge }
+})");
+    ASSERT_TRUE(page);
+    QQuickItem* control = page->property("control").value<QQuickItem*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return control->property("menu").value<QObject*>() != nullptr; }, 5000));
+    QObject* menu = control->property("menu").value<QObject*>();
+    qml.click(childItem(control, "timelineZoomValueButton"));
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(vorlane::test::menuRows(menu),
+        (QStringList { u"25%"_qs, u"50%"_qs, u"75%"_qs, u"100%"_qs, u"150%"_qs, u"200%"_qs, u"300%"_qs }));
+    EXPECT_EQ(vorlane::test::menuRows(menu, "checked"),
+        (QStringList { u"false"_qs, u"true"_qs, u"false"_qs, u"false"_qs, u"false"_qs, u"false"_qs, u"false"_qs }));
+}
