@@ -328,15 +328,33 @@ Popup {
                                 }
 
                                 GridLayout {
+                                    id: tileGrid
                                     objectName: "guideTiles"
+                                    // Every row takes the tallest tile's height: Qt 6.4's grid
+                                    // has no uniform cell heights of its own. Tiles made between
+                                    // frames arrive after the count, so their arrivals are counted.
+                                    property int tilesMade: 0
+                                    readonly property real tallestTile: {
+                                        void tilesMade
+                                        let tallest = 0
+                                        for (let i = 0; i < tileRepeater.count; ++i) {
+                                            const tile = tileRepeater.itemAt(i)
+                                            if (tile)
+                                                tallest = Math.max(tallest, tile.implicitHeight)
+                                        }
+                                        return tallest
+                                    }
                                     width: parent.width
                                     columns: stepBody.modelData.columns > 0 ? stepBody.modelData.columns : 2
                                     columnSpacing: 8
                                     rowSpacing: 8
 
                                     Repeater {
+                                        id: tileRepeater
                                         model: stepBody.modelData.features || []
-                                        delegate: GuideTile {}
+                                        delegate: GuideTile { cellHeight: tileGrid.tallestTile }
+                                        onItemAdded: tileGrid.tilesMade += 1
+                                        onItemRemoved: tileGrid.tilesMade -= 1
                                     }
                                 }
 
@@ -404,10 +422,12 @@ Popup {
         required property var modelData
         readonly property var iconList: modelData.icons ? modelData.icons : (modelData.icon ? [modelData.icon] : [])
         readonly property bool hasSample: modelData.sample !== undefined
+        property real cellHeight: implicitHeight
         // Equal preferred widths share the row evenly between the columns.
         Layout.preferredWidth: 1
         Layout.fillWidth: true
-        Layout.fillHeight: true
+        Layout.minimumHeight: cellHeight
+        Layout.preferredHeight: cellHeight
         Layout.columnSpan: modelData.span > 0 ? modelData.span : 1
         implicitHeight: Math.max(Theme.activityButtonSize, content.implicitHeight + 16)
         radius: Theme.controlRadius

@@ -441,3 +441,57 @@ TEST_F(QmlTest, TheGuideWalksStepsOfOtherShapesBothWays)
         }
     }
 }
+
+// The tile grid has uniform cells: every tile, in every row, is as high as the
+// tallest one, and the columns share the width evenly.
+TEST_F(QmlTest, EveryGuideTileTakesTheTallestTilesHeight)
+{
+    qml.window().resize(1000, 700);
+    qml.settle();
+    // Made between frames, as the main view makes its guide.
+    qml.incubateBetweenFrames();
+    QQuickItem* root = qml.create(R"(Item {
+    width: 1000; height: 700
+    property alias loader: loader
+    Rectangle { id: target; x: 100; y: 50; width: 200; height: 40 }
+    DeferredLoader {
+        id: loader
+        sourceComponent: BeginnerGuideOverlay {
+        sections: [
+            { id: "tiles", title: "Tiles", target: target, placement: "below",
+              features: [{ label: "Open" },
+                         { label: "A long sentence that wraps over several lines in its narrow tile of the card" },
+                         { label: "Undo" }, { label: "Redo" }, { label: "Three", span: 2 }] }
+        ]
+        }
+    }
+})");
+    ASSERT_NE(root, nullptr);
+    QObject* loader = root->property("loader").value<QObject*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return loader->property("item").value<QObject*>() != nullptr; }, 5000));
+    QObject* guide = loader->property("item").value<QObject*>();
+    QMetaObject::invokeMethod(guide, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 5000));
+    qml.settle();
+    QQuickItem* tiles = childItem(guide->property("contentItem").value<QObject*>(), "guideTiles");
+    ASSERT_NE(tiles, nullptr);
+    QList<QQuickItem*> shown;
+    for (QQuickItem* child : tiles->childItems()) {
+        if (child->isVisible() && child->width() > 0)
+            shown.append(child);
+    }
+    ASSERT_EQ(shown.size(), 5);
+    double tallest = 0;
+    for (QQuickItem* tile : shown)
+        tallest = std::max(tallest, tile->implicitHeight());
+    ASSERT_GT(tallest, shown[0]->implicitHeight()) << "the long label makes one tile taller";
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_DOUBLE_EQ(shown[i]->height(), tallest) << "tile " << i;
+    }
+    // Two columns of one width; rows 8 apart; the spanning tile fills its row.
+    EXPECT_DOUBLE_EQ(shown[0]->width(), shown[1]->width());
+    EXPECT_DOUBLE_EQ(shown[2]->y(), shown[0]->y() + tallest + 8);
+    EXPECT_DOUBLE_EQ(shown[4]->y(), shown[2]->y() + tallest + 8);
+    EXPECT_DOUBLE_EQ(shown[4]->width(), shown[0]->width() * 2 + 8);
+    EXPECT_DOUBLE_EQ(tiles->implicitHeight(), 3 * tallest + 2 * 8);
+}
