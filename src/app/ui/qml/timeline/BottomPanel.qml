@@ -85,8 +85,8 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         text: issueRow.leadingText
                         textFormat: Text.PlainText
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
+                        // A narrow panel wraps the heading; the location beside it never gives way.
+                        wrapMode: Text.Wrap
                         color: issueRow.leadingColor
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.uiFontSize

@@ -386,6 +386,45 @@ TEST_F(BottomPanelTest, FindingsElideToOneLine)
     EXPECT_EQ(first->height(), second->height()) << "a long finding takes the height of a short one";
 }
 
+// A narrow panel wraps a finding's heading, never its location: the location
+// keeps its whole width on the heading's first line, and the row grows for
+// the heading's lines while the text under it stays cut to one.
+TEST_F(BottomPanelTest, ANarrowPanelWrapsTheHeadingButNeverTheLocation)
+{
+    panel->setWidth(220);
+    timeline->setProperty("currentTabId", QStringLiteral("muri"));
+    QVariantMap longTitle = row("warning", "syntax", 1234, 56);
+    longTitle.insert(QStringLiteral("title"), QStringLiteral("A slide passes over a tap held by the other hand"));
+    longTitle.insert(QStringLiteral("detail"), QStringLiteral("Detail ") + QString(2000, QLatin1Char('x')));
+    analysis->setProperty("muriRows", QVariantList { longTitle, row("warning") });
+    analysis->setProperty("muriRowCount", 2);
+    qml.settle();
+    QQuickItem* list = childItem(panel, "muriList");
+    QQuickItem* wrapped = nullptr;
+    QQuickItem* plain = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, wrapped), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, plain), Q_ARG(int, 1));
+    ASSERT_TRUE(wrapped && plain);
+    QQuickItem* heading = childItem(wrapped, "issueHeading");
+    QQuickItem* location = childItem(wrapped, "issueLocation");
+    QQuickItem* body = childItem(wrapped, "issueBody");
+    EXPECT_EQ(heading->property("text").toString(),
+        QStringLiteral("A slide passes over a tap held by the other hand (Muri)"));
+    EXPECT_GE(heading->property("lineCount").toInt(), 3);
+    EXPECT_FALSE(heading->property("truncated").toBool());
+    EXPECT_EQ(location->property("text").toString(), QStringLiteral("L1234:C56"));
+    EXPECT_EQ(location->property("lineCount").toInt(), 1);
+    EXPECT_GE(location->width(), location->implicitWidth()) << "never narrower than its text";
+    EXPECT_DOUBLE_EQ(location->y(), heading->y());
+    // Both labels stay inside the row, side by side.
+    EXPECT_LE(heading->x() + heading->width(), location->x());
+    EXPECT_LE(location->mapToItem(wrapped, QPointF(location->width(), 0)).x(), wrapped->width());
+    EXPECT_EQ(body->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(body->property("truncated").toBool());
+    EXPECT_GT(wrapped->height(), plain->height());
+    EXPECT_GE(body->mapToItem(wrapped, QPointF(0, 0)).y(), heading->mapToItem(wrapped, QPointF(0, heading->height())).y());
+}
+
 // The syntax list holds the findings the report keeps; a line under its last
 // row counts the ones it leaves out.
 TEST_F(BottomPanelTest, FindingsLeftOutOfTheListAreCountedUnderIt)
