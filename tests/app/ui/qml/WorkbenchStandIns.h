@@ -92,9 +92,10 @@ inline constexpr char kWorkbenchStandIns[] = R"(
 // The real split view over the stand-ins, a view state, a page host and the
 // settings the test publishes as "testSettings", under a root opened by
 // `rootHead` (with its size, e.g. "Item { anchors.fill: parent"), with `extra`
-// added to the split view. The root has aliases split, viewState, pages,
-// timeline and layoutPreferences.
-inline QByteArray splitViewScene(const QByteArray& rootHead, const QByteArray& extra = "")
+// added to the split view and `commands` as its command service. The root has
+// aliases split, viewState, pages, timeline and layoutPreferences.
+inline QByteArray splitViewScene(const QByteArray& rootHead, const QByteArray& extra = "",
+    const QByteArray& commands = "null")
 {
     return rootHead + "\n"
                       "property alias split: split\n"
@@ -112,7 +113,7 @@ inline QByteArray splitViewScene(const QByteArray& rootHead, const QByteArray& e
           "  backgroundSource: drawerHost; compactLibraryHost: drawerHost\n"
           "  backgroundOffset: Qt.point(0, 0); viewState: viewState; documentSession: null\n"
           "  analysisSession: standInAnalysis; preferences: testSettings; previewSession: standInPreview\n"
-          "  previewSettings: null; commands: null; timelineSession: timeline\n"
+          "  previewSettings: null; commands: " + commands + "; timelineSession: timeline\n"
           "  preferencesModel: layoutPreferences; pages: pages; editorController: null\n"
           "  editorSync: null; latency: null; net: null; netUpload: null\n"
         + extra + " } }";

@@ -669,6 +669,7 @@ Item {
 
             SidebarEdgePill {
                 id: efficientCollapsePill
+                objectName: "efficientCollapsePill"
                 anchors.centerIn: parent
                 buttonObjectName: "efficientSidebarCollapseButton"
                 iconSource: Qt.resolvedUrl("../icons/chevron-left.svg")

@@ -1,6 +1,7 @@
 #include "QmlHarness.h"
 
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -740,6 +741,16 @@ TEST_F(ControlsTest, DisabledEdgePillSwallowsPressesAndWheel)
     QQuickItem* button = childItem(pill, "collapse");
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
+    // A wheel turn over the disabled pill stops at the pill; beside it the pane takes it.
+    auto wheelAt = [&](QPointF scene) {
+        QWheelEvent event(scene, qml.window().mapToGlobal(scene), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&qml.window(), &event);
+    };
+    wheelAt(pill->mapToScene(QPointF(11, 22)));
+    EXPECT_EQ(pane->property("wheels").toInt(), 0);
+    wheelAt(pane->mapToScene(QPointF(150, 150)));
+    EXPECT_EQ(pane->property("wheels").toInt(), 1);
 
     pill->setProperty("interactive", true);
     qml.click(pill);

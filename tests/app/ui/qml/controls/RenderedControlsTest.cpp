@@ -92,6 +92,64 @@ TEST_F(RenderedControls, CornerMaskShowsThePanelInsideTheArcAndTheStripOutside)
     }
 }
 
+// The ring lies along the inside of the arc, one device pixel wide, in the
+// separator colour. With the native material the background is not captured
+// and outside the arc only the tint is written, for the material to show
+// through it; inside, the panel stays.
+TEST_F(RenderedControls, CornerMaskDrawsItsRingAndLeavesTheNativeTintOutsideTheArc)
+{
+    ASSERT_DOUBLE_EQ(qml.window().devicePixelRatio(), 1.0);
+    auto premultiplied = [](QColor c) {
+        return QColor::fromRgbF(float(c.redF() * c.alphaF()), float(c.greenF() * c.alphaF()),
+            float(c.blueF() * c.alphaF()));
+    };
+    auto pixelPremultiplied = [](const QImage& image, QPointF at) {
+        const QRgb p = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(at.toPoint());
+        return QColor(qRed(p), qGreen(p), qBlue(p));
+    };
+    QObject* chrome = qml.createObject("QtObject { property bool nativeMaterialAvailable: true }");
+    ASSERT_TRUE(chrome);
+    for (const bool material : { false, true }) {
+        SCOPED_TRACE(material ? "native material" : "opaque");
+        qml.theme()->setProperty("windowChrome", QVariant::fromValue<QObject*>(material ? chrome : nullptr));
+        QQuickItem* scene = qml.create("Item { width: 300; height: 200\nproperty alias mask: mask\n"
+                                       "Rectangle { id: wallpaper; anchors.fill: parent; color: \"#204080\" }\n"
+                                       "Rectangle { id: panel; x: 100; y: 50; width: 150; height: 100;"
+                                       " color: \"#E0C020\" }\n"
+                                       "CornerMask { id: mask; x: 100; y: 50; radius: 40; separatorColor: \"#FF0000\"\n"
+                                       "backgroundSource: wallpaper; backgroundOffset: Qt.point(100, 50)\n"
+                                       "panelItem: panel; panelOffset: Qt.point(0, 0) } }");
+        ASSERT_TRUE(scene);
+        auto* mask = scene->property("mask").value<QQuickItem*>();
+        EXPECT_DOUBLE_EQ(mask->property("nativeMaterial").toDouble(), material ? 1.0 : 0.0);
+        EXPECT_DOUBLE_EQ(mask->property("separatorWidth").toDouble(), 1.0 / 40);
+        auto* background = mask->property("source").value<QObject*>();
+        EXPECT_EQ(background->property("sourceItem").value<QQuickItem*>() == nullptr, material)
+            << "the background is captured only without the material";
+        const QImage image = grab();
+        // Along the bottom row the first device pixel is the ring, the second the panel;
+        // the same down the right-hand column.
+        expectPixel(image, QPointF(100, 89), QColor("#FF0000"));
+        expectPixel(image, QPointF(101, 89), QColor("#E0C020"));
+        expectPixel(image, QPointF(139, 50), QColor("#FF0000"));
+        expectPixel(image, QPointF(139, 51), QColor("#E0C020"));
+        expectPixel(image, QPointF(125, 75), QColor("#E0C020"));
+        // Outside the arc: the strip over the wallpaper, or the bare tint.
+        const QColor outside = pixelPremultiplied(image, QPointF(101, 51));
+        const QColor expected = material ? premultiplied(toColor(mask->property("nativeTintColor")))
+                                         : toColor(mask->property("surfaceColor"));
+        if (material) {
+            EXPECT_LT(toColor(mask->property("nativeTintColor")).alphaF(), 1.0);
+        }
+        EXPECT_LE(std::abs(outside.red() - expected.red()), 3) << outside.name().toStdString() << " vs "
+                                                                << expected.name().toStdString();
+        EXPECT_LE(std::abs(outside.green() - expected.green()), 3);
+        EXPECT_LE(std::abs(outside.blue() - expected.blue()), 3);
+        delete scene;
+    }
+    qml.theme()->setProperty("windowChrome", QVariant());
+}
+
 TEST_F(RenderedControls, ColourPickerDrawsItsSquareAndStrip)
 {
     qml.window().resize(500, 400);

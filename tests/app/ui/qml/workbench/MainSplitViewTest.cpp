@@ -6,16 +6,19 @@
 
 #include <QJsonObject>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
+using vorlane::test::toColor;
 
 namespace {
 
@@ -364,6 +367,366 @@ TEST_F(MainSplitViewTest, DeferredPagesAndTheDetachedPaneWaitForTheSettledWorkbe
     EXPECT_FALSE(item(split, "exportVideoPage")->isVisible());
     EXPECT_EQ(childItem(item(split, "exportVideoPage"), "exportSettingsTabs")->property("currentIndex").toInt(), 0)
         << "the session's tab, whatever order the tab buttons were made in";
+}
+
+} // namespace
+
+namespace {
+
+// The workspace corner takes the panel that meets the activity bar, in the
+// order sidebar, preview on the left, export page, editor; the two hairlines
+// continue its ring along the top and the activity bar's edge.
+TEST_F(MainSplitViewTest, TheCornerRoundsThePanelThatMeetsTheActivityBar)
+{
+    settings.setSidebarVisible(true);
+    settings.setEfficientSidebarEnabled(false);
+    settings.setPreviewDetached(false);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    split->setProperty("backgroundOffset", QPointF(7, 9));
+    QQuickItem* corner = childItem(split, "workspaceCorner");
+    QQuickItem* sidebar = childItem(split, "sidebar");
+    QQuickItem* top = childItem(split, "topSeparator");
+    QQuickItem* left = childItem(split, "leftSeparator");
+    QQuickItem* editorPane = item(split, "editorPane");
+    ASSERT_TRUE(corner && sidebar && top && left && editorPane);
+    QObject* viewState = member("viewState");
+    const QColor panelBacking = toColor(qml.evaluate("Theme.surfaceColor(Theme.colors.background.panel)"));
+    const double hairline = 1.0 / qml.window().devicePixelRatio();
+    auto panelItem = [&] { return corner->property("panelItem").value<QQuickItem*>(); };
+    auto backing = [&] { return toColor(corner->property("panelBackingColor")); };
+    auto panelSourceItem = [&] {
+        return corner->property("panelSource").value<QObject*>()->property("sourceItem").value<QQuickItem*>();
+    };
+
+    // The standard sidebar open: its page's heading, the panel's backing.
+    const double bar = sidebar->property("activityBarWidth").toDouble();
+    ASSERT_GT(bar, 0);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_DOUBLE_EQ(corner->x(), bar);
+    EXPECT_DOUBLE_EQ(corner->y(), 0);
+    EXPECT_DOUBLE_EQ(corner->width(), 10);
+    EXPECT_DOUBLE_EQ(corner->height(), 10);
+    EXPECT_EQ(corner->property("backgroundOffset").toPointF(), QPointF(7 + bar, 9));
+    EXPECT_EQ(panelItem(), sidebar->property("cornerSourceItem").value<QQuickItem*>());
+    EXPECT_NE(panelItem(), nullptr);
+    EXPECT_EQ(panelSourceItem(), panelItem());
+    EXPECT_EQ(backing(), panelBacking);
+    EXPECT_DOUBLE_EQ(top->x(), bar + 10);
+    EXPECT_DOUBLE_EQ(top->y(), 0);
+    EXPECT_DOUBLE_EQ(top->width(), split->width() - bar - 10);
+    EXPECT_DOUBLE_EQ(top->height(), hairline);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_DOUBLE_EQ(left->x(), bar);
+    EXPECT_DOUBLE_EQ(left->y(), 10);
+    EXPECT_DOUBLE_EQ(left->width(), hairline);
+    EXPECT_DOUBLE_EQ(left->height(), split->height() - 10);
+    for (QQuickItem* line : { top, left }) {
+        EXPECT_EQ(toColor(line->property("color")), toColor(corner->property("separatorColor")));
+        EXPECT_FALSE(line->isEnabled());
+    }
+    EXPECT_FALSE(corner->isEnabled());
+
+    // The library's own heading while it is the sidebar's view.
+    viewState->setProperty("activeSidebarView", u"library"_s);
+    qml.settle(50);
+    QQuickItem* library = item(split, "libraryPage");
+    ASSERT_TRUE(library);
+    EXPECT_EQ(panelItem(), library->property("cornerSourceItem").value<QQuickItem*>());
+    viewState->setProperty("activeSidebarView", u"chart"_s);
+
+    // The panel closed: the editor's corner with the editor's own backing.
+    viewState->setProperty("sidebarVisible", false);
+    ASSERT_TRUE(qml.waitUntil([&] { return !split->property("sidebarPanelShown").toBool(); }, 5000));
+    EXPECT_TRUE(corner->property("showingEditorCorner").toBool());
+    EXPECT_EQ(panelItem(), editorPane->property("cornerSourceItem").value<QQuickItem*>());
+    EXPECT_EQ(backing(), toColor(editorPane->property("cornerBackingColor")));
+    EXPECT_TRUE(corner->isVisible()) << "the activity bar still meets the workspace";
+    EXPECT_DOUBLE_EQ(top->x(), bar + 10);
+
+    // A docked preview on the left comes first, a detached one not at all.
+    member("layoutPreferences")->setProperty("previewOnLeft", true);
+    qml.settle(50);
+    EXPECT_FALSE(corner->property("showingEditorCorner").toBool());
+    EXPECT_EQ(panelItem(), item(split, "workspacePreview")->property("cornerSourceItem").value<QQuickItem*>());
+    EXPECT_NE(panelItem(), nullptr);
+    EXPECT_EQ(backing(), panelBacking);
+    settings.setPreviewDetached(true);
+    qml.settle(50);
+    EXPECT_TRUE(corner->property("showingEditorCorner").toBool());
+    EXPECT_EQ(panelItem(), editorPane->property("cornerSourceItem").value<QQuickItem*>());
+    settings.setPreviewDetached(false);
+    member("layoutPreferences")->setProperty("previewOnLeft", false);
+
+    // The video export page in the editor's place.
+    member("pages")->setProperty("activePageId", u"export"_s);
+    qml.settle(50);
+    QQuickItem* exportPage = item(split, "exportVideoPage");
+    ASSERT_TRUE(exportPage);
+    EXPECT_FALSE(corner->property("showingEditorCorner").toBool());
+    EXPECT_EQ(panelItem(), exportPage->property("cornerSourceItem").value<QQuickItem*>());
+    EXPECT_EQ(backing(), panelBacking);
+    member("pages")->setProperty("activePageId", QString());
+    qml.settle(50);
+
+    // No rounded corner with the efficient sidebar or in the compact layout:
+    // the top line starts at the left edge, the left one is gone, and the
+    // hidden mask captures nothing.
+    for (const char* layout : { "efficient", "compact" }) {
+        SCOPED_TRACE(layout);
+        if (QByteArray(layout) == "efficient")
+            settings.setEfficientSidebarEnabled(true);
+        else
+            split->setProperty("compact", true);
+        qml.settle(50);
+        EXPECT_FALSE(corner->isVisible());
+        EXPECT_FALSE(left->isVisible());
+        EXPECT_DOUBLE_EQ(top->x(), 0);
+        EXPECT_DOUBLE_EQ(top->width(), split->width());
+        EXPECT_DOUBLE_EQ(left->y(), 0);
+        EXPECT_EQ(panelSourceItem(), nullptr);
+        settings.setEfficientSidebarEnabled(false);
+        split->setProperty("compact", false);
+        qml.settle(50);
+    }
+    EXPECT_DOUBLE_EQ(corner->x(), bar);
+    split->setProperty("compact", true);
+    EXPECT_DOUBLE_EQ(corner->x(), 0);
+    split->setProperty("compact", false);
+}
+
+// The bottom divider's second target lines its active line up with the
+// transport's top edge; held there, the divider keeps its active line, the
+// transport lights its edge and the connector bridges the gap between them.
+TEST_F(MainSplitViewTest, TheBottomDividerSnapsToTheTransportLineAndJoinsIt)
+{
+    settings.setPreviewDetached(false);
+    settings.setBottomPanelHeightRatio(0.25);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    openDifficulty(4);
+    QObject* snap = item(split, "bottomPanelSnap");
+    QQuickItem* column = item(split, "centerSplit");
+    QQuickItem* bottom = item(split, "bottomPanel");
+    QQuickItem* transport = split->property("transportItem").value<QQuickItem*>();
+    QQuickItem* connector = childItem(split, "lineSnapConnector");
+    ASSERT_TRUE(snap && column && bottom && transport && connector);
+    ASSERT_TRUE(snap->property("lineSnapAvailable").toBool());
+
+    // At one device pixel per unit both line widths centre 0.5 above the panel.
+    ASSERT_DOUBLE_EQ(qml.window().devicePixelRatio(), 1.0);
+    EXPECT_DOUBLE_EQ(snap->property("activeLineCenterOffset").toDouble(), -0.5);
+    EXPECT_DOUBLE_EQ(snap->property("idleLineCenterOffset").toDouble(), -0.5);
+    const double h = column->height();
+    const double center = snap->property("targetCenter").toDouble();
+    const QPointF transportTop = transport->mapToItem(column, QPointF(0, transport->property("topEdgeCenterY").toDouble()));
+    EXPECT_NEAR(center, transportTop.y(), 1e-6);
+    const QVariantList targets = snap->property("targets").toList();
+    ASSERT_EQ(targets.size(), 2);
+    EXPECT_NEAR(targets[0].toMap().value(u"size"_s).toDouble(), h * 0.25, 1e-6);
+    const QVariantMap line = targets[1].toMap();
+    EXPECT_NEAR(line.value(u"size"_s).toDouble(), h - center - 0.5, 1e-6);
+    EXPECT_NEAR(line.value(u"releaseSize"_s).toDouble(), h - center - 0.5, 1e-6);
+    EXPECT_EQ(line.value(u"enterDistance"_s).toInt(), 4);
+    EXPECT_EQ(line.value(u"leaveDistance"_s).toInt(), 7);
+    EXPECT_FALSE(connector->isVisible());
+    EXPECT_FALSE(connector->isEnabled());
+
+    // A real drag of the divider to within 4 of the line target, then 6 past it.
+    const double lineSize = line.value(u"size"_s).toDouble();
+    ASSERT_GT(lineSize, snap->property("minimumSize").toDouble());
+    ASSERT_LT(lineSize, snap->property("maximumSize").toDouble());
+    const QPointF handle = column->mapToScene(QPointF(column->width() / 2, bottom->y() - 0.5));
+    QTest::mousePress(&qml.window(), Qt::LeftButton, {}, handle.toPoint());
+    const double startHeight = bottom->height();
+    const auto moveTo = [&](double panelHeight) {
+        const QPointF at(handle.x(), handle.y() + startHeight - panelHeight);
+        QTest::mouseMove(&qml.window(), at.toPoint());
+        qml.settle(20);
+    };
+    for (int step = 1; step <= 4; ++step)
+        moveTo(startHeight + (lineSize + 3 - startHeight) * step / 4);
+    ASSERT_TRUE(column->property("resizing").toBool());
+    EXPECT_TRUE(snap->property("lineConstrained").toBool());
+    EXPECT_NEAR(bottom->height(), lineSize, 0.5);
+    EXPECT_TRUE(transport->property("topEdgeHighlighted").toBool());
+    EXPECT_TRUE(connector->isVisible());
+    const QPointF columnInSplit = column->mapToItem(childItem(split, "horizontalSplit"), QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(connector->x(), columnInSplit.x() + column->width()) << "the gap on the preview's side";
+    const QPointF panelInSplit = bottom->mapToItem(childItem(split, "horizontalSplit"), QPointF(0, 0));
+    EXPECT_NEAR(connector->y(), panelInSplit.y() - 0.5 - connector->height() / 2, 1e-6);
+    EXPECT_DOUBLE_EQ(connector->width(), 1);
+    EXPECT_DOUBLE_EQ(connector->height(), 3);
+    moveTo(lineSize - 6);
+    EXPECT_TRUE(snap->property("lineConstrained").toBool()) << "held within 7";
+    moveTo(lineSize - 9);
+    EXPECT_FALSE(snap->property("lineConstrained").toBool());
+    EXPECT_FALSE(connector->isVisible());
+    EXPECT_FALSE(transport->property("topEdgeHighlighted").toBool());
+
+    // Back onto the line and let go: the ratio of the line's resting place.
+    moveTo(lineSize + 1);
+    ASSERT_TRUE(snap->property("lineConstrained").toBool());
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, {}, QPointF(handle.x(), handle.y() + startHeight - lineSize - 1).toPoint());
+    qml.settle(50);
+    EXPECT_NEAR(stored("bottom_panel_height_ratio"), (h - center - 0.5) / h, 1e-9);
+    EXPECT_FALSE(connector->isVisible());
+
+    // A detached preview offers the quarter target only.
+    settings.setPreviewDetached(true);
+    qml.settle(50);
+    EXPECT_FALSE(snap->property("lineSnapAvailable").toBool());
+    EXPECT_EQ(snap->property("targets").toList().size(), 1);
+    settings.setPreviewDetached(false);
+}
+
+// With the preview on the left, the connector sits left of the editor column.
+TEST_F(MainSplitViewTest, TheConnectorFollowsThePreviewToTheLeft)
+{
+    settings.setPreviewDetached(false);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    member("layoutPreferences")->setProperty("previewOnLeft", true);
+    qml.settle(50);
+    QQuickItem* column = item(split, "centerSplit");
+    QQuickItem* connector = childItem(split, "lineSnapConnector");
+    const QPointF columnInSplit = column->mapToItem(childItem(split, "horizontalSplit"), QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(connector->x(), columnInSplit.x() - connector->width());
+}
+
+// The docked efficient sidebar's collapse pill: shown while the edge is
+// hovered, faded in, hidden during a resize, and a click closes and stores it.
+TEST_F(MainSplitViewTest, TheCollapsePillShowsOnTheEdgeAndClosesTheSidebar)
+{
+    settings.setEfficientSidebarEnabled(true);
+    settings.setSidebarVisible(true);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    QQuickItem* zone = childItem(split, "efficientCollapseZone");
+    QQuickItem* pill = childItem(split, "efficientCollapsePill");
+    QQuickItem* handle = childItem(split, "sidebarHandle");
+    ASSERT_TRUE(zone && pill && handle);
+    ASSERT_TRUE(qml.waitUntil([&] { return !split->property("sidebarAnimating").toBool(); }, 5000));
+    EXPECT_TRUE(zone->property("available").toBool());
+    EXPECT_TRUE(zone->isVisible());
+    EXPECT_DOUBLE_EQ(zone->width(), 36);
+    EXPECT_DOUBLE_EQ(zone->height(), 96);
+    EXPECT_DOUBLE_EQ(zone->x(), handle->x() + handle->width() / 2 - 18);
+    EXPECT_DOUBLE_EQ(zone->y(), std::round((split->height() - 96) / 2));
+    EXPECT_FALSE(zone->property("reveal").toBool());
+    EXPECT_FALSE(pill->isVisible());
+
+    // Hovering the handle's strip far from the zone reveals it too; the pill
+    // fades in rather than jumping.
+    qml.hover(handle, QPointF(handle->width() / 2, 20));
+    EXPECT_TRUE(zone->property("reveal").toBool());
+    QList<double> seen;
+    ASSERT_TRUE(qml.waitUntil([&] {
+        seen.append(pill->opacity());
+        return pill->opacity() == 1.0;
+    }, 3000));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double o) { return o > 0.02 && o < 0.98; }))
+        << "no opacity between the ends";
+    EXPECT_TRUE(pill->property("interactive").toBool());
+    qml.leave();
+    EXPECT_FALSE(zone->property("reveal").toBool());
+    EXPECT_FALSE(pill->property("interactive").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return !pill->isVisible(); }, 3000));
+
+    // The zone itself reveals it, except while the sidebar is being resized.
+    qml.hover(zone, QPointF(2, 2));
+    EXPECT_TRUE(zone->property("reveal").toBool());
+    split->setProperty("sidebarResizing", true);
+    EXPECT_FALSE(zone->property("reveal").toBool());
+    split->setProperty("sidebarResizing", false);
+    ASSERT_TRUE(zone->property("reveal").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return pill->opacity() == 1.0; }, 3000));
+
+    // A click: closed in the view state and stored; the zone goes with the panel.
+    QQuickItem* button = childItem(pill, "efficientSidebarCollapseButton");
+    ASSERT_TRUE(button);
+    qml.click(button);
+    EXPECT_FALSE(member("viewState")->property("sidebarVisible").toBool());
+    EXPECT_FALSE(settings.sidebarVisible());
+    EXPECT_FALSE(zone->property("available").toBool());
+    EXPECT_FALSE(zone->isVisible());
+    ASSERT_TRUE(qml.waitUntil([&] { return !split->property("sidebarPanelShown").toBool(); }, 5000));
+
+    // With the efficient sidebar off there is no zone at all.
+    settings.setEfficientSidebarEnabled(false);
+    member("viewState")->setProperty("sidebarVisible", true);
+    ASSERT_TRUE(qml.waitUntil([&] { return !split->property("sidebarAnimating").toBool(); }, 5000));
+    EXPECT_FALSE(zone->property("available").toBool());
+}
+
+// A chart opened from the library opens its difficulty's tab; in the
+// compact layout it also closes the drawer that showed the library.
+TEST_F(MainSplitViewTest, AChartOpenedFromTheLibraryOpensItsTabAndClosesTheCompactDrawer)
+{
+    holder = qml.create(vorlane::test::splitViewScene("Item { width: 1400; height: 800\nproperty alias commandService: commandService\n"
+                                                      "QtObject { id: commandService; signal libraryChartOpened(int difficultyId) }",
+        "", "commandService"));
+    ASSERT_TRUE(holder);
+    qml.settle(50);
+    QQuickItem* split = holder->property("split").value<QQuickItem*>();
+    QObject* viewState = member("viewState");
+    QObject* commands = member("commandService");
+    viewState->setProperty("activeSidebarView", u"library"_s);
+    viewState->setProperty("compactPanel", u"sidebar"_s);
+
+    // Docked: the tab opens, the sidebar and its view stay.
+    QMetaObject::invokeMethod(commands, "libraryChartOpened", Q_ARG(int, 3));
+    EXPECT_EQ(viewState->property("activeEditorKey").toString(), u"difficulty:3"_s);
+    EXPECT_EQ(viewState->property("compactPanel").toString(), u"sidebar"_s);
+    EXPECT_EQ(viewState->property("activeSidebarView").toString(), u"library"_s);
+
+    // Compact with the library in the drawer: the drawer closes.
+    split->setProperty("compact", true);
+    QMetaObject::invokeMethod(commands, "libraryChartOpened", Q_ARG(int, 5));
+    EXPECT_EQ(viewState->property("activeEditorKey").toString(), u"difficulty:5"_s);
+    EXPECT_EQ(viewState->property("compactPanel").toString(), QString());
+    QStringList tabs = viewState->property("openEditorTabs").toStringList();
+    EXPECT_TRUE(tabs.contains(u"difficulty:3"_s) && tabs.contains(u"difficulty:5"_s));
+
+    // Compact with another view: the drawer stays; an id of 0 opens nothing.
+    viewState->setProperty("activeSidebarView", u"chart"_s);
+    viewState->setProperty("compactPanel", u"sidebar"_s);
+    QMetaObject::invokeMethod(commands, "libraryChartOpened", Q_ARG(int, 0));
+    EXPECT_EQ(viewState->property("compactPanel").toString(), u"sidebar"_s);
+    EXPECT_EQ(viewState->property("activeEditorKey").toString(), u"difficulty:5"_s);
+    EXPECT_EQ(viewState->property("openEditorTabs").toStringList(), tabs);
+}
+
+// While the peek drawer may be dismissed, a press on the workspace is seen
+// by the observer and still reaches what lies under it.
+TEST_F(MainSplitViewTest, AWorkspacePressClosesThePeekAndStillReachesTheEditor)
+{
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    QQuickItem* observer = childItem(split, "workspacePressObserver");
+    QQuickItem* workspace = item(split, "workspaceSplit");
+    ASSERT_TRUE(observer && workspace);
+    QSignalSpy pressed(split, SIGNAL(workspacePressed()));
+    QSignalSpy opened(split, SIGNAL(openRequested()));
+    QQuickItem* open = nullptr;
+    ASSERT_TRUE(qml.waitUntil([&] { return (open = childItem(split, "welcomeOpenButton")) && open->isVisible(); }, 5000));
+
+    EXPECT_FALSE(observer->isVisible());
+    qml.click(open);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(pressed.count(), 0) << "no peek open, nothing to dismiss";
+
+    split->setProperty("peekDismissOnPress", true);
+    EXPECT_TRUE(observer->isVisible());
+    EXPECT_EQ(observer->position(), workspace->position());
+    EXPECT_EQ(observer->size(), workspace->size());
+    EXPECT_GT(observer->z(), workspace->z());
+    EXPECT_NE(observer->parentItem(), workspace) << "never a pane of the split";
+    qml.click(open);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(opened.count(), 2) << "the press still reached the button";
+    qml.click(open, QPointF(2, 2), Qt::RightButton);
+    EXPECT_EQ(pressed.count(), 2) << "any button";
 }
 
 } // namespace
