@@ -58,6 +58,67 @@ TEST_F(MainWindowTest, ScaleKeysStepClampAndScaleSceneAndPopupsTogether)
     EXPECT_EQ(edge->mapRectToScene(QRectF(0, 0, edge->width(), edge->height())).width(), 5.0);
 }
 
+// The detached preview window has zoom keys and a scaled surface of its own:
+// a key in either window rescales both windows' scenes and popup layers.
+TEST_F(MainWindowTest, AZoomKeyInEitherWindowRescalesBoth)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("windowCommandsEnabled"); }, 5000));
+    settings().setUiScalePercent(100);
+    QQuickItem* split = item("mainSplitView");
+    ASSERT_NE(split, nullptr);
+    QMetaObject::invokeMethod(split, "detachPreview");
+    auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+    ASSERT_NE(detached, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    QQuickItem* mainScene = item("sceneContent");
+    QQuickItem* previewScene = findItem(detached->contentItem(), u"detachedSceneContent"_s);
+    ASSERT_TRUE(mainScene && previewScene);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findItem(detached->contentItem(), u"detachedPreviewPane"_s); }, 5000));
+
+    auto expectScale = [&](double factor) {
+        const std::pair<QQuickWindow*, QQuickItem*> surfaces[] = { { window, mainScene }, { detached, previewScene } };
+        for (const auto& [host, scene] : surfaces) {
+            SCOPED_TRACE(host->objectName().toStdString());
+            EXPECT_DOUBLE_EQ(scene->scale(), factor);
+            EXPECT_NEAR(scene->width() * factor, host->width(), 1e-6);
+            EXPECT_NEAR(scene->height() * factor, host->height(), 1e-6);
+            auto* overlay = scene->property("overlayItem").value<QQuickItem*>();
+            ASSERT_NE(overlay, nullptr);
+            EXPECT_DOUBLE_EQ(overlay->scale(), factor);
+            EXPECT_NEAR(overlay->width() * factor, host->width(), 1e-6);
+        }
+    };
+    auto keyIn = [&](QQuickWindow* target, int key) {
+        target->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(target));
+        QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier | Qt::AltModifier);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        bool inPreview;
+        int key;
+        int percent;
+    } steps[] = { { true, Qt::Key_Equal, 110 }, { false, Qt::Key_Equal, 120 }, { true, Qt::Key_Minus, 110 },
+        { true, Qt::Key_0, 100 }, { false, Qt::Key_Minus, 90 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.percent);
+        keyIn(step.inPreview ? detached : window, step.key);
+        EXPECT_EQ(settings().uiScalePercent(), step.percent);
+        expectScale(step.percent / 100.0);
+    }
+
+    // While a key is recorded the preview window's zoom keys rest too.
+    m_bootstrap->context()->shortcutModel().setCaptureActive(true);
+    keyIn(detached, Qt::Key_Equal);
+    EXPECT_EQ(settings().uiScalePercent(), 90);
+    m_bootstrap->context()->shortcutModel().setCaptureActive(false);
+    settings().setUiScalePercent(100);
+    QMetaObject::invokeMethod(split, "dockPreview");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+}
+
 TEST_F(MainWindowTest, GatesAndScaleKeysFollowCaptureAndARebinding)
 {
     QQuickWindow* window = start();

@@ -834,33 +834,9 @@ Item {
 
     DeferredLoader {
         id: updatePrompt
-        sourceComponent: ChoiceDialog {
+        sourceComponent: UpdatePrompt {
             objectName: "shellUpdateAvailableDialog"
-            readonly property var detail: root.updates ? root.updates.availableDetails : ({})
-            function present() {
-                if (root.updates && root.updates.updateAvailable)
-                    open()
-            }
-            function line(id, value) {
-                return value !== undefined && String(value).length > 0 ? qsTrId(id).arg(value) : ""
-            }
-            title: qsTrId("dialog.update.title")
-            message: qsTrId("dialog.update.message").arg(detail.version !== undefined ? detail.version : "")
-            details: [line("dialog.update.released", detail.releasedAt), line("dialog.update.size", detail.sizeText),
-                      detail.notes !== undefined ? String(detail.notes) : ""].filter(function(t) { return t.length > 0 }).join("\n")
-            choices: [{ id: "download", label: qsTrId("dialog.update.download"), role: "accept",
-                        enabled: detail.downloadUrl !== undefined && String(detail.downloadUrl).length > 0 },
-                      { id: "later", label: qsTrId("action.later"), role: "reject" },
-                      { id: "skip", label: qsTrId("dialog.update.skip"), role: "reject" }]
-            dismissChoiceId: "later"
-            onChosen: function(choiceId) {
-                if (!root.updates)
-                    return
-                if (choiceId === "download")
-                    root.updates.openDownloadPage()
-                else if (choiceId === "skip")
-                    root.updates.skipAvailableVersion()
-            }
+            updates: root.updates
         }
     }
 }

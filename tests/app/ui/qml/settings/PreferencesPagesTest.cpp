@@ -343,6 +343,101 @@ TEST_F(PreferencesPagesTest, ManualChecksAgainstTheServerReportTheirOutcome)
     EXPECT_EQ(updates->checkEnabled(), !enabled);
 }
 
+// The main view's update prompt over the same service: it opens only while an
+// update is known, offers the download page only with a link, and each choice
+// does its own thing; Escape is "later".
+TEST_F(PreferencesPagesTest, TheUpdatePromptOpensOnlyForAnUpdateAndAnswersEachChoice)
+{
+    QList<QUrl> openedUrls;
+    updates->setUrlOpener([&](const QUrl& url) {
+        openedUrls.append(url);
+        return true;
+    });
+    QQuickItem* scene = createScene(R"(Item {
+    anchors.fill: parent
+    property alias prompt: prompt
+    property alias bare: bare
+    property alias linkless: linkless
+    QtObject {
+        id: withoutLink
+        property bool updateAvailable: true
+        property var availableDetails: ({ version: "9.0.0", downloadUrl: "", notes: "Fixes." })
+    }
+    UpdatePrompt { id: prompt; updates: testUpdates }
+    UpdatePrompt { id: bare; updates: null }
+    UpdatePrompt { id: linkless; updates: withoutLink }
+})");
+    ASSERT_TRUE(scene);
+    QObject* prompt = scene->property("prompt").value<QObject*>();
+    auto present = [&](QObject* dialog) {
+        QMetaObject::invokeMethod(dialog, "present");
+        qml.settle(50);
+        return dialog->property("visible").toBool();
+    };
+    auto button = [&](QObject* dialog, const char* id) {
+        return childItem(dialog->property("footer").value<QQuickItem*>(), (QByteArray("choiceDialogButton_") + id).constData());
+    };
+    auto waitClosed = [&](QObject* dialog) { return qml.waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000); };
+
+    // Nothing to present: no service, or no update known.
+    EXPECT_FALSE(present(scene->property("bare").value<QObject*>()));
+    ASSERT_FALSE(updates->updateAvailable());
+    EXPECT_FALSE(present(prompt));
+
+    LocalHttpServer::Response reply;
+    reply.body = "{\"schema\":1,\"major\":2,\"version\":\"2.5.0\",\"releasedAt\":\"2026-01-02\","
+                 "\"notes\":{\"en_US\":\"Faster start.\"},\"platforms\":{\"linux-x64\":{\"file\":\"f\","
+                 "\"url\":\"https://example.invalid/dl\",\"bytes\":2048}}}";
+    server.setResponse("/update/2/latest.json", reply);
+    updates->checkNow(true);
+    ASSERT_TRUE(qml.waitUntil([&] { return !updates->checkInFlight(); }, 5000));
+    ASSERT_TRUE(updates->updateAvailable());
+
+    // Download: the release page is opened and the prompt closes.
+    ASSERT_TRUE(present(prompt));
+    EXPECT_EQ(prompt->property("title").toString(), u"Update available"_s);
+    EXPECT_EQ(prompt->property("message").toString(), u"Vorlane 2.5.0 has been released."_s);
+    const QStringList details = prompt->property("details").toString().split(u'\n');
+    ASSERT_EQ(details.size(), 3) << prompt->property("details").toString().toStdString();
+    EXPECT_EQ(details[0], u"Released: 2026-01-02"_s);
+    EXPECT_TRUE(details[1].startsWith(u"Download size: "_s));
+    EXPECT_EQ(details[2], u"Faster start."_s);
+    QQuickItem* download = button(prompt, "download");
+    ASSERT_TRUE(download && button(prompt, "later") && button(prompt, "skip"));
+    EXPECT_TRUE(download->isEnabled());
+    EXPECT_LT(download->x(), button(prompt, "skip")->x());
+    qml.click(download);
+    ASSERT_TRUE(waitClosed(prompt));
+    EXPECT_EQ(openedUrls, QList<QUrl> { QUrl(u"https://example.invalid/dl"_s) });
+
+    // Later, by its button or by Escape: closed, nothing else.
+    ASSERT_TRUE(present(prompt));
+    qml.click(button(prompt, "later"));
+    ASSERT_TRUE(waitClosed(prompt));
+    ASSERT_TRUE(present(prompt));
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitClosed(prompt));
+    EXPECT_EQ(openedUrls.size(), 1);
+    EXPECT_TRUE(updates->updateAvailable());
+
+    // Skip: the version is set aside and the prompt has nothing to present.
+    ASSERT_TRUE(present(prompt));
+    qml.click(button(prompt, "skip"));
+    ASSERT_TRUE(waitClosed(prompt));
+    EXPECT_FALSE(updates->updateAvailable());
+    EXPECT_EQ(updateState.skippedVersion(), u"2.5.0"_s);
+    EXPECT_FALSE(present(prompt));
+    EXPECT_EQ(openedUrls.size(), 1);
+
+    // A release without a link: the download choice is offered but disabled.
+    QObject* linkless = scene->property("linkless").value<QObject*>();
+    ASSERT_TRUE(present(linkless));
+    EXPECT_FALSE(button(linkless, "download")->isEnabled());
+    EXPECT_TRUE(button(linkless, "later")->isEnabled());
+    QMetaObject::invokeMethod(linkless, "close");
+    ASSERT_TRUE(waitClosed(linkless));
+}
+
 namespace {
 
 // The Shortcuts page of a dialog over a registry of its own, keys through the window.
