@@ -230,3 +230,142 @@ TEST_F(FoxModelTest, BreathingScalesTheBodyMeshOnly)
     const QVector3D rest = fox->findChild<PetModelNode*>(u"body_mesh"_s)->scale();
     EXPECT_NEAR(rest.y(), 1.0f, 1e-6f);
 }
+
+namespace {
+
+// A bone's expected pose: its position in sixteenths (as the model data gives
+// it, before the x mirror) and its three angles in degrees before the
+// conversion.
+struct BonePose {
+    const char* bone;
+    QVector3D sixteenths;
+    QVector3D degrees;
+};
+
+// The turn of rotationZYX(x, y, z): −x about x, then −y about y, then z about z.
+QQuaternion expectedTurn(const QVector3D& degrees)
+{
+    return QQuaternion::fromAxisAndAngle(0, 0, 1, degrees.z()) * QQuaternion::fromAxisAndAngle(0, 1, 0, -degrees.y())
+        * QQuaternion::fromAxisAndAngle(1, 0, 0, -degrees.x());
+}
+
+void expectPoses(PetModelNode* fox, std::initializer_list<BonePose> poses)
+{
+    for (const BonePose& pose : poses) {
+        SCOPED_TRACE(pose.bone);
+        auto* node = fox->findChild<PetModelNode*>(QString::fromLatin1(pose.bone));
+        ASSERT_NE(node, nullptr);
+        const QVector3D expected(-pose.sixteenths.x() / 16, pose.sixteenths.y() / 16, pose.sixteenths.z() / 16);
+        EXPECT_NEAR(node->position().x(), expected.x(), 1e-5);
+        EXPECT_NEAR(node->position().y(), expected.y(), 1e-5);
+        EXPECT_NEAR(node->position().z(), expected.z(), 1e-5);
+        EXPECT_NEAR(std::abs(QQuaternion::dotProduct(node->rotation(), expectedTurn(pose.degrees))), 1.0, 1e-6)
+            << "angles " << pose.degrees.x() << ", " << pose.degrees.y() << ", " << pose.degrees.z();
+    }
+}
+
+} // namespace
+
+// Each clip settled, its every channel: offsets added to the rest pose,
+// angles through the conversion, the idle terms at a still clock.
+TEST_F(FoxModelTest, EachClipPosesEveryChannelOfItsBones)
+{
+    setClip(u"animation.fox.sit"_s);
+    driver.advanceBy(700);
+    expectPoses(fox, {
+        { "body", { 0, 9, 0 }, { -60, 0, 0 } },
+        { "head", { 0, 3, -6 }, { 60, 0, 0 } },
+        { "leg0", { -3, 2, 8.5f }, { -15, 0, 0 } },
+        { "leg1", { 1, 2, 8.5f }, { -15, 0, 0 } },
+        { "leg2", { -3, -1.25f, 2.5f }, { 40, 0, 0 } },
+        { "leg3", { 1, -1.25f, 2.5f }, { 40, 0, 0 } },
+        { "tail", { 0, -0.075f, 6.85f }, { 60, 0, 0 } },
+        { "world", { 0, 0, 0 }, { 0, 0, 0 } },
+        { "head_sleeping", { 0, 0, 0 }, { 0, 0, 0 } },
+        { "held_item", { -2, -4.7f, -10 }, { 0, 0, 0 } },
+    });
+    EXPECT_EQ(fox->eulerRotation(), QVector3D(0, 0, 0));
+
+    // Asleep half a wobble in (160° × 1.125 s = 180°): the head rolls to 89°.
+    setClip(u"animation.fox.sleep"_s);
+    driver.advanceBy(700);
+    fox->setProperty("phase", 1.125);
+    expectPoses(fox, {
+        { "body", { 0, 3.2f, 0 }, { 0, 0, -90 } },
+        { "head", { 1.8f, -0.4f, -5 }, { 0, -115, 89 } },
+        { "leg0", { -3, -2, 6 }, { 0, 0, 0 } },
+        { "leg3", { 1, -2, -1 }, { 0, 0, 0 } },
+        { "tail", { 0, 0, 8.5f }, { -125, 0, 0 } },
+    });
+    EXPECT_EQ(fox->eulerRotation(), QVector3D(0, -115, 0));
+    fox->setProperty("phase", 0.0);
+    expectPoses(fox, { { "head", { 1.8f, -0.4f, -5 }, { 0, -115, 91 } } });
+
+    // Wiggling one second in, at a clock whose swing is at its top.
+    setClip(u"animation.fox.wiggle"_s);
+    driver.advanceBy(700);
+    fox->setProperty("phase", 1.0);
+    expectPoses(fox, {
+        { "body", { 0, 6.2f, 0 }, { 0, 5, 0 } },
+        { "head", { 0, -0.8f, -3 }, { -2.5f, 0, 12.5f } },
+        { "leg1", { 1, -0.4f, 6 }, { 0, 0, 0 } },
+        { "leg2", { -3, -0.4f, -1 }, { 0, 0, 0 } },
+        { "tail", { 0, 0, 7 }, { 0, 10, 0 } },
+    });
+    // The swing follows cos(1074° × lifeTime): a quarter swing later it is level,
+    // half a swing later it is at the other side.
+    fox->setProperty("lifeTime", 90.0 / 1074);
+    expectPoses(fox, { { "body", { 0, 6.2f, 0 }, { 0, 0, 0 } }, { "tail", { 0, 0, 7 }, { 0, 0, 0 } } });
+    fox->setProperty("lifeTime", 180.0 / 1074);
+    expectPoses(fox, { { "body", { 0, 6.2f, 0 }, { 0, -5, 0 } }, { "tail", { 0, 0, 7 }, { 0, -10, 0 } } });
+    EXPECT_DOUBLE_EQ(fox->property("breathing").toDouble(), 0.0);
+}
+
+// With no clip the head and tail sway on their own periods and the rest
+// stays at its offsets; the sway fades with the clip weights.
+TEST_F(FoxModelTest, TheIdleSwayRunsOnlyOutsideTheSleepAndWiggleClips)
+{
+    for (double t : { 0.7, 1.7, 4.0 }) {
+        SCOPED_TRACE(t);
+        fox->setProperty("lifeTime", t);
+        expectPoses(fox, {
+            { "body", { 0, 8, 0 }, { 0, 0, 0 } },
+            { "head", { 0, 0, -3 }, { float(2.5 * std::sin(t * 1.3)), 0, float(1.5 * std::sin(t * 0.7)) } },
+            { "tail", { 0, 0, 7 }, { 0, float(6 * std::sin(t * 1.1)), 0 } },
+            { "leg0", { -3, -2, 6 }, { 0, 0, 0 } },
+        });
+    }
+    // Sitting keeps the sway on top of the pose.
+    setClip(u"animation.fox.sit"_s);
+    driver.advanceBy(700);
+    const double t = 1.7;
+    fox->setProperty("lifeTime", t);
+    expectPoses(fox, {
+        { "head", { 0, 3, -6 }, { float(60 + 2.5 * std::sin(t * 1.3)), 0, float(1.5 * std::sin(t * 0.7)) } },
+        { "tail", { 0, -0.075f, 6.85f }, { 60, float(6 * std::sin(t * 1.1)), 0 } },
+    });
+}
+
+// Half way from sitting to sleeping both clips count half: channels that both
+// move add, and the idle sway and the model turn follow the weights.
+TEST_F(FoxModelTest, TheCrossFadeAddsBothClipsInProportion)
+{
+    setClip(u"animation.fox.sit"_s);
+    driver.advanceBy(700);
+    setClip(u"animation.fox.sleep"_s);
+    driver.advanceBy(325);
+    ASSERT_DOUBLE_EQ(weight(fox, "sittingWeight"), 0.5);
+    ASSERT_DOUBLE_EQ(weight(fox, "sleepingWeight"), 0.5);
+    EXPECT_DOUBLE_EQ(fox->property("idleMotion").toDouble(), 0.5);
+    const double t = 2.0;
+    fox->setProperty("lifeTime", t);
+    expectPoses(fox, {
+        { "body", { 0, 6.1f, 0 }, { -30, 0, -45 } },
+        { "head", { 0.9f, 1.3f, -5.5f },
+            { float(30 + 0.5 * 2.5 * std::sin(t * 1.3)), -57.5f, float(0.5 * 91 + 0.5 * 1.5 * std::sin(t * 0.7)) } },
+        { "leg0", { -3, 0, 7.25f }, { -7.5f, 0, 0 } },
+        { "leg2", { -3, -1.625f, 0.75f }, { 20, 0, 0 } },
+        { "tail", { 0, -0.0375f, 7.675f }, { -32.5f, float(0.5 * 6 * std::sin(t * 1.1)), 0 } },
+    });
+    EXPECT_EQ(fox->eulerRotation(), QVector3D(0, -57.5f, 0));
+}
