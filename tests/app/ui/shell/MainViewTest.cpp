@@ -387,3 +387,42 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
     EXPECT_FALSE(batch->property("visible").toBool());
     EXPECT_FALSE(prepend->property("visible").toBool());
 }
+
+// With the sidebar out of sight (the compact layout), the guide's sidebar
+// steps spotlight the tool bar's sidebar button, which their hint names.
+TEST_F(MainViewTest, TheGuidesSidebarStepsPointAtTheSidebarButtonWhenTheSidebarIsHidden)
+{
+    ASSERT_TRUE(startOnTheChart());
+    settings().setEfficientSidebarEnabled(false);
+    QQuickWindow* window = m_bootstrap->rootWindow();
+    window->resize(700, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewFlag("compact"); }, 5000));
+    QObject* guide = lateObject("beginnerGuideOverlay");
+    ASSERT_NE(guide, nullptr);
+    QMetaObject::invokeMethod(guide, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 5000));
+    QQuickItem* surface = guide->property("contentItem").value<QQuickItem*>();
+    QQuickItem* toggle = item("toggleSidebarButton");
+    QQuickItem* audio = item("audioSettingsButton");
+    ASSERT_TRUE(surface && toggle && audio);
+    const QRectF toggleRect = toggle->mapRectToItem(surface, QRectF(0, 0, toggle->width(), toggle->height()));
+    const QRectF audioRect = audio->mapRectToItem(surface, QRectF(0, 0, audio->width(), audio->height()));
+    QStringList seen;
+    const QVariantList sections = guide->property("sections").toList();
+    for (int index = 0; index < sections.size(); ++index) {
+        const QString id = sections[index].toMap().value(u"id"_s).toString();
+        if (id != u"navigation"_s && id != u"chart-sidebar"_s)
+            continue;
+        SCOPED_TRACE(id.toStdString());
+        seen.append(id);
+        guide->setProperty("selectedIndex", index);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(guide->property("usingFallback").toBool());
+        const QRectF spot = guide->property("spotlight").toRectF();
+        EXPECT_TRUE(spot.contains(toggleRect)) << spot.x() << "," << spot.y() << " " << spot.width() << "x" << spot.height();
+        EXPECT_FALSE(spot.intersects(audioRect)) << "not the audio and preview settings";
+        EXPECT_LE(spot.width(), toggleRect.width() + 8);
+    }
+    EXPECT_EQ(seen, (QStringList { u"navigation"_s, u"chart-sidebar"_s }));
+    QMetaObject::invokeMethod(guide, "close");
+}

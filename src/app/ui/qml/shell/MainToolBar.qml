@@ -23,6 +23,7 @@ Rectangle {
 
     readonly property Item documentActionsItem: documentActions
     readonly property Item workspaceActionsItem: workspaceActions
+    readonly property Item sidebarToggleItem: sidebarToggle
     readonly property real leadingActionsRight: documentActions.x + documentActions.width
     readonly property real trailingActionsWidth: width - workspaceActions.x
     readonly property real minimumWidth: documentActions.anchors.leftMargin + documentActions.width + 16
@@ -158,6 +159,7 @@ Rectangle {
             onClicked: bar.showDetachedPreviewRequested()
         }
         ToolButton {
+            id: sidebarToggle
             objectName: "toggleSidebarButton"
             active: bar.sidebarActive
             iconSource: Qt.resolvedUrl("../icons/panel-left.svg")

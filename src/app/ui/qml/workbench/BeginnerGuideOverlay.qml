@@ -298,7 +298,16 @@ Popup {
                     contentWidth: availableWidth
                     contentHeight: bodyColumn.implicitHeight
                     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-                    ScrollBar.vertical: AppScrollBar {}
+                    // Shown for good while the body scrolls, so a cut list reads as one;
+                    // it stands in the card's margin beside the body, clear of the tiles.
+                    ScrollBar.vertical: AppScrollBar {
+                        objectName: "guideBodyScrollBar"
+                        parent: card
+                        x: card.width - (guide.cardPadding + width) / 2
+                        y: guide.cardPadding + bodyView.y + bodyView.topPadding
+                        height: bodyView.availableHeight
+                        policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
 
                     Column {
                         id: bodyColumn

@@ -320,6 +320,9 @@ Item {
         const efficient = !!preferences && preferences.efficientSidebarEnabled
         const documentActions = mainToolBar.documentActionsItem
         const workspaceActions = mainToolBar.workspaceActionsItem
+        // The sidebar's steps point at the button their hint names when the
+        // sidebar is out of sight (the compact layout, a closed sidebar).
+        const sidebarToggle = mainToolBar.sidebarToggleItem
         const steps = [{
             id: "document-actions", target: documentActions, placement: "below", alignment: "start",
             title: qsTrId("guide.document_actions.title"),
@@ -330,7 +333,7 @@ Item {
         }]
         if (efficient) {
             steps.push({
-                id: "navigation", target: splitView.navigationItem, fallbackTarget: workspaceActions,
+                id: "navigation", target: splitView.navigationItem, fallbackTarget: sidebarToggle,
                 placement: "right", alignment: "start", columns: 1,
                 title: qsTrId("guide.navigation.classic.title"), hint: qsTrId("guide.navigation.classic.hint"),
                 icons: ["metadata", "metronome", "file", "video", "image", "folder-zip", "globe", "tools", "settings"].map(icon),
@@ -338,7 +341,7 @@ Item {
             })
         } else {
             steps.push({
-                id: "navigation", target: splitView.navigationItem, fallbackTarget: workspaceActions,
+                id: "navigation", target: splitView.navigationItem, fallbackTarget: sidebarToggle,
                 placement: "right", alignment: "start", columns: 1,
                 title: qsTrId("guide.navigation.title"), hint: qsTrId("guide.navigation.hint"),
                 features: [{ icon: icon("file"), label: qsTrId("guide.navigation.chart") },
@@ -348,7 +351,7 @@ Item {
                            { icon: icon("settings"), label: qsTrId("guide.navigation.preferences") }]
             })
             steps.push({
-                id: "chart-sidebar", target: splitView.chartSidebarItem, fallbackTarget: workspaceActions,
+                id: "chart-sidebar", target: splitView.chartSidebarItem, fallbackTarget: sidebarToggle,
                 placement: "right", alignment: "start",
                 title: qsTrId("guide.sidebar.title"), hint: qsTrId("guide.sidebar.hint"),
                 features: [{ icon: icon("metadata"), label: qsTrId("dialog.unsaved_field_changes.field.metadata") },

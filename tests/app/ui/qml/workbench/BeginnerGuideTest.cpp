@@ -494,4 +494,25 @@ TEST_F(QmlTest, EveryGuideTileTakesTheTallestTilesHeight)
     EXPECT_DOUBLE_EQ(shown[4]->y(), shown[2]->y() + tallest + 8);
     EXPECT_DOUBLE_EQ(shown[4]->width(), shown[0]->width() * 2 + 8);
     EXPECT_DOUBLE_EQ(tiles->implicitHeight(), 3 * tallest + 2 * 8);
+
+    // A window too short for the card: the body scrolls and says so with its
+    // bar, which stands in the card's margin, clear of the tiles.
+    QQuickItem* content = guide->property("contentItem").value<QQuickItem*>();
+    QQuickItem* body = childItem(content, "guideBody");
+    QQuickItem* card = childItem(content, "guideCard");
+    QQuickItem* bar = childItem(content, "guideBodyScrollBar");
+    ASSERT_TRUE(body && card && bar);
+    EXPECT_FALSE(bar->isVisible() && bar->property("policy").toInt() == 2) << "everything fits: no bar for good";
+    qml.window().resize(1000, 260);
+    root->setHeight(260);
+    ASSERT_TRUE(qml.waitUntil([&] { return bar->property("size").toDouble() < 1; }, 3000));
+    EXPECT_EQ(bar->property("policy").toInt(), 2) << "ScrollBar.AlwaysOn";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->property("contentItem").value<QQuickItem*>()->opacity(), 0);
+    const QRectF barRect = bar->mapRectToItem(card, QRectF(0, 0, bar->width(), bar->height()));
+    const QRectF bodyRect = body->mapRectToItem(card, QRectF(0, 0, body->width(), body->height()));
+    EXPECT_GE(barRect.left(), bodyRect.right());
+    EXPECT_LE(barRect.right(), card->width());
+    EXPECT_DOUBLE_EQ(barRect.top(), bodyRect.top());
+    EXPECT_DOUBLE_EQ(barRect.height(), bodyRect.height());
 }
