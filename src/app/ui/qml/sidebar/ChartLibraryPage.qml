@@ -622,6 +622,9 @@ Rectangle {
         badgeColor: Theme.difficultyColor(difficultyId)
         tipText: text
         tipWanted: badgeLabel.truncated
+        // As wide as its level ("13+?"), up to a limit past which a long text
+        // is cut and told in the tool tip.
+        implicitWidth: Math.min(72, Math.max(30, Math.ceil(badgeLabel.implicitWidth)))
 
         Text {
             id: badgeLabel

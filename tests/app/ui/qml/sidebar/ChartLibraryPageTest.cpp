@@ -180,6 +180,37 @@ TEST_F(ChartLibraryPageTest, RowsFollowTheModelsOrderUnderTheCLocaleWithTheirBad
     EXPECT_FALSE(childItem(rowAt(1), "coverTile")->isVisible());
 }
 
+// A badge is as wide as its level, never less than 30 and never past a
+// limit, where a long level is cut and told in the tool tip.
+TEST_F(ChartLibraryPageTest, ABadgeIsAsWideAsItsLevelUpToALimit)
+{
+    const QString levels = folder.filePath(u"levels"_s);
+    writeText(levels + u"/x/maidata.txt"_s,
+        u"&title=Wide\n&lv_3=9\n&inote_3=1,\nE\n&lv_4=12+\n&inote_4=1,\nE\n&lv_5=13+?\n&inote_5=1,\nE\n"
+        "&lv_6=14+?!?\n&inote_6=1,\nE\n&lv_7=A level far too long for any badge\n&inote_7=1,\nE\n"_s);
+    create(levels);
+    QQuickItem* row = rowAt(0);
+    ASSERT_TRUE(row);
+    const QList<QQuickItem*> shown = badges(row);
+    ASSERT_EQ(badgeTexts(row),
+        (QStringList { u"9"_s, u"12+"_s, u"13+?"_s, u"14+?!?"_s, u"A level far too long for any badge"_s }));
+    for (int i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem* label = childItem(shown[i], "badgeLabel");
+        ASSERT_TRUE(label);
+        EXPECT_GE(shown[i]->width(), 30);
+        EXPECT_LE(shown[i]->width(), 72);
+        EXPECT_EQ(label->property("truncated").toBool(), i == 4);
+        EXPECT_EQ(shown[i]->property("tipWanted").toBool(), i == 4);
+        if (i > 0 && shown[i]->y() == shown[i - 1]->y()) {
+            EXPECT_DOUBLE_EQ(shown[i]->x(), shown[i - 1]->x() + shown[i - 1]->width() + 4) << "side by side, 4 apart";
+        }
+    }
+    EXPECT_DOUBLE_EQ(shown[0]->width(), 30);
+    EXPECT_GT(shown[3]->width(), 30) << "a level wider than the face widens it";
+    EXPECT_DOUBLE_EQ(shown[4]->width(), 72);
+}
+
 TEST_F(ChartLibraryPageTest, TheFilterAndBadgesChooseTheDifficultyToOpen)
 {
     create(library);
