@@ -79,6 +79,7 @@ void WindowChrome::attach(QWindow* window, const QString& stateKey)
     connect(window, &QWindow::visibilityChanged, this, capture);
     connect(window, &QWindow::screenChanged, this, capture);
     connect(window, &QWindow::screenChanged, this, &WindowChrome::followScreen);
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) { m_placed = m_placed || visible; });
     auto fit = [this] { m_fitTimer.start(); };
     connect(window, &QWindow::minimumWidthChanged, this, fit);
     connect(window, &QWindow::minimumHeightChanged, this, fit);
@@ -207,6 +208,7 @@ void WindowChrome::restoreState()
             window->setGeometry(rect);
         return;
     }
+    m_placed = true;
     QRect rect = saved;
     if (QScreen* screen = restoreScreen(saved, state.value("screen_name"_L1).toString())) {
         rect = fitIntoArea(fromDevicePixels(saved, screen), screen->availableGeometry(), window->minimumSize(), !wayland);
@@ -249,6 +251,41 @@ void WindowChrome::showRestored()
         m_window->showMaximized();
     else
         m_window->showNormal();
+}
+
+QPoint WindowChrome::besidePosition(const QRect& anchor, const QSize& size, const QRect& available)
+{
+    constexpr int kGap = 8;
+    const int width = std::min(size.width(), available.width());
+    const int height = std::min(size.height(), available.height());
+    const int roomRight = available.right() - anchor.right();
+    const int roomLeft = anchor.left() - available.left();
+    const int levelTop = std::clamp(anchor.top(), available.top(), available.bottom() + 1 - height);
+    if (roomRight >= width + kGap)
+        return QPoint(anchor.right() + 1 + kGap, levelTop);
+    if (roomLeft >= width + kGap)
+        return QPoint(anchor.left() - kGap - width, levelTop);
+    const int x = roomRight >= roomLeft ? available.right() + 1 - width : available.left();
+    return QPoint(x, available.bottom() + 1 - height);
+}
+
+void WindowChrome::placeBesideOnce(QWindow* anchor)
+{
+    QWindow* window = m_window;
+    if (!window || !anchor || m_placed || window->isVisible() || onWayland())
+        return;
+    m_placed = true;
+    QScreen* screen = anchor->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->geometry().size();
+    const QRect rect
+        = fitIntoArea(QRect(besidePosition(anchor->frameGeometry(), size, area), size), area, window->minimumSize(), true);
+    window->setScreen(screen);
+    window->setGeometry(rect);
+    m_normalGeometry = rect;
+    m_screenName = screen->name();
 }
 
 void WindowChrome::setAlwaysOnTop(bool enabled)

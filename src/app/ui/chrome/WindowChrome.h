@@ -3,8 +3,10 @@
 #include "app/ui/appearance/WindowTitleBar.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QVariantList>
 #include <QWindow>
@@ -60,6 +62,10 @@ public:
 
     // First show: maximised when it was saved maximised, else normal.
     Q_INVOKABLE void showRestored();
+    // For a window that has no saved place and was never shown: puts it beside
+    // `anchor` (see besidePosition). A window restored from its saved state,
+    // placed before or shown before keeps its place.
+    Q_INVOKABLE void placeBesideOnce(QWindow* anchor);
     // Compositors may ignore the stay-on-top hint (Wayland's usually do).
     Q_INVOKABLE void setAlwaysOnTop(bool enabled);
     Q_INVOKABLE void minimize();
@@ -72,6 +78,12 @@ public:
     // area, never below the minimum size (capped by the area), moved inside it
     // unless only resizing is allowed.
     static QRect fitIntoArea(const QRect& saved, const QRect& available, const QSize& minimumSize, bool moveAllowed);
+
+    // The top-left corner for a window of `size` beside `anchor` in `available`:
+    // right of the anchor with the tops level when it fits there, else left of
+    // it; else against the edge of the area on the side with more room, at the
+    // area's bottom, clear of the anchor's title bar.
+    static QPoint besidePosition(const QRect& anchor, const QSize& size, const QRect& available);
 
     // A rectangle in the program's units on `screen` in that screen's device pixels and back.
     static QRect toDevicePixels(const QRect& rect, const QScreen* screen);
@@ -98,6 +110,7 @@ private:
     QRect m_normalGeometry;
     QString m_screenName;
     bool m_maximized = false;
+    bool m_placed = false;
     bool m_suppressCapture = false;
     QString m_stateKey;
     QTimer m_captureTimer;

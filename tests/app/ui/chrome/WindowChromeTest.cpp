@@ -104,6 +104,71 @@ TEST(WindowChrome, FitIntoAreaTable)
         EXPECT_EQ(WindowChrome::fitIntoArea(c.saved, area, c.minimum, c.move), c.expected) << c.name;
 }
 
+TEST(WindowChrome, BesidePositionTable)
+{
+    const QRect area(0, 0, 1600, 1000); // right 1599, bottom 999
+    const QSize preview(560, 680);
+    const struct {
+        const char* name;
+        QRect anchor;
+        QSize size;
+        QPoint expected;
+    } cases[] = {
+        { "room on the right: 8 beside it, tops level", QRect(0, 0, 1000, 800), preview, QPoint(1008, 0) },
+        { "the right first when both sides fit", QRect(600, 100, 300, 300), preview, QPoint(908, 100) },
+        { "only the left fits", QRect(600, 100, 1000, 800), preview, QPoint(32, 100) },
+        { "the top kept inside the area", QRect(0, 500, 900, 500), preview, QPoint(908, 320) },
+        { "no side fits: the roomier right, at the bottom", QRect(0, 0, 1280, 800), preview, QPoint(1040, 320) },
+        { "no side fits: the roomier left, at the bottom", QRect(400, 0, 1200, 800), preview, QPoint(0, 320) },
+        { "taller than the area: from its top", QRect(0, 0, 800, 600), QSize(560, 1200), QPoint(808, 0) },
+        { "exactly room on the right", QRect(0, 0, 1032, 800), preview, QPoint(1040, 0) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowChrome::besidePosition(c.anchor, c.size, area), c.expected) << c.name;
+}
+
+// A window with nothing saved goes beside its anchor once; after it was
+// shown, and for a window restored from its saved place, the place stays.
+TEST(WindowChrome, AWindowWithoutASavedPlaceOpensBesideItsAnchorOnce)
+{
+    writePreferences(R"({"ui":{}})");
+    QWindow main;
+    main.setGeometry(10, 20, 300, 400);
+    QWindow preview;
+    preview.resize(200, 250);
+    WindowChrome chrome;
+    chrome.attach(&preview, u"preview_window"_s);
+    chrome.placeBesideOnce(&main);
+    EXPECT_EQ(preview.geometry(), QRect(318, 20, 200, 250));
+    EXPECT_EQ(chrome.normalGeometry(), preview.geometry());
+
+    chrome.showRestored();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    preview.setPosition(500, 300);
+    QTest::qWait(20);
+    preview.hide();
+    main.setPosition(0, 0);
+    chrome.placeBesideOnce(&main);
+    EXPECT_EQ(preview.position(), QPoint(500, 300)) << "shown once, it keeps its place";
+    chrome.saveWindowState();
+
+    QWindow restored;
+    restored.resize(200, 250);
+    WindowChrome restoredChrome;
+    restoredChrome.attach(&restored, u"preview_window"_s);
+    restoredChrome.placeBesideOnce(&main);
+    EXPECT_EQ(restored.position(), QPoint(500, 300)) << "its saved place wins";
+
+    WindowChrome unattached;
+    unattached.placeBesideOnce(&main);
+    QWindow lone;
+    WindowChrome loneChrome;
+    loneChrome.attach(&lone, QString());
+    const QRect before = lone.geometry();
+    loneChrome.placeBesideOnce(nullptr);
+    EXPECT_EQ(lone.geometry(), before);
+}
+
 TEST(WindowChrome, RestoresIntoTheScreenAndFallsBackForMissingScreens)
 {
     writePreferences(R"({"ui":{}})");

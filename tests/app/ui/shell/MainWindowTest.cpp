@@ -119,6 +119,49 @@ TEST_F(MainWindowTest, AZoomKeyInEitherWindowRescalesBoth)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
 }
 
+// The detached preview opens beside the main window the first time, and
+// where it was left after that, in this run and the next.
+TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasLeft)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    window->setGeometry(40, 30, 1100, 760);
+    QTest::qWait(20);
+    auto detachedWindow = [&] {
+        return qobject_cast<QQuickWindow*>(item("mainSplitView")->property("detachedWindow").value<QObject*>());
+    };
+    auto call = [&](const char* function) {
+        QMetaObject::invokeMethod(item("mainSplitView"), function);
+        QTest::qWait(50);
+    };
+    call("detachPreview");
+    QQuickWindow* detached = detachedWindow();
+    ASSERT_NE(detached, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    const QRect main = window->frameGeometry();
+    EXPECT_EQ(detached->position(), QPoint(main.right() + 1 + 8, main.top()));
+    EXPECT_FALSE(detached->geometry().intersects(main));
+
+    detached->setPosition(1300, 200);
+    QTest::qWait(50);
+    call("dockPreview");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    call("detachPreview");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    EXPECT_EQ(detached->position(), QPoint(1300, 200)) << "where it was left";
+    call("dockPreview");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+
+    m_bootstrap.reset();
+    window = start();
+    ASSERT_NE(window, nullptr);
+    call("detachPreview");
+    detached = detachedWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    EXPECT_EQ(detached->position(), QPoint(1300, 200)) << "and in the next run";
+    call("dockPreview");
+}
+
 TEST_F(MainWindowTest, GatesAndScaleKeysFollowCaptureAndARebinding)
 {
     QQuickWindow* window = start();

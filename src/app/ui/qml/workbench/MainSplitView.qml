@@ -223,10 +223,13 @@ Item {
         previewSurfaceMoving = true
         if (preferences)
             preferences.previewDetached = true
-        if (detachedWindow.windowChrome)
+        // Beside the main window the first time, where it was left afterwards.
+        if (detachedWindow.windowChrome) {
+            detachedWindow.windowChrome.placeBesideOnce(root.Window.window)
             detachedWindow.windowChrome.showRestored()
-        else
+        } else {
             detachedWindow.show()
+        }
         showDetachedPreview()
         Qt.callLater(finishPreviewMove)
     }
