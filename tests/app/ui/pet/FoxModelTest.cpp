@@ -8,6 +8,7 @@
 #include <QAnimationDriver>
 #include <QQuaternion>
 #include <QTest>
+#include <QVector3D>
 
 #include <gtest/gtest.h>
 

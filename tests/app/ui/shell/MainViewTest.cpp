@@ -1,9 +1,11 @@
 // The main view's own flags and wiring in the real editor window on the
 // offscreen screen: titles, the editor and save gates, the tool bar and status
-// bar, difficulty choices over an overlay page, and the media tool launcher.
+// bar, difficulty choices over an overlay page, the media tool launcher and
+// the guide's sidebar steps.
 #include "MainWindowFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
 
