@@ -249,7 +249,7 @@ void minuteSlides(benchmark::State& state)
 }
 BENCHMARK(minuteSlides)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// One slide lasting far past the chart, next to the same slide cut to
+// Slides lasting far past the chart, next to the same slides cut to
 // seconds: each such chart is timed against its cut one.
 void farSlides(benchmark::State& state)
 {
@@ -259,7 +259,7 @@ void farSlides(benchmark::State& state)
     wholeAnalysis(state, SimaiParser::parseForTimeline(u"(120){4}"_s + chart + u",E"_s).notes);
     state.SetLabel(chart.toStdString());
 }
-BENCHMARK(farSlides)->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(farSlides)->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 
 // The multi-touch search of the same charts alone.
 void longSlidesMultiTouch(benchmark::State& state)

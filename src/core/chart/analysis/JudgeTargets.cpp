@@ -731,6 +731,27 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             paths[p].leavesSegment = firstTickPastSegment(targets.at(paths[p].index), paths[p].state.segment, n);
         return paths[p].leavesSegment;
     };
+    // Within a millionth of the merge distance, far above the rounding of a
+    // sampled position, the distance of two alike paths cannot tell their
+    // answer. Where it changes so slowly that crossing that millionth would
+    // take thousands of ticks (slides lasting far past their chart, side by
+    // side), it is told down to a margin still far above that rounding,
+    // which grows with the paths' speeds and the times their positions are
+    // worked out from, as an area edge's does; so few ticks lie within it.
+    const auto slowMargin = [&](std::size_t s, std::size_t b, double wide, double closing) {
+        constexpr double slowCrossingTicks = 4096.0;
+        if (!(closing * slowCrossingTicks < wide * judgeTickRate))
+            return wide;
+        const MuriNoteTarget& f = targets.at(paths[s].index);
+        const MuriNoteTarget& g = targets.at(paths[b].index);
+        const double scale = std::abs(time) + std::abs(f.start) + f.duration + std::abs(g.start) + g.duration + 1.0;
+        const double speeds = runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index);
+        // A sampled position is off by less than 1e-15 of its speed times
+        // that scale and 3e-13 for its stage coordinates; twice that for a
+        // pair, now and later, is a hundredth of the margin at most.
+        const double narrow = 2e-13 * std::max(speeds * scale, 1e3);
+        return std::isfinite(narrow) ? std::min(wide, narrow) : wide;
+    };
     HeldPairs held(mergedPairs);
     const double turn = 4.0 * runDirectionTolerance + 1e-12;
     // The pairs collectTouchPoints compares, in its order: each path with the
@@ -793,7 +814,8 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                 && held.holds(mergedTargetPair(paths[s].index, paths[b].index)))
                 return true;
             const double d = length(x.position, y.position);
-            const double gap = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
+            const double wide = 1e-6 * (1.0 + d);
+            const double gap = std::abs(d - mergeDistance) - wide;
             // By the runs: the same answer while both keep to them.
             const RunBound u = runOf(s);
             const RunBound v = runOf(b);
@@ -809,8 +831,10 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                 if (alikeNow) {
                     // The distance decides: near its limit it cannot be told.
                     const double closing = length(u.velocity, v.velocity) + u.velocityDeviation + v.velocityDeviation;
-                    const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
-                    if (!(gap > 0.0))
+                    const double clearance
+                        = gap > 0.0 ? gap : std::abs(d - mergeDistance) - slowMargin(s, b, wide, closing);
+                    const double ticks = closing > 0.0 ? clearance * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
+                    if (!(clearance > 0.0))
                         along = n;
                     else if (ticks < 1e15)
                         along = std::min(along, n + qint64(std::floor(ticks)) + 1);

@@ -372,8 +372,9 @@ qint64 analysisPolls(const QString& chart, int ms)
 
 // A slide lasting hours to far past the judge clock's end, alone or among
 // other notes, costs the analysis about what the same slide cut to seconds
-// costs, where it stepped every tick of its crawl past a judge area's edge
-// and every tick of one standing still beyond the clock's reach: billions.
+// costs, where it stepped every tick of its crawl past a judge area's edge,
+// every tick of one standing still beyond the clock's reach (billions), and
+// every tick two such slides spent near the distance at which they merge.
 TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
 {
     const struct {
@@ -389,6 +390,10 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
             u"(120){4}1-5[1:1]/2-6[1##1]/3-7[120#1],"_s },
         { "among other notes", u"(120){4}1-5[1#1E12]/3-7[1#1E12],1,C,B2/6,E4h[2:1],1w5[1#1E12],"_s,
             u"(120){4}1-5[1#2]/3-7[1#2],1,C,B2/6,E4h[2:1],1w5[1#2],"_s },
+        // Two that crawl apart side by side, or one behind the other, about
+        // the distance at which they run together for ages.
+        { "two from one button", u"(120){4}4-1[1#1E12],4p8[1#1E12],"_s, u"(120){4}4-1[1#2],4p8[1#2],"_s },
+        { "two along the ring", u"(120){4}1>3[1#1E12],8>4[1#1E12],"_s, u"(120){4}1>3[1#2],8>4[1#2],"_s },
     };
     for (const auto& c : cases) {
         const qint64 cut = analysisPolls(c.cut + u"E"_s, 20000);
