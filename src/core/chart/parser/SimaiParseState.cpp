@@ -80,8 +80,16 @@ void SimaiParseState::keepLongSlide(
 {
     if (!strict || !(note.endTime > note.time + kSlideEndMarginSeconds))
         return;
-    if (!longSlides.isEmpty() && longSlides.last().line == line && longSlides.last().column == column)
-        return; // another branch of the same token
+    // Each branch of a token is kept, but a branch written out again in it
+    // would only repeat the finding.
+    if (longSlideToken != std::pair { line, column }) {
+        longSlideToken = { line, column };
+        longSlideBranches.clear();
+    }
+    const QString branch = text.toString();
+    if (longSlideBranches.contains(branch))
+        return;
+    longSlideBranches.insert(branch);
     longSlides.append({ note.endTime, line, column, endColumn, vorlane::textExcerpt(text) });
 }
 
@@ -100,6 +108,7 @@ void SimaiParseState::warnSlidesEndingFarPast()
             addWarning(slide.line, slide.column,
                 vorlane::simai::messages::slideEndsFarPastChartEndPrefix() + slide.excerpt, slide.endColumn);
     longSlides.clear();
+    longSlideBranches.clear();
 }
 
 void SimaiParseState::appendBarTime(double t)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <utility>
 
 // The slide texts and duration lists one parse has met: a slide whose text or
 // durations equal earlier ones takes their storage, so the notes of a chart
@@ -66,6 +67,8 @@ struct SimaiParseState {
     SimaiParseResult result;
     SlideValueTable slideValues;
     QList<LongSlideEnd> longSlides; // strict only, in text order
+    std::pair<qint32, qint32> longSlideToken { 0, 0 }; // line and column of the token last kept
+    QSet<QString> longSlideBranches; // the branch texts kept of that token
 
     // The only way notes enter the result: stamps insertion index and hi-speed,
     // records the note in the open beat group (when given) and raises endTime.
@@ -81,8 +84,8 @@ struct SimaiParseState {
     // Strict: keeps a slide ending over the margin after its start; only such
     // a slide can end that far past the chart's end.
     void keepLongSlide(const TimelineNoteMarker& note, qint32 line, qint32 column, qint32 endColumn, QStringView text);
-    // Strict, once the notes are all in: warns about each kept slide (once per
-    // token) that ends over the margin past the chart's end.
+    // Strict, once the notes are all in: warns about each kept slide (each
+    // branch of a token) that ends over the margin past the chart's end.
     void warnSlidesEndingFarPast();
 };
 

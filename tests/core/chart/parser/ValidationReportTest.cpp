@@ -165,8 +165,8 @@ TEST(ValidationReport, ALongInvalidLineKeepsItsFirstFindingsAndCountsThemAll)
 }
 
 // A slide that ends over a minute past the chart's end (its last beat or note
-// start) is warned about once per token, in every language; the lenient parse
-// keeps it as it is.
+// start) is warned about once per branch, in every language; the lenient
+// parse keeps it as it is.
 TEST(ValidationReport, ASlideEndingFarPastTheChartIsWarnedAbout)
 {
     const QString farPast = u"[WARNING] Slide ends more than a minute after the chart's end: "_s;
@@ -178,9 +178,15 @@ TEST(ValidationReport, ASlideEndingFarPastTheChartIsWarnedAbout)
         { u"(120){4}1-5[1:100000],\nE\n"_s, u"1:9-21 "_s + farPast + u"1-5[1:100000]"_s },
         { u"1-5[1#1E12],"_s, u"1:1-11 "_s + farPast + u"1-5[1#1E12]"_s },
         { u"(120){4}1,2,\n3w7[1:1500],4,"_s, u"2:1-11 "_s + farPast + u"3w7[1:1500]"_s },
-        // A chain and two branches of one token: one finding each token.
+        // A chain, and a token of two branches of which one ends far past.
         { u"(120){4}1-3-5[1:40],\n2-6[1:40]*-4[4:1]/7,"_s,
             u"1:9-19 "_s + farPast + u"1-3-5[1:40] | 2:1-9 "_s + farPast + u"2-6[1:40]"_s },
+        // Each branch is told apart, the later ones too; one written twice is told once.
+        { u"(120){4}1-5[1:30]*-3[1:40],,"_s, u"1:9-17 "_s + farPast + u"1-3[1:40]"_s },
+        { u"(120){4}1-3[1:40]*-5[1:30],,"_s, u"1:9-17 "_s + farPast + u"1-3[1:40]"_s },
+        { u"(120){4}1-5[1:40]*-3[1:50],"_s,
+            u"1:9-17 "_s + farPast + u"1-5[1:40] | 1:9-17 "_s + farPast + u"1-3[1:50]"_s },
+        { u"(120){4}1-5[1:40]*-5[1:40],"_s, u"1:9-17 "_s + farPast + u"1-5[1:40]"_s },
         // A wait of ten minutes before a short move ends far past as well.
         { u"(120){4}1-5[0.1#1],"_s, u"1:9-18 "_s + farPast + u"1-5[0.1#1]"_s },
         // A minute past the end or less, or a long slide the chart outlasts: nothing.
