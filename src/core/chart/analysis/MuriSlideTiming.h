@@ -319,6 +319,7 @@ struct MuriSlideTiming {
     double wifiNominalEnd = -1.0;
     double pathTime = -1.0;
     double wifiCriticalTime = -1.0;
+    double centreTime = -1.0; // wifis: when a release of the centre met its need of it; -1 when none did
 
     // "slide" or "wifi".
     const QString& kind() const;

@@ -1785,6 +1785,7 @@ void evaluateJudgeSequences(
             timing.pathValues.append(values);
         }
         timing.wifiJudgedAt = segmentFinishTime(state, 0);
+        timing.centreTime = wifi.centreTime;
     } else if (state.segments.size() > 0) {
         QList<qint64> segmentTimes;
         qsizetype d = 0;

@@ -223,8 +223,9 @@ private:
 
 // Copies an evaluated state's path results into the timing: the step reports
 // (path checkpoint groups), the segment or lane times in microseconds (path
-// values), the finish time and the window decision. The reports' texts go
-// into `texts` when given; `key` is the note's identity key.
+// values), the finish time, the window decision and a wifi's centre time.
+// The reports' texts go into `texts` when given; `key` is the note's
+// identity key.
 void evaluateJudgeSequences(const MuriSlidePathState& state, const QString& key, MuriSlideTiming& timing,
     MuriPathReportTexts* texts = nullptr);
 

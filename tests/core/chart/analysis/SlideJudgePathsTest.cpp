@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 namespace muri = vorlane::muri;
 
@@ -667,6 +670,65 @@ TEST(SlideJudgePaths, JudgeSequenceReportsPerSegment)
     ASSERT_EQ(twoTimes.size(), 2);
     EXPECT_EQ(twoTimes.at(0), -1);
     EXPECT_EQ(twoTimes.at(1), 1400000);
+}
+
+// A wifi's record takes its lanes' reports and times from the simulated
+// state, and the time the centre was let go, -1 when it never was.
+TEST(SlideJudgePaths, JudgeSequenceReportsOfAWifi)
+{
+    auto contacts = std::make_shared<QList<muri::MuriNoteTarget>>(1);
+    (*contacts)[0].setKey(u"own"_s);
+    muri::MuriJudgeStepState reached;
+    reached.reached = true;
+    reached.time = 1.2;
+    reached.source = &contacts->at(0);
+    muri::MuriSlidePathState state;
+    state.evaluated = true;
+    state.isWifi = true;
+    state.judgedAt = 1.5;
+    state.contacts = contacts;
+    state.lanes = std::make_unique<muri::MuriWifiPathLanes>();
+    state.lanes->laneStepStates = { { reached, {} }, { reached, reached } };
+    state.lanes->laneSequences = { { { u"A1"_s }, { u"B8"_s } }, { { u"A1"_s }, { u"C"_s } } };
+    state.lanes->laneTimes = { { 1.0, 1.2 }, { 1.0, 1.25 } };
+    state.lanes->centreTime = 1.25;
+
+    muri::MuriSlideTiming timing;
+    timing.wifi = true;
+    muri::evaluateJudgeSequences(state, u"own"_s, timing);
+    ASSERT_EQ(timing.pathCheckpointGroups.size(), 2);
+    EXPECT_EQ(timing.pathCheckpointGroups.at(0).at(0).size(), 1);
+    EXPECT_TRUE(timing.pathCheckpointGroups.at(0).at(1).isEmpty());
+    EXPECT_EQ(
+        timing.pathCheckpointGroups.at(1).pads(timing.pathCheckpointGroups.at(1).at(1).at(0)), QStringList { u"C"_s });
+    ASSERT_EQ(timing.pathValues.size(), 2);
+    EXPECT_EQ((*std::next(timing.pathValues.begin())).at(1), 1250000);
+    EXPECT_DOUBLE_EQ(timing.wifiJudgedAt, 1.5);
+    EXPECT_DOUBLE_EQ(timing.centreTime, 1.25);
+
+    state.lanes->centreTime = -1.0;
+    muri::evaluateJudgeSequences(state, u"own"_s, timing);
+    EXPECT_DOUBLE_EQ(timing.centreTime, -1.0);
+
+    // Through the analysis: a wifi that must pass the centre lets it go on
+    // its way, one that need not has no such time.
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1w5[4:1],,,,E"_s).notes;
+    ASSERT_EQ(notes.size(), 1);
+    muri::MuriAnalysisOptions needC;
+    needC.wifiNeedC = true;
+    for (const bool need : { true, false }) {
+        SCOPED_TRACE(need);
+        const muri::MuriAnalysisResult result
+            = muri::analyzeChart(notes, need ? needC : muri::MuriAnalysisOptions {}, nullptr, 0.2);
+        const muri::MuriSlideTiming* wifi = muri::findSlideTiming(result.slideTimings, 0);
+        ASSERT_NE(wifi, nullptr);
+        if (need) {
+            EXPECT_GT(wifi->centreTime, notes.at(0).slideStartTime);
+            EXPECT_LT(wifi->centreTime, notes.at(0).endTime);
+        } else {
+            EXPECT_DOUBLE_EQ(wifi->centreTime, -1.0);
+        }
+    }
 }
 
 // A slide finding's text: text 7 unless another note's contact resolved the
