@@ -69,9 +69,7 @@ MuriStaticReferenceNotePtr makeSlideHeadStarReference(const TimelineNoteMarker& 
     std::shared_ptr<MuriStaticReferenceNote> ref = buildFromNote(slide);
     ref->noteKey = slideHeadStarKey(slide);
     ref->setKind(u"tap"_s);
-    ref->setPositionLabel(slide.startPosition >= 1 && slide.startPosition <= 8
-            ? simai::outerAreaName(slide.startPosition)
-            : u"A%1"_s.arg(slide.startPosition));
+    ref->setPositionLabel(simai::outerAreaName(slide.startPosition));
     ref->sourceColumn = std::max<qint32>(1, slide.sourceColumn + 1);
     ref->endPosition = slide.startPosition;
     ref->endTime = -1.0;

@@ -303,6 +303,12 @@ TEST(StaticChecks, StarHeadsOfWrittenSlides)
     EXPECT_TRUE(head->shapeKey.isEmpty());
     EXPECT_TRUE(head->isEx);
     EXPECT_TRUE(head->isSlideHeadStar);
+    // A start off the ring's eight buttons gives no pad to name.
+    for (const int position : { 0, 9, -1 }) {
+        TimelineNoteMarker off = slide;
+        off.startPosition = position;
+        EXPECT_TRUE(muri::makeSlideHeadStarReference(off)->positionLabel().isEmpty()) << position;
+    }
     const muri::MuriStaticReferenceNotePtr own = muri::makeStaticReferenceNote(slide);
     EXPECT_EQ(own->noteKey, muri::noteIdentityKey(slide));
     EXPECT_EQ(own->kind(), u"slide"_s);
