@@ -259,6 +259,40 @@ TEST(SlideRelations, GroupsAndProximity)
     EXPECT_FALSE(handOver.notes.at(0).startAtSlideEnd);
 }
 
+// A touch near where a star moves on its area: a slide's start counts up to
+// 1/180 s after the touch, a wifi's start and a star passing the pad up to
+// 2/15 s on either side. Each star starts moving at 0.5 s; the touches come
+// every 0.1 s.
+TEST(SlideRelations, TouchesNearAStarsPath)
+{
+    const struct {
+        const char* what;
+        QString chart;
+        QList<bool> near;
+    } cases[] = {
+        // 0.3 to 0.7 s around a slide leaving button 3: only from its start on.
+        { "slide start", u"{20}3-7[8:1],,,A3,A3,A3,A3,A3,"_s, { false, false, true, true, false } },
+        // The same around a wifi leaving button 3: 0.1 s before it too.
+        { "wifi start", u"{20}3w7[8:1],,,A3,A3,A3,A3,A3,"_s, { false, true, true, true, false } },
+        // 1>5 passes A3 at 0.6062 s: 0.4 to 0.8 s.
+        { "slide passing a pad", u"{20}1>5[8:1],,,,A3,A3,A3,A3,A3,"_s, { false, true, true, true, false } },
+        // 3w7 passes A7 at 0.7059 s: 0.5 to 0.9 s.
+        { "wifi passing a pad", u"{20}3w7[8:1],,,,,A7,A7,A7,A7,A7,"_s, { false, true, true, true, false } },
+        // Inner pads count like outer ones: 1-5 passes C at 0.59375 s.
+        { "slide passing the centre", u"{20}1-5[8:1],,,,C,C,C,C,C,"_s, { false, true, true, true, false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SimaiParseResult result = SimaiParser::parseForTimeline(c.chart);
+        QList<bool> near;
+        for (const TimelineNoteMarker& note : result.notes) {
+            if (note.kind == u"touch"_s)
+                near.append(note.nearSlidePath);
+        }
+        EXPECT_EQ(near, c.near);
+    }
+}
+
 } // namespace
 
 namespace {
