@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -732,6 +733,100 @@ TEST(JudgeFindings, SlideStartPartners)
         EXPECT_EQ(partners.contains(muri::noteIdentityKey(slide)), c.partner);
         EXPECT_EQ(partners.size(), c.partner ? 1 : 0);
     }
+}
+
+// The early judges and overlaps the judge simulation finds on its own,
+// before the static findings join them: a trigger that is no slide head
+// judging a tap early is a trajectory collision, sure at any gap its window
+// allows unless the tap is ex; a slide head's early judge may happen from
+// 0.15 s after the movement start on; a tap at a slide's start that times
+// out says nothing.
+TEST(JudgeFindings, EarlyJudgesAndOverlapsOfTheSimulation)
+{
+    struct Finding {
+        int kind;
+        int severity;
+        int code;
+        double time;
+        QString message;
+    };
+    const struct {
+        const char* what;
+        QString chart;
+        QList<Finding> findings;
+    } cases[] = {
+        // 1>5 passes A3 on tick 110 (0.6111 s).
+        { "a star passing a tap's pad", u"(120){4}1>5[8:1],{20},,3,E"_s,
+            { { muri::TapOnSlide, muri::Muri, muri::TrajectoryCollides, 110 / 180.0,
+                u"slide 1>5 trajectory will collide with tap 3, gap 88.9 ms."_s } } },
+        { "the whole window before the tap", u"(120){4}1>5[8:1],{360}"_s + u","_s.repeated(47) + u"3,E"_s,
+            { { muri::TapOnSlide, muri::Muri, muri::TrajectoryCollides, 110 / 180.0,
+                u"slide 1>5 trajectory will collide with tap 3, gap 150.0 ms."_s } } },
+        { "an ex tap", u"(120){4}1>5[8:1],{20},,3x,E"_s,
+            { { muri::TapOnSlide, muri::Warning, muri::TrajectoryCollides, 110 / 180.0,
+                u"slide 1>5 trajectory may collide with protected tap 3x, gap 88.9 ms."_s } } },
+        // 1-5 starts moving at 0.6 s.
+        { "a jump-start 150 ms before the tap", u"(100){4}1-5[4:1],{16},1,E"_s,
+            { { muri::SlideHeadTap, muri::Warning, muri::JumpStartEarlyJudgesNote, 0.6,
+                u"slide 1-5 jump-start may early-judge tap 1, gap 150.0 ms."_s } } },
+        { "a jump-start 180 ms before the tap, judged 50 ms after it", u"(100){4}1-5[4:1],{40},,,1,E"_s,
+            { { muri::SlideHeadTap, muri::Warning, muri::JumpStartEarlyJudgesNote, 118 / 180.0,
+                u"slide 1-5 jump-start may early-judge tap 1, gap 180.0 ms."_s } } },
+        { "two taps where a slide starts", u"(120){4}1-5[4:1],{16}1/1,E"_s, {} },
+        { "two taps elsewhere", u"(120){4}1/1,E"_s,
+            { { muri::Overlap, muri::Muri, muri::OverlapAtSamePosition, 28 / 180.0,
+                u"tap 1 formed overlap at the same position."_s } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(c.chart).notes;
+        muri::MuriFindingList findings;
+        muri::simulateJudging(notes, {}, findings, {});
+        ASSERT_EQ(findings.markers.size(), c.findings.size());
+        for (qsizetype i = 0; i < c.findings.size(); ++i) {
+            const vorlane::runtime::ValidationMarker& marker = findings.markers.at(i);
+            const Finding& expected = c.findings.at(i);
+            EXPECT_EQ(marker.kind, expected.kind);
+            EXPECT_EQ(marker.severity, expected.severity);
+            EXPECT_EQ(marker.textCode, expected.code);
+            EXPECT_NEAR(marker.time, expected.time, 1e-9);
+            EXPECT_EQ(muri::markerMessage(marker), expected.message);
+        }
+    }
+}
+
+// The report passes over the units of keyed touch groups, whose members are
+// judged together, even for an action judged outside its window.
+TEST(JudgeFindings, TouchGroupUnitsGiveNoFindings)
+{
+    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(u"(120){4}1>5[8:1],{20},,3,E"_s).notes;
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    const muri::MuriJudgeGroundwork groundwork = muri::buildJudgeGroundwork(notes, {}, &keys);
+    muri::MuriJudgeState state;
+    state.noteRefs = groundwork.grouping.noteRefs;
+    state.noteLabels = groundwork.noteLabels;
+    state.headStarNoteKeys = groundwork.headStarNoteKeys;
+    state.notesByKey = muri::MuriNotesByKey(groundwork.grouping.noteRefs.index());
+    state.actions = groundwork.grouping.actions;
+    state.slideStartPartners = muri::collectSlideStartPartners(notes, &keys);
+    state.judgeOrder = muri::buildJudgeOrder(state.actions, state.touchGroups, &state.groupByAction);
+    state.timingRows = muri::buildJudgeTimingRows(
+        notes, state.actions, &groundwork.grouping.actionIndexByKey, state.touchGroups, &state.groupByAction, &keys);
+    state.replay = std::make_unique<muri::MuriChartReplay>(
+        state.actions, state.touchGroups, state.judgeOrder, notes, state.timingRows, state.noteRefs, &keys);
+
+    muri::MuriFindingList single;
+    muri::reportJudgedActions(state, single);
+    ASSERT_EQ(single.markers.size(), 1);
+    EXPECT_EQ(single.markers.at(0).kind, muri::TapOnSlide);
+    state.reportedActionKeys.clear();
+
+    for (muri::MuriJudgeUnit& unit : state.judgeOrder)
+        unit.touchGroupIndex = 0;
+    muri::MuriFindingList grouped;
+    muri::reportJudgedActions(state, grouped);
+    EXPECT_TRUE(grouped.markers.isEmpty());
+    EXPECT_TRUE(state.reportedActionKeys.isEmpty());
 }
 
 TEST(JudgeFindings, ChartsAsTheUserSeesThem)
