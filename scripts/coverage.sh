@@ -30,7 +30,7 @@ export CCACHE_NOHASHDIR=1
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_BUILD_TESTS=ON \
-  -DCMAKE_C_FLAGS="--coverage" -DCMAKE_CXX_FLAGS="--coverage" \
+  -DCMAKE_C_FLAGS="--coverage -fprofile-update=atomic" -DCMAKE_CXX_FLAGS="--coverage -fprofile-update=atomic" \
   -DCMAKE_EXE_LINKER_FLAGS="--coverage" -DCMAKE_SHARED_LINKER_FLAGS="--coverage" >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -44,7 +44,7 @@ tail -n 25 "$build/coverage-ctest.log" | sed -n '/tests passed/,$p'
 rm -rf "$out"
 mkdir -p "$out"
 gcovr --root "$root" --object-directory "$build" --filter "$root/src/" -j "$jobs" \
-  --exclude-throw-branches --exclude-unreachable-branches \
+  --exclude-throw-branches --exclude-unreachable-branches --gcov-ignore-parse-errors \
   --json-summary "$out/summary.json" --json-summary-pretty \
   --txt "$out/files.txt" \
   --html-details "$out/index.html" --html-title "Vorlane coverage"
