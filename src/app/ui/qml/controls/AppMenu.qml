@@ -57,6 +57,18 @@ T.Menu {
         insertItem(at, item)
     }
 
+    // As insertInstantiatedItem, for rows that follow the menu's own row `anchor`.
+    function insertInstantiatedItemAfter(instantiator, index, item, anchor) {
+        let first = 0
+        for (let i = 0; i < count; ++i) {
+            if (itemAt(i) === anchor) {
+                first = i + 1
+                break
+            }
+        }
+        insertInstantiatedItem(instantiator, index, item, first)
+    }
+
     // Opens the menu directly above `anchor`; a press on the anchor is left
     // to the anchor, which toggles the menu.
     function openAt(anchor) {

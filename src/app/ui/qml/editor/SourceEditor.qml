@@ -759,18 +759,22 @@ Rectangle {
             id: moreMenu
             readonly property var subdivisionRows: root.editorContextMenu.rowsOfSection(1)
             readonly property var toggleRows: root.editorContextMenu.rowsOfSection(3)
-            AppMenuSeparator {}
+            AppMenuSeparator { id: moreSeparator }
             Instantiator {
+                id: subdivisionInstantiator
                 model: moreMenu.subdivisionRows
                 delegate: AppMenuItem {
                     required property var modelData
                     text: qsTrId(modelData.labelKey)
                     onTriggered: root.editorContextMenu.triggerOperation(modelData.id)
                 }
-                onObjectAdded: function(index, object) { moreMenu.insertItem(index, object) }
+                onObjectAdded: function(index, object) {
+                    moreMenu.insertInstantiatedItem(subdivisionInstantiator, index, object)
+                }
                 onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
             }
             Instantiator {
+                id: toggleInstantiator
                 model: moreMenu.toggleRows
                 delegate: AppMenuItem {
                     required property var modelData
@@ -778,7 +782,7 @@ Rectangle {
                     onTriggered: root.editorContextMenu.triggerOperation(modelData.id)
                 }
                 onObjectAdded: function(index, object) {
-                    moreMenu.insertItem(moreMenu.subdivisionRows.length + 1 + index, object)
+                    moreMenu.insertInstantiatedItemAfter(toggleInstantiator, index, object, moreSeparator)
                 }
                 onObjectRemoved: function(index, object) { moreMenu.removeItem(object) }
             }

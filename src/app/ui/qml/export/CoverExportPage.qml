@@ -82,22 +82,6 @@ Rectangle {
         return last !== "" ? last : text
     }
 
-    function menuItemIndex(menu, item) {
-        if (!menu || !item)
-            return -1
-        for (let i = 0; i < menu.count; ++i) {
-            if (menu.itemAt(i) === item)
-                return i
-        }
-        return -1
-    }
-
-    function insertMenuItemAfter(menu, anchor, offset, item) {
-        if (!menu || !item)
-            return
-        menu.insertItem(menuItemIndex(menu, anchor) + 1 + offset, item)
-    }
-
     function showLayerInspector(key) {
         if (key === undefined || key === null || String(key) === "")
             return

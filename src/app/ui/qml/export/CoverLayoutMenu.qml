@@ -5,9 +5,9 @@ import Vorlane.UI
 // The cover page's Layout menu: reset, save and import a layout, reopen a
 // recent layout file, and the Presets submenu with the built-in and the saved
 // presets. The recent and preset rows follow the session's lists, also while
-// the menu is open; they are inserted at their anchors by index, because a
-// repeater among static rows would put new rows at an unrelated place once
-// its model changes.
+// the menu is open; they are inserted after their anchors in model order,
+// because a repeater among static rows would put new rows at an unrelated place
+// once its model changes.
 AppMenu {
     id: layoutMenu
 
@@ -90,6 +90,7 @@ AppMenu {
         }
 
         Instantiator {
+            id: builtinPresetRows
             model: layoutMenu.builtinPresets
             delegate: AppMenuItem {
                 required property var modelData
@@ -98,11 +99,12 @@ AppMenu {
                 enabled: !!layoutMenu.session && (!modelData.requiresChartFrame || !!layoutMenu.session.chartFrameAvailable)
                 onTriggered: layoutMenu.call("applyBuiltinPreset", String(modelData.id))
             }
-            onObjectAdded: (index, object) => presetMenu.insertItem(index, object)
+            onObjectAdded: (index, object) => presetMenu.insertInstantiatedItem(builtinPresetRows, index, object)
             onObjectRemoved: (index, object) => presetMenu.removeItem(object)
         }
 
         Instantiator {
+            id: savedPresetRows
             model: layoutMenu.savedPresets
             delegate: AppMenuItem {
                 required property var modelData
@@ -110,12 +112,13 @@ AppMenu {
                 text: String(modelData.name)
                 onTriggered: layoutMenu.call("applyPreset", String(modelData.name))
             }
-            onObjectAdded: (index, object) => layoutMenu.page.insertMenuItemAfter(presetMenu, presetAnchor, index, object)
+            onObjectAdded: (index, object) => presetMenu.insertInstantiatedItemAfter(savedPresetRows, index, object, presetAnchor)
             onObjectRemoved: (index, object) => presetMenu.removeItem(object)
         }
     }
 
     Instantiator {
+        id: recentRows
         model: layoutMenu.recentEntries
         delegate: AppMenuItem {
             required property var modelData
@@ -126,7 +129,7 @@ AppMenu {
             enabled: path !== ""
             onTriggered: if (path !== "") layoutMenu.call("openRecentLayout", path)
         }
-        onObjectAdded: (index, object) => layoutMenu.page.insertMenuItemAfter(layoutMenu, recentAnchor, index, object)
+        onObjectAdded: (index, object) => layoutMenu.insertInstantiatedItemAfter(recentRows, index, object, recentAnchor)
         onObjectRemoved: (index, object) => layoutMenu.removeItem(object)
     }
 }

@@ -443,18 +443,6 @@ TEST_F(CoverExportPageTest, HelperFunctions)
     for (const auto& [path, expected] : paths)
         EXPECT_EQ(evaluate(page, u"baseName(\"%1\")"_s.arg(QLatin1String(path))).toString(), QLatin1String(expected))
             << path;
-
-    // Menu rows found and inserted by their anchor.
-    QObject* menu = childObject(page, "coverAddLayerMenu");
-    ASSERT_NE(menu, nullptr);
-    qml.engine().rootContext()->setContextProperty(u"testMenu"_s, menu);
-    const QVariant added = evaluate(page,
-        u"(function() { const anchor = testMenu.itemAt(0);"
-        " const row = Qt.createQmlObject('import Vorlane.UI; AppMenuItem { text: \\\"Extra\\\" }', testMenu);"
-        " const before = menuItemIndex(testMenu, row);"
-        " insertMenuItemAfter(testMenu, anchor, 1, row);"
-        " return [before, menuItemIndex(testMenu, row), menuItemIndex(testMenu, anchor), testMenu.count] })()"_s);
-    EXPECT_EQ(added.toList(), (QVariantList { -1, 2, 0, 4 }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // name field, rows and rename mode.
 #include "export/CoverFixture.h"
 
+#include <QQmlContext>
 #include <QTest>
 
 #include <functional>
@@ -111,6 +112,36 @@ TEST_F(CoverLayoutMenuTest, RecentRowsFollowTheListWhileOpen)
     ASSERT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }));
     openMenu();
     EXPECT_EQ(rows(menu()), layoutRows({ u"(No recent files) (off)"_s }, false));
+}
+
+// Made between frames with its lists already filled, as the cover page can
+// be, the menu still lists the recent files and both kinds of preset in the
+// lists' order.
+TEST_F(CoverLayoutMenuTest, MadeBetweenFramesItListsEveryRowInOrder)
+{
+    session->setPresetNames({ u"Third"_s, u"Second"_s, u"First"_s });
+    session->setRecentLayoutFiles({ u"/l/c.vorcover"_s, u"/l/b.vorcover"_s, u"/l/a.vorcover"_s });
+    qml.settle();
+    qml.engine().rootContext()->setContextProperty(u"testCoverPage"_s, object("page"));
+    qml.incubateBetweenFrames();
+    QQuickItem* holder = qml.create("Item { width: 380; height: 600; property alias loader: loader\n"
+                                    "  Loader { id: loader; asynchronous: true\n"
+                                    "    sourceComponent: Item { property alias menu: menu\n"
+                                    "      CoverLayoutMenu { id: menu; page: testCoverPage } } } }");
+    ASSERT_TRUE(holder);
+    QObject* loader = holder->property("loader").value<QObject*>();
+    ASSERT_TRUE(qml.waitUntil([&] { return loader->property("item").value<QQuickItem*>() != nullptr; }, 5000));
+    QObject* made = loader->property("item").value<QQuickItem*>()->property("menu").value<QObject*>();
+    ASSERT_TRUE(made);
+    QMetaObject::invokeMethod(made, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return made->property("opened").toBool(); }));
+    EXPECT_EQ(rows(made), layoutRows({ u"c.vorcover"_s, u"b.vorcover"_s, u"a.vorcover"_s }, true));
+    QObject* presets = made->property("presetMenu").value<QObject*>();
+    QMetaObject::invokeMethod(presets, "open");
+    ASSERT_TRUE(qml.waitUntil([&] { return presets->property("opened").toBool(); }));
+    EXPECT_EQ(rows(presets),
+        QStringList({ u"Centered card"_s, u"Card and chart frame"_s, u"---"_s, u"Third"_s, u"Second"_s, u"First"_s,
+            u"---"_s, u"Manage presets..."_s }));
 }
 
 TEST_F(CoverLayoutMenuTest, LayoutRowsCallTheSession)

@@ -48,16 +48,6 @@ Item {
             const last = parts[parts.length - 1]
             return last !== "" ? last : String(path)
         }
-        function menuItemIndex(menu, item) {
-            for (let i = 0; i < menu.count; ++i) {
-                if (menu.itemAt(i) === item)
-                    return i
-            }
-            return -1
-        }
-        function insertMenuItemAfter(menu, anchor, offset, item) {
-            menu.insertItem(menuItemIndex(menu, anchor) + 1 + offset, item)
-        }
     }
 
     AppTextField { id: elsewhere; x: 0; y: 0; width: 120; objectName: "elsewhere" }
