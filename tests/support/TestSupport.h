@@ -16,6 +16,18 @@ inline constexpr int kWindowWaitMs = 30000;
 // time scales with it.
 double machineLoadFactor();
 
+// Whether the code under test was compiled with optimisation. Bounds on time
+// are those of an optimised build; a build without it (Debug, coverage) runs
+// several times slower, so such bounds are checked only here.
+constexpr bool optimisedBuild()
+{
+#if defined(__OPTIMIZE__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // A wait for the program that takes `idleMs` at most on an idle machine,
 // stretched by machineLoadFactor() on a busy one. Only for waits that end as
 // soon as what they wait for happens, never for a bound the program must meet.

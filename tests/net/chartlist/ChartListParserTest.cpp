@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "support/QStringPrinting.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,9 @@ TEST(ChartListParser, MergesLongerTagsAsTheCaseInsensitiveComparisonDoes)
 // runs of each is compared, on this thread's clock.
 TEST(ChartListParser, MergesAFloodOfCaseVariantsWithinTheTimeOfItsJson)
 {
+    // Qt's JSON reader is always optimised; the comparison means nothing against an unoptimised parser.
+    if (!vorlane::test::optimisedBuild())
+        GTEST_SKIP() << "a bound on time of an optimised build; this build is not optimised";
     QJsonArray tags;
     for (int i = 0; i < 1300000; ++i) {
         QString tag = u"word%1tag"_s.arg(i % 200);

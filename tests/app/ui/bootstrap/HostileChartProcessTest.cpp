@@ -26,6 +26,7 @@
 using namespace Qt::StringLiterals;
 using vorlane::test::focusSourceEditor;
 using vorlane::test::machineLoadFactor;
+using vorlane::test::optimisedBuild;
 using vorlane::test::pollFor;
 using vorlane::test::typeUntilEdited;
 using vorlane::test::XcbTestClient;
@@ -262,9 +263,11 @@ TEST_F(HostileChartProcessTest, AHugeInvalidLineLeavesTheWindowResponsive)
         std::sort(sorted.begin(), sorted.end());
         // Typed at a pace the user does not feel, the first of them included.
         const double factor = machineLoadFactor();
-        EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
-        EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
-        EXPECT_LT(double(firstKey), 1000.0 * factor) << "the key typed at the first frame";
+        if (optimisedBuild()) {
+            EXPECT_LT(double(sorted.at(sorted.size() / 2)), 200.0 * factor) << "median of the key delays";
+            EXPECT_LT(double(sorted.constLast()), 1000.0 * factor) << "slowest key";
+            EXPECT_LT(double(firstKey), 1000.0 * factor) << "the key typed at the first frame";
+        }
         kill(process);
     }
 }
