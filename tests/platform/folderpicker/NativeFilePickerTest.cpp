@@ -12,12 +12,25 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::platform;
 
 namespace {
+
+// The portal's request object: a chooser that never answers is closed through it.
+class FakeRequest : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+
+public:
+    std::atomic<int> closes { 0 };
+
+public slots:
+    void Close() { ++closes; }
+};
 
 // Answers OpenFile and SaveFile like the desktop portal: the request path at
 // once, then the Response signal with the prepared answer.
@@ -31,6 +44,9 @@ public:
     QVariantMap options;
     uint code = 0;
     QStringList uris;
+    // Leaves the dialog open: no Response, only the request object to close.
+    bool silent = false;
+    FakeRequest request;
 
 public slots:
     QDBusObjectPath OpenFile(const QString&, const QString& t, const QVariantMap& o, const QDBusMessage& m)
@@ -52,6 +68,10 @@ private:
         sender.remove(0, 1).replace(u'.', u'_');
         const QString path
             = u"/org/freedesktop/portal/desktop/request/"_s + sender + u'/' + o.value(u"handle_token"_s).toString();
+        if (silent) {
+            QDBusConnection(u"fake-portal"_s).registerObject(path, &request, QDBusConnection::ExportAllSlots);
+            return QDBusObjectPath(path);
+        }
         QTimer::singleShot(20, this, [this, path] {
             QDBusMessage response
                 = QDBusMessage::createSignal(path, u"org.freedesktop.portal.Request"_s, u"Response"_s);
@@ -186,6 +206,24 @@ TEST_F(NativeFilePicker, SeveralFoldersComeBackInTheirOrder)
     EXPECT_TRUE(fake->options.value(u"directory"_s).toBool());
     EXPECT_TRUE(fake->options.value(u"multiple"_s).toBool());
     EXPECT_EQ(fake->options.value(u"current_folder"_s).toByteArray(), QByteArray("/tmp\0", 5));
+}
+
+// An owner that goes away while the dialog is open closes the dialog, and the
+// picker returns without reporting anything.
+TEST_F(NativeFilePicker, AnOwnerGoneDuringTheDialogClosesItAndHearsNothing)
+{
+    fake->silent = true;
+    auto* owner = new QObject;
+    QTimer::singleShot(100, [owner] { delete owner; });
+    int calls = 0;
+    pickNativeFolders(owner, nullptr, u"Pick"_s, QUrl::fromLocalFile(u"/tmp"_s),
+        [&](const QList<QUrl>&, const QString&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 500 && fake->request.closes == 0; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(fake->request.closes, 1);
 }
 
 } // namespace
