@@ -23,11 +23,14 @@ public:
         bool auditionAccepted = true;
         double preparedSecond = -1.0; // the answer of prepare; -1 echoes the start second
         QString throwOn; // operation name that throws std::runtime_error("boom <name>")
+        bool throwsUnknown = false; // throwOn throws an int instead
+        QString unreadyAfter; // operation name after which the backend is no longer ready
         std::function<void()> onReload; // runs inside reloadAssets
         std::function<void()> onPrepare; // runs inside prepare
         qint32 errorCode = 0;
         bool trackPlaying = false;
         double trackSecond = 0.0;
+        double currentSecond = 0.0; // the answer of currentChartSecond
     };
 
     explicit FakePreviewAudioBackend(std::shared_ptr<Script> script, std::shared_ptr<QStringList> log)
@@ -55,13 +58,20 @@ public:
     bool isReady() const override { return m_ready; }
     bool playsSilently() const override { return m_ready && m_script->silent; }
     void setChartPath(const QString& path) override { call(QStringLiteral("setChartPath ") + path); }
-    void setBackgroundTrackOffset(double) override { call(QStringLiteral("setBackgroundTrackOffset")); }
-    void setBackgroundTrackPlaybackRate(double) override { call(QStringLiteral("setBackgroundTrackPlaybackRate")); }
-    void applyPlaybackRateAtChartSecond(double, double) override { call(QStringLiteral("applyPlaybackRate")); }
-    void applyLevels(const PreviewAudioSettings&) override { call(QStringLiteral("applyLevels")); }
-    void configureTimeline(const QList<TimelineNoteMarker>&, double, const preview_audio::PreviewTimingSettings&) override
+    void setBackgroundTrackOffset(double s) override { call(QStringLiteral("setBackgroundTrackOffset %1").arg(s)); }
+    void setBackgroundTrackPlaybackRate(double rate) override
     {
-        call(QStringLiteral("configureTimeline"));
+        call(QStringLiteral("setBackgroundTrackPlaybackRate %1").arg(rate));
+    }
+    void applyPlaybackRateAtChartSecond(double rate, double second) override
+    {
+        call(QStringLiteral("applyPlaybackRate %1 %2").arg(rate).arg(second));
+    }
+    void applyLevels(const PreviewAudioSettings&) override { call(QStringLiteral("applyLevels")); }
+    void configureTimeline(
+        const QList<TimelineNoteMarker>& notes, double rate, const preview_audio::PreviewTimingSettings&) override
+    {
+        call(QStringLiteral("configureTimeline %1 %2").arg(notes.size()).arg(rate));
     }
     void clearTimeline() override { call(QStringLiteral("clearTimeline")); }
     void setPlaybackTransactionId(quint64 id) override { call(QStringLiteral("txn %1").arg(id)); }
@@ -76,14 +86,14 @@ public:
     void commitPreparedPreviewPlayback() override { call(QStringLiteral("commit")); }
     void cancelPreparedPreviewPlayback() override { call(QStringLiteral("cancel")); }
     double preparedOrCurrentChartSecond() const override { return 0.0; }
-    void applyPausedPreviewState(const QList<TimelineNoteMarker>&, bool, double, double,
+    void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool changed, double second, double rate,
         const preview_audio::PreviewTimingSettings&) override
     {
-        call(QStringLiteral("applyPausedPreviewState"));
+        call(QStringLiteral("applyPausedPreviewState %1 %2 %3 %4").arg(notes.size()).arg(changed).arg(second).arg(rate));
     }
-    double startPreviewPlaybackTransaction(double start, bool, double) override
+    double startPreviewPlaybackTransaction(double start, bool resume, double rate) override
     {
-        call(QStringLiteral("start"));
+        call(QStringLiteral("start %1 %2 %3").arg(start).arg(resume).arg(rate));
         return start;
     }
     preview_audio::PausePreviewResult pausePreviewPlayback() override { return pausePreviewPlaybackTransaction(); }
@@ -100,28 +110,28 @@ public:
         call(QStringLiteral("resume"));
         return 3.0;
     }
-    double seekRetainedPreviewPlaybackTransaction(double second, bool) override
+    double seekRetainedPreviewPlaybackTransaction(double second, bool play) override
     {
-        call(QStringLiteral("retainedSeek"));
+        call(QStringLiteral("retainedSeek %1 %2").arg(second).arg(play));
         return second;
     }
-    void resetRetainedPreviewPlaybackTransaction(double) override { call(QStringLiteral("retainedReset")); }
+    void resetRetainedPreviewPlaybackTransaction(double s) override { call(QStringLiteral("retainedReset %1").arg(s)); }
     void clearRetainedPreviewPlaybackTransaction() override { call(QStringLiteral("retainedClear")); }
     qint32 pausedTransportMode() const override { return 0; }
     qint32 backgroundTrackState() const override { return 0; }
-    double currentChartSecond() const override { return 0.0; }
+    double currentChartSecond() const override { return m_script->currentSecond; }
     void stopSfxVoices() override { call(QStringLiteral("stopSfxVoices")); }
     void invalidateOutputDevice() override { call(QStringLiteral("invalidateOutputDevice")); }
     double advanceToChartSecond(double s) override { return s; }
     void resetCursor(double, bool) override { call(QStringLiteral("resetCursor")); }
-    void drainSchedulerEvents(double) override { call(QStringLiteral("drain")); }
+    void drainSchedulerEvents(double s) override { call(QStringLiteral("drain %1").arg(s)); }
     void pauseTouchholdVoices() override { call(QStringLiteral("pauseTouchholdVoices")); }
-    void restoreTouchholdVoices(double) override { call(QStringLiteral("restoreTouchholdVoices")); }
-    void syncChartSecond(double) override { call(QStringLiteral("sync")); }
+    void restoreTouchholdVoices(double s) override { call(QStringLiteral("restoreTouchholdVoices %1").arg(s)); }
+    void syncChartSecond(double s) override { call(QStringLiteral("sync %1").arg(s)); }
     bool hasBackgroundTrack() const override { return false; }
     bool isBackgroundTrackPlaying() const override { return m_script->trackPlaying; }
-    void startBackgroundTrack(double) override { call(QStringLiteral("startBackgroundTrack")); }
-    void seekBackgroundTrack(double) override { call(QStringLiteral("seekBackgroundTrack")); }
+    void startBackgroundTrack(double s) override { call(QStringLiteral("startBackgroundTrack %1").arg(s)); }
+    void seekBackgroundTrack(double s) override { call(QStringLiteral("seekBackgroundTrack %1").arg(s)); }
     void pauseBackgroundTrack() override { call(QStringLiteral("pauseBackgroundTrack")); }
     double backgroundTrackChartSecond() const override { return m_script->trackSecond; }
     bool audition(const QString& key, double) override
@@ -141,8 +151,13 @@ private:
             const std::lock_guard lock(mutex);
             m_log->append(name);
         }
-        if (!m_script->throwOn.isEmpty() && name.startsWith(m_script->throwOn))
+        if (!m_script->unreadyAfter.isEmpty() && name.startsWith(m_script->unreadyAfter))
+            m_ready = false;
+        if (!m_script->throwOn.isEmpty() && name.startsWith(m_script->throwOn)) {
+            if (m_script->throwsUnknown)
+                throw 7;
             throw std::runtime_error((QStringLiteral("boom ") + name).toStdString());
+        }
     }
 
     std::shared_ptr<Script> m_script;

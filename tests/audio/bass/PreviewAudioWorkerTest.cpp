@@ -105,12 +105,20 @@ struct WorkerFixture : ::testing::Test {
     std::unique_ptr<PreviewAudioWorker> worker;
     int factoryCalls = 0;
     int nullFactoryCalls = 0; // the first this many calls give no backend
+    int throwingFactoryCalls = 0; // the first this many calls throw
+    bool factoryThrowsUnknown = false;
 
     void start()
     {
         worker = std::make_unique<PreviewAudioWorker>(
             [this]() -> std::unique_ptr<PreviewAudioBackend> {
-                if (factoryCalls++ < nullFactoryCalls)
+                const int call = factoryCalls++;
+                if (call < throwingFactoryCalls) {
+                    if (factoryThrowsUnknown)
+                        throw 3;
+                    throw std::runtime_error("no audio here");
+                }
+                if (call < nullFactoryCalls)
                     return nullptr;
                 return std::make_unique<FakePreviewAudioBackend>(script, log);
             },
@@ -137,6 +145,34 @@ struct WorkerFixture : ::testing::Test {
     {
         const std::lock_guard lock(sinks.mutex);
         return *log;
+    }
+
+    PreviewAudioCompletion run(const PreviewAudioCommand& command)
+    {
+        const PreviewAudioSubmitResult submitted = worker->enqueueCommand(command);
+        EXPECT_TRUE(submitted.accepted);
+        return sinks.completionOf(submitted.sequence).value_or(PreviewAudioCompletion {});
+    }
+
+    PreviewAudioSnapshot lastSnapshot()
+    {
+        const std::lock_guard lock(sinks.mutex);
+        return sinks.snapshots.empty() ? PreviewAudioSnapshot {} : sinks.snapshots.back();
+    }
+
+    void restart()
+    {
+        if (worker)
+            worker->shutdownAndJoin();
+        worker.reset();
+        {
+            const std::lock_guard lock(sinks.mutex);
+            sinks.completions.clear();
+            sinks.snapshots.clear();
+            log->clear();
+        }
+        factoryCalls = 0;
+        start();
     }
 };
 
@@ -191,6 +227,243 @@ TEST_F(PreviewAudioWorkerTest, EachOutcomeCompletesWithItsStatusAndMessage)
         worker.reset();
         sinks.completions.clear();
         sinks.snapshots.clear();
+    }
+}
+
+// Every kind the worker runs reaches its backend operation with the command's
+// arguments, after the transaction id for the transaction kinds; the kinds
+// that end in a transport state check the engine afterwards.
+TEST_F(PreviewAudioWorkerTest, EveryKindRunsItsBackendOperationWithTheCommandsArguments)
+{
+    const auto notes = [] {
+        QList<TimelineNoteMarker> list(3);
+        return list;
+    };
+    struct Row {
+        qint32 kind;
+        std::function<void(PreviewAudioCommand&)> fill;
+        QStringList calls;
+        double resultSecond = 0.0;
+        const char* unreadyAfter = "";
+        const char* message = "";
+    };
+    const auto at = [](double second, double rate = 1.0, bool flag = false) {
+        return [=](PreviewAudioCommand& c) {
+            c.second = second;
+            c.rate = rate;
+            c.flag = flag;
+        };
+    };
+    const auto none = [](PreviewAudioCommand&) {};
+    const Row rows[] = {
+        { 3, none, { u"stopAll"_s } },
+        { 4,
+            [](PreviewAudioCommand& c) {
+                c.chartPath = u"/c/maidata.txt"_s;
+                c.trackPath = u"/c/track.mp3"_s;
+                c.sfxDirectory = u"/sfx"_s;
+            },
+            { u"warmup /c/maidata.txt|/c/track.mp3|/sfx"_s } },
+        { 6, [](PreviewAudioCommand& c) { c.chartPath = u"/d/maidata.txt"_s; }, { u"setChartPath /d/maidata.txt"_s } },
+        { 7, [](PreviewAudioCommand& c) { c.offsetSeconds = -0.25; }, { u"setBackgroundTrackOffset -0.25"_s } },
+        { 8, at(0.0, 1.5), { u"setBackgroundTrackPlaybackRate 1.5"_s } },
+        { 9, at(12.5, 0.75), { u"applyPlaybackRate 0.75 12.5"_s } },
+        { 11, [&](PreviewAudioCommand& c) { c.notes = notes(); c.rate = 2.0; }, { u"configureTimeline 3 2"_s } },
+        { 12, none, { u"clearTimeline"_s } },
+        { 13,
+            [&](PreviewAudioCommand& c) {
+                c.notes = notes();
+                c.flag = true;
+                c.second = 4.5;
+                c.rate = 0.5;
+            },
+            { u"applyPausedPreviewState 3 1 4.5 0.5"_s } },
+        { 15, none, { u"txn 7"_s, u"commit"_s } },
+        { 16, none, { u"txn 7"_s, u"cancel"_s } },
+        { 17, at(2.5, 1.25, true), { u"txn 7"_s, u"start 2.5 1 1.25"_s }, 2.5 },
+        { 18, none, { u"txn 7"_s, u"resume"_s }, 3.0 },
+        { 19, at(6.0, 1.0, true), { u"txn 7"_s, u"retainedSeek 6 1"_s }, 6.0 },
+        { 20, at(8.0), { u"txn 7"_s, u"retainedReset 8"_s } },
+        { 21, none, { u"txn 7"_s, u"retainedClear"_s } },
+        { 22, at(1.0), { u"resetCursor"_s } },
+        { 23, none, { u"pauseTouchholdVoices"_s } },
+        { 24, at(9.5), { u"restoreTouchholdVoices 9.5"_s } },
+        { 25, at(1.5), { u"startBackgroundTrack 1.5"_s } },
+        { 26, at(2.5), { u"seekBackgroundTrack 2.5"_s } },
+        { 27, none, { u"pauseBackgroundTrack"_s } },
+        { 28, none, { u"stopSfxVoices"_s } },
+        { 29, at(3.25), { u"sync 3.25"_s } },
+        { 30, at(3.5), { u"drain 3.5"_s } },
+        { 17, at(2.5), { u"txn 7"_s, u"start 2.5 0 1"_s }, 2.5, "start", "audio engine unavailable after start" },
+        { 18, none, { u"txn 7"_s, u"resume"_s }, 3.0, "resume", "audio engine unavailable after retained resume" },
+        { 19, at(6.0), { u"txn 7"_s, u"retainedSeek 6 0"_s }, 6.0, "retainedSeek",
+            "audio engine unavailable after retained seek" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " " << row.unreadyAfter);
+        *script = {};
+        script->errorCode = 42;
+        script->unreadyAfter = QString::fromLatin1(row.unreadyAfter);
+        restart();
+        log->clear();
+        PreviewAudioCommand command = make(row.kind);
+        command.transactionId = 7;
+        row.fill(command);
+        const PreviewAudioCompletion done = run(command);
+        EXPECT_EQ(calls(), row.calls);
+        EXPECT_DOUBLE_EQ(done.resultSecond, row.resultSecond);
+        const bool failed = *row.message != 0;
+        EXPECT_EQ(done.status, failed ? StatusFailed : StatusNone);
+        EXPECT_EQ(done.ok, !failed);
+        EXPECT_EQ(done.message, QString::fromLatin1(row.message));
+        EXPECT_EQ(done.engineUnavailable, failed);
+        EXPECT_EQ(done.errorCode, failed ? 42 : 0);
+        EXPECT_EQ(lastSnapshot().sequence, done.sequence) << "the snapshot took the completion's counters";
+    }
+}
+
+// A reload that fails leaves the worker failed: later commands are answered
+// as unavailable without reaching the backend, until a reload succeeds.
+TEST_F(PreviewAudioWorkerTest, AFailedReloadLeavesTheWorkerFailedUntilOneSucceeds)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        qint32 status;
+        const char* message;
+        qint32 errorCode;
+    };
+    const Row rows[] = {
+        { "the load threw", [this] { script->throwOn = u"reloadAssets"_s; }, StatusFailed, "boom reloadAssets", 42 },
+        { "the load threw something else",
+            [this] {
+                script->throwOn = u"reloadAssets"_s;
+                script->throwsUnknown = true;
+            },
+            StatusFailed, "unknown backend reload failure", 42 },
+        { "the engine did not start", [this] { script->readyAfterReload = false; }, StatusFailed,
+            "preview audio backend was not initialized after reload", 42 },
+        { "no backend to be made", [this] { nullFactoryCalls = 2; }, StatusBackendUnavailable,
+            "preview audio backend factory returned null on reload", 0 },
+        { "making the backend threw", [this] { throwingFactoryCalls = 2; }, StatusBackendUnavailable, "no audio here",
+            0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        *script = {};
+        script->errorCode = 42;
+        nullFactoryCalls = throwingFactoryCalls = 0;
+        row.setUp();
+        restart();
+        const PreviewAudioCompletion failed = run(make(5));
+        EXPECT_EQ(failed.status, row.status);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.message, QString::fromLatin1(row.message));
+        EXPECT_EQ(failed.errorCode, row.errorCode);
+        EXPECT_EQ(lastSnapshot().state, WorkerFailed);
+        EXPECT_FALSE(lastSnapshot().ready);
+
+        log->clear();
+        const PreviewAudioCompletion refused = run(make(10));
+        EXPECT_EQ(refused.status, StatusBackendUnavailable);
+        EXPECT_EQ(refused.message, u"preview audio backend is unavailable"_s);
+        EXPECT_TRUE(refused.engineUnavailable);
+        EXPECT_EQ(refused.errorCode, row.errorCode);
+        EXPECT_FALSE(calls().contains(u"applyLevels"_s)) << "the backend is not asked";
+        EXPECT_EQ(lastSnapshot().message, refused.message) << "the snapshot reports the latest refusal";
+
+        script->throwOn.clear();
+        script->readyAfterReload = true;
+        const PreviewAudioCompletion reloaded = run(make(5));
+        EXPECT_TRUE(reloaded.ok) << reloaded.message.toStdString();
+        EXPECT_EQ(lastSnapshot().state, WorkerReady);
+        EXPECT_TRUE(lastSnapshot().ready);
+        EXPECT_TRUE(run(make(10)).ok);
+    }
+}
+
+// The worker's start: a factory that throws, or a backend whose engine is not
+// running, leaves it failed with the reason in its snapshot.
+TEST_F(PreviewAudioWorkerTest, AFailedStartIsToldInTheFirstSnapshot)
+{
+    const struct {
+        const char* name;
+        int throwing;
+        bool unknown;
+        bool ready;
+        const char* message;
+        qint32 errorCode;
+    } rows[] = {
+        { "factory threw", 1, false, true, "no audio here", 0 },
+        { "factory threw something else", 1, true, true, "unknown preview audio backend factory failure", 0 },
+        { "engine not running", 0, false, false, "preview audio backend is not initialized", 42 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        *script = {};
+        script->ready = row.ready;
+        script->errorCode = 42;
+        throwingFactoryCalls = row.throwing;
+        factoryThrowsUnknown = row.unknown;
+        restart();
+        const PreviewAudioSnapshot first = lastSnapshot();
+        EXPECT_EQ(first.state, WorkerFailed);
+        EXPECT_EQ(first.status, StatusBackendUnavailable);
+        EXPECT_EQ(first.message, QString::fromLatin1(row.message));
+        EXPECT_EQ(first.errorCode, row.errorCode);
+        EXPECT_FALSE(first.ready);
+    }
+}
+
+// A warm-up stores its paths also without a backend, and a backend made later
+// by a reload that carries no paths of its own receives them; a warm-up the
+// backend refuses fails with its reason.
+TEST_F(PreviewAudioWorkerTest, WarmUpPathsOutliveAMissingBackend)
+{
+    nullFactoryCalls = 1;
+    start();
+    PreviewAudioCommand warmup = make(4);
+    warmup.chartPath = u"/c/maidata.txt"_s;
+    warmup.trackPath = u"/c/track.ogg"_s;
+    warmup.sfxDirectory = u"/sfx"_s;
+    const PreviewAudioCompletion stored = run(warmup);
+    EXPECT_TRUE(stored.ok);
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_TRUE(run(make(5)).ok);
+    EXPECT_EQ(calls(), (QStringList { u"warmup /c/maidata.txt|/c/track.ogg|/sfx"_s, u"reloadAssets"_s }))
+        << "no chart path was ever given";
+
+    for (const bool unknown : { false, true }) {
+        SCOPED_TRACE(unknown ? "unknown failure" : "standard failure");
+        script->throwOn = u"warmup"_s;
+        script->throwsUnknown = unknown;
+        script->errorCode = 9;
+        const PreviewAudioCompletion refused = run(warmup);
+        EXPECT_EQ(refused.status, StatusFailed);
+        EXPECT_EQ(refused.message,
+            unknown ? u"unknown backend warmup failure"_s : u"boom warmup /c/maidata.txt|/c/track.ogg|/sfx"_s);
+        EXPECT_EQ(refused.errorCode, 9);
+    }
+}
+
+// A backend that fails its shutdown preparation is released all the same; the
+// stopped snapshot tells the failure.
+TEST_F(PreviewAudioWorkerTest, AFailedShutdownPreparationIsToldInTheStoppedSnapshot)
+{
+    for (const bool unknown : { false, true }) {
+        SCOPED_TRACE(unknown ? "unknown failure" : "standard failure");
+        *script = {};
+        script->throwOn = u"prepareForShutdown"_s;
+        script->throwsUnknown = unknown;
+        script->errorCode = 5;
+        restart();
+        worker->shutdownAndJoin();
+        const PreviewAudioSnapshot stopped = worker->snapshot();
+        EXPECT_EQ(stopped.state, WorkerStopped);
+        EXPECT_EQ(stopped.status, StatusFailed);
+        EXPECT_FALSE(stopped.ok);
+        EXPECT_EQ(stopped.message, unknown ? u"unknown backend shutdown failure"_s : u"boom prepareForShutdown"_s);
+        EXPECT_EQ(stopped.errorCode, 5);
     }
 }
 

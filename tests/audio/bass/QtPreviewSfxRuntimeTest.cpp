@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
 using namespace vorlane::preview_audio;
 using vorlane::test::FakePreviewAudioBackend;
 
@@ -109,6 +110,96 @@ TEST_F(QtPreviewSfxRuntimeTest, ReadinessFollowsTheSnapshotOfTheCurrentAssetGene
     EXPECT_FALSE(runtime->isBackendReady()) << "ready again only for the new asset generation";
     ASSERT_TRUE(waitReady());
     EXPECT_TRUE(runtime->audition(QStringLiteral("answer"), 1.0));
+}
+
+// Each posting operation makes its kind with the counters it raises, reaches
+// its backend operation and ends in its kind's signal.
+TEST_F(QtPreviewSfxRuntimeTest, EachPostingOperationRunsItsKindAndSignalsItsEnd)
+{
+    script->currentSecond = 4.75;
+    make();
+    QSignalSpy completed(runtime.get(), &QtPreviewSfxRuntime::commandCompleted);
+    QSignalSpy prepared(runtime.get(), &QtPreviewSfxRuntime::previewPrepared);
+    QSignalSpy started(runtime.get(), &QtPreviewSfxRuntime::previewPlaybackStarted);
+    QSignalSpy paused(runtime.get(), &QtPreviewSfxRuntime::previewPlaybackPaused);
+    QSignalSpy retained(runtime.get(), &QtPreviewSfxRuntime::retainedPlaybackCompleted);
+    QSignalSpy auditioned(runtime.get(), &QtPreviewSfxRuntime::auditionCompleted);
+    QSignalSpy* const signalSpies[] = { &prepared, &started, &paused, &retained, &auditioned };
+    enum Signal { Prepared, Started, Paused, Retained, Auditioned, None };
+    const PreviewAudioSettings levels;
+    struct Row {
+        const char* name;
+        std::function<void()> post;
+        qint32 kind;
+        bool raisesPlayback;
+        bool raisesAsset;
+        QStringList calls;
+        Signal signal;
+    };
+    const Row rows[] = {
+        { "reload with paths", [&] { runtime->reloadAssets(u"/c/maidata.txt"_s, u"/c/t.mp3"_s, u"/sfx"_s, levels); },
+            5, false, true,
+            { u"warmup /c/maidata.txt|/c/t.mp3|/sfx"_s, u"setChartPath /c/maidata.txt"_s, u"reloadAssets"_s }, None },
+        { "reload keeping the paths", [&] { runtime->reloadAssetsWithLevels(levels); }, 5, false, true,
+            { u"reloadAssets"_s }, None },
+        { "stop all", [&] { runtime->stopAll(); }, 3, true, false, { u"stopAll"_s }, None },
+        { "offset", [&] { runtime->setBackgroundTrackOffset(0.5); }, 7, false, false,
+            { u"setBackgroundTrackOffset 0.5"_s }, None },
+        { "track rate", [&] { runtime->setBackgroundTrackPlaybackRate(1.25); }, 8, false, false,
+            { u"setBackgroundTrackPlaybackRate 1.25"_s }, None },
+        { "live rate", [&] { runtime->applyPlaybackRateAtChartSecond(0.5, 8.0); }, 9, false, false,
+            { u"applyPlaybackRate 0.5 8"_s }, None },
+        { "levels", [&] { runtime->applyLevels(levels); }, 10, false, false, { u"applyLevels"_s }, None },
+        { "timeline", [&] { runtime->configureTimeline({}, vorlane::TimingOffsets {}, 1.5); }, 11, false, false,
+            { u"configureTimeline 0 1.5"_s }, None },
+        { "paused state", [&] { runtime->applyPausedPreviewState({}, true, vorlane::TimingOffsets {}, 2.0, 1.0); }, 13,
+            false, false, { u"applyPausedPreviewState 0 1 2 1"_s }, None },
+        { "prepare", [&] { runtime->preparePreviewPlayback(true, 3.0, 1.0); }, 14, true, false,
+            { u"txn 0"_s, u"prepare"_s }, Prepared },
+        { "commit", [&] { runtime->commitPreparedPreviewPlayback(); }, 15, false, false, { u"txn 0"_s, u"commit"_s },
+            Started },
+        { "resume", [&] { runtime->resumeRetainedPreviewPlayback(); }, 18, true, false, { u"txn 0"_s, u"resume"_s },
+            Retained },
+        { "retained seek", [&] { runtime->seekRetainedPreviewPlayback(true, 6.0); }, 19, true, false,
+            { u"txn 0"_s, u"retainedSeek 6 1"_s }, Retained },
+        { "retained reset", [&] { runtime->resetRetainedPreviewPlayback(7.0); }, 20, true, false,
+            { u"txn 0"_s, u"retainedReset 7"_s }, Retained },
+        { "retained clear", [&] { runtime->clearRetainedPreviewPlayback(); }, 21, false, false,
+            { u"txn 0"_s, u"retainedClear"_s }, Retained },
+        { "cursor", [&] { runtime->resetCursor(true, 1.0); }, 22, false, false, { u"resetCursor"_s }, None },
+        { "pause", [&] { runtime->pausePreviewPlayback(0, 2.0); }, 2, true, false, { u"txn 0"_s, u"pause"_s },
+            Paused },
+        { "sync", [&] { runtime->syncChartSecond(2.25); }, 29, false, false, { u"sync 2.25"_s }, None },
+        { "drain", [&] { runtime->drainSchedulerEvents(2.5); }, 30, false, false, { u"drain 2.5"_s }, None },
+        { "audition", [&] { EXPECT_TRUE(runtime->audition(u"answer"_s, 0.5)); }, 31, false, false,
+            { u"audition answer"_s }, Auditioned },
+    };
+    quint64 playback = runtime->generation();
+    quint64 asset = 1; // the facade's asset generation before its first load
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log->clear();
+        int before[std::size(signalSpies)];
+        for (size_t i = 0; i < std::size(signalSpies); ++i)
+            before[i] = int(signalSpies[i]->count());
+        const qsizetype first = completed.count();
+        row.post();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() > first; }, 20000));
+        const auto done = completed.at(first).at(0).value<PreviewAudioCompletion>();
+        EXPECT_EQ(done.kind, row.kind);
+        EXPECT_TRUE(done.ok) << done.message.toStdString();
+        playback += row.raisesPlayback ? 1 : 0;
+        asset += row.raisesAsset ? 1 : 0;
+        EXPECT_EQ(done.playbackGeneration, playback);
+        EXPECT_EQ(done.assetGeneration, asset);
+        EXPECT_EQ(runtime->generation(), playback);
+        EXPECT_EQ(*log, row.calls);
+        for (size_t i = 0; i < std::size(signalSpies); ++i)
+            EXPECT_EQ(signalSpies[i]->count() - before[i], int(i) == row.signal ? 1 : 0) << "signal " << i;
+    }
+    const PreviewAudioSubmission resumed = runtime->resumeRetainedPreviewPlayback();
+    EXPECT_DOUBLE_EQ(resumed.second, 4.75) << "the retained second the snapshot tells";
+    EXPECT_DOUBLE_EQ(runtime->retainedPlaybackSecond(), 4.75);
 }
 
 TEST_F(QtPreviewSfxRuntimeTest, WorkerRefusalsCompleteSynchronously)
