@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -233,6 +235,247 @@ TEST_F(OfflineMix, BufferMixesAhead)
     EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_BYTE), BASS_ChannelSeconds2Bytes(master, 0.5));
     EXPECT_EQ(BASS_ChannelGetPosition(master, BASS_POS_DECODE), BASS_ChannelSeconds2Bytes(master, 0.6));
     EXPECT_EQ(BASS_ChannelGetData(master, nullptr, BASS_DATA_AVAILABLE), BASS_ChannelSeconds2Bytes(master, 0.1));
+}
+
+void ignoreSync(Handle, Handle, std::uint32_t, void*) {}
+void ignoreDsp(Handle, Handle, void*, std::uint32_t, void*) {}
+
+// Every call refuses what does not apply with its result and the thread's
+// error code: handles that are gone, channels of the wrong kind, arguments out
+// of range. A refusal changes nothing, so the same channels serve every row.
+TEST_F(OfflineMix, RefusalsReportTheirCodeAndChangeNothing)
+{
+    const QByteArray wav = floatWaveBytes(std::vector<float>(4800, 0.5f), 1, int(kRate));
+    const auto decodeStream = [&wav] {
+        return BASS_StreamCreateFile(
+            true, wav.constData(), 0, std::uint64_t(wav.size()), BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+    };
+    const Voice voice = attach(decodeStream(), int(kRate)); // a source inside a resampler inside the master
+    const Handle loose = decodeStream(); // in no mixer
+    const Handle gone = decodeStream();
+    ASSERT_TRUE(BASS_StreamFree(gone));
+    const Handle tempo = BASS_FX_TempoCreate(decodeStream(), BASS_STREAM_DECODE | BASS_FX_FREESOURCE);
+    ASSERT_NE(tempo, 0u);
+    const QByteArray noise("RIFF this is no audio at all");
+    const BASS_MIXER_NODE nanNode[] = { { 0, std::nanf("") } };
+    float value = 0.0f;
+    ChannelInfo info;
+    std::uint8_t buffer[64];
+
+    const struct {
+        const char* name;
+        std::function<bool()> refused; // the call's failure result
+        int code;
+    } rows[] = {
+        { "a file by name", [] { return BASS_StreamCreateFile(false, "x.wav", 0, 4, 0) == 0; }, kErrorFileOpen },
+        { "no bytes", [] { return BASS_StreamCreateFile(true, nullptr, 0, 0, 0) == 0; }, kErrorParameter },
+        { "bytes that are no audio",
+            [&] { return BASS_StreamCreateFile(true, noise.constData(), 0, noise.size(), BASS_STREAM_DECODE) == 0; },
+            kErrorFormat },
+        { "a length scan of no audio",
+            [&] { return BASS_StreamCreateFile(true, noise.constData(), 0, noise.size(), BASS_STREAM_LENGTH_ONLY) == 0; },
+            kErrorFormat },
+        { "a free of a freed stream", [&] { return !BASS_StreamFree(gone); }, kErrorHandle },
+        { "a mixer of no rate", [] { return BASS_Mixer_StreamCreate(0, 2, 0) == 0; }, kErrorParameter },
+        { "a mixer of three channels", [] { return BASS_Mixer_StreamCreate(kRate, 3, 0) == 0; }, kErrorParameter },
+        { "a source into a stream", [&] { return !BASS_Mixer_StreamAddChannel(loose, tempo, 0); }, kErrorHandle },
+        { "a mixer into itself", [&] { return !BASS_Mixer_StreamAddChannel(voice.resampler, voice.resampler, 0); },
+            kErrorHandle },
+        { "a source already mixed", [&] { return !BASS_Mixer_StreamAddChannel(master, voice.source, 0); },
+            kErrorNotAvailable },
+        { "a playing mixer as a source", [&] { return !BASS_Mixer_StreamAddChannelEx(voice.resampler, master, 0, 0, 0); },
+            kErrorNotAvailable },
+        { "an envelope off the mix",
+            [&] { return !BASS_Mixer_ChannelSetEnvelope(loose, BASS_MIXER_ENV_VOL, nullptr, 0); }, kErrorNotAvailable },
+        { "an envelope of a freed stream",
+            [&] { return !BASS_Mixer_ChannelSetEnvelope(gone, BASS_MIXER_ENV_VOL, nullptr, 0); }, kErrorHandle },
+        { "an envelope value that is no number",
+            [&] { return !BASS_Mixer_ChannelSetEnvelope(voice.source, BASS_MIXER_ENV_VOL, nanNode, 1); },
+            kErrorParameter },
+        { "a removal off the mix", [&] { return !BASS_Mixer_ChannelRemove(loose); }, kErrorNotAvailable },
+        { "mixer flags off the mix", [&] { return BASS_Mixer_ChannelFlags(loose, 0, kPause) == kError32; },
+            kErrorNotAvailable },
+        { "a mixer seek off the mix", [&] { return !BASS_Mixer_ChannelSetPosition(loose, 0, BASS_POS_BYTE); },
+            kErrorNotAvailable },
+        { "a mixer seek of a mixer source",
+            [&] { return !BASS_Mixer_ChannelSetPosition(voice.resampler, 0, BASS_POS_BYTE); }, kErrorPosition },
+        { "a mixer position off the mix",
+            [&] { return BASS_Mixer_ChannelGetPosition(loose, BASS_POS_DECODE) == kError64; }, kErrorNotAvailable },
+        { "activity off the mix", [&] { return BASS_Mixer_ChannelIsActive(loose) == BASS_ACTIVE_STOPPED; },
+            kErrorNotAvailable },
+        { "a tempo over a mixed source", [&] { return BASS_FX_TempoCreate(voice.source, BASS_STREAM_DECODE) == 0; },
+            kErrorNotAvailable },
+        { "a tempo over a freed stream", [&] { return BASS_FX_TempoCreate(gone, BASS_STREAM_DECODE) == 0; },
+            kErrorHandle },
+        { "a negative frequency", [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_FREQ, -1.0f); },
+            kErrorParameter },
+        { "a volume that is no number", [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_VOL, NAN); },
+            kErrorParameter },
+        { "a buffer of a stream", [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_BUFFER, 0.1f); },
+            kErrorNotAvailable },
+        { "a negative buffer", [&] { return !BASS_ChannelSetAttribute(master, BASS_ATTRIB_BUFFER, -0.1f); },
+            kErrorParameter },
+        { "mixing threads of a stream", [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_MIXER_THREADS, 2); },
+            kErrorNotAvailable },
+        { "a tempo of a plain stream", [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_TEMPO, 10.0f); },
+            kErrorNotAvailable },
+        { "a tempo that is no number", [&] { return !BASS_ChannelSetAttribute(tempo, BASS_ATTRIB_TEMPO, NAN); },
+            kErrorParameter },
+        { "a tempo window of a plain stream",
+            [&] { return !BASS_ChannelSetAttribute(loose, BASS_ATTRIB_TEMPO_OPTION_OVERLAP_MS, 8.0f); },
+            kErrorNotAvailable },
+        { "an attribute nobody knows", [&] { return !BASS_ChannelSetAttribute(loose, 99, 1.0f); }, kErrorParameter },
+        { "a read into nothing", [&] { return !BASS_ChannelGetAttribute(loose, BASS_ATTRIB_VOL, nullptr); },
+            kErrorParameter },
+        { "a read of a freed stream", [&] { return !BASS_ChannelGetAttribute(gone, BASS_ATTRIB_VOL, &value); },
+            kErrorHandle },
+        { "a read of a stream's buffer", [&] { return !BASS_ChannelGetAttribute(loose, BASS_ATTRIB_BUFFER, &value); },
+            kErrorNotAvailable },
+        { "a read of a plain stream's tempo",
+            [&] { return !BASS_ChannelGetAttribute(loose, BASS_ATTRIB_TEMPO, &value); }, kErrorNotAvailable },
+        { "a read nobody knows", [&] { return !BASS_ChannelGetAttribute(loose, 99, &value); }, kErrorParameter },
+        { "playing a stream", [&] { return !BASS_ChannelPlay(loose, false); }, kErrorNotAvailable },
+        { "playing a decoding mixer", [&] { return !BASS_ChannelPlay(voice.resampler, false); }, kErrorNotAvailable },
+        { "playing a freed stream", [&] { return !BASS_ChannelPlay(gone, false); }, kErrorHandle },
+        { "a DSP without a procedure", [&] { return BASS_ChannelSetDSPEx(master, nullptr, nullptr, 0, 0) == 0; },
+            kErrorParameter },
+        { "a DSP on a freed stream", [&] { return BASS_ChannelSetDSPEx(gone, ignoreDsp, nullptr, 0, 0) == 0; },
+            kErrorHandle },
+        { "removing a DSP never set", [&] { return !BASS_ChannelRemoveDSP(master, 12345); }, kErrorHandle },
+        { "negative seconds", [&] { return BASS_ChannelSeconds2Bytes(loose, -1.0) == kError64; }, kErrorParameter },
+        { "seconds of a freed stream", [&] { return BASS_ChannelSeconds2Bytes(gone, 1.0) == kError64; }, kErrorHandle },
+        { "bytes that are an error", [&] { return BASS_ChannelBytes2Seconds(loose, kError64) < 0.0; },
+            kErrorParameter },
+        { "seeking a mixer", [&] { return !BASS_ChannelSetPosition(master, 0, BASS_POS_BYTE); }, kErrorNotAvailable },
+        { "seeking past the end", [&] { return !BASS_ChannelSetPosition(loose, 1'000'000'000, BASS_POS_BYTE); },
+            kErrorPosition },
+        { "a sync on a stream", [&] { return BASS_ChannelSetSync(loose, BASS_SYNC_POS, 0, ignoreSync, nullptr) == 0; },
+            kErrorNotAvailable },
+        { "a sync of another type", [&] { return BASS_ChannelSetSync(master, 2, 0, ignoreSync, nullptr) == 0; },
+            kErrorNotAvailable },
+        { "a sync without a procedure",
+            [&] { return BASS_ChannelSetSync(master, BASS_SYNC_POS, 0, nullptr, nullptr) == 0; }, kErrorParameter },
+        { "removing a sync never set", [&] { return !BASS_ChannelRemoveSync(master, 12345); }, kErrorHandle },
+        { "information into nothing", [&] { return !BASS_ChannelGetInfo(loose, nullptr); }, kErrorParameter },
+        { "information of a freed stream", [&] { return !BASS_ChannelGetInfo(gone, &info); }, kErrorHandle },
+        { "data of a mixed source", [&] { return BASS_ChannelGetData(voice.source, buffer, 64) == kError32; },
+            kErrorNotAvailable },
+        { "data of a playing mixer", [&] { return BASS_ChannelGetData(master, buffer, 64) == kError32; },
+            kErrorNotAvailable },
+        { "a data query of another kind", [&] { return BASS_ChannelGetData(master, nullptr, 64) == kError32; },
+            kErrorParameter },
+        { "the length of a mixer", [&] { return BASS_ChannelGetLength(master, BASS_POS_BYTE) == kError64; },
+            kErrorNotAvailable },
+        { "the level of a mixed source", [&] { return BASS_ChannelGetLevel(voice.source) == kError32; },
+            kErrorNotAvailable },
+        { "activity of a freed stream", [&] { return BASS_ChannelIsActive(gone) == BASS_ACTIVE_STOPPED; },
+            kErrorHandle },
+        { "a plug-in of no codec", [] { return BASS_PluginLoad("bassmidi", 0) == 0; }, kErrorFileOpen },
+        { "freeing a plug-in never loaded", [] { return !BASS_PluginFree(4242); }, kErrorHandle },
+        { "a setting nobody knows", [] { return !BASS_SetConfig(77, 1); }, kErrorParameter },
+        { "a setting read nobody knows", [] { return BASS_GetConfig(77) == kError32; }, kErrorParameter },
+        { "engine information into nothing", [] { return !BASS_GetInfo(nullptr); }, kErrorParameter },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.refused());
+        EXPECT_EQ(BASS_ErrorGetCode(), row.code);
+    }
+
+    // Nothing of the above changed the channels.
+    EXPECT_EQ(BASS_Mixer_ChannelIsActive(voice.source), BASS_ACTIVE_PAUSED);
+    ASSERT_TRUE(BASS_ChannelGetAttribute(loose, BASS_ATTRIB_VOL, &value));
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    ASSERT_TRUE(BASS_ChannelGetAttribute(tempo, BASS_ATTRIB_TEMPO, &value));
+    EXPECT_FLOAT_EQ(value, 0.0f);
+    ASSERT_TRUE(BASS_ChannelGetAttribute(master, BASS_ATTRIB_BUFFER, &value));
+    EXPECT_FLOAT_EQ(value, 0.0f);
+    EXPECT_EQ(BASS_ChannelIsActive(master), BASS_ACTIVE_PLAYING);
+    EXPECT_EQ(BASS_ChannelIsActive(voice.resampler), BASS_ACTIVE_PLAYING) << "a decoding mixer always runs";
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_DEV_DEFAULT), 1u);
+    BASS_StreamFree(tempo);
+    BASS_StreamFree(loose);
+}
+
+// A stream keeps what the caller set and hands out 16-bit samples unless asked
+// for floats; a stopped mixer reports itself stopped, and the device's
+// settings read back.
+TEST_F(OfflineMix, SettingsReadBackAndSamplesComeAsAsked)
+{
+    const QByteArray wav = floatWaveBytes(std::vector<float>(480, 0.5f), 1, int(kRate));
+    const QByteArray pcm = vorlane::test::pcm16WaveBytes(std::vector<float>(480, 0.5f), 1, int(kRate));
+    const Handle floats
+        = BASS_StreamCreateFile(true, wav.constData(), 0, wav.size(), BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+    const Handle shorts = BASS_StreamCreateFile(true, pcm.constData(), 0, pcm.size(), BASS_STREAM_DECODE);
+    ASSERT_NE(floats, 0u);
+    ASSERT_NE(shorts, 0u);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(shorts, BASS_ATTRIB_VOL, 0.25f));
+    float volume = 0.0f;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(shorts, BASS_ATTRIB_VOL, &volume));
+    EXPECT_FLOAT_EQ(volume, 0.25f);
+
+    std::int16_t asShorts[4] = {};
+    EXPECT_EQ(BASS_ChannelGetData(shorts, asShorts, sizeof(asShorts)), sizeof(asShorts));
+    EXPECT_NEAR(asShorts[0], 16384, 2) << "0.5 of full scale";
+    float asFloats[2] = {};
+    EXPECT_EQ(BASS_ChannelGetData(shorts, asFloats, sizeof(asFloats) | BASS_DATA_FLOAT), sizeof(asFloats));
+    EXPECT_NEAR(asFloats[0], 0.5f, 1e-3f);
+    EXPECT_EQ(BASS_ChannelGetData(floats, asFloats, sizeof(asFloats)), sizeof(asFloats)) << "a float stream stays float";
+    EXPECT_FLOAT_EQ(asFloats[1], 0.5f);
+    ASSERT_TRUE(BASS_ChannelSetPosition(floats, BASS_ChannelGetLength(floats, BASS_POS_BYTE), BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetData(floats, asFloats, sizeof(asFloats)), kError32);
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorEnded);
+    EXPECT_EQ(BASS_ChannelGetLevel(floats), kError32);
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorEnded);
+
+    const Handle idle = BASS_Mixer_StreamCreate(kRate, 2, BASS_SAMPLE_FLOAT);
+    EXPECT_EQ(BASS_ChannelIsActive(idle), BASS_ACTIVE_STOPPED) << "never played";
+    EngineInfo engineInfo;
+    ASSERT_TRUE(BASS_GetInfo(&engineInfo));
+    EXPECT_EQ(engineInfo.freq, kRate);
+    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_DEV_DEFAULT, 0));
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_DEV_DEFAULT), 0u);
+    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_DEV_DEFAULT, 1));
+    BASS_StreamFree(idle);
+    BASS_StreamFree(floats);
+    BASS_StreamFree(shorts);
+}
+
+// A tempo stream whose source is freed under it plays nothing more and refuses
+// a seek; one made to free its source takes the source with it.
+TEST_F(OfflineMix, ATempoStreamOutlivesOrTakesItsSource)
+{
+    const QByteArray wav = floatWaveBytes(vorlane::test::sineSamples(440.0, 0.5, int(kRate)), 1, int(kRate));
+    const auto decodeStream = [&wav] {
+        return BASS_StreamCreateFile(true, wav.constData(), 0, std::uint64_t(wav.size()), BASS_STREAM_DECODE);
+    };
+    const Handle kept = decodeStream();
+    const Handle keeper = BASS_FX_TempoCreate(kept, BASS_STREAM_DECODE);
+    ASSERT_NE(keeper, 0u);
+    EXPECT_EQ(BASS_FX_TempoCreate(kept, BASS_STREAM_DECODE), 0u) << "a source has one tempo stream";
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorNotAvailable);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(keeper, BASS_ATTRIB_TEMPO, 25.0f));
+    float percent = 0.0f;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(keeper, BASS_ATTRIB_TEMPO, &percent));
+    EXPECT_FLOAT_EQ(percent, 25.0f);
+    EXPECT_EQ(BASS_ChannelGetLength(keeper, BASS_POS_BYTE), BASS_ChannelGetLength(kept, BASS_POS_BYTE));
+    float block[960];
+    EXPECT_NE(BASS_ChannelGetData(keeper, block, sizeof(block) | BASS_DATA_FLOAT), kError32);
+
+    ASSERT_TRUE(BASS_StreamFree(kept));
+    EXPECT_EQ(BASS_ChannelGetLength(keeper, BASS_POS_BYTE), kError64);
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorNotAvailable);
+    EXPECT_EQ(BASS_ChannelGetData(keeper, block, sizeof(block) | BASS_DATA_FLOAT), kError32);
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorEnded);
+    EXPECT_FALSE(BASS_ChannelSetPosition(keeper, 0, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorPosition);
+    ASSERT_TRUE(BASS_StreamFree(keeper));
+
+    const Handle taken = decodeStream();
+    const Handle taker = BASS_FX_TempoCreate(taken, BASS_STREAM_DECODE | BASS_FX_FREESOURCE);
+    ASSERT_TRUE(BASS_StreamFree(taker));
+    EXPECT_FALSE(BASS_StreamFree(taken)) << "freed with its tempo stream";
+    EXPECT_EQ(BASS_ErrorGetCode(), kErrorHandle);
 }
 
 // The no-sound device in real time, on a clock the test moves by hand.
