@@ -1,6 +1,11 @@
 #include "StageMediaTestSupport.h"
+#include "support/LogTail.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStringList>
+#include <QUrl>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,6 +127,79 @@ TEST_F(Transactions, AVideoThatBeginsLaterWaitsParkedAtZeroUntilTheChartReachesI
     EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 500") });
     EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
     EXPECT_TRUE(f.host->videoPlaybackActive());
+}
+
+// A start where the video begins later waits paused at 0; a start inside the
+// video plays from its second; while playback is asked for, each tick plays a
+// video the player stopped by itself again, or starts a parked one anew.
+TEST_F(Transactions, AStartWaitsForALaterVideoAndTicksKeepARequestedVideoPlaying)
+{
+    park(0.0);
+    f.host->setVideoOffsetSeconds(-2.0);
+    f.player->calls.clear();
+    f.host->startPlayback(1.0);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 0") });
+    EXPECT_EQ(f.player->count(QStringLiteral("pause")), 1);
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 0);
+    EXPECT_FALSE(f.host->videoPlaybackActive());
+    f.host->syncPlaybackStarted(2.25);
+    EXPECT_EQ(f.player->seeks().constLast(), QStringLiteral("seek 250"));
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
+    EXPECT_TRUE(f.host->videoPlaybackActive());
+
+    f.host->setVideoOffsetSeconds(0.5);
+    f.player->calls.clear();
+    f.host->startPlayback(3.0);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 3500") });
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1);
+    f.player->calls.clear();
+    f.host->syncPlaybackStarted(3.1);
+    EXPECT_TRUE(f.player->calls.isEmpty()) << "a playing player is left alone";
+    f.player->playerState = QAVAbstractPlayer::PausedState;
+    f.host->syncPlaybackStarted(3.2);
+    EXPECT_EQ(f.player->calls, QStringList { QStringLiteral("play") }) << "no seek: it goes on where it stands";
+
+    f.host->preparePlaybackStart(5.0, 4); // parks the video; playback stays asked for
+    f.player->calls.clear();
+    f.host->syncPlaybackStarted(5.0);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 5500") });
+    EXPECT_EQ(f.player->count(QStringLiteral("play")), 1) << "the tick starts it again at its second";
+    EXPECT_TRUE(f.host->videoPlaybackActive());
+
+    f.host->pausePlayback();
+    f.host->preparePlaybackStart(6.0, 5);
+    f.player->calls.clear();
+    f.host->syncPlaybackStarted(6.0);
+    EXPECT_TRUE(f.player->calls.isEmpty()) << "after a pause nobody asks for playback";
+    EXPECT_FALSE(f.host->videoPlaybackActive());
+}
+
+// A decoder error is only told; a picture QML could not load is told when it
+// is the shown one.
+TEST_F(Transactions, ErrorsOfThePlayerAndOfThePictureAreOnlyLogged)
+{
+    using vorlane::logging::LogSwitches;
+    const bool audio = LogSwitches::audioDebugOutput.exchange(true);
+    vorlane::test::LogTail tail(vorlane::logging::LogChannel::Audio);
+    park(2.0);
+    emit f.player->errorOccurred(QAVAbstractPlayer::ResourceError, QStringLiteral("no decoder"));
+    StageMediaFixture::spin();
+    EXPECT_TRUE(f.player->calls.isEmpty());
+    EXPECT_EQ(f.host->mediaKind(), PreviewStageMediaHost::MediaKind::Video);
+    f.host->reportImageLoadFailure(QUrl::fromLocalFile(f.path(QStringLiteral("bg.mp4"))));
+
+    f.writeImage(QStringLiteral("bg.png"));
+    QFile::remove(f.path(QStringLiteral("bg.mp4")));
+    f.host->setChartPath(f.chart(), QString());
+    ASSERT_EQ(f.host->mediaKind(), PreviewStageMediaHost::MediaKind::Image);
+    f.host->reportImageLoadFailure(QUrl::fromLocalFile(f.path(QStringLiteral("other.png"))));
+    f.host->reportImageLoadFailure(f.host->imageSource());
+    LogSwitches::audioDebugOutput.store(audio);
+
+    EXPECT_EQ(tail.lines(QStringLiteral("action=media_error")),
+        QStringList { QStringLiteral("action=media_error error=1 text=\"no decoder\" kind=video") });
+    EXPECT_EQ(tail.lines(QStringLiteral("action=load_image_failed")),
+        QStringList { QStringLiteral("action=load_image_failed path=%1").arg(f.host->imageSource().toLocalFile()) });
 }
 
 TEST_F(Transactions, SeekingThePausedPositionHonoursThe40MsTolerance)
