@@ -599,6 +599,39 @@ TEST(PreviewRuntimeDiagnostics, CountersAndTheStageItemTable)
     EXPECT_TRUE(runtime.sessionCounters().playbackActive);
     runtime.unregisterSceneRoot(1);
     EXPECT_EQ(runtime.sceneRootCount(), 0);
+
+    // The timer flags only ever turn on, and only turning on dirties the profile.
+    runtime.noteHighResTimerBeginOk(false);
+    runtime.noteHighResTimerActiveAtStop(false);
+    EXPECT_FALSE(runtime.profileDirty());
+    runtime.noteHighResTimerBeginOk(true);
+    EXPECT_TRUE(runtime.profileDirty());
+    runtime.noteHighResTimerActiveAtStop(true);
+    runtime.noteHighResTimerActiveAtStop(false);
+    // Presents after a request count, with their positive waits.
+    runtime.noteDisplayRefreshPresented(3'000'000, false);
+    runtime.noteDisplayRefreshPresented(3'000'000, true);
+    runtime.noteDisplayRefreshPresented(0, true);
+    runtime.noteDisplayRefreshQueuedTick();
+    runtime.noteDisplayRefreshTimerFallbackTick();
+    runtime.noteDisplayRefreshTimerFallbackTick();
+    runtime.noteDisplayRefreshWatchdogTimeout();
+    runtime.noteFixedGatePresentWithoutTick();
+    runtime.noteLogicTick();
+    runtime.noteLogicTick();
+    const auto& counters = runtime.sessionCounters();
+    EXPECT_FALSE(counters.highResRequested);
+    EXPECT_TRUE(counters.highResBeginOk);
+    EXPECT_TRUE(counters.highResActiveAtStop);
+    EXPECT_EQ(counters.presentedAfterRequest, 2);
+    EXPECT_EQ(counters.presentWaitSamples, 1);
+    EXPECT_NEAR(counters.presentWaitMaxMs, 3.0, 1e-9);
+    EXPECT_NEAR(counters.presentWaitSumMs, 3.0, 1e-9);
+    EXPECT_EQ(counters.queuedTicks, 1);
+    EXPECT_EQ(counters.timerFallbackTicks, 2);
+    EXPECT_EQ(counters.watchdogTimeouts, 1);
+    EXPECT_EQ(counters.fixedGatePresentsWithoutTick, 1);
+    EXPECT_EQ(runtime.frameTickCount(), 2u) << "the ticks since the reset";
     vorlane::logging::LogSwitches::previewProfileOutput = false;
 }
 
