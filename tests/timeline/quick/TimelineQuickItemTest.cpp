@@ -21,11 +21,13 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariant>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)
@@ -528,6 +530,49 @@ TEST_F(TimelineQuickItemTest, HeaderLimitsAndToggles)
     item->setStateBridge(nullptr);
     EXPECT_DOUBLE_EQ(item->zoomScale(), 0.5);
     item->cycleZoomPreset();
+    EXPECT_DOUBLE_EQ(bridge.zoomScale(), 1.0) << "no bridge, no zoom";
+}
+
+// The zoom invokables step through the bridge's presets or take the preset
+// nearest a scale, and keep the second under the item's centre where it was.
+TEST_F(TimelineQuickItemTest, TheZoomInvokablesKeepTheSecondUnderTheCentre)
+{
+    QList<double> presets;
+    for (const QVariant& value : bridge.zoomPresetValues())
+        presets.append(value.toDouble());
+    ASSERT_GE(presets.size(), 4);
+    const qsizetype one = presets.indexOf(1.0);
+    ASSERT_GE(one, 0);
+    bridge.setHorizontalScrollValue(600.0);
+    const auto centre = [&] { return viewXToSecond(item->currentSceneState(), item->width() * 0.5); };
+    const double second = centre();
+    ASSERT_GT(second, 1.0);
+
+    QSignalSpy zoomed(item, &TimelineQuickItem::zoomScaleChanged);
+    item->stepZoomPreset(0);
+    EXPECT_DOUBLE_EQ(bridge.zoomScale(), 1.0);
+    EXPECT_EQ(zoomed.count(), 0);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        double zoom;
+    } steps[] = {
+        { "two presets up", [&] { item->stepZoomPreset(2); }, presets.value(std::min(one + 2, presets.size() - 1)) },
+        { "far down stops at the first", [&] { item->stepZoomPreset(-100); }, presets.first() },
+        { "far up stops at the last", [&] { item->stepZoomPreset(100); }, presets.last() },
+        { "a scale takes the nearest preset", [&] { item->setZoomScale(0.97); }, 1.0 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.call();
+        EXPECT_DOUBLE_EQ(bridge.zoomScale(), step.zoom);
+        EXPECT_DOUBLE_EQ(item->zoomScale(), step.zoom);
+        EXPECT_NEAR(centre(), second, 0.01);
+    }
+    EXPECT_EQ(zoomed.count(), 4);
+    item->setStateBridge(nullptr);
+    item->stepZoomPreset(1);
+    item->setZoomScale(presets.last());
     EXPECT_DOUBLE_EQ(bridge.zoomScale(), 1.0) << "no bridge, no zoom";
 }
 
