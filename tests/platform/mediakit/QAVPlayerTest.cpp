@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,133 @@ TEST(QAVPlayerTest, InvalidInputsGiveInvalidMediaWithFfmpegText)
         EXPECT_EQ(player.mediaStatus(), QAVAbstractPlayer::InvalidMedia) << c.what;
         player.play();
         EXPECT_FALSE(rec.waitForCount(Event::Frame, 1, 100)) << c.what;
+    }
+}
+
+// The first frame of a clip, as the player hands it to the scene.
+struct FirstFrame
+{
+    QVideoFrameFormat::PixelFormat format = QVideoFrameFormat::Format_Invalid;
+    QVideoFrameFormat::ColorRange range = QVideoFrameFormat::ColorRange_Unknown;
+    QVideoFrameFormat::ColorSpace space = QVideoFrameFormat::ColorSpace_Undefined;
+    QVideoFrame::RotationAngle rotation = QVideoFrame::Rotation0;
+    bool mirrored = true;
+    QSize size;
+    QByteArray firstPixel; // the first four bytes of the first plane
+};
+
+::testing::AssertionResult firstFrameOf(const QString& path, FirstFrame* out)
+{
+    if (path.isEmpty())
+        return ::testing::AssertionFailure() << "ffmpeg could not make the clip";
+    QAVPlayer player;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool have = false;
+    QObject::connect(&player, &QAVAbstractPlayer::videoFrame, &player,
+        [&](const QAVVideoFrame& decoded) {
+            QVideoFrame frame(decoded);
+            FirstFrame f;
+            const QVideoFrameFormat format = frame.surfaceFormat();
+            f.format = format.pixelFormat();
+            f.range = format.colorRange();
+            f.space = format.colorSpace();
+            f.rotation = frame.rotationAngle();
+            f.mirrored = frame.mirrored();
+            f.size = frame.size();
+            if (frame.map(QVideoFrame::ReadOnly)) {
+                f.firstPixel = QByteArray(reinterpret_cast<const char*>(frame.bits(0)), 4);
+                frame.unmap();
+            }
+            const std::lock_guard lock(mutex);
+            if (!have) {
+                *out = f;
+                have = true;
+                arrived.notify_all();
+            }
+        },
+        Qt::DirectConnection);
+    player.setSource(path);
+    player.pause();
+    std::unique_lock lock(mutex);
+    if (!arrived.wait_for(lock, std::chrono::seconds(20), [&] { return have; }))
+        return ::testing::AssertionFailure() << "no frame arrived";
+    return ::testing::AssertionSuccess();
+}
+
+// Planar formats the scene draws itself come as they were decoded, with their
+// range and colour space; any other format is converted to RGBA. The clip's
+// display rotation travels with every frame.
+TEST(QAVPlayerTest, FramesKeepTheirPlanesOrBecomeRgbaAndCarryTheClipsRotation)
+{
+    const auto red = [](const QString& name, const QString& codec, const QStringList& extra) {
+        ClipRecipe r = recipe(name, codec, 10, 0.3, 10, QStringLiteral("32x16"));
+        r.source = QStringLiteral("color=c=red:size=32x16:rate=10:duration=0.3");
+        r.extra = extra;
+        return clip(r);
+    };
+    const auto pixFmt = [](const char* name) { return QStringList { QStringLiteral("-pix_fmt"), QLatin1String(name) }; };
+    const QString plain = red(QStringLiteral("red_420.mp4"), QStringLiteral("libx264"), {});
+    // ffmpeg copies a clip with a "rotate" tag of N as a display matrix turned
+    // N degrees counter-clockwise (its own player shows the copy so); a frame
+    // carries the clockwise turn that shows it upright.
+    const auto turned = [&plain](int degrees) {
+        return remuxedClip(plain, QStringLiteral("red_%1.mp4").arg(degrees),
+            { QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(degrees) });
+    };
+    const struct {
+        const char* name;
+        QString path;
+        QVideoFrameFormat::PixelFormat format;
+        QVideoFrameFormat::ColorRange range;
+        QVideoFrameFormat::ColorSpace space;
+        QVideoFrame::RotationAngle rotation;
+    } rows[] = {
+        { "4:2:0", plain, QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT601, QVideoFrame::Rotation0 },
+        { "4:2:0 full range, BT.709",
+            red(QStringLiteral("red_420j.mp4"), QStringLiteral("libx264"),
+                pixFmt("yuvj420p") + QStringList { QStringLiteral("-colorspace"), QStringLiteral("bt709") }),
+            QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::ColorRange_Full, QVideoFrameFormat::ColorSpace_BT709,
+            QVideoFrame::Rotation0 },
+        { "4:2:2, BT.2020",
+            red(QStringLiteral("red_422.mp4"), QStringLiteral("libx264"),
+                pixFmt("yuv422p") + QStringList { QStringLiteral("-colorspace"), QStringLiteral("bt2020nc") }),
+            QVideoFrameFormat::Format_YUV422P, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT2020, QVideoFrame::Rotation0 },
+        { "4:2:0 ten bits", red(QStringLiteral("red_420_10.mp4"), QStringLiteral("libx264"), pixFmt("yuv420p10le")),
+            QVideoFrameFormat::Format_YUV420P10, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT601, QVideoFrame::Rotation0 },
+        { "4:4:4 becomes RGBA", red(QStringLiteral("red_444.mp4"), QStringLiteral("libx264"), pixFmt("yuv444p")),
+            QVideoFrameFormat::Format_RGBA8888, QVideoFrameFormat::ColorRange_Unknown,
+            QVideoFrameFormat::ColorSpace_Undefined, QVideoFrame::Rotation0 },
+        { "a counter-clockwise turn of 90", turned(90),
+            QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT601, QVideoFrame::Rotation270 },
+        { "a counter-clockwise turn of 180", turned(180),
+            QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT601, QVideoFrame::Rotation180 },
+        { "a counter-clockwise turn of 270", turned(270),
+            QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::ColorRange_Video,
+            QVideoFrameFormat::ColorSpace_BT601, QVideoFrame::Rotation90 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FirstFrame frame;
+        ASSERT_TRUE(firstFrameOf(row.path, &frame));
+        EXPECT_EQ(frame.format, row.format);
+        EXPECT_EQ(frame.range, row.range);
+        EXPECT_EQ(frame.space, row.space);
+        EXPECT_EQ(frame.rotation, row.rotation);
+        EXPECT_FALSE(frame.mirrored);
+        EXPECT_EQ(frame.size, QSize(32, 16)) << "the picture is not turned, only marked";
+        ASSERT_EQ(frame.firstPixel.size(), 4);
+        if (row.format == QVideoFrameFormat::Format_RGBA8888) {
+            EXPECT_NEAR(quint8(frame.firstPixel[0]), 255, 3) << "red";
+            EXPECT_NEAR(quint8(frame.firstPixel[1]), 0, 3);
+            EXPECT_NEAR(quint8(frame.firstPixel[2]), 0, 3);
+            EXPECT_EQ(quint8(frame.firstPixel[3]), 255);
+        }
     }
 }
 

@@ -21,6 +21,9 @@ struct ClipRecipe
 
 // Path of the clip, made on first request; empty when ffmpeg failed.
 QString clip(const ClipRecipe& recipe);
+// A copy of the clip `from` under `name` with its streams copied as they are and
+// the further options applied (stream metadata, for example); empty on failure.
+QString remuxedClip(const QString& from, const QString& name, const QStringList& extra);
 // Folder the clips live in.
 QString clipFolder();
 
