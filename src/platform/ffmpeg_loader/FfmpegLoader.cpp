@@ -66,6 +66,7 @@ constexpr std::array<const char*, LibraryCount> kSonames {
     X(SwResample, swr_free)                                                                                           \
     X(SwResample, swr_get_out_samples)                                                                                \
     X(SwResample, swr_init)                                                                                           \
+    X(SwResample, swr_set_matrix)                                                                                     \
     X(SwScale, sws_freeContext)                                                                                       \
     X(SwScale, sws_getCachedContext)                                                                                  \
     X(SwScale, sws_getCoefficients)                                                                                   \
@@ -288,6 +289,10 @@ int swr_get_out_samples(struct SwrContext* s, int in_samples)
     VORLANE_FORWARD(swr_get_out_samples, kUnavailable, s, in_samples);
 }
 int swr_init(struct SwrContext* s) { VORLANE_FORWARD(swr_init, kUnavailable, s); }
+int swr_set_matrix(struct SwrContext* s, const double* matrix, int stride)
+{
+    VORLANE_FORWARD(swr_set_matrix, kUnavailable, s, matrix, stride);
+}
 
 // libswscale
 void sws_freeContext(struct SwsContext* swsContext) { VORLANE_FORWARD_VOID(sws_freeContext, swsContext); }

@@ -478,6 +478,68 @@ TEST_F(OfflineMix, ATempoStreamOutlivesOrTakesItsSource)
     EXPECT_EQ(BASS_ErrorGetCode(), kErrorHandle);
 }
 
+// A decoded file keeps at most eight channels (the first eight of unnamed
+// ones), holds at most an hour, and
+// needs a sample; the length scan reads the same shape without decoding.
+TEST_F(OfflineMix, DecodingCapsTheChannelsAndTheLengthAndWantsASample)
+{
+    const auto wave = [](int channels, int rate, int frames) {
+        std::vector<float> samples(size_t(channels) * size_t(frames));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(i % size_t(channels)) / 16.0f;
+        return floatWaveBytes(samples, channels, rate);
+    };
+    const int hour = int(vorlane::bass::kMaxDecodedSeconds);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int code; // 0: the stream opens
+        std::uint32_t freq;
+        std::uint32_t chans;
+        std::uint64_t frames;
+    } rows[] = {
+        { "ten channels", wave(10, int(kRate), 480), 0, kRate, 8, 480 },
+        { "eight channels", wave(8, int(kRate), 480), 0, kRate, 8, 480 },
+        { "an hour at one frame a second", wave(1, 1, hour), 0, 1, 1, std::uint64_t(hour) },
+        { "a frame beyond the hour", wave(1, 1, hour + 1), kErrorTooLong, 0, 0, 0 },
+        { "no sample at all", wave(2, int(kRate), 0), kErrorFormat, 0, 0, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Handle stream = BASS_StreamCreateFile(
+            true, row.bytes.constData(), 0, std::uint64_t(row.bytes.size()), BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+        if (row.code != 0) {
+            EXPECT_EQ(stream, 0u);
+            EXPECT_EQ(BASS_ErrorGetCode(), row.code);
+            continue;
+        }
+        ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+        ChannelInfo info;
+        ASSERT_TRUE(BASS_ChannelGetInfo(stream, &info));
+        EXPECT_EQ(info.freq, row.freq);
+        EXPECT_EQ(info.chans, row.chans);
+        const std::uint64_t bytes = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+        EXPECT_EQ(bytes, row.frames * row.chans * sizeof(float));
+        if (row.chans == 8 && row.freq == kRate) {
+            std::vector<float> first(8);
+            ASSERT_EQ(BASS_ChannelGetData(stream, first.data(), 8 * sizeof(float)), 8 * sizeof(float));
+            for (int channel = 0; channel < 8; ++channel)
+                EXPECT_FLOAT_EQ(first[size_t(channel)], float(channel) / 16.0f) << "the first eight as they were";
+        }
+        ASSERT_TRUE(BASS_StreamFree(stream));
+
+        const Handle scanned = BASS_StreamCreateFile(
+            true, row.bytes.constData(), 0, std::uint64_t(row.bytes.size()), BASS_STREAM_DECODE | BASS_STREAM_LENGTH_ONLY);
+        ASSERT_NE(scanned, 0u) << BASS_ErrorGetCode();
+        ASSERT_TRUE(BASS_ChannelGetInfo(scanned, &info));
+        EXPECT_EQ(info.chans, row.chans);
+        EXPECT_EQ(info.freq, row.freq);
+        EXPECT_EQ(BASS_ChannelBytes2Seconds(scanned, BASS_ChannelGetLength(scanned, BASS_POS_BYTE)),
+            double(row.frames) / row.freq);
+        ASSERT_TRUE(BASS_StreamFree(scanned));
+    }
+}
+
 // The no-sound device in real time, on a clock the test moves by hand.
 class NoSoundClock : public EngineFixture {
 protected:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -158,11 +159,22 @@ public:
         SwrContext* resampler = nullptr;
         const int status = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, codec->sample_rate, &in,
             codec->sample_fmt, codec->sample_rate, 0, nullptr);
+        // Channels without named positions cannot be mixed down by position:
+        // the first eight are kept as they are.
+        const bool unnamed = in.order == AV_CHANNEL_ORDER_UNSPEC && outChannels < in.nb_channels;
+        const int inChannels = in.nb_channels;
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&outLayout);
         if (status < 0 || resampler == nullptr)
             return false;
         m_resampler.reset(resampler);
+        if (unnamed) {
+            std::vector<double> firstChannels(size_t(outChannels) * size_t(inChannels), 0.0);
+            for (int channel = 0; channel < outChannels; ++channel)
+                firstChannels[size_t(channel) * size_t(inChannels) + size_t(channel)] = 1.0;
+            if (swr_set_matrix(resampler, firstChannels.data(), inChannels) < 0)
+                return false;
+        }
         if (swr_init(resampler) < 0)
             return false;
         m_out->freq = std::uint32_t(codec->sample_rate);
