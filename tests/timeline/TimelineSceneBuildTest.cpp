@@ -155,6 +155,52 @@ TimelineRenderNote note(int kind, double second, int lane, int flags = 0, double
     return n;
 }
 
+// Each kind names its head from its own flags, and a mine takes its kind's
+// mine picture whatever else the note carries.
+TEST_F(SceneNotesTest, EachKindNamesItsHeadAndAMineReplacesIt)
+{
+    using F = TimelineNoteFlag;
+    const struct {
+        int kind;
+        int flags;
+        const char* head;
+    } rows[] = {
+        { 1, F::StarTap | F::Each | F::DoubleStarTap, "star_each_double" },
+        { 1, F::StarTap | F::Mine, "star_mine" },
+        { 1, F::Break | F::Mine, "tap_mine" },
+        { 2, F::Each | F::Ex, "hold_each_ex" },
+        { 2, F::Mine, "hold_mine" },
+        { 3, F::StarHead | F::AtHead | F::BreakHead, "tap_break" },
+        { 3, F::StarHead | F::AtHead | F::Mine, "star_mine" },
+        { 4, F::StarHead | F::EachSlide | F::ExHead | F::SharedSlideStart, "star_each_ex_double" },
+        { 4, F::StarHead | F::Break, "slide" }, // a slide's head reads the head flags only
+        { 4, F::StarHead | F::Mine, "star_mine" },
+        { 5, F::Break | F::Each, "touch_break" },
+        { 5, F::Each, "touch_each" },
+        { 5, F::Mine, "touch_mine" },
+        { 6, F::Break, "touch_hold_border_only_break" },
+        { 6, F::Each, "touch_hold_border_only_each" },
+        { 6, 0, "touch_hold_border_only" },
+        { 6, F::Mine | F::Break, "touch_hold_mine" },
+    };
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = dir.path();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " flags " << row.flags);
+        const bool bar = row.kind == 2 || row.kind == 6;
+        input.renderState.lines = { lineAt(1, 0.0, {}, { note(row.kind, 1.0, 2, row.flags, bar ? 1.5 : -1.0) }) };
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        if (row.kind == 2) { // a hold bar draws its head itself
+            ASSERT_EQ(scene.holds.size(), 1);
+            EXPECT_TRUE(scene.notes.isEmpty());
+            EXPECT_EQ(scene.holds.at(0).sprite, QString::fromLatin1(row.head));
+            continue;
+        }
+        ASSERT_EQ(scene.notes.size(), 1);
+        EXPECT_EQ(scene.notes.at(0).sprite, QString::fromLatin1(row.head));
+    }
+}
+
 TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
 {
     TimelineSceneInput input = frameInput();
