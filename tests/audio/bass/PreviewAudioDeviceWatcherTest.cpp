@@ -1,6 +1,10 @@
 #include "audio/bass/PreviewAudioDeviceWatcher.h"
 
+#include "support/LogTail.h"
+
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,57 @@ TEST(PreviewAudioDeviceWatcher, TheFallbackCutsOffRunningPlaybackOnlyOnARealChan
     watcher.onQtOutputsChanged();
     EXPECT_EQ(changes.count(), 3) << "without a handler the change is still reported";
     EXPECT_EQ(cutoffs.count(), 1);
+}
+
+// With the audio log on, each real change is logged with its name, both
+// snapshots and the cutoff the handler gave; no change logs nothing.
+TEST(PreviewAudioDeviceWatcher, TheFallbackLogsEachChangeWithBothSnapshotsAndItsCutoff)
+{
+    using vorlane::logging::LogSwitches;
+    const bool audio = LogSwitches::audioDebugOutput.exchange(true);
+    const vorlane::test::LogTail tail(vorlane::logging::LogChannel::Audio);
+    Snapshot outputs { { QStringLiteral("a") }, QString() };
+    PreviewAudioDeviceWatcher watcher([&outputs] { return outputs; }, nullptr);
+    watcher.setCutoffHandler([](device_change::Change change) {
+        PreviewAudioDeviceCutoff cutoff;
+        cutoff.cutoffArmed = change != device_change::DefaultOutput;
+        cutoff.submitResult.accepted = cutoff.cutoffArmed;
+        cutoff.cutoffSecond = 2.5;
+        cutoff.routeOnly = !cutoff.cutoffArmed;
+        cutoff.playbackGeneration = 7;
+        cutoff.sequence = 9;
+        return cutoff;
+    });
+    outputs.outputs.append(QStringLiteral("b"));
+    watcher.onQtOutputsChanged();
+    outputs.defaultOutput = QStringLiteral("b");
+    watcher.onQtOutputsChanged();
+    watcher.onQtOutputsChanged(); // nothing changed
+    outputs = { { QStringLiteral("c") }, QStringLiteral("c") };
+    watcher.onQtOutputsChanged();
+    LogSwitches::audioDebugOutput.store(audio);
+
+    // The delivery time is the clock's; the rest is fixed.
+    QStringList lines = tail.lines(QStringLiteral("action=outputs_changed"));
+    static const QRegularExpression delivery(QStringLiteral(" gui_delivery_ns=\\d+ "));
+    for (QString& line : lines)
+        line.replace(delivery, QStringLiteral(" gui_delivery_ns=N "));
+    const QString fixed = QStringLiteral(
+        " event_ns=0 gui_delivery_ns=N gui_delay_ms=-1.000 route_only=%1 generation=7 sequence=9");
+    EXPECT_EQ(lines,
+        (QStringList {
+            QStringLiteral("action=outputs_changed change=output_list outputs_before=1 outputs_after=2 "
+                           "default_before=(none) default_after=(none) cutoff_armed=1 cutoff_posted=1 "
+                           "cutoff_second=2.500000")
+                + fixed.arg(0),
+            QStringLiteral("action=outputs_changed change=default_output outputs_before=2 outputs_after=2 "
+                           "default_before=(none) default_after=b cutoff_armed=0 cutoff_posted=0 "
+                           "cutoff_second=2.500000")
+                + fixed.arg(1),
+            QStringLiteral("action=outputs_changed change=output_list_and_default outputs_before=2 outputs_after=1 "
+                           "default_before=b default_after=c cutoff_armed=1 cutoff_posted=1 cutoff_second=2.500000")
+                + fixed.arg(0),
+        }));
 }
 
 } // namespace
