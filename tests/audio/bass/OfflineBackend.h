@@ -5,6 +5,7 @@
 #include "common/Logging.h"
 #include "platform/audio/AudioEngine.h"
 #include "support/AudioFixtures.h"
+#include "support/OfflineRender.h"
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
@@ -192,17 +193,7 @@ struct OfflineBackend : ::testing::Test {
         ASSERT_TRUE(backend->isReady());
     }
 
-    std::vector<float> render(double seconds)
-    {
-        const auto frames = std::uint32_t(std::llround(seconds * kRate));
-        std::vector<float> out(size_t(frames) * 2);
-        for (std::uint32_t done = 0; done < frames;) {
-            const std::uint32_t count = std::min<std::uint32_t>(480, frames - done);
-            EXPECT_EQ(renderOffline(out.data() + size_t(done) * 2, count), count);
-            done += count;
-        }
-        return out;
-    }
+    std::vector<float> render(double seconds) { return vorlane::test::renderOfflineSeconds(seconds, kRate); }
 
     // Frames whose left sample rises above the threshold after a quiet frame.
     static std::vector<int> onsets(const std::vector<float>& stereo, float threshold = 0.05f)

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioEngine.h"
 
 #include "support/AudioFixtures.h"
+#include "support/OfflineRender.h"
 #include "support/ManualSteadyClock.h"
 
 #include <gtest/gtest.h>
@@ -72,18 +73,7 @@ protected:
         return voice;
     }
 
-    // Renders in 10 ms blocks, as an output would pull them.
-    std::vector<float> render(double seconds)
-    {
-        const auto frames = std::uint32_t(std::llround(seconds * kRate));
-        std::vector<float> out(size_t(frames) * 2);
-        for (std::uint32_t done = 0; done < frames;) {
-            const std::uint32_t count = std::min<std::uint32_t>(480, frames - done);
-            EXPECT_EQ(renderOffline(out.data() + size_t(done) * 2, count), count);
-            done += count;
-        }
-        return out;
-    }
+    std::vector<float> render(double seconds) { return vorlane::test::renderOfflineSeconds(seconds, kRate); }
 
     double positionSeconds(Handle source) const
     {
