@@ -17,6 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -681,6 +685,21 @@ struct BatchEngine : test::ScriptedExportEngine {
     std::function<void()> duringPreviewEntry;
     int previewLeaves = 0;
     void leaveExportPreview() override { ++previewLeaves; }
+
+    // The preview side of the page's intro, HUD and range controls.
+    int introRefreshes = 0;
+    void refreshIntroPreview() override { ++introRefreshes; }
+    QList<video_export::VideoExportTask> appliedSettings;
+    void applyPreviewSettings(const video_export::VideoExportTask& task) override { appliedSettings.append(task); }
+    QList<QPair<int, bool>> clockCounts;
+    void setClockCountEnabled(int difficultyId, bool enabled) override { clockCounts.append({ difficultyId, enabled }); }
+    bool auditionActive = false;
+    void setIntroAuditionActive(bool active) override { auditionActive = active; }
+    bool isIntroAuditionActive() const override { return auditionActive; }
+    int introSoundAuditions = 0;
+    void auditionIntroSound() override { ++introSoundAuditions; }
+    double previewSecond = 0.0;
+    double currentPreviewSecond() const override { return previewSecond; }
 };
 
 // A preview whose render settings the test writes, in the preview's own units.
@@ -703,6 +722,8 @@ protected:
             [this](const QString&, const QVariantMap& notice) { notices.append(notice); });
         QObject::connect(&services.uiRequests, &UiRequestService::toastRequested,
             [this](const QString&, const QString& text) { toasts.append(text); });
+        QObject::connect(&services.uiRequests, &UiRequestService::fileRequested,
+            [this](const QString& id, const QVariantMap& request) { fileRequests.append({ id, request }); });
         model = std::make_unique<ExportSession>(&services.shell, &services.uiRequests, &services.jobProgress,
             &services.previewAppearance, &engineSlot, &previewSlot);
         model->activatePage(5);
@@ -725,6 +746,19 @@ protected:
     QString output;
     QList<QVariantMap> notices;
     QStringList toasts;
+    QList<QPair<QString, QVariantMap>> fileRequests;
+
+    // Answers the last file request with these paths.
+    void answerFiles(const QStringList& paths)
+    {
+        ASSERT_FALSE(fileRequests.isEmpty());
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        services.uiRequests.submitFileResults(fileRequests.last().first, urls);
+        QCoreApplication::processEvents();
+    }
+    QVariantMap lastFileRequest() const { return fileRequests.isEmpty() ? QVariantMap() : fileRequests.last().second; }
 };
 
 // Folders dropped on the batch tab join the list as picked ones do: made
@@ -1121,4 +1155,311 @@ TEST_F(ExportBatchFixture, TheBatchOutputFolderFallsBackToTheStoredThenTheOlderD
         fresh.deactivatePage();
     }
     settings.remove(u"batch_video_export_dialog"_s);
+}
+
+// Each intro control stores its value under its own key (or nowhere), tells the
+// page through its own signal and redraws the intro preview, and only when the
+// value really changed where its rule compares; a new page session reads the
+// stored ones back and starts the unstored ones afresh.
+TEST_F(ExportBatchFixture, IntroWritesKeepTheirStoredKeysAndRefreshTheIntroPreview)
+{
+    model->setActiveTab(u"export"_s);
+    QSignalSpy introChanges(model.get(), &ExportSession::introChanged);
+    QSignalSpy previewStates(model.get(), &ExportSession::introPreviewStateChanged);
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        QString key; // empty: the preferences stay as they were
+        QJsonValue stored;
+        int introSignals;
+        int previewSignals;
+        int refreshes;
+    };
+    const double nan = std::nan("");
+    // clang-format off
+    const Case cases[] = {
+        { "custom background", [&] { model->setIntroBackgroundModeIndex(1); }, u"intro_background_mode"_s, u"custom"_s, 1, 0, 1 },
+        { "picture", [&] { model->setIntroCustomBackgroundPath(u"/pics/card.png"_s); }, u"intro_background_custom_path"_s, u"/pics/card.png"_s, 1, 0, 1 },
+        { "same picture", [&] { model->setIntroCustomBackgroundPath(u"/pics/card.png"_s); }, u"intro_background_custom_path"_s, u"/pics/card.png"_s, 1, 0, 1 },
+        { "no blur", [&] { model->setIntroBlurBackground(false); }, u"intro_background_blur"_s, false, 1, 0, 1 },
+        { "shadow", [&] { model->setIntroCardShadow(true); }, u"intro_card_shadow"_s, true, 1, 0, 1 },
+        { "level as text", [&] { model->setIntroLevelTextRender(true); }, u"intro_level_text_render"_s, true, 1, 0, 1 },
+        { "dimmer", [&] { model->setIntroPvBrightness(0.4); }, u"intro_pv_brightness"_s, 0.4, 1, 0, 1 },
+        { "brightness below 0", [&] { model->setIntroPvBrightness(-3.0); }, u"intro_pv_brightness"_s, 0.0, 1, 0, 1 },
+        { "brightness NaN", [&] { model->setIntroPvBrightness(nan); }, u"intro_pv_brightness"_s, 0.0, 0, 0, 0 },
+        { "same brightness", [&] { model->setIntroPvBrightness(1e-9); }, u"intro_pv_brightness"_s, 0.0, 0, 0, 0 },
+        { "PV style", [&] { model->setIntroPvPreview(true); }, QString(), {}, 1, 0, 1 },
+        { "PV style again", [&] { model->setIntroPvPreview(true); }, QString(), {}, 0, 0, 0 },
+        { "segment dragged", [&] { model->setIntroPvSegmentDragging(true); }, QString(), {}, 0, 1, 1 },
+        { "still dragged", [&] { model->setIntroPvSegmentDragging(true); }, QString(), {}, 0, 0, 0 },
+        { "audition loop", [&] { model->setIntroAuditionLoop(true); }, QString(), {}, 0, 1, 0 },
+        { "loop again", [&] { model->setIntroAuditionLoop(true); }, QString(), {}, 0, 0, 0 },
+        { "any other mode is the jacket", [&] { model->setIntroBackgroundModeIndex(7); }, u"intro_background_mode"_s, u"jacket"_s, 1, 0, 1 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const QJsonObject before = app_preferences::readVideoExportSection();
+        introChanges.clear();
+        previewStates.clear();
+        const int refreshes = engine.introRefreshes;
+        c.write();
+        const QJsonObject after = app_preferences::readVideoExportSection();
+        if (c.key.isEmpty())
+            EXPECT_EQ(after, before) << c.what;
+        else
+            EXPECT_EQ(after.value(c.key), c.stored) << c.what;
+        EXPECT_EQ(introChanges.size(), c.introSignals) << c.what;
+        EXPECT_EQ(previewStates.size(), c.previewSignals) << c.what;
+        EXPECT_EQ(engine.introRefreshes - refreshes, c.refreshes) << c.what;
+    }
+    EXPECT_TRUE(model->introAuditionLoop());
+
+    model->deactivatePage();
+    EXPECT_FALSE(model->introPvSegmentDragging());
+    model->activatePage(5);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->introBackgroundModeIndex(), 0);
+    EXPECT_EQ(model->introCustomBackgroundPath(), u"/pics/card.png"_s);
+    EXPECT_FALSE(model->introBlurBackground());
+    EXPECT_TRUE(model->introCardShadow());
+    EXPECT_TRUE(model->introLevelTextRender());
+    EXPECT_DOUBLE_EQ(model->introPvBrightness(), 0.0);
+    EXPECT_FALSE(model->introPvPreview());
+}
+
+// The statistics and chart-info HUDs show in the preview at once and are not
+// stored; the clock count is stored and reaches the engine only while the page is open.
+TEST_F(ExportBatchFixture, HudSwitchesReachThePreviewAndOnlyTheClockCountIsStored)
+{
+    model->setActiveTab(u"export"_s);
+    QSignalSpy video(model.get(), &ExportSession::videoChanged);
+    const QJsonObject before = app_preferences::readVideoExportSection();
+    engine.appliedSettings.clear();
+    model->setShowObjectStatsHud(true);
+    model->setShowChartInfoHud(true);
+    EXPECT_EQ(video.size(), 2);
+    ASSERT_EQ(engine.appliedSettings.size(), 2);
+    EXPECT_TRUE(engine.appliedSettings.at(0).showObjectStatsHud);
+    EXPECT_FALSE(engine.appliedSettings.at(0).showChartInfoHud);
+    EXPECT_TRUE(engine.appliedSettings.at(1).showObjectStatsHud);
+    EXPECT_TRUE(engine.appliedSettings.at(1).showChartInfoHud);
+    EXPECT_EQ(app_preferences::readVideoExportSection(), before);
+
+    model->setClockCountEnabled(true);
+    EXPECT_EQ(video.size(), 3);
+    EXPECT_TRUE(app_preferences::readVideoExportSection().value(u"clock_count_enabled"_s).toBool());
+    EXPECT_EQ(engine.clockCounts, (QList<QPair<int, bool>> { { 5, true } }));
+
+    model->deactivatePage();
+    model->setClockCountEnabled(false);
+    EXPECT_FALSE(app_preferences::readVideoExportSection().value(u"clock_count_enabled"_s).toBool(true));
+    EXPECT_EQ(engine.clockCounts.size(), 1);
+}
+
+// The audition buttons drive the engine's intro audition; without an engine they do nothing.
+TEST_F(ExportBatchFixture, TheAuditionButtonsDriveTheEngine)
+{
+    QSignalSpy previewStates(model.get(), &ExportSession::introPreviewStateChanged);
+    model->toggleIntroAudition();
+    EXPECT_TRUE(engine.auditionActive);
+    EXPECT_TRUE(model->introAuditionPlaying());
+    model->toggleIntroAudition();
+    EXPECT_FALSE(engine.auditionActive);
+    EXPECT_FALSE(model->introAuditionPlaying());
+    EXPECT_EQ(previewStates.size(), 2);
+    model->auditionIntroSound();
+    EXPECT_EQ(engine.introSoundAuditions, 1);
+
+    engineSlot = nullptr;
+    model->toggleIntroAudition();
+    model->auditionIntroSound();
+    EXPECT_EQ(previewStates.size(), 2);
+    EXPECT_FALSE(model->introAuditionPlaying());
+    EXPECT_EQ(engine.introSoundAuditions, 1);
+    EXPECT_FALSE(engine.auditionActive);
+    engineSlot = &engine;
+}
+
+// The end field and the two "from the preview" buttons move one edge of the
+// range and keep the other, within the content and the shortest range.
+TEST_F(ExportBatchFixture, TheEndFieldAndThePreviewButtonsMoveOneEdge)
+{
+    model->setActiveTab(u"export"_s);
+    ASSERT_DOUBLE_EQ(model->contentDurationSeconds(), 60.0);
+    model->setExportStartSeconds(20.0);
+    struct Case {
+        const char* what;
+        std::function<QString()> write; // returns what the field shows, or nothing
+        double start;
+        double end;
+        QString shown;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "typed end", [&] { return model->setExportEndText(u"0:40"_s); }, 20.0, 40.0, u"40.000"_s },
+        { "end too close", [&] { return model->setExportEndText(u"22"_s); }, 20.0, 25.0, u"25.000"_s },
+        { "end past the content", [&] { return model->setExportEndText(u"90.5"_s); }, 20.0, 60.0, u"60.000"_s },
+        { "unparsable end", [&] { return model->setExportEndText(u"soon"_s); }, 20.0, 60.0, u"60.000"_s },
+        { "end infinite", [&] { model->setExportEndSeconds(INFINITY); return QString(); }, 20.0, 60.0, QString() },
+        { "start from the preview", [&] { engine.previewSecond = 33.5; model->setExportStartToCurrentPreview(); return QString(); }, 33.5, 60.0, QString() },
+        { "end from the preview", [&] { engine.previewSecond = 50.0; model->setExportEndToCurrentPreview(); return QString(); }, 33.5, 50.0, QString() },
+        { "start too close", [&] { engine.previewSecond = 48.0; model->setExportStartToCurrentPreview(); return QString(); }, 45.0, 50.0, QString() },
+        { "preview second NaN", [&] { engine.previewSecond = std::nan(""); model->setExportEndToCurrentPreview(); model->setExportStartToCurrentPreview(); return QString(); }, 45.0, 50.0, QString() },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.write(), c.shown) << c.what;
+        EXPECT_DOUBLE_EQ(model->exportStartSeconds(), c.start) << c.what;
+        EXPECT_DOUBLE_EQ(model->exportEndSeconds(), c.end) << c.what;
+    }
+}
+
+// A range the editor left pending and then withdrew (its page was refused) is never applied.
+TEST_F(ExportBatchFixture, AWithdrawnPendingRangeIsNeverApplied)
+{
+    model->setActiveTab(u"export"_s);
+    model->deactivatePage();
+    model->setPendingExportRange(8.0, 20.0);
+    model->clearPendingExportRange();
+    model->activatePage(5);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(model->exportStartSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(model->exportEndSeconds(), 60.0);
+    EXPECT_FALSE(model->rangePlaybackEnabled());
+}
+
+// Picked chart folders join the list once each, from where the last pick was;
+// entries leave one by one or all at once.
+TEST_F(ExportBatchFixture, PickedChartFoldersJoinOnceAndTheNextPickStartsWhereTheLastEnded)
+{
+    const QString picks = dir.filePath(u"picks"_s);
+    for (const char* name : { "a", "b" })
+        QDir().mkpath(picks + u'/' + QString::fromLatin1(name));
+    test::writeFileBytes(picks + u"/a/maidata.txt"_s, "&title=A\n");
+    const QString a = QFileInfo(picks + u"/a"_s).canonicalFilePath();
+    const QString b = QFileInfo(picks + u"/b"_s).canonicalFilePath();
+
+    // Nothing stored: the picker opens beside the chart's own folder.
+    model->addChartDirectories();
+    QVariantMap request = lastFileRequest();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Select Chart Folders"_s);
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_TRUE(request.value(u"selectFolder"_s).toBool());
+    EXPECT_TRUE(request.value(u"selectMultiple"_s).toBool());
+    EXPECT_TRUE(request.value(u"nameFilters"_s).toList().isEmpty());
+    QSignalSpy batch(model.get(), &ExportSession::batchChanged);
+    answerFiles({ picks + u"/a/maidata.txt"_s, picks + u"/a"_s, picks + u"/gone"_s, picks + u"/b"_s });
+    EXPECT_EQ(model->chartDirectories(), (QStringList { a, b }));
+    EXPECT_EQ(batch.size(), 2);
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"last_batch_chart_directory"_s).toString(), picks);
+
+    model->addChartDirectories();
+    EXPECT_EQ(lastFileRequest().value(u"startPath"_s).toString(), picks);
+    answerFiles({ picks + u"/a"_s });
+    EXPECT_EQ(model->chartDirectories(), (QStringList { a, b }));
+    EXPECT_EQ(batch.size(), 2);
+
+    model->removeChartDirectory(2);
+    model->removeChartDirectory(-1);
+    EXPECT_EQ(batch.size(), 2);
+    model->removeChartDirectory(0);
+    EXPECT_EQ(model->chartDirectories(), QStringList { b });
+    model->clearChartDirectories();
+    EXPECT_TRUE(model->chartDirectories().isEmpty());
+    model->clearChartDirectories();
+    EXPECT_EQ(batch.size(), 4);
+
+    // An answer that comes after the page's model is gone changes nothing.
+    {
+        ExportSession gone(&services.shell, &services.uiRequests, &services.jobProgress, &services.previewAppearance,
+            &engineSlot, &previewSlot);
+        gone.addChartDirectories();
+    }
+    answerFiles({ picks + u"/b"_s });
+    EXPECT_TRUE(model->chartDirectories().isEmpty());
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"last_batch_chart_directory"_s).toString(), picks);
+}
+
+// The three choosers of the page ask with their own titles and filters and
+// take a picked path; a cancelled chooser changes nothing.
+TEST_F(ExportBatchFixture, TheChoosersAskForTheirKindAndTakeThePick)
+{
+    model->setActiveTab(u"export"_s);
+    const QString elsewhere = dir.filePath(u"elsewhere"_s);
+    QDir().mkpath(elsewhere);
+
+    model->browseBatchOutputDirectory();
+    EXPECT_EQ(lastFileRequest().value(u"title"_s).toString(), u"Select Folder"_s);
+    EXPECT_EQ(lastFileRequest().value(u"startPath"_s).toString(), output);
+    EXPECT_TRUE(lastFileRequest().value(u"selectFolder"_s).toBool());
+    answerFiles({ elsewhere });
+    EXPECT_EQ(model->batchOutputDirectory(), elsewhere);
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"last_batch_output_directory"_s).toString(), elsewhere);
+
+    const int refreshes = engine.introRefreshes;
+    model->browseIntroBackground();
+    EXPECT_EQ(lastFileRequest().value(u"title"_s).toString(), u"Choose intro background"_s);
+    EXPECT_EQ(lastFileRequest().value(u"nameFilters"_s).toStringList(),
+        QStringList { u"Images (*.png *.jpg *.jpeg *.webp)"_s });
+    services.uiRequests.cancelFileRequest(fileRequests.last().first);
+    EXPECT_TRUE(model->introCustomBackgroundPath().isEmpty());
+    EXPECT_EQ(engine.introRefreshes, refreshes);
+    model->browseIntroBackground();
+    answerFiles({ dir.filePath(u"card.png"_s) });
+    EXPECT_EQ(model->introCustomBackgroundPath(), dir.filePath(u"card.png"_s));
+    EXPECT_EQ(model->introBackgroundModeIndex(), 0) << "picking a picture leaves the mode to the user";
+    EXPECT_EQ(app_preferences::readVideoExportSection().value(u"intro_background_custom_path"_s).toString(),
+        dir.filePath(u"card.png"_s));
+    EXPECT_EQ(engine.introRefreshes, refreshes + 1);
+    model->browseIntroBackground();
+    EXPECT_EQ(lastFileRequest().value(u"startPath"_s).toString(), dir.filePath(u"card.png"_s));
+    services.uiRequests.cancelFileRequest(fileRequests.last().first);
+
+    // The output file: beside the chart, named as the page names it; the pick is not stored.
+    const QJsonObject before = app_preferences::readVideoExportSection();
+    model->browseOutputPath();
+    EXPECT_EQ(lastFileRequest().value(u"title"_s).toString(), u"Export Video"_s);
+    EXPECT_EQ(lastFileRequest().value(u"startPath"_s).toString(), dir.filePath(u"song/Song_MAS.mp4"_s));
+    EXPECT_EQ(lastFileRequest().value(u"nameFilters"_s).toStringList(), QStringList { u"MP4 (*.mp4)"_s });
+    EXPECT_TRUE(lastFileRequest().value(u"saveMode"_s).toBool());
+    QSignalSpy outputs(model.get(), &ExportSession::outputChanged);
+    answerFiles({ dir.filePath(u"picked"_s) });
+    EXPECT_EQ(model->outputPath(), dir.filePath(u"picked.mp4"_s));
+    EXPECT_FALSE(outputs.isEmpty());
+    EXPECT_EQ(app_preferences::readVideoExportSection(), before);
+
+    model->setOutputModeIndex(1);
+    model->setOutputPath(QString());
+    model->browseOutputPath();
+    EXPECT_EQ(lastFileRequest().value(u"startPath"_s).toString(), dir.filePath(u"song/out.wav"_s));
+    EXPECT_EQ(lastFileRequest().value(u"nameFilters"_s).toStringList(), QStringList { u"WAV Audio (*.wav)"_s });
+}
+
+// The quality level takes the three offered levels only and stores the chosen one's name.
+TEST_F(ExportBatchFixture, TheQualityLevelTakesTheOfferedLevelsOnly)
+{
+    model->setActiveTab(u"export"_s);
+    QSignalSpy outputs(model.get(), &ExportSession::outputChanged);
+    struct Case {
+        int written;
+        int index;
+        QString stored;
+        bool changes;
+    };
+    const Case cases[] = {
+        { 0, 0, u"high"_s, true },
+        { 3, 0, u"high"_s, false },
+        { -1, 0, u"high"_s, false },
+        { 0, 0, u"high"_s, false },
+        { 2, 2, u"small"_s, true },
+    };
+    for (const Case& c : cases) {
+        outputs.clear();
+        model->setQualityLevelIndex(c.written);
+        EXPECT_EQ(model->qualityLevelIndex(), c.index) << c.written;
+        EXPECT_EQ(app_preferences::readVideoExportSection().value(u"quality_level"_s).toString(), c.stored) << c.written;
+        EXPECT_EQ(outputs.isEmpty(), !c.changes) << c.written;
+    }
 }
