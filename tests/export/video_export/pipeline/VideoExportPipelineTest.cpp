@@ -648,7 +648,8 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
 }
 
 // The encode itself failing, after every frame went into it: an exit code
-// other than 0 or a crash of ffmpeg; and no audio engine at all before it.
+// other than 0 or a crash of ffmpeg, or the fast-start repack after it failing;
+// and no audio engine at all before it.
 TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWithItsText)
 {
     task.outputWidth = 64;
@@ -662,19 +663,22 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
     // Real ffmpeg for every run; the encode into the temporary file then ends as the case says.
     const struct {
         const char* name;
-        const char* encodeEnd;
+        const char* when; // the shell pattern of the run that ends so
+        const char* end;
         QString error;
         QString event;
     } cases[] = {
-        { "exit code 1", "exit 1", u"ffmpeg encode failed."_s, u"fail_ffmpeg_exit"_s },
-        { "crash", "kill -s SEGV $$", u"ffmpeg process failed."_s, u"fail_ffmpeg_wait"_s },
+        { "exit code 1", "*encoded_raw.mp4*", "exit 1", u"ffmpeg encode failed."_s, u"fail_ffmpeg_exit"_s },
+        { "crash", "*encoded_raw.mp4*", "kill -s SEGV $$", u"ffmpeg process failed."_s, u"fail_ffmpeg_wait"_s },
+        { "repack exit code 1", "*+faststart*", "echo 'moov atom not found' >&2; exit 1", u"ffmpeg remux failed."_s,
+            u"fail_ffmpeg_remux_exit"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString wrapper = root.filePath(u"ffmpeg-%1"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'-')));
         test::writeFileBytes(wrapper,
             QByteArray("#!/bin/sh\n\"") + QFile::encodeName(ffmpeg) + "\" \"$@\" || exit $?\n"
-                + "case \"$*\" in *encoded_raw.mp4*) " + c.encodeEnd + " ;; esac\n");
+                + "case \"$*\" in " + c.when + ") " + c.end + " ;; esac\n");
         ASSERT_TRUE(
             QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(wrapper));
@@ -684,6 +688,8 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(log.lines(u"[export/%1]"_s.arg(c.event)).size(), 1);
         EXPECT_EQ(counted().size(), 75) << "every frame (2 s lead-in and 0.5 s at 30 fps) went into the encode";
+        if (c.event == u"fail_ffmpeg_remux_exit"_s)
+            EXPECT_TRUE(result.details.contains(u"moov atom not found"_s)) << result.details.toStdString();
         EXPECT_TRUE(result.details.endsWith(logPathLines())) << result.details.toStdString();
         EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
@@ -704,6 +710,37 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
     EXPECT_EQ(log.lines(u"[export/fail_audio_backend_select]"_s).size(), 1);
     EXPECT_TRUE(counted().isEmpty());
     EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// A repacked file larger than the size limit is still the export's output; the
+// overshoot is only logged.
+TEST_F(VideoExportPipelineTest, AnOutputOverTheSizeLimitIsKeptAndLogged)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    task.rateMode = 1;
+    task.sizeLimitMb = 5;
+    const QString ffmpeg = resolveFfmpegExecutable();
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    // The repack's output grows past the limit after ffmpeg wrote it.
+    const QString wrapper = root.filePath(u"ffmpeg-padding"_s);
+    test::writeFileBytes(wrapper,
+        QByteArray("#!/bin/sh\n\"") + QFile::encodeName(ffmpeg) + "\" \"$@\" || exit $?\n"
+            + "case \"$*\" in *+faststart*) for a; do last=$a; done; truncate -s 6000000 \"$last\" ;; esac\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(wrapper));
+    logging::LogSwitches::exportDebugOutput.store(true); // the overshoot is no milestone
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = exportTask(task);
+    ASSERT_TRUE(result.success) << result.error.toStdString() << " " << result.details.toStdString();
+    EXPECT_EQ(QFileInfo(task.outputPath).size(), 6000000);
+    const QStringList lines = log.lines(u"[export/size_cap_exceeded]"_s);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(u"limitBytes=5000000 actualBytes=6000000"_s)) << lines[0].toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
