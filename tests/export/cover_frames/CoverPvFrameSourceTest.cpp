@@ -289,6 +289,34 @@ TEST_F(PvSourceWithStub, AMissingProgramAndAMissingFileAreCheckedInOppositeOrder
     EXPECT_TRUE(CoverPvFrameSource::extractFrame(pv, 1.0, 64, nullptr).isNull());
 }
 
+// A program that is there but cannot run (its interpreter is missing) never
+// starts: the request still gets its answer, and the blocking path gives up at once.
+TEST_F(PvSourceWithStub, AProgramThatCannotStartAnswersOnBothPaths)
+{
+    const QString broken = dir.filePath(u"ffmpeg"_s);
+    testmedia::writeFile(broken, "#!/nonexistent/interpreter\n");
+    ASSERT_TRUE(QFile::setPermissions(broken, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ScopedEnv path("VORLANE_FFMPEG_PATH", broken.toUtf8());
+
+    CoverPvFrameSource source;
+    QSignalSpy failed(&source, &CoverPvFrameSource::frameFailed);
+    QSignalSpy ready(&source, &CoverPvFrameSource::frameReady);
+    source.requestFrame(u"k"_s, pv, 1024, 1.0);
+    ASSERT_TRUE(failed.size() == 1 || failed.wait(10000));
+    EXPECT_EQ(failed.takeFirst().at(1).toString(), u"ffmpeg PV frame decode failed"_s);
+    // The key is free again: the next request starts a child of its own and is answered too.
+    source.requestFrame(u"k"_s, pv, 1024, 2.0);
+    ASSERT_TRUE(failed.size() == 1 || failed.wait(10000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(), u"k"_s);
+    QTest::qWait(20);
+    EXPECT_TRUE(failed.isEmpty()) << "one answer per request";
+    EXPECT_TRUE(ready.isEmpty());
+
+    QString error;
+    EXPECT_TRUE(CoverPvFrameSource::extractFrame(pv, 1.0, 64, &error).isNull());
+    EXPECT_EQ(error, u"ffmpeg PV frame decode timed out"_s);
+}
+
 QByteArray bmpBytes(const QImage& image)
 {
     QByteArray bytes;
