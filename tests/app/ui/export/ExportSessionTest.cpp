@@ -700,6 +700,8 @@ struct BatchEngine : test::ScriptedExportEngine {
     void auditionIntroSound() override { ++introSoundAuditions; }
     double previewSecond = 0.0;
     double currentPreviewSecond() const override { return previewSecond; }
+    int lastOpened = 0;
+    int lastOpenedDifficultyId() const override { return lastOpened; }
 };
 
 // A preview whose render settings the test writes, in the preview's own units.
@@ -1462,4 +1464,45 @@ TEST_F(ExportBatchFixture, TheQualityLevelTakesTheOfferedLevelsOnly)
         EXPECT_EQ(app_preferences::readVideoExportSection().value(u"quality_level"_s).toString(), c.stored) << c.written;
         EXPECT_EQ(outputs.isEmpty(), !c.changes) << c.written;
     }
+}
+
+// An edit that removes the page's difficulty moves the page to the difficulty
+// last opened in the editor when the chart still has it, else to its first one,
+// and to none when no difficulty is left.
+TEST_F(ExportBatchFixture, AnEditThatRemovesThePagesDifficultyMovesItToTheLastOpenedOrTheFirst)
+{
+    model->setActiveTab(u"export"_s);
+    for (const int id : { 3, 6 }) {
+        video_export::VideoExportTask task = engine.tasks.value(5);
+        task.durationSeconds = 10.0 * id;
+        engine.tasks.insert(id, task);
+    }
+    model->refreshFromDocument();
+    ASSERT_EQ(model->selectedDifficultyId(), 5);
+    QSignalSpy selected(model.get(), &ExportSession::selectedDifficultyIdChanged);
+    QSignalSpy difficulties(model.get(), &ExportSession::difficultiesChanged);
+    struct Case {
+        int removed;
+        int lastOpened;
+        int selected;
+        double content;
+    };
+    const Case cases[] = {
+        { 5, 6, 6, 60.0 }, // the last opened one
+        { 6, 5, 3, 30.0 }, // the last opened one is gone too: the first left
+        { 3, 0, 0, 0.0 },  // nothing left
+    };
+    for (const Case& c : cases) {
+        engine.tasks.remove(c.removed);
+        engine.lastOpened = c.lastOpened;
+        selected.clear();
+        difficulties.clear();
+        model->refreshFromDocument();
+        EXPECT_EQ(model->selectedDifficultyId(), c.selected) << c.removed;
+        EXPECT_EQ(selected.size(), 1) << c.removed;
+        EXPECT_EQ(difficulties.size(), 1) << c.removed;
+        EXPECT_EQ(model->difficulties().size(), engine.tasks.size()) << c.removed;
+        EXPECT_DOUBLE_EQ(model->contentDurationSeconds(), c.content) << c.removed;
+    }
+    EXPECT_EQ(model->unavailableReason(), u"No chart to export."_s);
 }
