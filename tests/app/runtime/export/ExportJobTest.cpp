@@ -459,7 +459,7 @@ TEST_F(ExportJobTest, AGifOfTheRangeEndsOnTheClipboard)
     EXPECT_TRUE(QFileInfo::exists(s.outputPath));
 }
 
-TEST_F(ExportJobTest, ABadGifRangeOrNoClipboardStartsNothing)
+TEST_F(ExportJobTest, ABadGifRangeABusyOrNoClipboardStartsNothing)
 {
     script(succeedingWorker());
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -485,6 +485,15 @@ TEST_F(ExportJobTest, ABadGifRangeOrNoClipboardStartsNothing)
             << c.what;
         EXPECT_FALSE(services.jobProgress.active()) << c.what;
     }
+    // The cache still held by a GIF on its way: the clipboard's reason is the toast.
+    QString error;
+    const QString held = clipboard->reserveGifPath(&error);
+    ASSERT_FALSE(held.isEmpty()) << error.toStdString();
+    toasts.clear();
+    exportHost().exportSelectionGif(5, 5.0, 6.5);
+    EXPECT_EQ(toasts, (QList<QPair<QString, QString>> { { u"error"_s, u"Please wait for the current task to finish."_s } }));
+    EXPECT_FALSE(services.jobProgress.active());
+    clipboard->releaseGifPath(held);
     QTest::qWait(50);
     EXPECT_EQ(attempts(), 0);
 
