@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -303,4 +304,53 @@ TEST_F(BassExportAudioBackendTest, BadSourcesAndOutputs)
     ASSERT_NE(backend, nullptr);
     EXPECT_TRUE(backend->isAvailable(&error));
     EXPECT_EQ(error, u"BASS export backend is available"_s);
+}
+
+// A source other than the track that cannot be read ends the render naming
+// which one it was, after the sources before it were taken; no file is written.
+TEST_F(BassExportAudioBackendTest, EachKindOfSourceNamesItselfWhenItCannotBeRead)
+{
+    const QString bad = path(u"bad-sfx"_s);
+    QDir().mkpath(bad);
+    QFile::copy(m_sfx.filePath(u"touch.wav"_s), bad + u"/touch.wav"_s);
+    for (const char* name : { "answer.wav", "touch_Hold_riser.wav", "intro.wav" })
+        test::writeFileBytes(bad + u'/' + QString::fromLatin1(name), "this is no audio\n");
+    const auto event = [](const char* key, double start) {
+        ExportSfxEvent e;
+        e.key = QString::fromLatin1(key);
+        e.sourceKey = e.key;
+        e.startSeconds = start;
+        e.volume = 1.0;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ExportAudioRenderPlan&)> change;
+        QString failure;
+    };
+    const Case cases[] = {
+        { "intro music", [&](ExportAudioRenderPlan& p) { p.introTrack = source(bad + u"/intro.wav"_s, 0.0, 0.0, 1.0, 1.0); },
+            u"BASS_StreamCreateFile failed tag=bgm_intro path=%1/intro.wav err="_s.arg(bad) },
+        { "hit sound", [&](ExportAudioRenderPlan& p) { p.sfxEvents = { event("touch", 0.1), event("answer", 0.2) }; },
+            u"BASS_StreamCreateFile failed tag=sfx:1:answer path=%1/answer.wav err="_s.arg(bad) },
+        { "touch hold", [&](ExportAudioRenderPlan& p) {
+             ExportTouchHoldSegment segment;
+             segment.startSeconds = 0.1;
+             segment.volume = 1.0;
+             segment.durationSeconds = 0.5;
+             p.touchHoldSegments = { segment };
+         },
+            u"BASS_StreamCreateFile failed tag=touchhold:0 path=%1/touch_Hold_riser.wav err="_s.arg(bad) },
+    };
+    const QString out = path(u"never.wav"_s);
+    for (const Case& c : cases) {
+        ExportAudioRenderPlan plan;
+        plan.renderSeconds = 1.0;
+        plan.sfxDirectory = bad;
+        c.change(plan);
+        QString failure;
+        EXPECT_FALSE(m_backend.render(plan, out, &failure)) << c.what;
+        EXPECT_TRUE(failure.startsWith(c.failure)) << c.what << ": " << failure.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
+    }
 }
