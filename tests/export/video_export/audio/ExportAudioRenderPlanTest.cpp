@@ -192,6 +192,13 @@ TEST(ExportAudioRenderPlanTest, RangeGraceClockAndTouchHolds)
     ASSERT_EQ(built.touchHoldSegments.size(), 1);
     EXPECT_EQ(segment(built.touchHoldSegments[0]), std::tuple(1.5, 0.0, 1.0));
 
+    // Between two holds that do not meet nothing sounds; each starts its own sample.
+    VideoExportTask apart = fullRange({ note("touch_hold", 1.0, 2.0), note("touch_hold", 3.0, 3.5) });
+    built = plan(apart);
+    ASSERT_EQ(built.touchHoldSegments.size(), 2);
+    EXPECT_EQ(segment(built.touchHoldSegments[0]), std::tuple(3.0, 0.0, 1.0));
+    EXPECT_EQ(segment(built.touchHoldSegments[1]), std::tuple(5.0, 0.0, 0.5));
+
     holds.audioSettings.touch_volume = 0.0;
     EXPECT_TRUE(plan(holds).touchHoldSegments.isEmpty());
     holds.audioSettings.touch_volume = 0.3;
@@ -219,6 +226,14 @@ TEST(ExportAudioRenderPlanTest, TrackPlacementAndFailures)
     EXPECT_DOUBLE_EQ(built.track.lengthSeconds, built.renderSeconds - built.track.startSeconds);
     EXPECT_DOUBLE_EQ(built.track.volume, 0.3);
     EXPECT_EQ(built.introTrack, (ExportAudioSource { true, track, 0.0, 30.0, 9.75, 0.3, 0.8, 3.0 }));
+
+    // A muted track is left out, and its excerpt under the PV intro with it.
+    const double trackVolume = task.audioSettings.track_volume;
+    task.audioSettings.track_volume = 0.0;
+    built = plan(task);
+    EXPECT_FALSE(built.track.enabled);
+    EXPECT_FALSE(built.introTrack.enabled);
+    task.audioSettings.track_volume = trackVolume;
 
     // Full range from a later second: the file starts there at render 0.
     task.intro.enabled = false;
