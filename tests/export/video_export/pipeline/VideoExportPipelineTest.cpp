@@ -37,6 +37,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
 Q_IMPORT_QML_PLUGIN(Vorlane_IntroPlugin)
 
@@ -742,6 +744,34 @@ TEST_F(VideoExportPipelineTest, AnOutputOverTheSizeLimitIsKeptAndLogged)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(u"limitBytes=5000000 actualBytes=6000000"_s)) << lines[0].toStdString();
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// A raw dump that cannot be opened (a folder in its place, or a FIFO, which
+// would wait for a reader) is logged and the export goes on without it.
+TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeOpenedIsSkipped)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QString folder = root.filePath(u"dump-folder"_s);
+    QDir().mkpath(folder);
+    const QString fifo = root.filePath(u"dump.fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    logging::LogSwitches::exportDebugOutput.store(true); // the dump's events are no milestones
+    for (const QString& dump : { folder, fifo }) {
+        SCOPED_TRACE(dump.toStdString());
+        const test::ScopedEnv dumpEnv("VORLANE_EXPORT_DIAG_RAW_DUMP_PATH", QFile::encodeName(dump));
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(task);
+        ASSERT_TRUE(result.success) << result.error.toStdString() << " " << result.details.toStdString();
+        const QStringList failed = log.lines(u"[export/raw_dump_open_failed] path=%1 error="_s.arg(dump));
+        EXPECT_EQ(failed.size(), 1);
+        EXPECT_TRUE(log.lines(u"[export/raw_dump_open] "_s).isEmpty());
+        EXPECT_EQ(counted().size(), 75);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
 }
 
 TEST_F(VideoExportPipelineTest, CancelAtAnyPointLeavesNoFilesAndThePreviousOutputs)
