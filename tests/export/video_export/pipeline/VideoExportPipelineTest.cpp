@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -851,6 +852,39 @@ TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallb
     EXPECT_TRUE(result.details.contains(u"state=NotRunning"_s)) << result.details.toStdString();
     EXPECT_TRUE(result.details.endsWith(logPathLines()));
     ASSERT_EQ(log.lines(u"[export/fail_ffmpeg_early_exit] frame="_s).size(), 1);
+    EXPECT_FALSE(QFile::exists(task.outputPath));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// An ffmpeg that stops reading the frames but keeps running: the next frame
+// cannot be queued, the export fails with that and ffmpeg is stopped.
+TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNextFrame)
+{
+    const QString realFfmpeg = resolveFfmpegExecutable();
+    ASSERT_FALSE(realFfmpeg.isEmpty());
+    const QString script = root.filePath(u"bin/ffmpeg"_s);
+    test::writeFileBytes(script,
+        "#!/bin/sh\nfifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\n"
+        "if [ -n \"$fifo\" ]; then\n  head -c 100000 \"$fifo\" > /dev/null\n  echo 'stopped reading' >&2\n"
+        "  exec sleep 60\nfi\nexec "
+            + QFile::encodeName(realFfmpeg) + " \"$@\"\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 10.0;
+    const test::LogTail log(logging::LogChannel::Export);
+    QElapsedTimer timer;
+    timer.start();
+    const VideoExportResult result = VideoExportController::exportPreparedTask(task, {});
+    EXPECT_LT(timer.elapsed(), 30000) << "ffmpeg was stopped, not waited for";
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Failed to queue frame data for ffmpeg."_s);
+    EXPECT_TRUE(result.details.startsWith(u"write failed after "_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.contains(u"stopped reading"_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.endsWith(logPathLines()));
+    ASSERT_EQ(log.lines(u"[export/fail_raw_pipe_enqueue] frame="_s).size(), 1);
     EXPECT_FALSE(QFile::exists(task.outputPath));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
