@@ -100,6 +100,10 @@ TEST(ExportOutputNaming, ResolvedPathsNeverHitAnExistingFile)
     EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/Song_MAS.wav"_s, 0), base + u"/taken/Song_MAS(2).mp4"_s);
     touch(base + u"/taken/100%2_MAS.mp4"_s);
     EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/100%2_MAS.mp4"_s, 0), base + u"/taken/100%2_MAS(1).mp4"_s);
+    // A name that is only an extension or blanks becomes "out"; a blank path gives nothing.
+    EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/.wav"_s, 1), base + u"/taken/out.wav"_s);
+    EXPECT_EQ(uniqueExportOutputPath(base + u"/taken/  .mp4"_s, 0), base + u"/taken/out.mp4"_s);
+    EXPECT_EQ(uniqueExportOutputPath(u"   "_s, 0), QString());
 
     // An empty base means the working folder; an empty default name means "out".
     const QString previous = QDir::currentPath();
