@@ -168,6 +168,33 @@ protected:
         return value;
     }
 
+    // Stand-ins for ffmpeg, written as shell scripts named `name` under the root.
+    // This one runs the real ffmpeg and then, when its arguments match the shell
+    // pattern `when`, the shell text `then`.
+    QString ffmpegFollowedBy(const QString& name, const QByteArray& when, const QByteArray& then)
+    {
+        return executableScript(name,
+            "\"" + QFile::encodeName(resolveFfmpegExecutable()) + "\" \"$@\" || exit $?\ncase \"$*\" in " + when + ") "
+                + then + " ;; esac\n");
+    }
+    // This one runs the shell text `onFrames` (with "$fifo") when it is handed the
+    // frame FIFO, and the real ffmpeg for every other run.
+    QString ffmpegReadingFramesWith(const QString& name, const QByteArray& onFrames)
+    {
+        return executableScript(name,
+            "fifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\nif [ -n \"$fifo\" ]; then\n"
+                + onFrames + "fi\nexec " + QFile::encodeName(resolveFfmpegExecutable()) + " \"$@\"\n");
+    }
+    QString executableScript(const QString& name, const QByteArray& body)
+    {
+        EXPECT_FALSE(resolveFfmpegExecutable().isEmpty());
+        const QString script = root.filePath(name);
+        test::writeFileBytes(script, "#!/bin/sh\n" + body);
+        EXPECT_TRUE(
+            QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        return script;
+    }
+
     // What the run left in the process's export folder and beside the outputs.
     QStringList leftovers() const
     {
@@ -661,8 +688,6 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
     task.durationSeconds = 0.5;
     const QByteArray previous("an earlier export");
     test::writeFileBytes(task.outputPath, previous);
-    const QString ffmpeg = resolveFfmpegExecutable();
-    ASSERT_FALSE(ffmpeg.isEmpty());
     // Real ffmpeg for every run; the encode into the temporary file then ends as the case says.
     const struct {
         const char* name;
@@ -678,12 +703,8 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString wrapper = root.filePath(u"ffmpeg-%1"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'-')));
-        test::writeFileBytes(wrapper,
-            QByteArray("#!/bin/sh\n\"") + QFile::encodeName(ffmpeg) + "\" \"$@\" || exit $?\n"
-                + "case \"$*\" in " + c.when + ") " + c.end + " ;; esac\n");
-        ASSERT_TRUE(
-            QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString wrapper
+            = ffmpegFollowedBy(u"ffmpeg-%1"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'-')), c.when, c.end);
         const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(wrapper));
         const test::LogTail log(logging::LogChannel::Export);
         const VideoExportResult result = exportTask(task);
@@ -726,15 +747,9 @@ TEST_F(VideoExportPipelineTest, AnOutputOverTheSizeLimitIsKeptAndLogged)
     task.durationSeconds = 0.5;
     task.rateMode = 1;
     task.sizeLimitMb = 5;
-    const QString ffmpeg = resolveFfmpegExecutable();
-    ASSERT_FALSE(ffmpeg.isEmpty());
     // The repack's output grows past the limit after ffmpeg wrote it.
-    const QString wrapper = root.filePath(u"ffmpeg-padding"_s);
-    test::writeFileBytes(wrapper,
-        QByteArray("#!/bin/sh\n\"") + QFile::encodeName(ffmpeg) + "\" \"$@\" || exit $?\n"
-            + "case \"$*\" in *+faststart*) for a; do last=$a; done; truncate -s 6000000 \"$last\" ;; esac\n");
-    ASSERT_TRUE(
-        QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString wrapper = ffmpegFollowedBy(
+        u"ffmpeg-padding"_s, "*+faststart*", "for a; do last=$a; done; truncate -s 6000000 \"$last\"");
     const test::ScopedEnv path("VORLANE_FFMPEG_PATH", QFile::encodeName(wrapper));
     logging::LogSwitches::exportDebugOutput.store(true); // the overshoot is no milestone
     const test::LogTail log(logging::LogChannel::Export);
@@ -832,14 +847,8 @@ TEST_F(VideoExportPipelineTest, CancelAtAnyPointLeavesNoFilesAndThePreviousOutpu
 TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallback)
 {
     // An ffmpeg that drains the frames for a moment and is then killed.
-    const QString realFfmpeg = resolveFfmpegExecutable();
-    ASSERT_FALSE(realFfmpeg.isEmpty());
-    const QString script = root.filePath(u"bin/ffmpeg"_s);
-    test::writeFileBytes(script,
-        "#!/bin/sh\nfifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\n"
-        "if [ -n \"$fifo\" ]; then\n  cat \"$fifo\" > /dev/null &\n  sleep 0.4\n  kill -9 $$\nfi\nexec "
-            + QFile::encodeName(realFfmpeg) + " \"$@\"\n");
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script
+        = ffmpegReadingFramesWith(u"ffmpeg-killed"_s, "  cat \"$fifo\" > /dev/null &\n  sleep 0.4\n  kill -9 $$\n");
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
     task.outputWidth = 64;
     task.outputHeight = 48;
@@ -860,15 +869,8 @@ TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallb
 // cannot be queued, the export fails with that and ffmpeg is stopped.
 TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNextFrame)
 {
-    const QString realFfmpeg = resolveFfmpegExecutable();
-    ASSERT_FALSE(realFfmpeg.isEmpty());
-    const QString script = root.filePath(u"bin/ffmpeg"_s);
-    test::writeFileBytes(script,
-        "#!/bin/sh\nfifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\n"
-        "if [ -n \"$fifo\" ]; then\n  head -c 100000 \"$fifo\" > /dev/null\n  echo 'stopped reading' >&2\n"
-        "  exec sleep 60\nfi\nexec "
-            + QFile::encodeName(realFfmpeg) + " \"$@\"\n");
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = ffmpegReadingFramesWith(u"ffmpeg-stops-reading"_s,
+        "  head -c 100000 \"$fifo\" > /dev/null\n  echo 'stopped reading' >&2\n  exec sleep 60\n");
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
     task.outputWidth = 64;
     task.outputHeight = 48;
