@@ -8,6 +8,7 @@
 #include "support/ScopedEnv.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
