@@ -12,7 +12,6 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QQuickWindow>
-#include <QtQml/qqml.h>
 
 using Scintilla::Internal::Menu_entry;
 using Scintilla::Internal::ScintillaQuick_core;
@@ -105,11 +104,6 @@ ScintillaQuick_item::~ScintillaQuick_item()
     if (core)
         core->detach_from_item();
     render_state.reset();
-}
-
-void ScintillaQuick_item::register_qml_type(const char* uri, int major, int minor, const char* name)
-{
-    qmlRegisterType<ScintillaQuick_item>(uri, major, minor, name);
 }
 
 // The message gateway.

@@ -84,9 +84,6 @@ public:
     explicit ScintillaQuick_item(QQuickItem* parent = nullptr);
     ~ScintillaQuick_item() override;
 
-    // Registers the item for QML under the given module and element name.
-    static void register_qml_type(const char* uri, int major, int minor, const char* name);
-
     // The message entry: every message of the item, its subclasses and QML.
     virtual Scintilla::sptr_t send(unsigned int message, Scintilla::uptr_t wParam = 0, Scintilla::sptr_t lParam = 0);
     virtual Scintilla::sptr_t sends(unsigned int message, Scintilla::uptr_t wParam = 0, const char* text = nullptr);
