@@ -1,12 +1,20 @@
 #include "editor/platform/Font_and_character_set.h"
 #include "editor/platform/Surface_impl.h"
 
+#include <QBrush>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Scintilla;
 using namespace Scintilla::Internal;
@@ -141,6 +149,156 @@ TEST(Surface, StadiumEndsFollowTheirFlags)
 
     const QImage flat_flat = draw(static_cast<Surface::Ends>(0x11));
     EXPECT_NE(qAlpha(flat_flat.pixel(39, 0)), 0);
+
+    const QImage angle_flat = draw(static_cast<Surface::Ends>(0x12));
+    EXPECT_EQ(qAlpha(angle_flat.pixel(0, 0)), 0) << "pointed left end leaves its corners";
+    EXPECT_EQ(qAlpha(angle_flat.pixel(0, 11)), 0);
+    EXPECT_NE(qAlpha(angle_flat.pixel(1, 6)), 0) << "the point reaches the left edge";
+    EXPECT_NE(qAlpha(angle_flat.pixel(39, 0)), 0) << "flat right end";
+}
+
+// Each drawing operation of a surface that paints: where its shape shows in
+// which colour, and where it leaves the image alone.
+TEST(Surface, DrawingOperationsPaintTheirShapes)
+{
+    struct Probe {
+        int x;
+        int y;
+        char colour; // 'r' red, 'b' blue, '0' untouched
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> draw;
+        std::vector<Probe> probes;
+    };
+    const Point triangle[] = { Point(2.5, 2.5), Point(18.5, 2.5), Point(2.5, 18.5) };
+    const Point corner[] = { Point(2, 2.5), Point(18.5, 2.5), Point(18.5, 18) };
+    const Case cases[] = {
+        { "a line, flat ends", [](Surface& s) { s.LineDraw(Point(4, 10), Point(16, 10), Stroke(red, 2)); },
+            { { 10, 10, 'r' }, { 10, 9, 'r' }, { 10, 12, '0' }, { 2, 10, '0' }, { 17, 10, '0' } } },
+        { "a polyline", [&](Surface& s) { s.PolyLine(corner, 3, Stroke(red, 1)); },
+            { { 10, 2, 'r' }, { 18, 10, 'r' }, { 10, 10, '0' } } },
+        { "a polygon, stroked and filled", [&](Surface& s) { s.Polygon(triangle, 3, FillStroke(blue, red, 1)); },
+            { { 5, 5, 'b' }, { 10, 2, 'r' }, { 15, 15, '0' } } },
+        { "a rectangle, its stroke inside", [](Surface& s) { s.RectangleDraw(PRectangle(2, 2, 18, 18), FillStroke(blue, red, 2)); },
+            { { 2, 10, 'r' }, { 3, 10, 'r' }, { 10, 10, 'b' }, { 1, 10, '0' }, { 18, 10, '0' } } },
+        { "a frame", [](Surface& s) { s.RectangleFrame(PRectangle(2, 2, 18, 18), Stroke(red, 2)); },
+            { { 2, 10, 'r' }, { 17, 10, 'r' }, { 10, 10, '0' }, { 1, 10, '0' } } },
+        { "a rounded rectangle", [](Surface& s) { s.RoundedRectangle(PRectangle(2.5, 2.5, 17.5, 17.5), FillStroke(blue, red, 1)); },
+            { { 10, 10, 'b' }, { 10, 2, 'r' }, { 2, 2, '0' } } },
+        { "an ellipse", [](Surface& s) { s.Ellipse(PRectangle(2, 2, 18, 18), FillStroke(blue, red, 1)); },
+            { { 10, 10, 'b' }, { 10, 2, 'r' }, { 3, 3, '0' } } },
+        { "a gradient from left to right",
+            [](Surface& s) {
+                s.GradientRectangle(PRectangle(0, 0, 20, 20), { ColourStop(0, red), ColourStop(1, blue) },
+                    Surface::GradientOptions::leftToRight);
+            },
+            { { 0, 10, 'r' }, { 19, 10, 'b' }, { 0, 0, 'r' }, { 19, 19, 'b' } } },
+        { "a gradient from top to bottom",
+            [](Surface& s) {
+                s.GradientRectangle(PRectangle(0, 0, 20, 20), { ColourStop(0, red), ColourStop(1, blue) },
+                    Surface::GradientOptions::topToBottom);
+            },
+            { { 10, 0, 'r' }, { 10, 19, 'b' }, { 19, 0, 'r' }, { 0, 19, 'b' } } },
+    };
+    const auto matches = [](QRgb pixel, char colour) {
+        const QColor c = QColor::fromRgba(pixel);
+        switch (colour) {
+        case 'r':
+            return c.alpha() == 255 && c.red() > 200 && c.blue() < 60;
+        case 'b':
+            return c.alpha() == 255 && c.blue() > 200 && c.red() < 60;
+        default:
+            return c.alpha() == 0;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = paint(20, 20, c.draw);
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(matches(image.pixel(p.x, p.y), p.colour))
+                << p.x << "," << p.y << " is " << QColor::fromRgba(image.pixel(p.x, p.y)).name(QColor::HexArgb).toStdString();
+    }
+}
+
+TEST(Surface, CopiesComeOnlyFromPixmapsAndOnlyTheirRectangle)
+{
+    Surface_impl source_maker;
+    auto source = source_maker.AllocatePixMap(8, 8);
+    static_cast<QPixmap*>(static_cast<Surface_impl*>(source.get())->paint_device())->fill(Qt::blue);
+    const QImage copied = paint(12, 12, [&](Surface& s) { s.Copy(PRectangle(2, 2, 6, 6), Point(1, 1), *source); });
+    EXPECT_EQ(copied.pixel(2, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(copied.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(copied.pixel(6, 6)), 0);
+    EXPECT_EQ(qAlpha(copied.pixel(1, 1)), 0);
+
+    QImage not_a_pixmap = blank(8, 8);
+    not_a_pixmap.fill(Qt::blue);
+    Surface_impl image_source;
+    image_source.Init(&not_a_pixmap, nullptr);
+    const QImage untouched = paint(12, 12, [&](Surface& s) {
+        s.Copy(PRectangle(2, 2, 6, 6), Point(0, 0), image_source);
+        s.Copy(PRectangle(2, 2, 2, 6), Point(0, 0), *source);
+    });
+    EXPECT_TRUE(fully_transparent(untouched));
+}
+
+TEST(Surface, TextIsDrawnOpaqueOrTransparentAndClipped)
+{
+    QFont qfont(QStringLiteral("DejaVu Sans Mono"));
+    qfont.setPixelSize(14);
+    const std::shared_ptr<Font> font = make_font_from_qfont(qfont);
+    const auto count = [](const QImage& image, const std::function<bool(QColor)>& test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (test(QColor::fromRgba(image.pixel(x, y))))
+                    ++n;
+        return n;
+    };
+    const auto reddish = [](QColor c) { return c.alpha() > 0 && c.red() > 150 && c.blue() < 100; };
+    const auto bluish = [](QColor c) { return c.alpha() == 255 && c.blue() > 200 && c.red() < 60; };
+    const PRectangle area(0, 0, 40, 20);
+
+    const QImage opaque = paint(40, 20, [&](Surface& s) { s.DrawTextNoClip(area, font.get(), 15, "WW", red, blue); });
+    EXPECT_GT(count(opaque, reddish), 10);
+    EXPECT_GT(count(opaque, bluish), 10) << "the background behind the glyphs";
+
+    const QImage clear = paint(40, 20, [&](Surface& s) { s.DrawTextTransparent(area, font.get(), 15, "WW", red); });
+    EXPECT_GT(count(clear, reddish), 10);
+    EXPECT_EQ(count(clear, bluish), 0);
+    EXPECT_EQ(clear, paint(40, 20, [&](Surface& s) { s.DrawTextTransparentUTF8(area, font.get(), 15, "WW", red); }));
+
+    const QImage clipped = paint(40, 20, [&](Surface& s) {
+        s.DrawTextClipped(PRectangle(0, 0, 5, 20), font.get(), 15, "WWWW", red, blue);
+        s.FillRectangle(PRectangle(30, 0, 40, 20), Fill(blue));
+    });
+    EXPECT_GT(count(clipped.copy(0, 0, 5, 20), reddish), 0);
+    EXPECT_EQ(count(clipped.copy(5, 0, 25, 20), reddish), 0) << "nothing past the clip";
+    EXPECT_EQ(clipped.pixel(35, 10), qRgb(0, 0, 255)) << "the clip is gone afterwards";
+}
+
+TEST(Surface, ScreenResolutionLayoutsAndCachedState)
+{
+    Surface_impl surface;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(surface.LogPixelsY(), static_cast<int>(screen->logicalDotsPerInchY()));
+    EXPECT_EQ(surface.Layout(nullptr), nullptr) << "no platform line layouts";
+
+    QImage image = blank(4, 4);
+    QPainter painter(&image);
+    surface.InitPainter(1, &painter);
+    surface.FillRectangle(PRectangle(0, 0, 1, 1), Fill(red));
+    surface.RectangleDraw(PRectangle(0, 0, 4, 4), FillStroke(red, blue, 1));
+    ASSERT_NE(painter.pen(), QPen());
+    surface.FlushCachedState();
+    EXPECT_EQ(painter.pen(), QPen());
+    EXPECT_EQ(painter.brush(), QBrush());
+    surface.FlushDrawing();
+    painter.end();
+    surface.FlushCachedState(); // the device no longer paints: nothing to reset
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0)) << "the rectangle's fill";
 }
 
 TEST(Surface, RgbaImagesKeepTheirByteOrder)
