@@ -7,9 +7,12 @@
 #include "Scintilla.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace Scintilla::Internal;
 using vorlane::test::count_pixels;
@@ -211,4 +214,82 @@ TEST(ListBoxItem, TheCoresCompletionShowsAndCancelsIt)
     EXPECT_EQ(editor->send(SCI_AUTOCACTIVE), 1);
     editor->send(SCI_AUTOCCANCEL);
     EXPECT_TRUE(lists().isEmpty()) << "cancelling destroys the list item";
+}
+
+namespace {
+
+// An XPM picture of the given size in one colour.
+std::string xpm_of(int width, int height, const char* colour)
+{
+    std::string xpm = "/* XPM */\nstatic char *picture[] = {\n\"" + std::to_string(width) + " " + std::to_string(height)
+        + " 1 1\",\n\"r c " + colour + "\",\n";
+    for (int y = 0; y < height; ++y)
+        xpm += "\"" + std::string(static_cast<std::size_t>(width), 'r') + "\",\n";
+    return xpm + "};\n";
+}
+
+} // namespace
+
+// Pictures registered with the core in XPM text stand at the left of the
+// entries of their type; a picture taller than the text sets the row height.
+TEST(ListBoxItem, RegisteredPicturesStandBeforeTheirEntriesText)
+{
+    Window_with<ScintillaQuick_item> w(QSize(400, 300));
+    ScintillaQuick_item* editor = w.item;
+    editor->forceActiveFocus();
+    // Indented, so that the list, which starts left of the word by its picture, stays inside the window.
+    editor->sends(SCI_SETTEXT, 0, "          al");
+    editor->send(SCI_GOTOPOS, 12);
+    editor->sends(SCI_REGISTERIMAGE, 1, xpm_of(16, 30, "#FF0000").c_str());
+    editor->sends(SCI_REGISTERIMAGE, 2, nullptr);
+    editor->send(SCI_AUTOCSETTYPESEPARATOR, '?');
+    editor->sends(SCI_AUTOCSHOW, 2, "alpha?1 alpine beta?7");
+    Quick_list_box_item* list = nullptr;
+    for (QQuickItem* child : w.window->contentItem()->childItems())
+        if (auto* found = dynamic_cast<Quick_list_box_item*>(child))
+            list = found;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->images.size(), 1u) << "a null picture is refused";
+    EXPECT_EQ(list->images.at(1).size(), QSize(16, 30));
+    const int row = list->row_height();
+    EXPECT_EQ(row, 34) << "the picture is taller than the text";
+    ASSERT_TRUE(list->isVisible());
+
+    const QImage image = w.grab();
+    const double d = w.ratio();
+    const QPointF origin = list->mapToScene(QPointF(0, 0));
+    ASSERT_GE(origin.x(), 0);
+    const auto area = [&](double x, double y, double width, double height) {
+        return QRect(static_cast<int>((origin.x() + x) * d), static_cast<int>((origin.y() + y) * d),
+            static_cast<int>(width * d), static_cast<int>(height * d));
+    };
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    // Row 0 ("alpha", type 1): the picture 7 pixels in, centred in the row.
+    EXPECT_EQ(count_pixels(image, area(8, 4, 14, 28), red), static_cast<int>(14 * d) * static_cast<int>(28 * d));
+    EXPECT_EQ(count_pixels(image, area(1, 1, 5, row), red), 0) << "left of the picture";
+    EXPECT_EQ(count_pixels(image, area(24, 1, 60, row), red), 0) << "the text comes after it";
+    // Rows of a type without a picture have none.
+    EXPECT_EQ(count_pixels(image, area(1, 1 + row, list->width() - 2, 2 * row), red), 0);
+    editor->send(SCI_AUTOCCANCEL);
+}
+
+TEST(ListBoxItem, PressesBelowTheEntriesGoOn)
+{
+    List_fixture f;
+    f.fill(2);
+    Quick_list_box_item* item = f.item();
+    item->setSize(QSizeF(200, 10 * item->row_height()));
+    item->setVisible(true);
+    f.list.Select(1);
+    f.delegate.events.clear();
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonDblClick }) {
+        const QPointF point(10, 5 * item->row_height());
+        QMouseEvent event(type, point, item->mapToScene(point), item->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(true);
+        QCoreApplication::sendEvent(item, &event);
+        EXPECT_FALSE(event.isAccepted()) << type;
+    }
+    EXPECT_EQ(item->selection, 1);
+    EXPECT_TRUE(f.delegate.events.empty());
 }

@@ -181,6 +181,42 @@ TEST(SceneGraphWindow, BandsBackgroundsAndCarets)
     EXPECT_EQ(image.pixelColor(20, 150), QColor(0, 0, 255));
 }
 
+// A framed caret line is only its one-pixel outline; underline markers of any
+// layer, underlines and indentation guides each draw where they stand.
+TEST(SceneGraphWindow, FramedBandsUnderlineMarkersHairlinesAndGuides)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(0, 0, 320, 200));
+    s.frame.bands.push_back({ QRectF(40, 20, 100, 20), QColor(255, 0, 0), true, 1 });
+    s.frame.fills.push_back({ 1, QRectF(40, 60, 100, 2), QColor(0, 0, 255), 0 });
+    s.frame.fills.push_back({ 1, QRectF(40, 70, 100, 2), QColor(0, 0, 255), 2 });
+    s.frame.underlines.push_back({ QRectF(40, 100, 100, 1), QColor(0, 160, 0), 1 });
+    s.frame.underlines.push_back({ QRectF(40, 110, 0, 1), QColor(0, 160, 0), 0 });
+    s.frame.indent_guides.push_back({ 200, 20, 120, QColor(0, 0, 0), false });
+    const QImage image = w.grab();
+    const double d = w.ratio();
+    const auto at = [&](double x, double y) { return vorlane::test::pixel_at(image, x, y, d); };
+    EXPECT_EQ(at(90, 20), QColor(255, 0, 0)) << "the frame's top";
+    EXPECT_EQ(at(40, 30), QColor(255, 0, 0)) << "its left";
+    EXPECT_EQ(at(139.5, 30), QColor(255, 0, 0)) << "its right, at its own edge";
+    EXPECT_EQ(at(90, 39.5), QColor(255, 0, 0)) << "its bottom";
+    EXPECT_EQ(at(90, 30), QColor(Qt::white)) << "an outline only";
+    EXPECT_EQ(at(141, 30), QColor(Qt::white));
+    EXPECT_EQ(at(90, 61), QColor(0, 0, 255)) << "an underline marker of the base layer";
+    EXPECT_EQ(at(90, 71), QColor(0, 0, 255)) << "and of the top layer";
+    EXPECT_EQ(at(90, 100.5), QColor(0, 160, 0)) << "a style underline";
+    EXPECT_EQ(at(90, 101.5), QColor(Qt::white)) << "one device pixel high";
+    EXPECT_EQ(count_pixels(image, QRect(int(40 * d), int(109 * d), int(100 * d), int(3 * d)),
+                  [](QColor c) { return c != QColor(Qt::white); }),
+        0)
+        << "an underline of no width";
+    const auto marked = [](QColor c) { return c.lightness() < 250; };
+    EXPECT_GT(count_pixels(image, QRect(int(199 * d), int(20 * d), int(3 * d), int(100 * d)), marked), 10)
+        << "the guide's dots";
+    EXPECT_EQ(count_pixels(image, QRect(int(199 * d), int(125 * d), int(3 * d), int(60 * d)), marked), 0);
+    EXPECT_EQ(count_pixels(image, QRect(int(150 * d), int(20 * d), int(40 * d), int(100 * d)), marked), 0);
+}
+
 TEST(SceneGraphWindow, ARealEditorShowsStylesNumbersCaretAndSelection)
 {
     Window_with<ScintillaQuick_item> w(QSize(400, 200));
