@@ -76,6 +76,51 @@ TEST(Clipboard, CopiesCarryTheirShapeAndPasteBackInIt)
     EXPECT_EQ(item->text(), QStringLiteral("two\n\ntwo\ntwo\nthree"));
 }
 
+TEST(Clipboard, PlainTextReplacementHelpers)
+{
+    using Core = Scintilla::Internal::ScintillaQuick_core;
+    struct Case {
+        const char* name;
+        bool has_text;
+        QStringList markers;
+        bool refuse_line_copy;
+        bool stream;
+    };
+    const Case cases[] = {
+        { "plain text", true, {}, false, true },
+        { "plain text, line copies refused", true, {}, true, true },
+        { "no text", false, {}, false, false },
+        { "a column", true, { column_marker }, false, false },
+        { "a wrapped column", true, { wrapped(column_marker) }, false, false },
+        { "a line copy taken as text", true, { line_marker }, false, true },
+        { "a line copy refused", true, { line_marker }, true, false },
+        { "a wrapped line copy refused", true, { wrapped(line_marker) }, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        if (c.has_text)
+            data.setText(QStringLiteral("x"));
+        for (const QString& marker : c.markers)
+            data.setData(marker, QByteArray());
+        EXPECT_EQ(Core::can_insert_as_stream(&data, c.refuse_line_copy), c.stream);
+    }
+    EXPECT_FALSE(Core::can_insert_as_stream(nullptr, false));
+
+    // Line ends become the document's: for pastes while the core converts them, for drops always.
+    Editor_window<> w;
+    const Core& core = *w.item->core_adapter();
+    const QString mixed = QString::fromUtf8("a\nb\rc\r\n\xC3\xA9");
+    w.item->send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    EXPECT_EQ(core.bytes_for_document(mixed), QByteArray("a\r\nb\r\nc\r\n\xC3\xA9"));
+    EXPECT_EQ(core.bytes_for_drop(mixed), QByteArray("a\r\nb\r\nc\r\n\xC3\xA9"));
+    w.item->send(SCI_SETEOLMODE, SC_EOL_LF);
+    EXPECT_EQ(core.bytes_for_document(mixed), QByteArray("a\nb\nc\n\xC3\xA9"));
+    w.item->send(SCI_SETPASTECONVERTENDINGS, 0);
+    EXPECT_EQ(core.bytes_for_document(mixed), mixed.toUtf8()) << "kept as given";
+    EXPECT_EQ(core.bytes_for_drop(mixed), QByteArray("a\nb\nc\n\xC3\xA9"));
+}
+
 TEST(Clipboard, PasteRecognisesMarkersLineEndsAndIsOneUndoStep)
 {
     struct Case {

@@ -136,6 +136,49 @@ TEST(CoreAdapter, MessagesTheAdapterOwns)
     EXPECT_EQ(item->text(), QStringLiteral("\u00C9T\u00C9"));
 }
 
+namespace {
+
+// An item whose gateway answers one message itself, without the core.
+class Refusing_item : public ScintillaQuick_item {
+public:
+    using ScintillaQuick_item::ScintillaQuick_item;
+    Scintilla::sptr_t send(unsigned int message, Scintilla::uptr_t wParam = 0, Scintilla::sptr_t lParam = 0) override
+    {
+        if (message == SCI_GETLENGTH)
+            return -7;
+        return ScintillaQuick_item::send(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST(CoreAdapter, AMessageTheGatewayKeepsFromTheCoreReportsTheCoresStatus)
+{
+    Editor_window<Refusing_item> w;
+    const Direct direct(w.item);
+    w.item->send(SCI_SETSTATUS, SC_STATUS_FAILURE);
+    EXPECT_EQ(direct.call(SCI_GETLENGTH), std::make_pair(Scintilla::sptr_t(-7), int(SC_STATUS_FAILURE)));
+    w.item->send(SCI_SETSTATUS, 0);
+    EXPECT_EQ(direct.call(SCI_GETLENGTH), std::make_pair(Scintilla::sptr_t(-7), 0))
+        << "the core's own status, not the frame's initial failure";
+}
+
+TEST(CoreAdapter, GrabbingFocusAndMessagesTheCoreDoesNotKnow)
+{
+    Editor_window<> w;
+    QQuickItem other(w.window->contentItem());
+    other.forceActiveFocus();
+    ASSERT_FALSE(w.item->hasActiveFocus());
+    EXPECT_EQ(w.item->send(SCI_GRABFOCUS), 0);
+    EXPECT_TRUE(w.item->hasActiveFocus());
+    EXPECT_TRUE(w.item->hasFocus());
+
+    // A number no core message has falls through to the default answer.
+    const Direct direct(w.item);
+    EXPECT_EQ(direct.call(1), std::make_pair(Scintilla::sptr_t(0), 0));
+    EXPECT_EQ(direct.call(1999, 5, 7), std::make_pair(Scintilla::sptr_t(0), 0));
+}
+
 TEST(CoreAdapter, FocusCommandsOnlyWithCommandEvents)
 {
     Editor_window<> w;

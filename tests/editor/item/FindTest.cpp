@@ -3,6 +3,7 @@
 #include "editor/item/Find_panel.h"
 
 #include <QFontMetricsF>
+#include <QMetaProperty>
 #include <QSGNode>
 #include <QSGRectangleNode>
 #include <QShortcut>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using vorlane::test::Editor_window;
@@ -703,4 +706,141 @@ TEST(FindPanel, NoNodeWithoutAWindowOrAnArea)
     ASSERT_EQ(v.panel->width(), 0);
     v.grab();
     EXPECT_EQ(v.node(), nullptr);
+}
+
+TEST(FindPanel, EveryButtonAndFieldKeyRunsItsOperation)
+{
+    using Panel = ScintillaQuick_item::Find_panel;
+    struct Case {
+        const char* name;
+        int anchor;
+        int caret;
+        // A button index, or a key sent to the find field (-1) or the replacement field (-2).
+        int button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        int start;
+        int end;
+        int selections;
+    };
+    const Case cases[] = {
+        { "Find Previous", 4, 7, 0, Qt::Key_unknown, {}, "cat cat cat", 0, 3, 1 },
+        { "Select All", 4, 4, 2, Qt::Key_unknown, {}, "cat cat cat", 0, 3, 3 },
+        { "Replace on a match", 4, 7, 3, Qt::Key_unknown, {}, "cat dog cat", 4, 7, 1 },
+        { "Replace on a selection that is no match", 0, 2, 3, Qt::Key_unknown, {}, "cat cat cat", 0, 2, 1 },
+        { "Replace & Find", 0, 3, 4, Qt::Key_unknown, {}, "dog cat cat", 4, 7, 1 },
+        { "F3 in the find field", 0, 3, -1, Qt::Key_F3, {}, "cat cat cat", 4, 7, 1 },
+        { "Shift+F3 in the find field", 4, 7, -1, Qt::Key_F3, Qt::ShiftModifier, "cat cat cat", 0, 3, 1 },
+        { "F3 in the replacement field", 0, 3, -2, Qt::Key_F3, {}, "cat cat cat", 4, 7, 1 },
+        { "Ctrl+F3 in a field is no find key", 0, 3, -1, Qt::Key_F3, Qt::ControlModifier, "cat cat cat", 0, 3, 1 },
+        { "Enter in the find field", 0, 3, -1, Qt::Key_Enter, Qt::KeypadModifier, "cat cat cat", 4, 7, 1 },
+        { "Shift+Return in the find field", 4, 7, -1, Qt::Key_Return, Qt::ShiftModifier, "cat cat cat", 0, 3, 1 },
+        { "Shift+Return in the replacement field", 0, 3, -2, Qt::Key_Return, Qt::ShiftModifier, "dog cat cat", 4, 7,
+            1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w(QSizeF(700, 300));
+        ScintillaQuick_item* item = w.item;
+        w.set_text("cat cat cat");
+        item->setFindText(QStringLiteral("cat"));
+        item->setReplacementText(QStringLiteral("dog"));
+        item->showFindReplace();
+        Panel* panel = item->find_panel_for_tests();
+        ASSERT_NE(panel, nullptr);
+        item->send(SCI_SETSEL, static_cast<Scintilla::uptr_t>(c.anchor), c.caret);
+        if (c.button >= 0) {
+            const QPointF centre = panel->mapToScene(panel->button_rects[static_cast<std::size_t>(c.button)].center());
+            QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, centre.toPoint());
+        } else {
+            (c.button == -1 ? panel->find_field : panel->replace_field)->forceActiveFocus();
+            press(w.window.get(), c.key, c.modifiers);
+        }
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(item->send(SCI_GETSELECTIONS), c.selections);
+        EXPECT_EQ(item->send(SCI_GETSELECTIONNSTART, 0), c.start);
+        EXPECT_EQ(item->send(SCI_GETSELECTIONNEND, 0), c.end);
+        EXPECT_EQ(panel->find_field->text(), QStringLiteral("cat")) << "no key reaches the field's text";
+        EXPECT_EQ(panel->replace_field->text(), QStringLiteral("dog"));
+    }
+}
+
+TEST(FindPanel, CtrlFAndCtrlHInAFieldSeedFromTheOwnerAndPressesBesideTheButtonsGoOn)
+{
+    Editor_window<> w(QSizeF(700, 300));
+    ScintillaQuick_item* item = w.item;
+    w.set_text("alpha beta");
+    item->setFindText(QStringLiteral("zz"));
+    item->showFindReplace();
+    auto* panel = item->find_panel_for_tests();
+    ASSERT_NE(panel, nullptr);
+    panel->replace_field->forceActiveFocus();
+    item->send(SCI_SETSEL, 6, 10);
+    press(w.window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(item->findReplaceMode()) << "Ctrl+F leaves replace mode";
+    EXPECT_EQ(item->findText(), QStringLiteral("beta")) << "seeded from the owner's selection";
+    EXPECT_TRUE(panel->find_field->hasActiveFocus());
+    EXPECT_EQ(panel->find_field->send(SCI_GETSELECTIONEND) - panel->find_field->send(SCI_GETSELECTIONSTART), 4)
+        << "with its text selected";
+    item->send(SCI_SETSEL, 0, 5);
+    press(w.window.get(), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(item->findReplaceMode());
+    EXPECT_EQ(item->findText(), QStringLiteral("alpha"));
+    EXPECT_TRUE(panel->find_field->hasActiveFocus());
+
+    // The labels and the gap left of the buttons take no press.
+    for (const QPointF point : { QPointF(5, 14), QPointF(5, panel->row_height + 14),
+             QPointF(panel->button_rects[0].left() - 1, 14) }) {
+        QMouseEvent event(QEvent::MouseButtonPress, point, panel->mapToScene(point), panel->mapToGlobal(point),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(true);
+        QCoreApplication::sendEvent(panel, &event);
+        EXPECT_FALSE(event.isAccepted()) << point.x() << "," << point.y();
+    }
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), 0);
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), 5);
+}
+
+// The panel's nine colours are properties: each write of a new value reaches
+// the panel and its fields and announces itself once; an equal value does nothing.
+TEST(FindPanel, ColourPropertiesReachThePanelAndAnnounceOnlyChanges)
+{
+    const char* names[] = { "findPanelBackgroundColor", "findPanelForegroundColor", "findPanelFieldBackgroundColor",
+        "findPanelFieldForegroundColor", "findPanelBorderColor", "findPanelButtonHoverColor",
+        "findPanelDisabledForegroundColor", "findPanelSelectionBackgroundColor",
+        "findPanelSelectionForegroundColor" };
+    Editor_window<> w(QSizeF(700, 200));
+    ScintillaQuick_item* item = w.item;
+    item->setFindText(QStringLiteral("needle"));
+    item->showFind();
+    auto* panel = item->find_panel_for_tests();
+    ASSERT_NE(panel, nullptr);
+    const QMetaObject* meta = item->metaObject();
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const QMetaProperty property = meta->property(meta->indexOfProperty(names[i]));
+        ASSERT_TRUE(property.isValid());
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const char* other : names) {
+            const QMetaProperty p = meta->property(meta->indexOfProperty(other));
+            spies.push_back(std::make_unique<QSignalSpy>(item, p.notifySignal()));
+        }
+        const QColor colour(10 + static_cast<int>(i) * 20, 200, 30 + static_cast<int>(i));
+        EXPECT_TRUE(property.write(item, colour));
+        EXPECT_TRUE(property.write(item, colour));
+        EXPECT_EQ(property.read(item).value<QColor>(), colour);
+        EXPECT_EQ(panel->colours[i], colour) << "the panel draws with the new colour";
+        for (std::size_t j = 0; j < std::size(names); ++j)
+            EXPECT_EQ(spies[j]->count(), i == j ? 1 : 0) << names[j];
+    }
+    // The fields take theirs in the core's colour order.
+    auto* field = panel->find_field;
+    EXPECT_EQ(field->send(SCI_STYLEGETBACK, STYLE_DEFAULT), 0x20'C8'32);
+    EXPECT_EQ(field->send(SCI_STYLEGETFORE, STYLE_DEFAULT), 0x21'C8'46);
+
+    Panel_view v(item, w.window.get());
+    v.grab();
+    EXPECT_EQ(v.at(2.5, 14.5), QColor(10, 200, 30)) << "panel background";
+    EXPECT_EQ(v.at(100.5, 0.5), QColor(90, 200, 34)) << "top edge in the border colour";
 }

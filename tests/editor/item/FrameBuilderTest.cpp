@@ -4,7 +4,10 @@
 #include "editor/platform/Font_and_character_set.h"
 #include "editor/render/Render_frame_builder.h"
 
+#include <QFontInfo>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace Scintilla::Internal;
 using vorlane::test::Editor_window;
@@ -143,4 +146,111 @@ TEST(FrameBuilder, OverlayBuildsLeaveTheContentListsEmpty)
     EXPECT_EQ(overlay.carets.size(), 1u);
     EXPECT_EQ(overlay.bands.size(), 1u);
     EXPECT_FALSE(overlay.selection_fills.empty());
+}
+
+// Fold display texts, end-of-line annotations, annotation lines, style
+// underlines and indentation guides of a real paint become their primitives,
+// with the fonts and colours of their styles.
+TEST(FrameBuilder, BoxedTextsUnderlinesAndGuidesKeepTheirStylesAndPlaces)
+{
+    Editor_window<> w(QSizeF(500, 300));
+    ScintillaQuick_item* item = w.item;
+    w.set_text("header\nbody\nafter\n\t\tindented");
+    const auto style = [item](int number, int fore, int back, const char* family) {
+        item->send(SCI_STYLESETFORE, static_cast<Scintilla::uptr_t>(number), fore);
+        item->send(SCI_STYLESETBACK, static_cast<Scintilla::uptr_t>(number), back);
+        item->sends(SCI_STYLESETFONT, static_cast<Scintilla::uptr_t>(number), family);
+        item->send(SCI_STYLESETUNDERLINE, static_cast<Scintilla::uptr_t>(number), 1);
+    };
+    style(STYLE_FOLDDISPLAYTEXT, 0x0000FF, 0xFFFF00, "DejaVu Serif");
+    style(40, 0x00FF00, 0x202020, "DejaVu Sans");
+    style(41, 0xFF0000, 0xE0E0E0, "DejaVu Serif");
+    style(1, 0x008080, 0xFFFFFF, "DejaVu Sans Mono");
+    item->send(SCI_SETFOLDLEVEL, 0, SC_FOLDLEVELBASE | SC_FOLDLEVELHEADERFLAG);
+    item->send(SCI_SETFOLDLEVEL, 1, SC_FOLDLEVELBASE + 1);
+    item->send(SCI_SETFOLDLEVEL, 2, SC_FOLDLEVELBASE);
+    item->send(SCI_SETFOLDLEVEL, 3, SC_FOLDLEVELBASE);
+    item->send(SCI_FOLDDISPLAYTEXTSETSTYLE, SC_FOLDDISPLAYTEXT_BOXED);
+    item->sends(SCI_TOGGLEFOLDSHOWTEXT, 0, "...");
+    item->sends(SCI_EOLANNOTATIONSETTEXT, 0, "note");
+    item->send(SCI_EOLANNOTATIONSETSTYLE, 0, 40);
+    item->send(SCI_EOLANNOTATIONSETVISIBLE, EOLANNOTATION_BOXED);
+    item->sends(SCI_ANNOTATIONSETTEXT, 2, "first\nsecond");
+    item->send(SCI_ANNOTATIONSETSTYLE, 2, 41);
+    item->send(SCI_ANNOTATIONSETVISIBLE, ANNOTATION_BOXED);
+    item->send(SCI_STARTSTYLING, static_cast<Scintilla::uptr_t>(item->send(SCI_POSITIONFROMLINE, 2)));
+    item->send(SCI_SETSTYLING, 5, 1);
+    item->send(SCI_SETINDENTATIONGUIDES, SC_IV_REAL);
+    item->send(SCI_SETTABWIDTH, 4);
+    item->send(SCI_SETINDENT, 4);
+    item->send(SCI_SETHIGHLIGHTGUIDE, 4);
+    // A brace pair around the indented line lets its guide show highlighted.
+    item->send(SCI_BRACEHIGHLIGHT, static_cast<Scintilla::uptr_t>(item->send(SCI_GETLINEENDPOSITION, 2)),
+        item->send(SCI_POSITIONFROMLINE, 3) + 2);
+    w.frame();
+    Render_frame frame;
+    build_render_frame(*item->core_adapter(), frame, true, false, false);
+    const auto family_of = [](const QFont& font) { return QFontInfo(font).family(); };
+
+    ASSERT_EQ(frame.fold_texts.size(), 1u);
+    const Fold_text_primitive& fold = frame.fold_texts[0];
+    EXPECT_EQ(fold.text, QStringLiteral("..."));
+    EXPECT_EQ(fold.line, 0);
+    EXPECT_EQ(fold.style, STYLE_FOLDDISPLAYTEXT);
+    EXPECT_NE(fold.display_style, 0) << "boxed";
+    EXPECT_EQ(fold.fore, QColor(255, 0, 0));
+    EXPECT_EQ(fold.x, fold.rect.left());
+    EXPECT_EQ(fold.top, fold.rect.top());
+    EXPECT_EQ(family_of(fold.font), QStringLiteral("DejaVu Serif"));
+    EXPECT_FALSE(fold.font.underline());
+
+    ASSERT_EQ(frame.eol_annotations.size(), 1u);
+    const Eol_annotation_primitive& eol = frame.eol_annotations[0];
+    EXPECT_EQ(eol.text, QStringLiteral("note"));
+    EXPECT_EQ(eol.line, 0);
+    EXPECT_EQ(eol.style, 40);
+    EXPECT_EQ(eol.visible_mode, EOLANNOTATION_BOXED);
+    EXPECT_EQ(eol.fore, QColor(0, 255, 0));
+    EXPECT_EQ(eol.back, QColor(0x20, 0x20, 0x20));
+    EXPECT_GE(eol.x, eol.rect.left());
+    EXPECT_LT(eol.x, eol.rect.right());
+    EXPECT_GT(eol.rect.left(), fold.rect.right()) << "after the fold text";
+    EXPECT_EQ(family_of(eol.font), QStringLiteral("DejaVu Sans"));
+    EXPECT_FALSE(eol.font.underline());
+
+    ASSERT_EQ(frame.annotations.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Annotation_primitive& a = frame.annotations[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.text, i == 0 ? QStringLiteral("first") : QStringLiteral("second"));
+        EXPECT_EQ(a.line, 2);
+        EXPECT_EQ(a.annotation_line, i);
+        EXPECT_EQ(a.style, 41);
+        EXPECT_NE(a.boxed, 0);
+        EXPECT_EQ(a.fore, QColor(0, 0, 255));
+        EXPECT_EQ(a.back, QColor(0xE0, 0xE0, 0xE0));
+        EXPECT_EQ(family_of(a.font), QStringLiteral("DejaVu Serif"));
+    }
+    EXPECT_LT(frame.annotations[0].rect.bottom(), frame.annotations[1].rect.bottom());
+
+    // The underlined style's run has its underline; other texts' underlines are drawn as boxes instead.
+    const auto underline = std::find_if(frame.underlines.begin(), frame.underlines.end(),
+        [](const Underline_primitive& u) { return u.colour == QColor(128, 128, 0); });
+    ASSERT_NE(underline, frame.underlines.end());
+    EXPECT_EQ(underline->kind, 1) << "a style underline";
+    EXPECT_GT(underline->rect.width(), 0);
+
+    ASSERT_FALSE(frame.indent_guides.empty());
+    const double tab = static_cast<double>(item->send(SCI_TEXTWIDTH, STYLE_DEFAULT,
+        reinterpret_cast<Scintilla::sptr_t>("    ")));
+    bool highlighted = false;
+    for (const Indent_guide_primitive& guide : frame.indent_guides) {
+        EXPECT_GE(guide.x, frame.text_area.left());
+        EXPECT_LT(guide.top, guide.bottom);
+        if (guide.highlight) {
+            highlighted = true;
+            EXPECT_NEAR(guide.x, frame.text_area.left() + tab, 1.5) << "the highlighted column";
+        }
+    }
+    EXPECT_TRUE(highlighted);
 }

@@ -3,6 +3,7 @@
 #include "editor/core/ScintillaQuick_core.h"
 #include "editor/platform/Window_registry.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -276,4 +277,29 @@ TEST(ContextMenu, TheCoreMenuReachesTheSignalsAndItsCommandsRun)
     w.item->cmdContextMenu(12);
     EXPECT_EQ(text.count(), 1);
     EXPECT_EQ(w.item->text(), QStringLiteral(" world"));
+}
+
+TEST(ContextMenu, AnActionRunsTheCommandItsDataNames)
+{
+    Editor_window<> w;
+    w.set_text("hello world");
+    w.item->send(SCI_SETSEL, 3, 3);
+    QSignalSpy text(w.item, &ScintillaQuick_item::textChanged);
+    QAction not_a_number;
+    not_a_number.setData(QStringLiteral("select all"));
+    w.item->core_adapter()->execCommand(&not_a_number);
+    w.item->core_adapter()->execCommand(nullptr);
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONSTART), 3) << "data that is no number is command 0: nothing";
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONEND), 3);
+
+    QAction select_all;
+    select_all.setData(16);
+    w.item->core_adapter()->execCommand(&select_all);
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONSTART), 0);
+    EXPECT_EQ(w.item->send(SCI_GETSELECTIONEND), 11);
+    QAction clear;
+    clear.setData(QStringLiteral("15"));
+    w.item->core_adapter()->execCommand(&clear);
+    EXPECT_EQ(w.item->text(), QString());
+    EXPECT_EQ(text.count(), 1);
 }

@@ -43,16 +43,53 @@ TEST(KeyInput, KeysGoThroughTheCoresKeyMapOrInsertTheirText)
             2 },
         { "outside the BMP", "", 0, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x8E\xB5"),
             QString::fromUtf8("\xF0\x9F\x8E\xB5"), 4 },
+        { "down", "ab\ncd", 1, Qt::Key_Down, Qt::NoModifier, QString(), QStringLiteral("ab\ncd"), 4 },
+        { "up", "ab\ncd", 4, Qt::Key_Up, Qt::NoModifier, QString(), QStringLiteral("ab\ncd"), 1 },
+        { "left", "abc", 2, Qt::Key_Left, Qt::NoModifier, QString(), QStringLiteral("abc"), 1 },
+        { "home", "abc", 2, Qt::Key_Home, Qt::NoModifier, QString(), QStringLiteral("abc"), 0 },
+        { "page down past a short text's end", "a\nb\nc", 0, Qt::Key_PageDown, Qt::NoModifier, QString(),
+            QStringLiteral("a\nb\nc"), 5 },
+        { "page up", "a\nb\nc", 4, Qt::Key_PageUp, Qt::NoModifier, QString(), QStringLiteral("a\nb\nc"), 0 },
+        { "tab", "ab", 1, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QStringLiteral("a\tb"), 2 },
+        { "back tab", "\tab", 1, Qt::Key_Backtab, Qt::ShiftModifier, QString(), QStringLiteral("ab"), 0 },
+        { "return", "ab", 1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("a\nb"), 2 },
+        { "keypad enter", "ab", 1, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), QStringLiteral("a\nb"),
+            2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Editor_window<> w;
         w.set_text(c.start);
         w.item->send(SCI_GOTOPOS, static_cast<Scintilla::uptr_t>(c.caret));
+        w.item->send(SCI_CHOOSECARETX); // the column that up and down keep
         press(w.window.get(), c.key, c.modifiers, c.text);
         EXPECT_EQ(w.item->text(), c.expected);
         EXPECT_EQ(w.item->send(SCI_GETCURRENTPOS), c.expected_caret);
     }
+}
+
+// Keys whose core command changes the view rather than the text.
+TEST(KeyInput, InsertPlusAndMinusMapToTheirCommandsAndSlashToNone)
+{
+    Editor_window<> w;
+    w.set_text("ab");
+    ScintillaQuick_item* item = w.item;
+    press(w.window.get(), Qt::Key_Insert);
+    EXPECT_EQ(item->send(SCI_GETOVERTYPE), 1);
+    press(w.window.get(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(item->text(), QStringLiteral("xb")) << "overtype replaces";
+    press(w.window.get(), Qt::Key_Insert);
+    EXPECT_EQ(item->send(SCI_GETOVERTYPE), 0);
+
+    press(w.window.get(), Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("+"));
+    press(w.window.get(), Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("+"));
+    EXPECT_EQ(item->send(SCI_GETZOOM), 2);
+    press(w.window.get(), Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-"));
+    EXPECT_EQ(item->send(SCI_GETZOOM), 1);
+    // The slash stays its own key code, so it never reaches the keypad divide's zoom reset.
+    press(w.window.get(), Qt::Key_Slash, Qt::ControlModifier, QStringLiteral("/"));
+    EXPECT_EQ(item->send(SCI_GETZOOM), 1);
+    EXPECT_EQ(item->text(), QStringLiteral("xb"));
 }
 
 TEST(KeyInput, SelectAllUndoAndRedoAreKeyBindings)
@@ -127,6 +164,77 @@ TEST(InputMethod, QueriesAnswerInUtf16OnTheCaretsLine)
     w.item->setInputMethodHints(Qt::ImhDigitsOnly);
     EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhMultiLine);
     EXPECT_TRUE(w.item->inputMethodHints() & Qt::ImhDigitsOnly);
+}
+
+TEST(InputMethod, FontSelectionAnchorAndStateQueries)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text("first\nab\xC3\xA9" "cd\nlast");
+    item->send(SCI_STYLESETFONT, 1, reinterpret_cast<Scintilla::sptr_t>("DejaVu Serif"));
+    item->send(SCI_STYLESETBOLD, 1, 1);
+    item->send(SCI_STYLESETUNDERLINE, 1, 1);
+    const auto line_start = item->send(SCI_POSITIONFROMLINE, 1);
+    item->send(SCI_STARTSTYLING, static_cast<Scintilla::uptr_t>(line_start));
+    item->send(SCI_SETSTYLING, 3, 1);
+    item->send(SCI_SETSEL, line_start + 4, line_start + 1); // anchor after the e acute, caret after the a
+
+    const QFont font = item->inputMethodQuery(Qt::ImFont).value<QFont>();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.underline()) << "from the style at the caret";
+    EXPECT_EQ(item->inputMethodQuery(Qt::ImCurrentSelection).toString(), QString::fromUtf8("b\xC3\xA9"));
+    EXPECT_EQ(item->inputMethodQuery(Qt::ImTextAfterCursor).toString(), QString::fromUtf8("b\xC3\xA9" "cd"));
+    EXPECT_EQ(item->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 3) << "UTF-16 units from the line start";
+
+    const QRect anchor = item->inputMethodQuery(Qt::ImAnchorRectangle).toRect();
+    const QRect cursor = item->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(anchor.x(), item->send(SCI_POINTXFROMPOSITION, 0, line_start + 4));
+    EXPECT_EQ(anchor.y(), cursor.y()) << "both on the caret's line";
+    EXPECT_GT(anchor.x(), cursor.x());
+    EXPECT_EQ(anchor.width(), item->send(SCI_GETCARETWIDTH));
+    EXPECT_EQ(anchor.height(), item->send(SCI_TEXTHEIGHT, 1));
+
+    EXPECT_FALSE(item->inputMethodQuery(Qt::ImReadOnly).toBool());
+    item->setReadonly(true);
+    EXPECT_TRUE(item->inputMethodQuery(Qt::ImReadOnly).toBool());
+    EXPECT_EQ(item->inputMethodQuery(Qt::ImInputItemClipRectangle).toRectF(), QRectF(0, 0, item->width(), item->height()));
+    for (const Qt::InputMethodQuery other : { Qt::ImMaximumTextLength, Qt::ImPreferredLanguage, Qt::ImEnterKeyType })
+        EXPECT_FALSE(item->inputMethodQuery(other).isValid()) << other;
+}
+
+// A Selection attribute selects within the caret's line, ordered and clamped,
+// with the caret at its lower end.
+TEST(InputMethod, SelectionAttributesSelectOnTheCaretsLine)
+{
+    struct Case {
+        const char* name;
+        int start;
+        int length;
+        int low;
+        int high;
+    };
+    const Case cases[] = {
+        { "forwards", 1, 3, 1, 4 },
+        { "a negative length", 4, -3, 1, 4 },
+        { "clamped to the line", -2, 100, 0, 6 },
+        { "after a character of two units", 4, 2, 4, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        ScintillaQuick_item* item = w.item;
+        w.set_text("top\nab\xF0\x9F\x8E\xB5" "cd\nend");
+        const auto line_start = item->send(SCI_POSITIONFROMLINE, 1);
+        item->send(SCI_GOTOPOS, static_cast<Scintilla::uptr_t>(line_start + 1));
+        // UTF-16 units 2 and 3 are the note outside the BMP, four bytes.
+        const auto byte_of = [line_start](int unit) { return line_start + (unit <= 2 ? unit : unit + 2); };
+        QInputMethodEvent event(QString(), { { QInputMethodEvent::Selection, c.start, c.length, QVariant() } });
+        QCoreApplication::sendEvent(item, &event);
+        EXPECT_EQ(item->send(SCI_GETCURRENTPOS), byte_of(c.low));
+        EXPECT_EQ(item->send(SCI_GETANCHOR), byte_of(c.high));
+        EXPECT_EQ(item->text(), QString::fromUtf8("top\nab\xF0\x9F\x8E\xB5" "cd\nend")) << "nothing typed";
+    }
 }
 
 TEST(InputMethod, HangulPreeditsComposeWithABlockCaret)
@@ -361,6 +469,9 @@ TEST(KeyInput, KeysNeitherBoundNorInsertableReachTheParent)
         { Qt::Key_F5, Qt::NoModifier, QString() },
         { Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11") }, // no binding, control text
         { Qt::Key_Q, Qt::AltModifier, QStringLiteral("q") },
+        // With Meta held the core sees nothing, not even a bound key.
+        { Qt::Key_A, Qt::MetaModifier, QStringLiteral("a") },
+        { Qt::Key_Right, Qt::MetaModifier, QString() },
     };
     for (const auto& k : keys) {
         QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.text);
@@ -368,8 +479,9 @@ TEST(KeyInput, KeysNeitherBoundNorInsertableReachTheParent)
         QCoreApplication::sendEvent(w.item, &event);
         EXPECT_FALSE(event.isAccepted()) << k.key;
     }
-    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(pressed.count(), 5);
     EXPECT_EQ(w.item->text(), QStringLiteral("abc"));
+    EXPECT_EQ(w.item->send(SCI_GETCURRENTPOS), 0);
 }
 
 TEST(PointerInput, ClickCountsDragsAndAltRectangles)

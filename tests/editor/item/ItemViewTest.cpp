@@ -8,7 +8,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 using vorlane::test::Editor_window;
 
@@ -149,6 +154,77 @@ TEST(ItemFrames, ASubclassReplacesTheSceneBackgroundAndColoursLineNumbers)
     EXPECT_EQ(image.pixelColor(int(300 * d), int(250 * d)), QColor(0, 200, 0));
 }
 
+// Each margin's band takes its colour from the margin's type, a folding margin
+// its checkerboard colours from the fold-margin settings.
+TEST(ItemFrames, GutterBandsColourEachMarginByItsKind)
+{
+    const QColor light(Qt::lightGray);
+    struct Case {
+        const char* name;
+        int type;
+        Scintilla::sptr_t mask;
+        bool fold_colours;
+        QColor fill;
+        QColor stripe;
+    };
+    const Case cases[] = {
+        { "symbols with folding markers", SC_MARGIN_SYMBOL, SC_MASK_FOLDERS, false, light, light },
+        { "folding markers in set fold colours", SC_MARGIN_SYMBOL, SC_MASK_FOLDERS, true, QColor(255, 0, 0),
+            QColor(0, 0, 255) },
+        { "a number margin never folds", SC_MARGIN_NUMBER, SC_MASK_FOLDERS, true, QColor(0, 128, 0), QColor() },
+        { "symbols without folding markers", SC_MARGIN_SYMBOL, 0, true, QColor(0, 128, 0), QColor() },
+        { "the default background", SC_MARGIN_BACK, 0, false, QColor(255, 255, 224), QColor() },
+        { "the default foreground", SC_MARGIN_FORE, 0, false, QColor(64, 0, 64), QColor() },
+        { "the margin's own colour", SC_MARGIN_COLOUR, 0, false, QColor(10, 20, 30), QColor() },
+        { "text", SC_MARGIN_TEXT, 0, false, QColor(0, 128, 0), QColor() },
+        { "right-aligned text", SC_MARGIN_RTEXT, 0, false, QColor(0, 128, 0), QColor() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w;
+        ScintillaQuick_item* item = w.item;
+        w.set_text(lines_of(5).c_str());
+        item->send(SCI_STYLESETBACK, STYLE_DEFAULT, 0xE0FFFF);
+        item->send(SCI_STYLESETFORE, STYLE_DEFAULT, 0x400040);
+        item->send(SCI_STYLESETBACK, STYLE_LINENUMBER, 0x008000);
+        for (int margin = 0; margin < 5; ++margin)
+            item->send(SCI_SETMARGINWIDTHN, static_cast<Scintilla::uptr_t>(margin), 0);
+        item->send(SCI_SETMARGINWIDTHN, 2, 14);
+        item->send(SCI_SETMARGINTYPEN, 2, static_cast<Scintilla::sptr_t>(c.type));
+        item->send(SCI_SETMARGINMASKN, 2, c.mask);
+        item->send(SCI_SETMARGINBACKN, 2, 0x1E140A);
+        if (c.fold_colours) {
+            item->send(SCI_SETFOLDMARGINCOLOUR, 1, 0x0000FF);
+            item->send(SCI_SETFOLDMARGINHICOLOUR, 1, 0xFF0000);
+        }
+        w.frame();
+        const auto* state = item->render_state_for_tests();
+        ASSERT_EQ(state->margin_bands.size(), 1u);
+        const Scintilla::Internal::Gutter_band& band = state->margin_bands[0];
+        EXPECT_EQ(band.rect, QRectF(0, 0, 14, item->height()));
+        EXPECT_EQ(band.fill, c.fill);
+        EXPECT_EQ(band.stripe, c.stripe);
+        EXPECT_EQ(band.phase, 0);
+    }
+
+    // The scene colour takes the place of the default background in a stripe too.
+    Editor_window<Themed_item> themed;
+    ScintillaQuick_item* item = themed.item;
+    item->send(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
+    item->send(SCI_SETMARGINWIDTHN, 0, 0);
+    item->send(SCI_SETMARGINWIDTHN, 1, 0);
+    item->send(SCI_SETMARGINWIDTHN, 2, 14);
+    item->send(SCI_SETMARGINTYPEN, 2, SC_MARGIN_SYMBOL);
+    item->send(SCI_SETMARGINMASKN, 2, SC_MASK_FOLDERS);
+    item->send(SCI_SETFOLDMARGINCOLOUR, 1, 0x0000FF);
+    item->send(SCI_SETFOLDMARGINHICOLOUR, 1, 0xFFFFFF);
+    themed.frame();
+    const auto* state = item->render_state_for_tests();
+    ASSERT_EQ(state->margin_bands.size(), 1u);
+    EXPECT_EQ(state->margin_bands[0].fill, QColor(255, 0, 0));
+    EXPECT_EQ(state->margin_bands[0].stripe, QColor(0, 0, 0, 0));
+}
+
 TEST(ItemProperties, SettersClampCompareAndAnnounce)
 {
     Editor_window<> w(QSizeF(400, 200));
@@ -230,6 +306,104 @@ TEST(ItemProperties, TheLineNumberMarginWidensAtOneHundredLines)
     lines.clear();
     item->refresh_metrics();
     EXPECT_EQ(lines.count(), 0);
+}
+
+// What QML reads: each metric property answers from the core and announces
+// its own change, once, when a refresh finds it changed.
+TEST(ItemProperties, MetricPropertiesFollowTheViewAndAnnounceTheirChanges)
+{
+    Editor_window<> w(QSizeF(400, 200));
+    ScintillaQuick_item* item = w.item;
+    w.set_text((std::string(300, 'W') + "\n" + lines_of(60)).c_str());
+    w.frame();
+    item->refresh_metrics();
+    const auto read = [item](const char* name) { return item->property(name).toInt(); };
+    const int char_width = read("charWidth");
+    const int char_height = read("charHeight");
+    ASSERT_GT(char_width, 0);
+    ASSERT_GT(char_height, 0);
+    EXPECT_EQ(read("totalLines"), 61);
+    EXPECT_EQ(read("logicalHeight"), 61 * char_height);
+    EXPECT_GE(read("logicalWidth"), 300 * char_width) << "the widest line";
+    EXPECT_EQ(read("totalColumns"), read("logicalWidth") / char_width);
+    EXPECT_EQ(read("visibleLines"), 200 / char_height);
+    const int text_width = 400 - static_cast<int>(item->send(SCI_GETMARGINWIDTHN, 0) + item->send(SCI_GETMARGINWIDTHN, 1)
+                                     + item->send(SCI_GETMARGINLEFT) + item->send(SCI_GETMARGINRIGHT));
+    EXPECT_EQ(read("visibleColumns"), text_width / char_width);
+    EXPECT_EQ(read("firstVisibleColumn"), 0);
+
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        std::vector<const char*> announced;
+    };
+    const Change changes[] = {
+        { "the first line written", [item] { item->setProperty("firstVisibleLine", 10); },
+            { "firstVisibleLineChanged()", "vertical_scroll_value_changed()" } },
+        { "three columns scrolled", [item] { item->scrollColumn(3); },
+            { "firstVisibleColumnChanged()", "horizontal_scroll_value_changed()" } },
+        { "a shorter item", [item] { item->setHeight(100); }, { "visibleLinesChanged()" } },
+        { "a narrower item", [item] { item->setWidth(200); }, { "visibleColumnsChanged()" } },
+        { "lines added", [item] { item->sends(SCI_APPENDTEXT, 2, "\nx"); },
+            { "totalLinesChanged()", "logicalHeightChanged()" } },
+    };
+    const char* every[] = { "charHeightChanged()", "charWidthChanged()", "totalLinesChanged()",
+        "totalColumnsChanged()", "visibleLinesChanged()", "visibleColumnsChanged()", "firstVisibleLineChanged()",
+        "firstVisibleColumnChanged()", "logicalWidthChanged()", "logicalHeightChanged()",
+        "vertical_scroll_value_changed()", "horizontal_scroll_value_changed()" };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::unique_ptr<QSignalSpy>> spies;
+        for (const char* signal : every)
+            spies[signal] = std::make_unique<QSignalSpy>(item, QByteArray("2") + signal);
+        c.act();
+        item->refresh_metrics();
+        item->refresh_metrics();
+        for (const char* signal : every) {
+            const bool expected = std::find_if(c.announced.begin(), c.announced.end(), [signal](const char* name) {
+                return std::string(name) == signal;
+            }) != c.announced.end();
+            EXPECT_EQ(spies[signal]->count(), expected ? 1 : 0) << signal;
+        }
+    }
+    EXPECT_EQ(item->firstVisibleLine(), 10);
+    EXPECT_EQ(read("firstVisibleColumn"), 3);
+    EXPECT_EQ(item->send(SCI_GETXOFFSET), 3 * char_width);
+    EXPECT_EQ(read("visibleLines"), 100 / char_height);
+    EXPECT_EQ(read("totalLines"), 62);
+}
+
+TEST(ItemProperties, RangesAreStoredClampedButPassedOnAsReported)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text(lines_of(100).c_str());
+    w.frame();
+    ASSERT_GT(item->verticalScrollMax(), 0);
+    QSignalSpy vertical(item, &ScintillaQuick_item::verticalRangeChanged);
+    QSignalSpy horizontal(item, &ScintillaQuick_item::horizontalRangeChanged);
+    QSignalSpy max_changed(item, &ScintillaQuick_item::vertical_scroll_max_changed);
+    emit item->core_adapter()->verticalRangeChanged(-1, -1);
+    EXPECT_EQ(item->verticalScrollMax(), 0);
+    EXPECT_EQ(item->verticalScrollPage(), 0);
+    EXPECT_EQ(item->verticalScrollValue(), 0);
+    EXPECT_EQ(max_changed.count(), 1);
+    ASSERT_EQ(vertical.count(), 1);
+    EXPECT_EQ(vertical.at(0).at(0).toInt(), -1);
+    EXPECT_EQ(vertical.at(0).at(1).toInt(), -1);
+    emit item->core_adapter()->horizontalRangeChanged(-5, 30);
+    EXPECT_EQ(item->horizontalScrollMax(), 0);
+    EXPECT_EQ(item->horizontalScrollPage(), 30);
+    ASSERT_EQ(horizontal.count(), 1);
+    EXPECT_EQ(horizontal.at(0).at(0).toInt(), -5);
+
+    // A margin index the core does not have keeps no margin wide.
+    item->set_line_number_margin(0, 4);
+    const auto width = item->send(SCI_GETMARGINWIDTHN, 0);
+    item->set_line_number_margin(9, 4);
+    item->sends(SCI_APPENDTEXT, 1000, std::string(1000, '\n').c_str());
+    item->refresh_metrics();
+    EXPECT_EQ(item->send(SCI_GETMARGINWIDTHN, 0), width);
 }
 
 TEST(ItemTimers, IdleStylingRunsInSlicesAndStops)

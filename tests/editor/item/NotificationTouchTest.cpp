@@ -7,7 +7,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using vorlane::test::Editor_window;
 
@@ -90,6 +92,154 @@ TEST(Notifications, SignalsCarryTheirCorrectionsAndCopies)
         [](const ScintillaQuick_notification& n) { return n.code == SCN_MACRORECORD && n.message == SCI_REPLACESEL; });
     ASSERT_NE(macro, received.end());
     EXPECT_EQ(macro->lParamText, QByteArray("rec"));
+
+    // What each recorded message carries as its lParam.
+    struct Recorded {
+        const char* name;
+        std::function<void()> act;
+        int message;
+        int kind;
+        Scintilla::sptr_t number;
+        QByteArray text;
+    };
+    const Recorded recorded[] = {
+        { "added text: as many bytes as it says", [&w] { w.item->sends(SCI_ADDTEXT, 3, "xyz123"); }, SCI_ADDTEXT, 2, 0,
+            QByteArray("xyz") },
+        { "appended text", [&w] { w.item->sends(SCI_APPENDTEXT, 2, "pq"); }, SCI_APPENDTEXT, 2, 0, QByteArray("pq") },
+        { "inserted text up to its end", [&w] { w.item->sends(SCI_INSERTTEXT, 0, "ins"); }, SCI_INSERTTEXT, 2, 0,
+            QByteArray("ins") },
+        { "a caret step: nothing", [&w] { w.item->send(SCI_CHARRIGHT); }, SCI_CHARRIGHT, 0, 0, {} },
+    };
+    for (const Recorded& r : recorded) {
+        SCOPED_TRACE(r.name);
+        received.clear();
+        w.item->send(SCI_STARTRECORD);
+        r.act();
+        w.item->send(SCI_STOPRECORD);
+        const auto record = std::find_if(received.begin(), received.end(), [&r](const ScintillaQuick_notification& n) {
+            return n.code == SCN_MACRORECORD && n.message == r.message;
+        });
+        ASSERT_NE(record, received.end());
+        EXPECT_EQ(record->lParamKind, r.kind);
+        EXPECT_EQ(record->lParam, r.kind == 1 ? r.number : 0);
+        EXPECT_EQ(record->lParamText, r.text);
+        EXPECT_EQ(record->hasLParamText, r.kind == 2);
+    }
+}
+
+// A hot spot answers a click and a double click with its position and the
+// keys held; the core's modifier bits, Ctrl 2.
+TEST(Notifications, HotSpotClicksCarryThePositionAndModifiers)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text("see this link here");
+    item->send(SCI_STYLESETHOTSPOT, 1, 1);
+    item->send(SCI_STARTSTYLING, 9);
+    item->send(SCI_SETSTYLING, 4, 1);
+    w.frame();
+    QSignalSpy clicked(item, &ScintillaQuick_item::hotSpotClick);
+    QSignalSpy doubled(item, &ScintillaQuick_item::hotSpotDoubleClick);
+    const int y = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    const QPoint on_link
+        = item->mapToScene(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, 10)) + 1, y)).toPoint();
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, Qt::ControlModifier, on_link);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<Scintilla::Position>(), 10);
+    EXPECT_EQ(static_cast<int>(clicked.at(0).at(1).value<Scintilla::KeyMod>()), SCMOD_CTRL);
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, on_link);
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(0).value<Scintilla::Position>(), 10);
+    EXPECT_EQ(static_cast<int>(doubled.at(0).at(1).value<Scintilla::KeyMod>()), 0);
+}
+
+// A pointer that rests while a button is held, with captures off, dwells after
+// the dwell time; the next key ends the dwell.
+TEST(Notifications, DwellingStartsAfterTheDwellTimeAndEndsAtAKey)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text("dwell over this text");
+    w.frame();
+    item->send(SCI_SETMOUSEDOWNCAPTURES, 0);
+    item->send(SCI_SETMOUSEDWELLTIME, 30);
+    QSignalSpy started(item, &ScintillaQuick_item::dwellStart);
+    QSignalSpy ended(item, &ScintillaQuick_item::dwellEnd);
+    QQuickWindow* window = w.window.get();
+    const QPointF point(40, 6);
+    const QPoint at = item->mapToScene(point).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    const QPoint rest = at + QPoint(3, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(rest), QPointF(rest), QPointF(window->mapToGlobal(rest)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    ASSERT_TRUE(started.wait(5000));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0).at(0).toInt(), static_cast<int>(point.x()) + 3);
+    EXPECT_EQ(started.at(0).at(1).toInt(), static_cast<int>(point.y()));
+    EXPECT_EQ(ended.count(), 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, rest);
+    type(window, QStringLiteral("k"));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), started.at(0).at(0).toInt());
+}
+
+// Codes the core sends only on other platforms, or for a window this item
+// never takes clicks in, still have their signals.
+TEST(Notifications, KeyCallTipClickAndCompletedCodesReachTheirListeners)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    QSignalSpy keys(item, &ScintillaQuick_item::key);
+    QSignalSpy tips(item, &ScintillaQuick_item::callTipClick);
+    QSignalSpy selections(item, &ScintillaQuick_item::autoCompleteSelection);
+    QSignalSpy cancelled(item, &ScintillaQuick_item::autoCompleteCancelled);
+    std::vector<ScintillaQuick_notification> received;
+    QObject::connect(item, &ScintillaQuick_item::notificationReceived, item,
+        [&](const ScintillaQuick_notification& n) { received.push_back(n); });
+    int live = 0;
+    QObject::connect(item, &ScintillaQuick_item::notify, item, [&live](Scintilla::NotificationData*) { ++live; });
+    const auto post = [item](Scintilla::Notification code, int ch, const char* text, Scintilla::sptr_t lParam,
+                          int message = 0, Scintilla::uptr_t wParam = 0) {
+        Scintilla::NotificationData scn {};
+        scn.nmhdr.code = code;
+        scn.ch = ch;
+        scn.text = text;
+        scn.lParam = lParam;
+        scn.message = static_cast<Scintilla::Message>(message);
+        scn.wParam = wParam;
+        emit item->core_adapter()->notifyParent(scn);
+    };
+    post(Scintilla::Notification::Key, 'q', nullptr, 0);
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), 'q');
+    post(Scintilla::Notification::CallTipClick, 0, nullptr, 0);
+    EXPECT_EQ(tips.count(), 1);
+    post(Scintilla::Notification::AutoCCompleted, 0, "alpha", 7);
+    EXPECT_EQ(selections.count(), 0);
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_EQ(live, 3);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2].code, static_cast<unsigned>(SCN_AUTOCCOMPLETED));
+    EXPECT_EQ(received[2].text, QByteArray("alpha"));
+    EXPECT_TRUE(received[2].hasText);
+    EXPECT_EQ(received[2].lParamKind, 1);
+    EXPECT_EQ(received[2].lParam, 7);
+    EXPECT_EQ(received[0].ch, 'q');
+    EXPECT_FALSE(received[0].hasText);
+
+    // Recorded messages this core never records still carry their lParam by the rules.
+    static const char added[] = "abc";
+    received.clear();
+    post(Scintilla::Notification::MacroRecord, 0, nullptr, 2, SCI_SETSEL);
+    post(Scintilla::Notification::MacroRecord, 0, nullptr, reinterpret_cast<Scintilla::sptr_t>(added), SCI_ADDTEXT,
+        static_cast<Scintilla::uptr_t>(-1));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].lParamKind, 1);
+    EXPECT_EQ(received[0].lParam, 2) << "a selection's caret position";
+    EXPECT_EQ(received[1].lParamKind, 2);
+    EXPECT_TRUE(received[1].hasLParamText);
+    EXPECT_TRUE(received[1].lParamText.isEmpty()) << "a negative length gives no text";
 }
 
 TEST(PointerInput, RightClicksMoveTheCaretOutsideTheSelectionThenOfferTheMenu)
@@ -174,6 +324,42 @@ TEST(CallTip, ShownAboveTheEditorAndRemovedAfterACancel)
         if (red(image.pixelColor(int(x * d), int(area.center().y() * d))))
             ++hits;
     EXPECT_EQ(hits, 0) << "gone after a cancel";
+}
+
+// Changing the highlighted part of a shown call tip invalidates its window,
+// which paints the tip again.
+TEST(CallTip, AHighlightChangeRepaintsTheShownTip)
+{
+    Editor_window<> w(QSizeF(400, 200));
+    ScintillaQuick_item* item = w.item;
+    w.set_text("call(\n");
+    item->send(SCI_CALLTIPSETBACK, 0xFFFFFF);
+    item->send(SCI_CALLTIPSETFORE, 0x000000);
+    item->send(SCI_CALLTIPSETFOREHLT, 0x00FF00);
+    item->sends(SCI_CALLTIPSHOW, 4, "call(first, second)");
+    w.frame();
+    w.frame();
+    auto* tip = item->core_adapter()->call_tip_item();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible());
+    const QRectF area = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    const double d = w.window->effectiveDevicePixelRatio();
+    const auto green_pixels = [&] {
+        const QImage image = w.window->grabWindow();
+        int count = 0;
+        for (int y = int(area.top() * d); y < int(area.bottom() * d); ++y)
+            for (int x = int(area.left() * d); x < int(area.right() * d); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.green() > 150 && c.red() < 100 && c.blue() < 100)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(green_pixels(), 0);
+    item->send(SCI_CALLTIPSETHLT, 5, 10);
+    w.frame();
+    w.frame();
+    EXPECT_GT(green_pixels(), 10) << "the highlighted word in its colour";
 }
 
 namespace {
@@ -294,6 +480,14 @@ TEST(Notifications, CoreNotificationsArriveAsTheirSignals)
                 w.item->send(SCI_COLOURISE, 0, -1);
             },
             1 },
+        { "an insertion into a hidden line", SIGNAL(needShown(Scintilla::Position, Scintilla::Position)),
+            [](Editor_window<>& w) {
+                w.item->send(SCI_HIDELINES, 1, 1);
+                w.item->sends(SCI_APPENDTEXT, 1, "x");
+            },
+            1 },
+        { "an insertion while every line shows", SIGNAL(needShown(Scintilla::Position, Scintilla::Position)),
+            [](Editor_window<>& w) { w.item->sends(SCI_APPENDTEXT, 1, "x"); }, 0 },
         { "a macro records a typed key", SIGNAL(macroRecord(Scintilla::Message, Scintilla::uptr_t, Scintilla::sptr_t)),
             [](Editor_window<>& w) {
                 w.item->send(SCI_STARTRECORD);
