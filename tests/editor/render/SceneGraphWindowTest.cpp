@@ -217,6 +217,43 @@ TEST(SceneGraphWindow, FramedBandsUnderlineMarkersHairlinesAndGuides)
     EXPECT_EQ(count_pixels(image, QRect(int(150 * d), int(20 * d), int(40 * d), int(100 * d)), marked), 0);
 }
 
+// A margin band or an indicator that leaves the visible area in a later frame
+// leaves no picture behind where it stood.
+TEST(SceneGraphWindow, ShapesThatLeaveTheViewLeaveNothingBehind)
+{
+    Window_with<Frame_item> w;
+    Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(40, 0, 280, 200));
+    s.margin_bands.push_back({ QRectF(0, 0, 30, 200), QColor(255, 0, 0), QColor(), 0 });
+    Indicator_primitive box;
+    box.rect = box.line_rect = box.character_rect = QRectF(100, 50, 60, 20);
+    box.colour = QColor(0, 0, 255);
+    box.style = INDIC_FULLBOX;
+    box.fill_alpha = box.outline_alpha = 255;
+    s.frame.indicators.push_back(box);
+    for (const bool under : { false, true }) {
+        SCOPED_TRACE(under ? "under the text" : "over the text");
+        s.frame.indicators[0] = box;
+        s.frame.indicators[0].under = under;
+        s.margin_bands[0].rect = QRectF(0, 0, 30, 200);
+        ++s.generation;
+        QImage image = w.grab();
+        const double d = w.ratio();
+        const auto area = [d](double x, double y, double width, double height) {
+            return QRect(int(x * d), int(y * d), int(width * d), int(height * d));
+        };
+        ASSERT_GT(count_pixels(image, area(0, 0, 30, 200), reddish), 0);
+        ASSERT_GT(count_pixels(image, area(100, 50, 60, 20), bluish), 0);
+
+        s.margin_bands[0].rect = QRectF(400, 0, 30, 200); // past the item's right edge
+        s.frame.indicators[0].rect = s.frame.indicators[0].line_rect = s.frame.indicators[0].character_rect
+            = QRectF(2000, 50, 60, 20);
+        ++s.generation;
+        image = w.grab();
+        EXPECT_EQ(count_pixels(image, QRect(QPoint(0, 0), image.size()), reddish), 0) << "the band is gone";
+        EXPECT_EQ(count_pixels(image, QRect(QPoint(0, 0), image.size()), bluish), 0) << "the indicator is gone";
+    }
+}
+
 TEST(SceneGraphWindow, ARealEditorShowsStylesNumbersCaretAndSelection)
 {
     Window_with<ScintillaQuick_item> w(QSize(400, 200));
