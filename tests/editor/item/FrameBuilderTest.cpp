@@ -254,3 +254,45 @@ TEST(FrameBuilder, BoxedTextsUnderlinesAndGuidesKeepTheirStylesAndPlaces)
     }
     EXPECT_TRUE(highlighted);
 }
+
+// A control character of a real paint becomes a boxed run: its mnemonic in a
+// box of the style's foreground inside a segment of its background. A plain
+// representation is replaced text, unboxed.
+TEST(FrameBuilder, ControlCharactersBecomeBoxedRunsAndPlainRepresentationsDoNot)
+{
+    Editor_window<> w(QSizeF(400, 100));
+    ScintillaQuick_item* item = w.item;
+    w.set_text("a\x01" "b\x02");
+    item->send(SCI_STYLESETFORE, STYLE_DEFAULT, 0x0000FF);
+    item->send(SCI_STYLESETBACK, STYLE_DEFAULT, 0xFFFFFF);
+    item->send(SCI_STYLECLEARALL);
+    item->sends(SCI_SETREPRESENTATION, reinterpret_cast<Scintilla::uptr_t>("\x02"), "#");
+    item->send(SCI_SETREPRESENTATIONAPPEARANCE, reinterpret_cast<Scintilla::uptr_t>("\x02"),
+        SC_REPRESENTATION_PLAIN);
+    w.frame();
+    Render_frame frame;
+    build_render_frame(*item->core_adapter(), frame, true, false, false);
+    ASSERT_FALSE(frame.lines.empty());
+    const std::vector<Text_run>& runs = frame.lines[0].runs;
+    const auto run_of = [&runs](const QString& text) {
+        return std::find_if(runs.begin(), runs.end(), [&text](const Text_run& r) { return r.text == text; });
+    };
+    const auto blob = run_of(QStringLiteral("SOH"));
+    ASSERT_NE(blob, runs.end());
+    EXPECT_TRUE(blob->boxed);
+    EXPECT_FALSE(blob->inner_box_rect.isEmpty());
+    EXPECT_TRUE(blob->segment_rect.contains(blob->inner_box_rect));
+    EXPECT_FALSE(blob->box_rect.isEmpty());
+    EXPECT_EQ(blob->box, QColor(255, 0, 0)) << "the box in the style's foreground";
+    EXPECT_EQ(blob->back, QColor(255, 255, 255)) << "the segment in its background";
+    const auto letter = run_of(QStringLiteral("a"));
+    ASSERT_NE(letter, runs.end());
+    EXPECT_FALSE(letter->boxed);
+    EXPECT_LE(letter->x + letter->width, blob->segment_rect.left() + 0.5) << "the box follows the letter";
+
+    const auto plain = run_of(QStringLiteral("#"));
+    ASSERT_NE(plain, runs.end());
+    EXPECT_FALSE(plain->boxed);
+    EXPECT_TRUE(plain->replaced);
+    EXPECT_TRUE(plain->inner_box_rect.isNull());
+}
