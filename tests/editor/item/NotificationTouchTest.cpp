@@ -265,6 +265,34 @@ TEST(PointerInput, RightClicksMoveTheCaretOutsideTheSelectionThenOfferTheMenu)
     EXPECT_EQ(shown.count(), 2) << "no menu when the pop-up is off";
 }
 
+// The core tells a double click from the times of two presses; the item's
+// double-click event itself is taken and changes nothing.
+TEST(PointerInput, TwoQuickPressesSelectAWordAndTheDoubleClickEventIsTaken)
+{
+    Editor_window<> w;
+    w.set_text("alpha beta gamma");
+    w.frame();
+    ScintillaQuick_item* item = w.item;
+    QSignalSpy doubled(item, &ScintillaQuick_item::doubleClick);
+    const int y = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    const QPointF on_beta(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, 8)), y);
+    QTest::mouseDClick(w.window.get(), Qt::LeftButton, {}, item->mapToScene(on_beta).toPoint());
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), 6);
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), 10);
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(1).value<Scintilla::Position>(), 0) << "on the first line";
+
+    item->send(SCI_SETSEL, 1, 3);
+    QMouseEvent event(QEvent::MouseButtonDblClick, on_beta, item->mapToScene(on_beta), item->mapToGlobal(on_beta),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    event.setAccepted(true); // as delivered; the default handler would ignore it
+    QCoreApplication::sendEvent(item, &event);
+    EXPECT_TRUE(event.isAccepted()) << "it does not reach the parent";
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), 1);
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), 3);
+    EXPECT_EQ(doubled.count(), 1);
+}
+
 TEST(TouchInput, ATapMovesTheCaretALongPressDoesNot)
 {
     Editor_window<> w;
