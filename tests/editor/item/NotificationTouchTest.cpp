@@ -538,6 +538,34 @@ TEST(Notifications, CoreNotificationsArriveAsTheirSignals)
     }
 }
 
+// A click in a sensitive margin is announced with the line's start, the keys
+// held (the core's bits) and the margin; a click in another margin is not.
+TEST(Notifications, MarginClicksOnSensitiveMarginsOnly)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text("one\ntwo\nthree");
+    item->send(SCI_SETMARGINWIDTHN, 0, 20);
+    item->send(SCI_SETMARGINWIDTHN, 1, 16);
+    item->send(SCI_SETMARGINSENSITIVEN, 1, 1);
+    w.frame();
+    QSignalSpy clicked(item, &ScintillaQuick_item::marginClicked);
+    const int line_height = static_cast<int>(item->send(SCI_TEXTHEIGHT, 0));
+    const auto at = [&](double x, int line) {
+        return item->mapToScene(QPointF(x, line * line_height + line_height / 2)).toPoint();
+    };
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, Qt::ShiftModifier, at(28, 1));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<Scintilla::Position>(), item->send(SCI_POSITIONFROMLINE, 1));
+    EXPECT_EQ(static_cast<int>(clicked.at(0).at(1).value<Scintilla::KeyMod>()), SCMOD_SHIFT);
+    EXPECT_EQ(clicked.at(0).at(2).toInt(), 1);
+
+    QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, at(5, 2));
+    EXPECT_EQ(clicked.count(), 1) << "the line-number margin is not sensitive";
+    EXPECT_EQ(item->send(SCI_GETSELECTIONSTART), item->send(SCI_POSITIONFROMLINE, 2)) << "it selects the line instead";
+    EXPECT_EQ(item->send(SCI_GETSELECTIONEND), item->send(SCI_GETLENGTH));
+}
+
 // Styles set for a range that crosses the buffer's gap change exactly the
 // bytes that differ, and the one style notification spans just those.
 TEST(Notifications, SetStylesReportsTheChangedSpanAcrossTheGap)
