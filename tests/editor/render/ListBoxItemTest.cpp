@@ -120,6 +120,13 @@ TEST(ListBoxItem, SetListFindAndSelection)
     f.list.SetVisibleRows(20);
     EXPECT_EQ(f.item()->first_visible, 0);
     EXPECT_EQ(f.list.GetVisibleRows(), 20);
+
+    // A cleared list has no entry to select and tells nobody.
+    f.list.Clear();
+    f.list.Select(3);
+    EXPECT_EQ(f.list.GetSelection(), -1);
+    EXPECT_EQ(f.item()->first_visible, 0);
+    EXPECT_EQ(f.delegate.events.size(), events);
 }
 
 TEST(ListBoxItem, PressesDoubleClicksAndWheelSteps)
