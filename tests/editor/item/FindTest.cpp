@@ -253,6 +253,35 @@ TEST(FindKeys, BuiltInKeysReachTheFindModel)
     EXPECT_TRUE(panel->find_field->hasActiveFocus()) << "find mode keeps the focus in the find field";
 }
 
+// The same keys pressed in the editor itself, with the panel open or not.
+TEST(FindKeys, CtrlHAndEscapeInTheEditorOpenAndCloseThePanel)
+{
+    Editor_window<> w;
+    ScintillaQuick_item* item = w.item;
+    w.set_text("ab ab");
+    item->send(SCI_SETSEL, 3, 5);
+    press(w.window.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(item->findPanelVisible());
+    EXPECT_TRUE(item->findReplaceMode());
+    EXPECT_EQ(item->findText(), QStringLiteral("ab")) << "seeded from the selection";
+    auto* panel = item->find_panel_for_tests();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->find_field->hasActiveFocus());
+
+    item->forceActiveFocus();
+    ASSERT_TRUE(item->hasActiveFocus());
+    press(w.window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(item->findPanelVisible()) << "Escape in the editor closes the open panel";
+    EXPECT_TRUE(item->hasActiveFocus());
+
+    // With the panel closed Escape is the editor's own key again: it cancels the selection's extension mode.
+    item->send(SCI_SETSELECTIONMODE, SC_SEL_STREAM);
+    ASSERT_TRUE(item->send(SCI_GETMOVEEXTENDSSELECTION));
+    press(w.window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(item->findPanelVisible());
+    EXPECT_FALSE(item->send(SCI_GETMOVEEXTENDSSELECTION));
+}
+
 TEST(FindPanel, LayoutFollowsTheFontAndTheOwner)
 {
     Editor_window<> w(QSizeF(700, 300));
