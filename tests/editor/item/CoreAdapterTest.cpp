@@ -105,6 +105,23 @@ TEST(CoreAdapter, SavedDirectPointersAnswerZeroOnceTheEditorIsGone)
     EXPECT_EQ(direct.status_fn(0, SCI_GETLENGTH, 0, 0, nullptr), 0);
 }
 
+// A direct call whose own change makes a handler delete the editor returns
+// the core's answer and a failure status, and touches nothing freed.
+TEST(CoreAdapter, ADirectCallThatEndsTheEditorReportsFailure)
+{
+    Editor_window<> w;
+    w.set_text("abc");
+    const Direct direct(w.item);
+    QObject::connect(w.item, &ScintillaQuick_item::textChanged, w.item, [&w] {
+        delete w.item;
+        w.item = nullptr;
+    });
+    const auto appended = direct.call(SCI_APPENDTEXT, 2, reinterpret_cast<Scintilla::sptr_t>("de"));
+    EXPECT_EQ(w.item, nullptr) << "the handler ran during the call";
+    EXPECT_EQ(appended, std::make_pair(Scintilla::sptr_t(0), int(SC_STATUS_FAILURE)));
+    EXPECT_EQ(direct.call(SCI_GETLENGTH), std::make_pair(Scintilla::sptr_t(0), int(SC_STATUS_FAILURE)));
+}
+
 TEST(CoreAdapter, MessagesTheAdapterOwns)
 {
     Editor_window<> w;
