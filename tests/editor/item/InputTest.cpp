@@ -472,6 +472,9 @@ TEST(KeyInput, KeysNeitherBoundNorInsertableReachTheParent)
         // With Meta held the core sees nothing, not even a bound key.
         { Qt::Key_A, Qt::MetaModifier, QStringLiteral("a") },
         { Qt::Key_Right, Qt::MetaModifier, QString() },
+        // A modifier pressed alone is no key of the core.
+        { Qt::Key_Shift, Qt::ShiftModifier, QString() },
+        { Qt::Key_Alt, Qt::AltModifier, QString() },
     };
     for (const auto& k : keys) {
         QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.text);
@@ -479,7 +482,7 @@ TEST(KeyInput, KeysNeitherBoundNorInsertableReachTheParent)
         QCoreApplication::sendEvent(w.item, &event);
         EXPECT_FALSE(event.isAccepted()) << k.key;
     }
-    EXPECT_EQ(pressed.count(), 5);
+    EXPECT_EQ(pressed.count(), 7);
     EXPECT_EQ(w.item->text(), QStringLiteral("abc"));
     EXPECT_EQ(w.item->send(SCI_GETCURRENTPOS), 0);
 }
