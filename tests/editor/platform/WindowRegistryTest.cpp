@@ -80,6 +80,30 @@ TEST(WindowRegistry, ADestroyedWindowForgetsItsItemWithoutDeletingIt)
     other = nullptr;
 }
 
+// A bound window whose id is replaced by hand no longer reaches its item;
+// cleared, its Destroy forgets the binding and leaves the item alive.
+TEST(WindowRegistry, AWindowWhoseIdWasReplacedReachesNoItem)
+{
+    QPointer<QQuickItem> bound = new QQuickItem();
+    QQuickItem stranger;
+    Window window;
+    bind_window_item(window, bound, 0);
+    window = &stranger;
+    EXPECT_EQ(window_item(window), nullptr) << "bound to another item";
+    window = nullptr;
+    window.Destroy();
+    EXPECT_FALSE(bound.isNull()) << "Destroy without an id deletes nothing";
+    EXPECT_EQ(resolve_item(bound), bound.data()) << "and the registry forgot the binding";
+    window = &stranger;
+    EXPECT_EQ(window_item(window), &stranger) << "an untracked item again";
+    delete bound;
+    EXPECT_EQ(window.GetID(), &stranger) << "the old item's end no longer reaches the window";
+
+    // Binding to no item leaves the window empty.
+    bind_window_item(window, nullptr, 0);
+    EXPECT_EQ(window.GetID(), nullptr);
+}
+
 TEST(WindowRegistry, UntrackedItemsAreTheirOwnWindows)
 {
     QQuickItem editor;
