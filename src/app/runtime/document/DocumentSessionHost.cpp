@@ -194,16 +194,4 @@ void DocumentSessionHost::queuePresentationChanged()
     QTimer::singleShot(0, this, [this] { emit presentationChanged(); });
 }
 
-void DocumentSessionHost::rememberLastOpenDirectory(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    const QFileInfo info(path);
-    const QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
-    if (QFileInfo(folder).isDir() && folder != m_state->lastOpenFolder) {
-        m_state->lastOpenFolder = folder;
-        persistSettings();
-    }
-}
-
 } // namespace vorlane::runtime

@@ -102,7 +102,6 @@ public:
     QString dialogStartDirectory() const;
     // Emits presentationChanged from the event queue, never directly.
     void queuePresentationChanged();
-    void rememberLastOpenDirectory(const QString& path);
 
 signals:
     void presentationChanged();
