@@ -151,6 +151,66 @@ TEST_F(AudioTransactions, APlayingSeekReanchorsOnItsCompletionAndAPauseMeanwhile
     EXPECT_DOUBLE_EQ(clock().position, 25.0) << "the late seek completion is dropped";
 }
 
+TEST_F(AudioTransactions, APlayingSeekMovesTheClockOnlyOnAMatchingCompletionThatReachedTheAudio)
+{
+    constexpr double kUnmoved = -1.0;
+    struct Row {
+        const char* name;
+        bool refused; // the runtime turns the seek down
+        std::function<void(Completion&)> change;
+        bool backendReady;
+        double anchor; // where the clock is anchored after the completion
+        bool stillPending;
+    };
+    const Row rows[] = {
+        { "refused", true, nullptr, true, kUnmoved, false },
+        { "failed", false, [](Completion& c) { c.ok = false; }, true, kUnmoved, false },
+        { "backend gone", false, [](Completion&) {}, false, kUnmoved, false },
+        { "silent engine", false,
+            [](Completion& c) {
+                c.ok = false;
+                c.engineUnavailable = true;
+            },
+            true, 20.0, false },
+        { "another sequence", false, [](Completion& c) { c.sequence += 1; }, true, kUnmoved, true },
+        { "another generation", false, [](Completion& c) { c.playbackGeneration += 1; }, true, kUnmoved, true },
+        { "another transaction", false, [](Completion& c) { c.transactionId += 1; }, true, kUnmoved, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        audio->ready = true;
+        playAt(10.0);
+        const double anchorBefore = clock().anchorSecond;
+        const int anchorsBefore = audio->count(QStringLiteral("setClockAnchor"));
+        audio->acceptSubmissions = !row.refused;
+        coordinator->seek(20.0);
+        audio->acceptSubmissions = true;
+        EXPECT_TRUE(clock().playing);
+        if (row.refused) {
+            EXPECT_EQ(runtime().seekSequence, 0u);
+            coordinator->frameTick();
+            EXPECT_LT(clock().position, 15.0) << "a refused seek leaves the clock running where it was";
+        } else {
+            ASSERT_NE(runtime().seekSequence, 0u);
+            Completion seeked = audio->lastIssued(19);
+            seeked.resultSecond = 20.004;
+            row.change(seeked);
+            audio->ready = row.backendReady;
+            deliver(seeked);
+        }
+        EXPECT_EQ(runtime().seekSequence != 0, row.stillPending);
+        if (row.anchor == kUnmoved) {
+            EXPECT_DOUBLE_EQ(clock().anchorSecond, anchorBefore);
+            EXPECT_EQ(audio->count(QStringLiteral("setClockAnchor")), anchorsBefore);
+        } else {
+            EXPECT_DOUBLE_EQ(clock().anchorSecond, row.anchor) << "a silent engine lands on the target itself";
+            EXPECT_EQ(audio->count(QStringLiteral("setClockAnchor")), anchorsBefore + 1);
+        }
+        audio->ready = true;
+        coordinator->togglePlayback();
+        ASSERT_FALSE(clock().playing);
+    }
+}
 TEST_F(AudioTransactions, DeviceChangesPauseAtTheCutoffOnceAndAreIgnoredWhilePaused)
 {
     playAt(10.0);
