@@ -73,4 +73,38 @@ TEST_F(VolumeBalanceHost, RefusalsAndAConfirmationForAnotherChart)
     EXPECT_FALSE(QFileInfo::exists(file(u"track_bak.mp3"_s)));
 }
 
+TEST_F(VolumeBalanceHost, AnUnreadableTrackIsAnErrorAndACancelledRunEndsQuietly)
+{
+    // Bytes no decoder reads: the loudness cannot be measured.
+    writeFile(file(u"track.mp3"_s), QByteArray(4096, 'x'));
+    const QByteArray unreadable = sha256(file(u"track.mp3"_s));
+    openChart(chartText());
+    balance();
+    ASSERT_TRUE(toasts.isEmpty());
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().severity, u"error"_s);
+    EXPECT_EQ(outcomeNotices().first().title, u"Volume Balance"_s);
+    EXPECT_EQ(outcomeNotices().first().text, u"Could not measure the audio loudness."_s);
+    EXPECT_EQ(sha256(file(u"track.mp3"_s)), unreadable);
+    EXPECT_FALSE(QFileInfo::exists(file(u"track_bak.mp3"_s)));
+    EXPECT_FALSE(services.jobProgress.active());
+
+    QFile::remove(file(u"track.mp3"_s));
+    generateMedia({ u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=frequency=440:sample_rate=44100:duration=60"_s, u"-af"_s,
+        u"volume=-30dB"_s, file(u"track.wav"_s) });
+    const QByteArray quiet = sha256(file(u"track.wav"_s));
+    notices.clear();
+    toasts.clear();
+    host().balanceAudioVolume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.jobProgress.active(); }, 5000));
+    services.jobProgress.requestCancel();
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_TRUE(outcomeNotices().isEmpty());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.first(), qMakePair(u"information"_s, u"Canceled."_s));
+    EXPECT_EQ(sha256(file(u"track.wav"_s)), quiet);
+    EXPECT_FALSE(QFileInfo::exists(file(u"track_bak.wav"_s)));
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
 } // namespace
