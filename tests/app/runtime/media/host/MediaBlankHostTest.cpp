@@ -255,4 +255,52 @@ TEST_F(MediaBlankHost, TimingSuggestionComesFromTheTrack)
     EXPECT_GT(timing.value(u"beats"_s).toInt(), 0) << "the meter's beats";
 }
 
+TEST_F(MediaBlankHost, AFailedOrCancelledPrependLeavesTheTrackAsItWas)
+{
+    struct Row {
+        const char* name;
+        bool readable;
+        bool cancelAtStart;
+        const char* severity;
+        const char* text; // empty: any reason ffmpeg gave
+    };
+    const Row rows[] = {
+        { "unreadable", false, false, "error", "" },
+        { "cancelled", true, true, "information", "track.mp3 processing canceled." },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(file(u"track.mp3"_s));
+        QFile::remove(file(u"track_bak.mp3"_s));
+        if (row.readable)
+            generateTone(file(u"track.mp3"_s), 10.0);
+        else
+            writeFile(file(u"track.mp3"_s), QByteArray(4096, 'x'));
+        openChart(chartText());
+        notices.clear();
+        const QByteArray before = sha256(file(u"track.mp3"_s));
+        QMetaObject::Connection cancel;
+        if (row.cancelAtStart) {
+            cancel = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [this] {
+                if (services.jobProgress.active() && !services.jobProgress.cancelRequested())
+                    services.jobProgress.requestCancel();
+            });
+        }
+        host().applyPrepend(true, 4, 120);
+        QObject::disconnect(cancel);
+        ASSERT_TRUE(waitForOutcome());
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        const RecordedNotice told = outcomeNotices().first();
+        EXPECT_EQ(told.severity, QString::fromLatin1(row.severity));
+        EXPECT_EQ(told.title, u"Prepend Track Silence"_s);
+        if (*row.text)
+            EXPECT_EQ(told.text, QString::fromLatin1(row.text));
+        else
+            EXPECT_FALSE(told.text.isEmpty());
+        EXPECT_EQ(sha256(file(u"track.mp3"_s)), before);
+        EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_prepend_tmp.mp3"_s)));
+        EXPECT_FALSE(services.jobProgress.active());
+    }
+}
+
 } // namespace
