@@ -432,25 +432,25 @@ public:
     }
     void setOutlineOptions(int, const QString&, bool) override { }
     void setTouchPadAuthoringEnabled(bool) override { }
-    void setBrightnessOuter(double) override { }
-    void setBrightnessInner(double) override { }
-    void setLayoutSquareScale(double) override { }
-    void setFireworkBrightness(double) override { }
-    void setFireworkStyle(int) override { }
-    void setSmoothBrightness(bool) override { }
-    void setScaleMode(int) override { }
-    void setTapFlowSpeed(double) override { }
-    void setTouchFlowSpeed(double) override { }
-    void setSlideEarlierOnTop(bool) override { }
-    void setTapJudgeTextDistance(int) override { }
+    void setBrightnessOuter(double value) override { calls << QStringLiteral("setBrightnessOuter %1").arg(value); }
+    void setBrightnessInner(double value) override { calls << QStringLiteral("setBrightnessInner %1").arg(value); }
+    void setLayoutSquareScale(double value) override { calls << QStringLiteral("setLayoutSquareScale %1").arg(value); }
+    void setFireworkBrightness(double value) override { calls << QStringLiteral("setFireworkBrightness %1").arg(value); }
+    void setFireworkStyle(int value) override { calls << QStringLiteral("setFireworkStyle %1").arg(value); }
+    void setSmoothBrightness(bool value) override { calls << QStringLiteral("setSmoothBrightness %1").arg(value ? 1 : 0); }
+    void setScaleMode(int value) override { calls << QStringLiteral("setScaleMode %1").arg(value); }
+    void setTapFlowSpeed(double value) override { calls << QStringLiteral("setTapFlowSpeed %1").arg(value); }
+    void setTouchFlowSpeed(double value) override { calls << QStringLiteral("setTouchFlowSpeed %1").arg(value); }
+    void setSlideEarlierOnTop(bool value) override { calls << QStringLiteral("setSlideEarlierOnTop %1").arg(value ? 1 : 0); }
+    void setTapJudgeTextDistance(int value) override { calls << QStringLiteral("setTapJudgeTextDistance %1").arg(value); }
     void setJudgeEffectStyle(int style) override { judgeEffectStyle = style; }
-    void setShowDebugInfo(bool) override { }
-    void setShowTimestamp(bool) override { }
+    void setShowDebugInfo(bool value) override { calls << QStringLiteral("setShowDebugInfo %1").arg(value ? 1 : 0); }
+    void setShowTimestamp(bool value) override { calls << QStringLiteral("setShowTimestamp %1").arg(value ? 1 : 0); }
     void setShowObjectStatsHud(bool) override { }
     void setShowChartInfoHud(bool) override { }
     void setSuppressDebugInfo(bool) override { }
     void setChartInfo(const QString&, const QString&, const QString&, const QString&) override { }
-    void setCenterDisplayMode(int) override { }
+    void setCenterDisplayMode(int value) override { calls << QStringLiteral("setCenterDisplayMode %1").arg(value); }
     void setHudFontPaths(const QString&, const QString&, const QString&, const QString&, const QString&) override { }
     void setIntroOverlayData(
         const QVariantMap&, const QVariantMap&, const QUrl&, const QUrl&, const QVariantMap&) override

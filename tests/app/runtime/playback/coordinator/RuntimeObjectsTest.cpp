@@ -3,9 +3,11 @@
 
 #include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/services/ShellNotifications.h"
 #include "common/Logging.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -207,6 +209,79 @@ TEST_F(RuntimeObjects, ANewJudgeEffectStyleReachesTheLivePreview)
     EXPECT_EQ(canvas->judgeEffectStyle, 1);
     ASSERT_TRUE(services.previewAppearance.setJudgeEffectStyle(0));
     EXPECT_EQ(canvas->judgeEffectStyle, 0);
+}
+
+TEST_F(RuntimeObjects, EachRenderSettingReachesTheLivePreviewAsStoredAndUnchangedOnesStopEarly)
+{
+    auto* canvas = new FakeCanvas(session.get());
+    session->attachPreviewCanvas(canvas);
+    QSignalSpy changed(&services.shell, &ShellNotifications::previewRenderSettingsChanged);
+    struct Row {
+        const char* key;
+        QVariant value;
+        const char* call; // what the preview is told; empty: nothing of its own
+        bool applied;
+    };
+    const Row rows[] = {
+        { "brightnessOuter", 35, "setBrightnessOuter 0.35", true },
+        { "brightnessInner", 140, "setBrightnessInner 1", true },
+        { "layoutSquareScale", 73, "setLayoutSquareScale 0.75", true },
+        { "scaleMode", 2, "setScaleMode 2", true },
+        { "scaleMode", 2, "", false },
+        { "fireworkStyle", 7, "setFireworkStyle 0", true },
+        { "fireworkBrightness", 150, "setFireworkBrightness 1.2", true },
+        { "smoothBrightness", true, "setSmoothBrightness 1", true },
+        { "showTimestamp", false, "setShowTimestamp 0", true },
+        { "showDebugInfo", true, "setShowDebugInfo 1", true },
+        { "tapFlowSpeed", 3.13, "setTapFlowSpeed 3.25", true },
+        { "touchFlowSpeed", 12, "setTouchFlowSpeed 10", true },
+        { "slideEarlierOnTop", false, "setSlideEarlierOnTop 0", true },
+        { "slideEarlierOnTop", false, "", false },
+        { "centerDisplay", 4, "setCenterDisplayMode 4", true },
+        { "centerDisplay", 4, "", false },
+        { "tapJudgeTextDistance", 2, "setTapJudgeTextDistance 2", true },
+        { "tapJudgeTextDistance", 2, "", false },
+        { "forceLabeledJudgeLineWhenPaused", false, "", true },
+        { "touchPadAuthoringShortcut", false, "", true },
+        { "judgeEffectBreak", true, "", true },
+        { "judgeEffectBreak", true, "", false },
+        { "judgeEffectTouch", true, "", true },
+        { "tapjudgetextdistance", 1, "", false },
+    };
+    const QStringList valueSetters { QStringLiteral("setBrightness"), QStringLiteral("setLayoutSquareScale"),
+        QStringLiteral("setScaleMode"), QStringLiteral("setFirework"), QStringLiteral("setSmoothBrightness"),
+        QStringLiteral("setShowTimestamp"), QStringLiteral("setShowDebugInfo"), QStringLiteral("setTapFlowSpeed"),
+        QStringLiteral("setTouchFlowSpeed"), QStringLiteral("setSlideEarlierOnTop"),
+        QStringLiteral("setCenterDisplayMode"), QStringLiteral("setTapJudgeTextDistance") };
+    const auto valueCalls = [&] {
+        QStringList out;
+        for (const QString& call : canvas->calls) {
+            for (const QString& setter : valueSetters) {
+                if (call.startsWith(setter)) {
+                    out << call;
+                    break;
+                }
+            }
+        }
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        canvas->calls.clear();
+        changed.clear();
+        session->applyPreviewRenderSetting(QString::fromLatin1(row.key), row.value);
+        EXPECT_EQ(changed.size(), row.applied ? 1 : 0);
+        const QStringList told = valueCalls();
+        if (*row.call)
+            EXPECT_EQ(told, QStringList { QString::fromLatin1(row.call) });
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(runtime().forceLabeledJudgeLineWhenPaused);
+    EXPECT_FALSE(runtime().touchPadAuthoringShortcut);
+    EXPECT_TRUE(runtime().overlay.chartReviewBreakJudgeOverlay);
+    EXPECT_TRUE(runtime().overlay.chartReviewTouchJudgeOverlay);
+    EXPECT_EQ(services.previewAppearance.tapJudgeTextDistance, 2) << "keys are compared exactly";
 }
 
 TEST_F(RuntimeObjects, ANewIntroSoundReloadsTheSoundsOfAReadyRuntime)
