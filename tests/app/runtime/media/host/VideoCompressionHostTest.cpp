@@ -159,4 +159,52 @@ TEST_F(VideoCompressionHost, EditingDuringTheSecondPassCancelsWithoutNotice)
     EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
+TEST_F(VideoCompressionHost, AnUnreadableOrCancelledCompressionLeavesTheVideoAsItWas)
+{
+    struct Row {
+        const char* name;
+        bool readable;
+        bool cancelAtStart;
+        const char* severity;
+        const char* text; // empty: any reason the tools gave
+    };
+    const Row rows[] = {
+        { "unreadable", false, false, "error", "" },
+        { "cancelled", true, true, "information", "Video compression canceled." },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(file(u"bg.mp4"_s));
+        QFile::remove(file(u"bg_bak.mp4"_s));
+        if (row.readable)
+            makePaddedClip(file(u"bg.mp4"_s), 20000000);
+        else
+            writeFile(file(u"bg.mp4"_s), QByteArray(20000000, 'v'));
+        const QByteArray original = sha256(file(u"bg.mp4"_s));
+        openChart(chartText());
+        notices.clear();
+        QMetaObject::Connection cancel;
+        if (row.cancelAtStart) {
+            cancel = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [this] {
+                if (services.jobProgress.active() && !services.jobProgress.cancelRequested())
+                    services.jobProgress.requestCancel();
+            });
+        }
+        host().compressBackgroundVideo();
+        waitForIdle();
+        QObject::disconnect(cancel);
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        const RecordedNotice told = outcomeNotices().first();
+        EXPECT_EQ(told.severity, QString::fromLatin1(row.severity)) << told.text.toStdString();
+        EXPECT_EQ(told.title, u"Compress Video"_s);
+        if (*row.text)
+            EXPECT_EQ(told.text, QString::fromLatin1(row.text));
+        else
+            EXPECT_FALSE(told.text.isEmpty());
+        EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+        EXPECT_TRUE(stagingFolders().isEmpty());
+        EXPECT_FALSE(services.jobProgress.active());
+    }
+}
+
 } // namespace
