@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -258,6 +259,42 @@ TEST_F(VideoAlignmentHost, PlaylistSavedAsTheVideoReadsNothingElse)
     }
     QTest::qWait(200);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(VideoAlignmentHost, WithoutAChartFileTrackOrVideoNothingIsAskedOrStarted)
+{
+    openChart(chartText());
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const Row rows[] = {
+        { "no track", [] {}, u"track.mp3 was not found next to the current chart."_s },
+        { "no video", [this] { writeFile(file(u"track.wav"_s), clickWave(20.0, 0.0)); },
+            u"No background .mp4 video was found next to the current chart."_s },
+        { "unsaved chart",
+            [this] {
+                generateVideo(file(u"bg.mp4"_s), 1.0);
+                ASSERT_TRUE(services.workspace.loadDocument(chartText(), QString(), 5,
+                    vorlane::ChartDocumentOrigin::LocalFile).applied);
+            },
+            u"Open or save a chart file first."_s },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        notices.clear();
+        host().alignBackgroundVideoToTrack();
+        QTest::qWait(50);
+        EXPECT_TRUE(confirmations().isEmpty());
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+        EXPECT_EQ(outcomeNotices().first().title, u"Auto-align Video to Track Audio"_s);
+        EXPECT_EQ(outcomeNotices().first().text, row.text);
+        EXPECT_FALSE(services.jobProgress.active());
+        EXPECT_TRUE(stagingFolders().isEmpty());
+    }
 }
 
 } // namespace
