@@ -70,21 +70,28 @@ TEST_F(AudioTransactions, AManualPauseStopsAtOnceAndItsCompletionOnlyConfirms)
         const char* name;
         std::function<void(Completion&)> change;
         bool accepted;
+        bool refused = false; // the runtime turns the pause down
     };
     const Row rows[] = {
         { "as issued", [](Completion&) {}, true },
         { "another generation", [](Completion& c) { c.playbackGeneration += 1; }, false },
         { "another transaction", [](Completion& c) { c.transactionId += 1; }, false },
         { "another sequence", [](Completion& c) { c.sequence += 1; }, false },
+        { "refused by the runtime", [](Completion&) {}, true, true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         playAt(10.0);
         tickAt(11.5);
+        audio->acceptSubmissions = !row.refused;
         coordinator->togglePlayback();
+        audio->acceptSubmissions = true;
         EXPECT_FALSE(clock().playing);
         EXPECT_NEAR(clock().position, 11.5, 0.05) << "the exact pause keeps what the picture showed";
-        ASSERT_NE(runtime().manualPauseSequence, 0u);
+        if (row.refused)
+            EXPECT_EQ(runtime().manualPauseSequence, 0u) << "no pause waits for a completion";
+        else
+            ASSERT_NE(runtime().manualPauseSequence, 0u);
         EXPECT_FALSE(audio->anchorArmed);
         Completion paused = audio->lastIssued(2);
         paused.resultSecond = 11.49;
