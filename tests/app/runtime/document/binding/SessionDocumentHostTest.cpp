@@ -1,7 +1,9 @@
 #include "app/runtime/document/binding/SessionDocumentHost.h"
 #include "app/runtime/document/AutosaveFiles.h"
 #include "app/runtime/playback/PlaybackGlue.h"
+#include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/services/ApplicationServices.h"
+#include "app/services/requests/UiRequestService.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "support/AudioFixtures.h"
 #include "support/TestSupport.h"
@@ -14,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -194,6 +198,51 @@ TEST(SessionDocumentHost, StartUpReopensTheLastSessionChart)
     session.runtimeContext().lastOpenFile = dir.filePath(QStringLiteral("gone/maidata.txt"));
     EXPECT_FALSE(host->restoreLastSessionFile());
     EXPECT_TRUE(session.runtimeContext().lastOpenFile.isEmpty()) << "a missing file is not tried again";
+}
+
+TEST(SessionDocumentHost, TheBridgeKeepsTheRecentListAndRestoresABackupInTheRuntime)
+{
+    QTemporaryDir dir;
+    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), kTwoDifficulties);
+    const QString other = writeChart(dir, QStringLiteral("other/maidata.txt"), kTwoDifficulties);
+    DocumentSession s;
+    QList<QPair<QString, QVariantMap>> notices;
+    QObject::connect(&s.services.uiRequests, &UiRequestService::noticeRequested,
+        [&](const QString& id, const QVariantMap& notice) { notices.append({ id, notice }); });
+    s.services.workspace.loadDocument(kTwoDifficulties, chart, 5, ChartDocumentOrigin::LocalFile);
+    DocumentBridge& bridge = *s.services.documentBridge;
+    EXPECT_EQ(bridge.documentText(), s.services.workspace.state().renderedText);
+
+    bridge.addRecentDocument(other);
+    EXPECT_EQ(s.runtime().recentFiles.mid(0, 2), (QStringList { other, chart }));
+    EXPECT_EQ(bridge.recentDocuments().value(0).toMap().value(QStringLiteral("path")).toString(), other);
+    bridge.removeRecentDocument(other);
+    EXPECT_FALSE(s.runtime().recentFiles.contains(other));
+    EXPECT_EQ(s.runtime().recentFiles.value(0), chart);
+
+    // An edit kept as a backup, then a later edit: the backup brings the first edit back.
+    ASSERT_TRUE(s.services.workspace.setSelectedChartText(QStringLiteral("5,6,\nE")).applied);
+    const QString edited = s.services.workspace.state().renderedText;
+    std::optional<bool> mayLeave;
+    bridge.requestLeaveDocument([&](bool ok) { mayLeave = ok; });
+    EXPECT_EQ(mayLeave, false) << "an unsaved edit is not left unasked";
+    const QVariantList backups = bridge.backupDocuments();
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_TRUE(s.services.workspace.setSelectedChartText(QStringLiteral("7,8,\nE")).applied);
+    const QString later = s.services.workspace.state().renderedText;
+
+    bridge.restoreBackup(dir.filePath(QStringLiteral("song/gone.bak")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().second.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
+    EXPECT_EQ(s.services.workspace.state().renderedText, later);
+
+    notices.clear();
+    bridge.restoreBackup(backups.first().toMap().value(QStringLiteral("path")).toString());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().second.value(QStringLiteral("confirmation")).toBool());
+    s.services.uiRequests.submitNoticeResult(notices.first().first, true);
+    EXPECT_EQ(s.services.workspace.state().renderedText.toStdString(), edited.toStdString());
+    EXPECT_TRUE(s.runtime().chartModified) << "a restored text is an unsaved edit";
 }
 
 } // namespace
