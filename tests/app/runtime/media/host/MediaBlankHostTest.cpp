@@ -280,23 +280,12 @@ TEST_F(MediaBlankHost, AFailedOrCancelledPrependLeavesTheTrackAsItWas)
         notices.clear();
         const QByteArray before = sha256(file(u"track.mp3"_s));
         QMetaObject::Connection cancel;
-        if (row.cancelAtStart) {
-            cancel = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [this] {
-                if (services.jobProgress.active() && !services.jobProgress.cancelRequested())
-                    services.jobProgress.requestCancel();
-            });
-        }
+        if (row.cancelAtStart)
+            cancel = cancelWhenTheOverlayOpens();
         host().applyPrepend(true, 4, 120);
         QObject::disconnect(cancel);
         ASSERT_TRUE(waitForOutcome());
-        ASSERT_EQ(outcomeNotices().size(), 1);
-        const RecordedNotice told = outcomeNotices().first();
-        EXPECT_EQ(told.severity, QString::fromLatin1(row.severity));
-        EXPECT_EQ(told.title, u"Prepend Track Silence"_s);
-        if (*row.text)
-            EXPECT_EQ(told.text, QString::fromLatin1(row.text));
-        else
-            EXPECT_FALSE(told.text.isEmpty());
+        expectOneOutcome(QString::fromLatin1(row.severity), u"Prepend Track Silence"_s, QString::fromLatin1(row.text));
         EXPECT_EQ(sha256(file(u"track.mp3"_s)), before);
         EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_prepend_tmp.mp3"_s)));
         EXPECT_FALSE(services.jobProgress.active());

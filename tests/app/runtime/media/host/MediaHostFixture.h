@@ -8,6 +8,7 @@
 #include "app/runtime/composition/EditorSession.h"
 #include "app/runtime/media/MediaJobsHost.h"
 #include "app/services/ApplicationServices.h"
+#include "app/services/progress/JobProgressService.h"
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "../FfmpegTestTools.h"
@@ -123,6 +124,28 @@ protected:
 
     // Chooses the Open Folder action of the notice.
     void chooseAction(const RecordedNotice& notice) { services.uiRequests.submitNoticeResult(notice.id, true); }
+
+    // Asks the job to stop as soon as its progress overlay opens; disconnect when done.
+    QMetaObject::Connection cancelWhenTheOverlayOpens()
+    {
+        return QObject::connect(&services.jobProgress, &JobProgressService::changed, [this] {
+            if (services.jobProgress.active() && !services.jobProgress.cancelRequested())
+                services.jobProgress.requestCancel();
+        });
+    }
+
+    // The one outcome notice of a job: its severity, title and, unless empty, its text.
+    void expectOneOutcome(const QString& severity, const QString& title, const QString& text)
+    {
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        const RecordedNotice told = outcomeNotices().first();
+        EXPECT_EQ(told.severity, severity) << told.text.toStdString();
+        EXPECT_EQ(told.title, title);
+        if (text.isEmpty())
+            EXPECT_FALSE(told.text.isEmpty()) << "a failure names its reason";
+        else
+            EXPECT_EQ(told.text, text);
+    }
 
     QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
 

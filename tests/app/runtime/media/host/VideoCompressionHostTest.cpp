@@ -184,23 +184,12 @@ TEST_F(VideoCompressionHost, AnUnreadableOrCancelledCompressionLeavesTheVideoAsI
         openChart(chartText());
         notices.clear();
         QMetaObject::Connection cancel;
-        if (row.cancelAtStart) {
-            cancel = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [this] {
-                if (services.jobProgress.active() && !services.jobProgress.cancelRequested())
-                    services.jobProgress.requestCancel();
-            });
-        }
+        if (row.cancelAtStart)
+            cancel = cancelWhenTheOverlayOpens();
         host().compressBackgroundVideo();
         waitForIdle();
         QObject::disconnect(cancel);
-        ASSERT_EQ(outcomeNotices().size(), 1);
-        const RecordedNotice told = outcomeNotices().first();
-        EXPECT_EQ(told.severity, QString::fromLatin1(row.severity)) << told.text.toStdString();
-        EXPECT_EQ(told.title, u"Compress Video"_s);
-        if (*row.text)
-            EXPECT_EQ(told.text, QString::fromLatin1(row.text));
-        else
-            EXPECT_FALSE(told.text.isEmpty());
+        expectOneOutcome(QString::fromLatin1(row.severity), u"Compress Video"_s, QString::fromLatin1(row.text));
         EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
         EXPECT_TRUE(stagingFolders().isEmpty());
         EXPECT_FALSE(services.jobProgress.active());
