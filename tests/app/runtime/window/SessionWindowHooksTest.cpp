@@ -151,6 +151,19 @@ TEST_F(SessionWindowHooksTest, HoldKeyModifiersMustMatch)
     EXPECT_TRUE(holds.isEmpty());
     send(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
     EXPECT_EQ(holds, QStringList { u"hold"_s });
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+
+    // So does any other modifier key bound alone.
+    for (const Qt::Key key : { Qt::Key_Shift, Qt::Key_Meta }) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        holds.clear();
+        holdKey = QKeySequence(key);
+        send(QEvent::KeyPress, key, Qt::AltModifier);
+        EXPECT_TRUE(holds.isEmpty());
+        send(QEvent::KeyPress, key, Qt::NoModifier);
+        send(QEvent::KeyRelease, key, Qt::NoModifier);
+        EXPECT_EQ(holds, (QStringList { u"hold"_s, u"end"_s }));
+    }
 
     // An unbound hold shortcut does nothing.
     holds.clear();
