@@ -6,6 +6,9 @@
 #include "app/runtime/media/files/MediaFileFaults.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
 
+#include <QFile>
+#include <QMetaObject>
+
 #include <cerrno>
 #include <functional>
 #include <limits>

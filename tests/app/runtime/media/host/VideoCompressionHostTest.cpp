@@ -2,6 +2,9 @@
 
 #include "MediaHostFixture.h"
 
+#include <QFile>
+#include <QMetaObject>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
 using vorlane::test::ScopedEnv;

@@ -2,6 +2,8 @@
 
 #include "MediaHostFixture.h"
 
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
 
