@@ -166,12 +166,6 @@ void armOperationShadow()
     ensureParentDirectory(path);
 }
 
-QString operationShadowPath()
-{
-    const char* path = internal::shadowFilePath().load();
-    return path ? QFile::decodeName(path) : QString();
-}
-
 void writeOperationShadow() noexcept
 {
     if (!g_shadow.armed.load(std::memory_order_acquire))

@@ -54,9 +54,6 @@ void armOperationShadow();
 // no allocation, no locks, plain file calls on static buffers.
 void writeOperationShadow() noexcept;
 
-// Where writeOperationShadow writes (empty until armed).
-QString operationShadowPath();
-
 // Rows of the shadow table: threads that opened scopes, at most 32 per process.
 inline constexpr int kShadowRows = 32;
 inline constexpr int kShadowDepth = 16;

@@ -136,6 +136,11 @@ TEST_F(CrashRecoveryTest, PrepareAndDeleteReportTheirFailures)
     vorlane::test::writeFileBytes(recovery, "text");
     EXPECT_TRUE(deleteRecoveryFile(chart));
     EXPECT_FALSE(QFileInfo::exists(recovery));
+    // What stands at the file's place and cannot be removed is reported.
+    ASSERT_TRUE(QDir().mkpath(recovery + QStringLiteral("/inner")));
+    EXPECT_FALSE(deleteRecoveryFile(chart));
+    EXPECT_TRUE(QFileInfo(recovery).isDir());
+    ASSERT_TRUE(QDir(recovery).removeRecursively());
 
     EXPECT_FALSE(prepareForChart(QString()));
     // A file where the side folder should be: the user's folder takes the backups.
@@ -156,11 +161,14 @@ TEST_F(CrashRecoveryTest, PrepareAndDeleteReportTheirFailures)
     const QString runtime = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
     EXPECT_TRUE(runtime.contains(QStringLiteral("action=prepare_ok dir=%1").arg(QFileInfo(recovery).path())));
     EXPECT_TRUE(runtime.contains(QStringLiteral("action=recovery_file_deleted path=%1").arg(recovery)));
+    EXPECT_TRUE(runtime.contains(QStringLiteral("action=recovery_file_delete_failed path=%1 err=").arg(recovery)));
     EXPECT_TRUE(runtime.contains(QStringLiteral("action=prepare_failed reason=mkpath_failed dir=%1").arg(unmade)));
     const QString op = QString::fromUtf8(readLog(QStringLiteral("vorlane_operation.log")));
     EXPECT_TRUE(op.contains(QStringLiteral("op=crash_recovery::prepareForChart chain=crash_recovery::prepareForChart "
                                            "reason=empty chartFilePath")));
     EXPECT_TRUE(op.contains(QStringLiteral("reason=mkpath_failed dir=")));
+    EXPECT_TRUE(op.contains(QStringLiteral("op=crash_recovery::deleteRecoveryFile chain=crash_recovery::deleteRecoveryFile "
+                                           "reason=remove_failed err=")));
     EXPECT_TRUE(op.contains(QStringLiteral("notes=[chart=%1]").arg(logPath(QStringLiteral("blocked/maidata.txt")))));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -140,6 +141,27 @@ TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
     writeSessionMarker(QStringLiteral("/songs/c/maidata.txt"));
     deleteSessionMarker();
     EXPECT_FALSE(QFileInfo::exists(own));
+}
+
+// A marker that cannot be written or removed is logged with its path and
+// left as it is; nothing is retried.
+TEST_F(SessionMarkersTest, FailuresAreLoggedAndNotRetried)
+{
+    setSessionMarkersEnabled(true);
+    const QString own = sessionMarkerPath();
+    // A file where the sessions folder should be.
+    vorlane::test::writeFileBytes(sessionsDirectory(), "");
+    writeSessionMarker(QStringLiteral("/songs/a/maidata.txt"));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    ASSERT_TRUE(QFile::remove(sessionsDirectory()));
+    // A folder, not empty, where the own marker should be.
+    ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/inner")));
+    deleteSessionMarker();
+    EXPECT_TRUE(QFileInfo(own).isDir());
+
+    const QString log = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
+    EXPECT_EQ(log.count(QStringLiteral("action=session_marker_write_failed path=%1 err=").arg(own)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("action=session_marker_delete_failed path=%1 err=").arg(own)), 1);
 }
 
 } // namespace
