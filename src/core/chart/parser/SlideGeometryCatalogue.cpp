@@ -283,12 +283,6 @@ std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const 
     return *geometry;
 }
 
-qint32 slideJudgeAreas(const QString& key)
-{
-    const CatalogueSlot* slot = findSlot(key, u"slide"_s);
-    return slot ? slot->entry->judgeAreas : -1;
-}
-
 QString canonicalCatalogueKey(const QString& key)
 {
     const CatalogueSlot* slot = findSlot(key, u"slide"_s);

@@ -22,9 +22,6 @@ std::optional<TimelineNoteMarker> cachedSlideGeometry(const QString& key, const 
 // The template itself, without copying it; null when the catalogue has no entry.
 std::shared_ptr<const TimelineNoteMarker> sharedSlideGeometry(const QString& key, const QString& kind);
 
-// Judge areas of a slide key: 1 plus its judge steps' areas; -1 without a slide entry.
-qint32 slideJudgeAreas(const QString& key);
-
 // The "<" or ">" key whose slide entry equals that of a three-character "^"
 // key; any other key unchanged.
 QString canonicalCatalogueKey(const QString& key);

@@ -101,6 +101,67 @@ TEST(NoteParsing, TouchesAndTouchHolds)
     });
 }
 
+// Brackets in the wrong places, and modifiers or a hold letter after the
+// duration, drop the touch with the message of its own fault; the message of
+// a C1 or C2 token quotes it as shortened to C.
+TEST(NoteParsing, TouchTokenFaults)
+{
+    expectCases({
+        { u"B1h[4:1]],B1h[[4:1],"_s, false, {},
+            u"1:1-1 Invalid touch token: B1h[4:1]] | 1:11-11 Invalid touch token: B1h[[4:1]"_s, {} },
+        { u"B1h[4:1]h,B1h[4:1]z,B1h[4:1]m,"_s, false, u"touch_hold@9 t=1 end=1.5 1:21 [mine]"_s,
+            u"1:1-1 Invalid touch token: B1h[4:1]h | 1:11-11 Invalid touch modifier: B1h[4:1]z"_s, {} },
+        { u"B1h[4],B1h[#x],E2h[0:1],"_s, false, {},
+            u"1:1-1 Invalid touch-hold duration: B1h[4] | 1:8-8 Invalid touch-hold duration: B1h[#x] | "
+            u"1:16-16 Invalid touch-hold duration: E2h[0:1]"_s,
+            {} },
+        { u"C1h[4:1]h,"_s, true, {}, u"1:1-1 Invalid touch token: Ch[4:1]h"_s,
+            u"1:1-1 Non-canonical center touch token (use C): C1h[4:1]h"_s },
+    });
+}
+
+// The strict checks that run before a text is read report over the whole
+// text and let it be read on, so a text can carry their error and its own.
+TEST(NoteParsing, StrictChecksBeforeTheTextIsRead)
+{
+    expectCases({
+        { u"1-?5[8:1],"_s, true, {},
+            u"1:1-9 Slide head modifier (?, !, @) may only appear between slide head and shape: 1-?5[8:1] | "
+            u"1:1-1 Invalid note: 1-?5[8:1]"_s,
+            {} },
+        { u"?1,"_s, true, {},
+            u"1:1-2 Slide head modifier (?, !, @) may only appear between slide head and shape: ?1 | "
+            u"1:1-1 Invalid note: ?1"_s,
+            {} },
+        { u"1-?5[8:1],?1,"_s, false, {}, u"1:1-1 Invalid note: 1-?5[8:1] | 1:11-11 Invalid note: ?1"_s, {} },
+        // The tap-star check: a "$" that is not a tap's own.
+        { u"C$,"_s, true, {},
+            u"1:1-2 Tap-star modifier ($) may only appear within a tap: C$ | 1:1-1 Invalid touch modifier: C$"_s, {} },
+        { u"1$-5[8:1],"_s, true, {},
+            u"1:1-9 Tap-star modifier ($) may only appear within a tap: 1$-5[8:1] | 1:1-1 Invalid note: 1$-5[8:1]"_s,
+            {} },
+        { u"1$[4:1],"_s, true, {},
+            u"1:1-7 Tap-star modifier ($) may only appear within a tap: 1$[4:1] | 1:1-1 Invalid hold duration: 1$[4:1]"_s,
+            {} },
+        { u"1$,1$$b,"_s, true, u"tap@1 t=0 1:1 [star]; tap@1 t=0.5 1:4 [break,star,spin]"_s, {}, {} },
+    });
+}
+
+// A hold's brackets out of order or doubled are no duration.
+TEST(NoteParsing, HoldBracketFaults)
+{
+    expectCases({
+        { u"1h]4:1[,1h[4:1]],1h[[4:1],"_s, false, {},
+            u"1:1-1 Invalid hold duration: 1h]4:1[ | 1:9-9 Invalid hold duration: 1h[4:1]] | "
+            u"1:18-18 Invalid hold duration: 1h[[4:1]"_s,
+            {} },
+        { u"1h[4:1]hb,1h[4:1]X,1$$$,"_s, false, {},
+            u"1:1-1 Invalid hold modifier sequence: 1h[4:1]hb | 1:11-11 Invalid hold modifier sequence: 1h[4:1]X | "
+            u"1:20-20 Invalid hold modifier sequence: 1$$$"_s,
+            {} },
+    });
+}
+
 TEST(NoteParsing, TouchAreaCentres)
 {
     struct Centre {

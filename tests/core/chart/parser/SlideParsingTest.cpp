@@ -420,3 +420,61 @@ TEST(SlideParsing, EqualTextsAndDurationsShareTheirStorage)
 }
 
 } // namespace
+
+namespace {
+
+// Every head modifier and the faults of the head: letters it refuses, one
+// set twice, a second head mode.
+TEST(SlideParsing, HeadModifierFaults)
+{
+    expectCases({
+        { u"1m-5[8:1],1@-5[8:1],"_s, false,
+            u"slide@1>5 t=0 end=0.75 move=0.5 1:1 [mineHead]; slide@1>5 t=0.5 end=1.25 move=1 1:11 [tapHead]"_s, {},
+            {} },
+        { u"1B-5[8:1],1X-5[8:1],1M-5[8:1],1h-5[8:1],1mm-5[8:1],1!?-5[8:1],1@@-5[8:1],"_s, false, {},
+            u"1:1-1 Invalid note: 1B-5[8:1] | 1:11-11 Invalid note: 1X-5[8:1] | 1:21-21 Invalid note: 1M-5[8:1] | "
+            u"1:31-31 Invalid note: 1h-5[8:1] | 1:41-41 Invalid note: 1mm-5[8:1] | "
+            u"1:52-52 Invalid note: 1!?-5[8:1] | 1:63-63 Invalid note: 1@@-5[8:1]"_s,
+            {} },
+    });
+}
+
+// Durations that read as none: a part that is no number, a movement that is
+// not positive, a tempo of 0, "#" where the forms have none.
+TEST(SlideParsing, DurationFaults)
+{
+    const QStringList faults = { u"1-5[a##8:1]"_s, u"1-5[0.5##0]"_s, u"1-5[0.5##a#8:1]"_s, u"1-5[0.5##160#8:0]"_s,
+        u"1-5[0#8:1]"_s, u"1-5[160#-1]"_s, u"1-5[160#a]"_s, u"1-5[1#2#3]"_s, u"1-5[1#2#3#4]"_s, u"1-5[]"_s,
+        u"1-5[8:a]"_s, u"1-5"_s, u"1-"_s, u"1-5[8:1"_s };
+    for (const QString& fault : faults) {
+        SCOPED_TRACE(fault.toStdString());
+        const SimaiParseResult result = SimaiParser::parseForTimeline(fault + u',');
+        EXPECT_TRUE(result.notes.isEmpty());
+        EXPECT_EQ(describeDiagnostics(result.errors), u"1:1-1 Invalid slide duration: "_s + fault);
+    }
+}
+
+// A chain whose durations the chain reading refuses is read as one slide of
+// its text before the first bracket, with the first bracket's duration; a
+// text of several segments there names no catalogue entry.
+TEST(SlideParsing, ChainsReadAsOneSlideWhenTheirDurationsDoNotFit)
+{
+    expectCases({
+        { u"1-5[8:1][8:1],"_s, false, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s, {}, {} },
+        { u"1-5[8:1][8:1],"_s, true, u"slide@1>5 t=0 end=0.75 move=0.5 1:1"_s,
+            u"1:1-13 Invalid slide duration placement: 1-5[8:1][8:1]"_s, {} },
+        { u"1-3[8:1]-5-7[8:1],"_s, true, u"slide@1>3 t=0 end=0.75 move=0.5 1:1"_s,
+            u"1:1-17 Invalid slide duration placement: 1-3[8:1]-5-7[8:1]"_s, {} },
+        { u"1-3-5[8:1][8:1],1-3-5[8:1]-7[8:1],"_s, false, {},
+            u"1:1-1 Invalid note: 1-3-5[8:1][8:1] | 1:17-17 Invalid note: 1-3-5[8:1]-7[8:1]"_s, {} },
+    });
+    // The single reading takes the canonical key of a "^" shape too.
+    const SimaiParseResult arc = SimaiParser::parseForTimeline(u"1^4[8:1][8:1],"_s);
+    ASSERT_EQ(arc.notes.size(), 1);
+    EXPECT_EQ(arc.notes.at(0).slide().shapeKey(), u"1>4"_s);
+    EXPECT_EQ(arc.notes.at(0).slide().segmentShapeKeys(), QList<QString> { u"1>4"_s });
+    EXPECT_EQ(arc.notes.at(0).slide().slideText, u"1^4"_s);
+    EXPECT_EQ(arc.notes.at(0).endPosition, 4);
+}
+
+} // namespace

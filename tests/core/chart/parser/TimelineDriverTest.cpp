@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +142,39 @@ TEST(TimelineDriver, DirectiveDiagnostics)
     });
 }
 
+// The strict checks at a line's end and before directives: a separator
+// left waiting at the end of a line, the directive the next line starts
+// with in each of its forms, and a group that gave no note.
+TEST(TimelineDriver, LineEndAndDirectiveChecks)
+{
+    expectDiagnostics({
+        { u"1/\n2,"_s, true,
+            u"1:2-2 Separator '/' or '`' is missing an adjacent note | 1:1-1 Missing beat separator ','"_s, {} },
+        // A back-quote ends the group, so no line-end warning follows.
+        { u"1,2`\n3,"_s, true, u"1:4-4 Separator '/' or '`' is missing an adjacent note"_s, {} },
+        { u"1,2\n{8}3,"_s, true, {}, u"1:3-3 Missing ',' between note and directive: {8}"_s },
+        { u"1,2\n  <HS*2>3,"_s, true, {}, u"1:3-3 Missing ',' between note and directive: <HS*2>"_s },
+        { u"1,2\n(180\n"_s, true, u"2:1-1 Unterminated BPM block | 2:1-1 Unclosed bracket '('"_s,
+            u"1:3-3 Line-end note is missing trailing ','"_s },
+        { u"1<HS*2>2,"_s, true, {}, u"1:1-1 Missing ',' between note and directive: <HS*2>"_s },
+        { u"1{8}2,"_s, true, {}, u"1:1-1 Missing ',' between note and directive: {8}"_s },
+        // A group that gave no note: the warning spans the directive.
+        { u"x(180){4}1,"_s, true, u"1:1-1 Invalid note: x"_s,
+            u"1:2-6 Missing ',' between note and directive: (180)"_s },
+    });
+}
+
+// An end marker within a line may carry a comment; a touch on E is no end
+// marker; parsing goes on on the next line.
+TEST(TimelineDriver, EndMarkersWithinALine)
+{
+    const SimaiParseResult ended = SimaiParser::parseForTimeline(u"<HS*2>1,E || the end\n2,E2,\n"_s);
+    EXPECT_TRUE(ended.errors.isEmpty()) << describeDiagnostics(ended.errors).toStdString();
+    EXPECT_EQ(describeNotes(ended), u"tap@1 t=0 1:7; tap@2 t=0.5 2:1; touch@9 t=1 2:3"_s);
+    EXPECT_EQ(ended.notes.at(1).hiSpeed, 1.0);
+    EXPECT_EQ(ended.notes.at(2).touchArea, u"E2"_s);
+}
+
 TEST(TimelineDriver, GroupsSeparatorsAndEndMarkers)
 {
     const SimaiParseResult each = SimaiParser::parseForTimeline(u"1/2,"_s);
@@ -177,6 +212,40 @@ TEST(TimelineDriver, NotesSortedByTimeButtonAndLine)
     EXPECT_EQ(result.notes.at(0).insertionIndex, 1);
     EXPECT_EQ(result.notes.at(2).insertionIndex, 0);
     EXPECT_EQ(result.endTime, 0.5);
+}
+
+// The order of the final sort: fuzzily equal times compare by button, then by
+// line; the parse's notes come out in it.
+TEST(TimelineDriver, NoteOrderCompareFunction)
+{
+    const auto note = [](double time, int position, int line) {
+        TimelineNoteMarker marker;
+        marker.time = time;
+        marker.startPosition = position;
+        marker.sourceLine = line;
+        return marker;
+    };
+    const struct {
+        const char* what;
+        TimelineNoteMarker a;
+        TimelineNoteMarker b;
+        bool less;
+        bool greater;
+    } cases[] = {
+        { "earlier time", note(0.5, 8, 9), note(1.0, 1, 1), true, false },
+        { "times a tenth of the tolerance apart are equal", note(1.0, 8, 1), note(1.0 + 1e-13, 1, 1), false, true },
+        { "times ten tolerances apart are not", note(1.0, 8, 1), note(1.0 + 1e-11, 1, 1), true, false },
+        { "same time and button", note(2.0, 3, 4), note(2.0, 3, 2), false, true },
+        { "equal in every key", note(2.0, 3, 4), note(2.0, 3, 4), false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vorlane::simai::noteTimeLess(c.a, c.b), c.less);
+        EXPECT_EQ(vorlane::simai::noteTimeLess(c.b, c.a), c.greater);
+    }
+    const SimaiParseResult result = SimaiParser::parseForTimeline(u"{3}8/1`5,3,\n2/7,{6}4,,1-5[8:1]/6,\n"_s);
+    ASSERT_EQ(result.notes.size(), 9);
+    EXPECT_TRUE(std::is_sorted(result.notes.cbegin(), result.notes.cend(), vorlane::simai::noteTimeLess));
 }
 
 // Inputs that would keep a naive bar loop running must finish promptly.
