@@ -928,18 +928,6 @@ bool collectUnmerged(const QList<MuriNoteTarget>& targets, std::span<const qint3
 
 } // namespace
 
-bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
-    const std::vector<char>& mergedAway, double time, QList<MuriTouchPoint>& points)
-{
-    return collectUnmerged(targets, active, mergedAway, time, points);
-}
-
-bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
-    const std::vector<char>& mergedAway, double time, std::vector<MuriTouchPoint>& points)
-{
-    return collectUnmerged(targets, active, mergedAway, time, points);
-}
-
 bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
     const HeldMerging& merging, double time, QList<MuriTouchPoint>& points)
 {

@@ -145,17 +145,6 @@ void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::v
     const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, double time,
     std::vector<MuriTouchPoint>& points);
 
-// The touch points of the active targets at a time at which the merging of
-// their paths is known to be that of an earlier time: the targets merged
-// away then (flagged by index in `mergedAway`) are left out, the others
-// sampled, in order, with no paths compared. False when a path left in is
-// not sampled, which such a merging rules out; `points` are then not to be
-// used.
-bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
-    const std::vector<char>& mergedAway, double time, QList<MuriTouchPoint>& points);
-bool collectUnmergedTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
-    const std::vector<char>& mergedAway, double time, std::vector<MuriTouchPoint>& points);
-
 // The merging of the active paths found on one tick, known to come out the
 // same on the ticks after it up to `until` while no path is retired: what it
 // merged, so that those ticks sample the targets left and compare no paths.
@@ -199,10 +188,11 @@ private:
 };
 
 // The touch points of a tick at which `merging` holds: the targets it covers
-// are sampled as collectUnmergedTouchPoints samples them, the later ones
-// merged as collectMergedTouchPoints merges them (their pairs added to the
-// merging's in `currentPairs`). False when a path is not sampled; `points`
-// are then not to be used.
+// are sampled without comparing paths (the ones it merged away left out, the
+// others in order), the later ones merged as collectMergedTouchPoints merges
+// them (their pairs added to the merging's in `currentPairs`). False when a
+// path is not sampled, which such a merging rules out; `points` are then not
+// to be used.
 bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,
     const HeldMerging& merging, double time, QList<MuriTouchPoint>& points);
 bool collectHeldTouchPoints(const QList<MuriNoteTarget>& targets, std::span<const qint32> active,

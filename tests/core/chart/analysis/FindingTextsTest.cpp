@@ -153,8 +153,14 @@ TEST(FindingTexts, NoteLabelsAndCategories)
     EXPECT_EQ(muri::categoryLabel(5, 0), u"Muri"_s);
     EXPECT_EQ(muri::categoryLabel(-1, 1), u"无理"_s);
     EXPECT_TRUE(muri::issueKindLabel(5).isEmpty());
-    // Without a loaded catalogue the ids come back; the texts live in the .ts files.
-    EXPECT_FALSE(muri::issueKindLabel(muri::TapOnSlide).isEmpty());
+    // Without a loaded catalogue the ids come back, each kind its own; the
+    // texts live in the .ts files.
+    const QStringList kindIds = { u"validation.muri.kind.slide_too_fast"_s, u"validation.muri.kind.slide_head_tap"_s,
+        u"validation.muri.kind.tap_on_slide"_s, u"validation.muri.kind.overlap"_s,
+        u"validation.muri.kind.multi_touch"_s };
+    for (int kind = 0; kind < kindIds.size(); ++kind)
+        EXPECT_EQ(muri::issueKindLabel(kind), kindIds.at(kind)) << kind;
+    EXPECT_TRUE(muri::issueKindLabel(-1).isEmpty());
 
     EXPECT_EQ(muri::findingLanguageFor(u"zh_CN"_s), muri::Chinese);
     EXPECT_EQ(muri::findingLanguageFor(u"ja"_s), muri::Japanese);

@@ -257,6 +257,61 @@ TEST(HandActions, PressActionsThenOneActionPerStarHead)
     EXPECT_EQ(byKey.value(u"missing"_s), -1);
 }
 
+// The touch-group and press-area entries on their own give what the set
+// holds, and refuse what gives no group or no press.
+TEST(HandActions, EntriesOnTheirOwnAgreeWithTheSet)
+{
+    const QList<TimelineNoteMarker> touches = { touchAt(1.0, u"B3"_s, 4, 7), touchAt(1.0, u"B2"_s, 4, 5),
+        touchAt(1.0, u"E8"_s, 4, 6), touchAt(2.0, u"B5"_s, 5, 8), touchAt(2.0, u"B6"_s, 5, 9) };
+    const muri::MuriHandActionSet set = muri::groupHandActions(touches);
+    ASSERT_EQ(set.touchGroups.size(), 2);
+    QHash<qint32, qint32> byAction { { 99, 99 } };
+    EXPECT_EQ(muri::buildKeyedTouchGroups(touches, &set.actionIndexByKey, &byAction), set.touchGroups);
+    byAction.remove(99);
+    EXPECT_EQ(byAction, set.groupByAction);
+    EXPECT_EQ(muri::buildKeyedTouchGroups(touches, &set.actionIndexByKey, nullptr), set.touchGroups);
+    const muri::MuriActionIndex none;
+    EXPECT_TRUE(muri::buildKeyedTouchGroups(touches, &none, nullptr).isEmpty());
+
+    const QList<TimelineNoteMarker> notes = notesOf(u"(120){4}3,4h[8:1],B2,Ch[4:1],3-5[4:1],"_s);
+    ASSERT_EQ(notes.size(), 5);
+    const struct {
+        const TimelineNoteMarker& note;
+        bool press;
+        const char16_t* area;
+        double window;
+    } cases[] = {
+        { notes.at(0), true, u"A3", 1.0 / 60.0 },
+        { notes.at(1), true, u"A4", 1.0 / 60.0 },
+        { notes.at(2), true, u"B2", 0.15 },
+        { notes.at(3), true, u"C", 0.15 },
+        { notes.at(4), false, u"", 0.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.kind.text().toStdString());
+        QString area;
+        double window = -1.0;
+        double tolerance = -1.0;
+        EXPECT_EQ(muri::resolveActionArea(c.note, &area, &window, &tolerance), c.press);
+        if (!c.press)
+            continue;
+        EXPECT_EQ(area, QString::fromUtf16(c.area));
+        EXPECT_DOUBLE_EQ(window, c.window);
+        EXPECT_DOUBLE_EQ(tolerance, 0.15);
+    }
+    // A tap off the ring, a touch without its area and a missing answer give no press.
+    TimelineNoteMarker offRing = notes.at(0);
+    offRing.startPosition = 9;
+    TimelineNoteMarker noArea = notes.at(2);
+    noArea.touchArea.clear();
+    QString area;
+    double window = 0.0;
+    double tolerance = 0.0;
+    EXPECT_FALSE(muri::resolveActionArea(offRing, &area, &window, &tolerance));
+    EXPECT_FALSE(muri::resolveActionArea(noArea, &area, &window, &tolerance));
+    EXPECT_FALSE(muri::resolveActionArea(notes.at(0), &area, nullptr, &tolerance));
+}
+
 TEST(HandActions, KeysOutliveTheRecordsTheyWereCopiedFrom)
 {
     // Keys of their own, shared from the key list and read from the key index
@@ -428,6 +483,11 @@ TEST(NoteLabels, LabelsWithoutNumbersAndTheirFallbacks)
     EXPECT_EQ(labelOf(u"unknown"_s, u" Touch_Group "_s), u"touch"_s);
     EXPECT_EQ(labelOf(u"unknown"_s, QString()), u"tap"_s);
     EXPECT_EQ(muri::noteLabel(slide, false), u"slide 8->5"_s);
+    // The slide's own text, else its shape key, names it before its buttons do.
+    EXPECT_EQ(muri::slideLabelText(slide), u"8->5"_s);
+    const QList<TimelineNoteMarker> written = notesOf(u"(120){4} 1^4[8:1] ,"_s);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(muri::slideLabelText(written.at(0)), u"1^4"_s);
 
     TimelineNoteMarker far = exTap;
     far.startPosition = 0;

@@ -645,3 +645,19 @@ TEST(TimingRows, EdgesOfTheNoteTimingTable)
         EXPECT_EQ(wifiPaths, c.wifiPaths);
     }
 }
+
+// The pads a segment enters at each checkpoint of an arrow group: within a
+// millionth of the proportion, named, in record order, each once; the same
+// with or without a scratch to share the lists in.
+TEST(SlideTiming, PadsAtCheckpoints)
+{
+    const QList<SlidePadEnterTime> pads = { { u"A1"_s, 0.25 }, { u"B1"_s, 0.2500005 }, { u"A1"_s, 0.25 },
+        { QString(), 0.5 }, { u"C"_s, 0.5 }, { u"B8"_s, 0.2500011 } };
+    const QList<double> checkpoints = { 0.25, 0.5, 0.75, 0.25 };
+    const QList<QStringList> expected
+        = { { u"A1"_s, u"B1"_s }, { u"C"_s }, {}, { u"A1"_s, u"B1"_s } };
+    EXPECT_EQ(muri::padsAtCheckpoints(pads, checkpoints), expected);
+    muri::MuriSlideTimingScratch scratch;
+    EXPECT_EQ(muri::padsAtCheckpoints(pads, checkpoints, &scratch), expected);
+    EXPECT_TRUE(muri::padsAtCheckpoints(pads, {}).isEmpty());
+}

@@ -434,3 +434,21 @@ TEST(StaticChecks, TapsAtTheEdgesOfShortAndLongHolds)
         }
     }
 }
+
+// A button and a time in whole microseconds, rounded half away from zero.
+TEST(StaticChecks, PositionTimeKeys)
+{
+    const struct {
+        int position;
+        double seconds;
+        const char16_t* key;
+    } cases[] = {
+        { 3, 1.5, u"3|1500000" },
+        { 1, 0.0000025, u"1|3" },
+        { 1, -0.0000025, u"1|-3" },
+        { 8, 2.0000004, u"8|2000000" },
+        { 0, 0.0, u"0|0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(muri::positionTimeKey(c.position, c.seconds), QString::fromUtf16(c.key)) << c.seconds;
+}
