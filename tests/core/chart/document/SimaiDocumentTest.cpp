@@ -224,6 +224,16 @@ TEST(SimaiDocument, PreambleAlwaysLeavesTitleOnItsOwnLine)
     }
 }
 
+// Extra properties without a key, and blank tempo and preview fields in any
+// letter case, are not written.
+TEST(SimaiDocument, ExtraPropertiesLeftOutOfTheFile)
+{
+    SimaiDocument document;
+    document.extraProperties = { { QString(), u"lost"_s }, { u"WholeBPM"_s, u" \t"_s }, { u"PVSTART"_s, QString() },
+        { u"pvLen"_s, u"\n"_s }, { u"genre"_s, u"pop"_s }, { u"wholebpm"_s, u"150"_s } };
+    EXPECT_EQ(document.toText(), u"&title=\n&artist=\n&first=0\n&genre=pop\n&wholebpm=150\n&clock_count=4"_s);
+}
+
 TEST(SimaiDocument, WritesSlotsOutsideTheKnownRangeAsExtraKeys)
 {
     // A slot added for an index the format does not know still reaches the

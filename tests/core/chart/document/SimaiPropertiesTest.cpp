@@ -35,6 +35,10 @@ TEST(SimaiProperties, SplitsPropertiesAsTheFileGrammarSays)
         // Text that is not valid UTF-16 is matched with full checking.
         { "lone surrogate in a value", u"&a=x"_s + QChar(0xD800) + u"\n&b=2"_s, false,
             { { u"a"_s, u"x"_s + QChar(0xD800) }, { u"b"_s, u"2"_s } } },
+        { "lone surrogate in leading text, a pair beside it", u"\U0001F600x"_s + QChar(0xDC00) + u"\n&k=v"_s, true,
+            { { u"dummy"_s, u"\U0001F600x"_s + QChar(0xDC00) }, { u"k"_s, u"v"_s } } },
+        { "lone surrogate after the first key", u"&k=v"_s + QChar(0xDC00), true,
+            { { u"k"_s, u"v"_s + QChar(0xDC00) } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Break, ModifierToggleTest,
         ToggleCase { Toggle::Break, u"1xb"_s, u"1x"_s, 1 },
         ToggleCase { Toggle::Break, u"1xb,2hx"_s, u"1bx,2bxh"_s, 2 },
         ToggleCase { Toggle::Break, u"A1,Ch[2:1],2h[4:1]"_s, u"A1b,Cbh[2:1],2bh[4:1]"_s, 3 },
+        // a touch keeps its other letters, written in the fixed order
+        ToggleCase { Toggle::Break, u"A1fx,B2b"_s, u"A1bxf,B2b"_s, 1 },
         // not tap records: left as written, and they do not count as eligible
         ToggleCase { Toggle::Break, u"1h$,1?,2"_s, u"1h$,1?,2b"_s, 1 },
         ToggleCase { Toggle::Break, u"1h$,1?"_s, u"1h$,1?"_s, 0 },

@@ -57,6 +57,13 @@ TEST(NormalizationGridArithmetic, HelpersTable)
 
     EXPECT_EQ(divisorsOf384(), (QList<qint32> { 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 384 }));
 
+    // Whole steps of 1/n: n above 0 and f times n an integer.
+    EXPECT_TRUE(isWholeStepCount(Fraction::of(3, 8), 16));
+    EXPECT_FALSE(isWholeStepCount(Fraction::of(3, 8), 12));
+    EXPECT_TRUE(isWholeStepCount(Fraction(), 1));
+    EXPECT_FALSE(isWholeStepCount(Fraction::of(1, 2), 0));
+    EXPECT_FALSE(isWholeStepCount(Fraction::of(1, 2), -2));
+
     struct ChunkCase {
         qint32 preferred;
         Fraction length;

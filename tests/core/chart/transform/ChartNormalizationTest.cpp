@@ -321,6 +321,8 @@ TEST(ChartNormalization, RefusalsLeaveNoText)
         { "meter with a huge numerator", u"||100000000/4\n1,\n2,"_s, 0, 19, {}, tooFine },
         { "measures beyond the bound", u"||1/4096\n{1}"_s + QString(20, u','), 0, 31, {}, tooFine },
         { "divisor beyond the common grid", u"{100000000}1,2,"_s, 0, 15, {}, tooFine },
+        // divisors each within the bound whose common grid is not
+        { "steps whose common grid grows past the bound", u"{4093}1,{4091}2,{4079}3,"_s, 0, 24, {}, tooFine },
         { "huge meter before the selection", u"||1/100000000\n1,\n2,"_s, 17, 19, {}, tooFine },
     };
     for (const Case& c : cases) {

@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(HalfSteps, SubdivisionTest,
         // cut by the selection's end, keeps its divisor)
         SubdivisionCase { HalfUp, u"{4}1,,\n,2"_s, {}, u",3,"_s, u"{6}1,,,{4}\n,{4}2"_s, 2, 0, 0 },
         SubdivisionCase { Down, u"{8}1,,,\n,2"_s, {}, u",3,"_s, u"{4}1,\n,{8}2"_s, 3, 0, 0 },
-        SubdivisionCase { HalfUp, u"{715827884}1,2,"_s, {}, {}, u"{715827884}1,2,"_s, 0, 1, 2 }));
+        SubdivisionCase { HalfUp, u"{715827884}1,2,"_s, {}, {}, u"{715827884}1,2,"_s, 0, 1, 2 },
+        // commas after an absolute step keep their seconds on the half steps too
+        SubdivisionCase { HalfUp, u"{4}1,,{#0.5}2,,3,"_s, {}, {}, u"{6}1,,,{#0.5}2,,3,"_s, 2, 1, 1 },
+        SubdivisionCase { HalfUp, u"{#0.5}1,,2,,"_s, u"{4}"_s, {}, u"{#0.5}1,,2,,"_s, 0, 1, 1 },
+        SubdivisionCase { HalfDown, u"{12}1,,,{#0.5}2,,,3,"_s, {}, {}, u"{8}1,,{#0.5}2,,,3,"_s, 2, 1, 1 }));
 
 QList<double> noteTimes(const QString& chart)
 {
