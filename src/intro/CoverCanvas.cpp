@@ -54,17 +54,6 @@ QSizeF CoverCanvas::boxSize(
     return canvas::boxSize(kind, sizeFraction, contentAspect, canvasHeight, cardAspect);
 }
 
-QSizeF CoverCanvas::rotatedExtent(const QSizeF& box, double degrees) const
-{
-    return canvas::rotatedExtent(box, degrees);
-}
-
-QPointF CoverCanvas::fromLayerAxes(const QPointF& offset, const QPointF& centre, double degrees) const
-{
-    return canvas::fromLayerAxes(offset, centre, degrees);
-}
-
-double CoverCanvas::snapThreshold(double canvasWidth) const { return canvas::snapThreshold(canvasWidth); }
 double CoverCanvas::snapRotation(double degrees) const { return canvas::snapRotation(degrees); }
 
 double CoverCanvas::scaledBoxHeight(double startHeight, const QPointF& delta, double degrees, double canvasHeight) const

@@ -33,9 +33,6 @@ public:
     // `canvasHeight` high (values, so that bindings follow the layer).
     Q_INVOKABLE QSizeF boxSize(const QString& kind, double sizeFraction, double contentAspect, double canvasHeight,
         double cardAspect) const;
-    Q_INVOKABLE QSizeF rotatedExtent(const QSizeF& box, double degrees) const;
-    Q_INVOKABLE QPointF fromLayerAxes(const QPointF& offset, const QPointF& centre, double degrees) const;
-    Q_INVOKABLE double snapThreshold(double canvasWidth) const;
     Q_INVOKABLE double snapRotation(double degrees) const;
     Q_INVOKABLE double scaledBoxHeight(double startHeight, const QPointF& delta, double degrees, double canvasHeight) const;
     Q_INVOKABLE double bearing(const QPointF& centre, const QPointF& pointer) const;
