@@ -551,6 +551,55 @@ TEST(ChartPublication, AFullDiskPublishesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"Song"_s)));
 }
 
+// A listed file that cannot be read, a zip that cannot be packed, a cancel
+// seen after it, and a target that cannot be made under either policy: the
+// error, no folder published, and the staging folder gone with its last
+// holder.
+TEST(ChartPublication, FailuresPublishNothing)
+{
+    const struct {
+        const char* name;
+        bool withChart; // else the zip lacks maidata.txt
+        bool createZip;
+        bool cancelled;
+        bool missingResource; // the manifest lists a present file that is not there
+        const char* policy;
+        const char* target;
+        const char* code;
+    } cases[] = {
+        { "a listed file missing", true, false, false, true, "fail", "Song", "file.read_failed" },
+        { "zip without its chart", false, true, false, false, "fail", "Song", "file.write_failed" },
+        { "cancelled after the zip", true, true, true, false, "fail", "Song", "job.cancelled" },
+        { "no parent folder", true, false, false, false, "fail", "gone/Song", "file.write_failed" },
+        { "no parent folder for any name", true, false, false, false, "rename", "gone/Song", "file.write_failed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PublicationTask task;
+        task.stagingDir = std::make_shared<QTemporaryDir>(dir.filePath(u".vorlane-net-XXXXXX"_s));
+        for (const char* name : { "track.mp3", "bg.jpg", "maidata.txt" }) {
+            if (c.withChart || QByteArray(name) != "maidata.txt")
+                vorlane::test::writeFileBytes(QDir(task.stagingDir->path()).filePath(QLatin1StringView(name)), "one");
+        }
+        QJsonArray resources;
+        if (c.missingResource)
+            resources.append(QJsonObject { { u"kind"_s, u"video"_s }, { u"state"_s, u"present"_s },
+                { u"relativeName"_s, u"pv.mp4"_s } });
+        task.manifest = { { u"resources"_s, resources } };
+        task.cancelled = std::make_shared<std::atomic<bool>>(c.cancelled);
+        task.payload = { { u"conflictPolicy"_s, QString::fromLatin1(c.policy) } };
+        task.createZip = c.createZip;
+        task.targetPath = dir.filePath(QString::fromLatin1(c.target));
+        const Publication outcome = runPublication(task);
+        EXPECT_EQ(outcome.error.value("code"_L1).toString(), QString::fromLatin1(c.code));
+        EXPECT_TRUE(outcome.directory.isEmpty());
+        EXPECT_TRUE(outcome.manifest.isEmpty());
+        task.stagingDir.reset();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
 // A cancel while a large file is hashed is seen within one block.
 TEST(ChartPublication, CancelWhileHashingStopsWithinABlock)
 {

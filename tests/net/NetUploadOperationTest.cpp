@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,9 @@ void chartFolder(const QString& folder, bool video, const QString& image = u"bg.
 struct Fixture {
     LocalChartService service;
     ScriptedTransport transport;
+    // The provider's clock: its own elapsed time, moved on by `skewMs`.
+    QElapsedTimer elapsed;
+    qint64 skewMs = 0;
     std::unique_ptr<NetProvider> provider;
     QTemporaryDir dir;
     QString root = dir.filePath(u"grant"_s);
@@ -49,7 +54,9 @@ struct Fixture {
     {
         EXPECT_TRUE(service.start());
         service.addAccount(u"bob"_s, u"Xq7-pass-wd"_s);
-        provider = std::make_unique<NetProvider>(transport, nullptr, service.baseUrl());
+        elapsed.start();
+        provider = std::make_unique<NetProvider>(
+            transport, nullptr, service.baseUrl(), [this] { return elapsed.elapsed() + skewMs; });
         for (const QString& name : folders)
             chartFolder(root + u'/' + name, name == "A"_L1, name == "A"_L1 ? u"BG.PNG"_s : u"bg.jpg"_s);
         TaskRun login(*provider,
@@ -281,6 +288,33 @@ TEST(NetUploadOperation, RefusalsAndChangedFiles)
     // worker still winding down after the task has ended.
     const QDir cache = QFileInfo(uploadFreezeTemplate()).path();
     EXPECT_TRUE(spinUntil([&] { return cache.entryList({ u"net-upload-*"_s }, QDir::Dirs).isEmpty(); }, 10000));
+}
+
+// A plan an hour old, and a net-upload log that cannot be written, refuse
+// the batch before any request: nothing is sent and another batch may start.
+TEST(NetUploadOperation, AnExpiredPlanOrAnUnwritableLogStartsNoBatch)
+{
+    Fixture f;
+    f.skewMs = 3600 * 1000;
+    const TaskRun expired = f.upload(f.itemIds);
+    EXPECT_EQ(expired.code(), u"query.expired"_s);
+    EXPECT_TRUE(f.uploadPosts().isEmpty());
+    EXPECT_FALSE(f.provider->uploadActive());
+
+    Fixture g;
+    QTemporaryDir logs;
+    logging::setProjectLogDirectory(logs.path());
+    const auto unbind = qScopeGuard([] { logging::setProjectLogDirectory(QString()); });
+    const QString logPath = logging::channelLogPath(logging::LogChannel::NetUpload);
+    ASSERT_TRUE(logPath.startsWith(logs.path())) << qPrintable(logPath);
+    ASSERT_TRUE(QDir().mkpath(logPath)); // a folder where the log file would be
+    const TaskRun unlogged = g.upload(g.itemIds);
+    EXPECT_EQ(unlogged.code(), u"diagnostic.unavailable"_s);
+    EXPECT_TRUE(g.uploadPosts().isEmpty());
+    EXPECT_FALSE(g.provider->uploadActive());
+    ASSERT_TRUE(QDir(logPath).removeRecursively());
+    EXPECT_EQ(g.upload(g.itemIds).code(), QString());
+    EXPECT_EQ(g.uploadPosts().size(), 1);
 }
 
 // A logout of the account stops its batch at once, with the request in flight

@@ -77,6 +77,9 @@ TEST(LocalizedText, ArgumentsLandByPlaceholderNumber)
         QStringLiteral("%4 %3 %2 %1"));
     EXPECT_EQ(LocalizedText(QStringLiteral("plain")).arg(5).toString(), QStringLiteral("plain"));
     EXPECT_EQ(LocalizedText(QStringLiteral("%1")).arg(2.5, 0, 'f', 2).toString(), QStringLiteral("2.50"));
+    // Sizes past the range of an int keep every digit.
+    EXPECT_EQ(LocalizedText(QStringLiteral("%1 bytes")).arg(qint64(5'000'000'000)).toString(),
+        QStringLiteral("5000000000 bytes"));
 }
 
 TEST(LocalizedText, NestedAndConcatenatedTextsFollowLanguage)
