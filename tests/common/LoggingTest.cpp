@@ -497,6 +497,15 @@ TEST_F(AsyncWriterTest, DurablePathFallsBackWhenTheChannelFileCannotOpen)
     EXPECT_TRUE(beacon.contains(
         "durable/open_failed err=20 path=" + QFile::encodeName(logPath(QStringLiteral("blocker/fatal.log")))))
         << beacon.constData();
+
+    // With the fallback file blocked as well, the line is reported as lost.
+    ASSERT_TRUE(QDir().mkpath(fallback + QStringLiteral(".blocked")));
+    ASSERT_TRUE(QFile::remove(fallback));
+    ASSERT_TRUE(QDir().rename(fallback + QStringLiteral(".blocked"), fallback));
+    const AsyncLogStats before = asyncLogStats();
+    EXPECT_FALSE(writeFatalLine(QStringLiteral("cli"), QStringLiteral("error=second")));
+    EXPECT_EQ(asyncLogStats().droppedTotal - before.droppedTotal, 1u);
+    EXPECT_TRUE(QFileInfo(fallback).isDir());
 }
 
 } // namespace
