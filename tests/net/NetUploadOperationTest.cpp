@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vorlane;
 using namespace vorlane::net;
 using namespace vorlane::test;
@@ -315,6 +317,33 @@ TEST(NetUploadOperation, AnExpiredPlanOrAnUnwritableLogStartsNoBatch)
     ASSERT_TRUE(QDir(logPath).removeRecursively());
     EXPECT_EQ(g.upload(g.itemIds).code(), QString());
     EXPECT_EQ(g.uploadPosts().size(), 1);
+}
+
+// A rate-limit gate more than an hour away parks the batch before its first
+// request; one within the hour is waited out.
+TEST(NetUploadOperation, ARateLimitGateBeyondAnHourParksTheBatch)
+{
+    Fixture f;
+    f.provider->setRateLimitedUntilMs(f.provider->nowMs() + 3600 * 1000 + 5000);
+    const TaskRun parked = f.upload(f.itemIds);
+    EXPECT_EQ(parked.code(), u"upstream.rate_limited"_s);
+    EXPECT_TRUE(parked.state->result->paused);
+    EXPECT_TRUE(f.uploadPosts().isEmpty());
+    ASSERT_FALSE(parked.state->events.isEmpty());
+    EXPECT_EQ(parked.state->events.last().state, u"blocked"_s);
+    EXPECT_EQ(parked.state->events.last().phase, u"upload"_s);
+    EXPECT_EQ(parked.state->events.last().error.value("code"_L1).toString(), u"upstream.rate_limited"_s);
+    EXPECT_EQ(counts(parked).value("pending"_L1).toInt(), 1);
+    EXPECT_FALSE(f.provider->uploadActive());
+
+    f.provider->setRateLimitedUntilMs(f.provider->nowMs() + 200);
+    const TaskRun waited = f.upload(f.itemIds);
+    EXPECT_EQ(waited.code(), QString());
+    EXPECT_EQ(f.uploadPosts().size(), 1);
+    const auto retry = std::find_if(waited.state->events.cbegin(), waited.state->events.cend(),
+        [](const NetTaskEvent& e) { return e.state == "retry_wait"_L1; });
+    ASSERT_NE(retry, waited.state->events.cend());
+    EXPECT_EQ(retry->phase, u"upload_spacing"_s);
 }
 
 // A logout of the account stops its batch at once, with the request in flight
