@@ -683,6 +683,42 @@ TEST(NetResourceOperation, PreviewsAreReusedForAnHour)
 }
 
 // Download lines name ids, resources, status, code and bytes, never an address; a preview writes none.
+// A chart whose folder cannot be published fails on its own, with the
+// publication's error in the log; the folder in the way is left as it was and
+// the next chart is still downloaded.
+TEST(NetResourceOperation, APublicationThatFailsFailsOnlyItsChart)
+{
+    Fixture f;
+    f.addListedChart(u"p1"_s, u"Taken"_s);
+    f.addListedChart(u"p2"_s, u"Free"_s);
+    const QString taken = QDir(f.out).filePath(u"Taken [p1]"_s);
+    vorlane::test::writeFileBytes(taken + u"/keep.txt"_s, "mine");
+    logging::LogSwitches::runtimeDebugOutput = true;
+    LogTail log(logging::LogChannel::Runtime);
+    const TaskRun run = f.run({ u"p1"_s, u"p2"_s }, { { u"includeVideo"_s, false } });
+    const QStringList lines = log.lines(u"[runtime/net/download]"_s);
+    logging::LogSwitches::runtimeDebugOutput = false;
+
+    EXPECT_EQ(run.code(), QString());
+    EXPECT_EQ(counts(run).value("failed"_L1).toInt(), 1);
+    EXPECT_EQ(counts(run).value("succeeded"_L1).toInt(), 1);
+    QStringList outcomes;
+    for (const NetTaskEvent& e : run.state->events) {
+        if (e.state == "failed"_L1 || e.state == "succeeded"_L1)
+            outcomes << QString::number(e.itemIndex) + u':' + e.state + u':' + e.error.value("code"_L1).toString();
+    }
+    EXPECT_EQ(outcomes, (QStringList { u"0:failed:file.conflict"_s, u"1:succeeded:"_s }));
+    EXPECT_EQ(QDir(taken).entryList(QDir::Files), QStringList { u"keep.txt"_s });
+    EXPECT_EQ(f.outEntries(), (QStringList { u"Free [p2]"_s, u"Taken [p1]"_s }));
+    QStringList saved;
+    for (const QString& line : lines) {
+        const QJsonObject fields = QJsonDocument::fromJson(line.mid(line.indexOf(u'{')).toUtf8()).object();
+        if (fields.value("event"_L1) == "save_finished"_L1)
+            saved << fields.value("chartId"_L1).toString() + u':' + fields.value("error"_L1).toString();
+    }
+    EXPECT_EQ(saved, (QStringList { u"p1:file.conflict"_s, u"p2:"_s }));
+}
+
 TEST(NetResourceOperation, DiagnosticLinesOnlyForDownloadsAndWithoutAddresses)
 {
     Fixture f;
