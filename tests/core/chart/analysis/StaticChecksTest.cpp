@@ -234,8 +234,15 @@ TEST(StaticChecks, PairsOfSlidesWifisAndSamePositions)
         { "not a number reads as 0.15", { late, tap(1.66, 1, 3) }, {}, std::numeric_limits<double>::quiet_NaN() },
         { "0.3 reads as 0.25", { late, tap(1.75, 1, 3) }, { u"head -250.0ms may / tap 1@1.75 / slide 1-5"_s }, 0.3 },
     };
-    for (const Case& c : cases)
+    // A note at no time sends the search through its tree form; it pairs with
+    // nothing and the pairs found stay the same.
+    const TimelineNoteMarker timeless = tap(std::numeric_limits<double>::quiet_NaN(), 1, 99);
+    for (const Case& c : cases) {
         EXPECT_EQ(describeAll(c.notes, c.threshold), c.pairs) << c.name;
+        QList<TimelineNoteMarker> withTimeless = c.notes;
+        withTimeless.append(timeless);
+        EXPECT_EQ(describeAll(withTimeless, c.threshold), c.pairs) << c.name << ", with a note at no time";
+    }
 }
 
 TEST(StaticChecks, MatchedStartsAndPairOrder)
