@@ -660,4 +660,15 @@ TEST(SlideTiming, PadsAtCheckpoints)
     muri::MuriSlideTimingScratch scratch;
     EXPECT_EQ(muri::padsAtCheckpoints(pads, checkpoints, &scratch), expected);
     EXPECT_TRUE(muri::padsAtCheckpoints(pads, {}).isEmpty());
+
+    // More areas at one checkpoint than a shared list is keyed by: all of them all the same.
+    QList<SlidePadEnterTime> crowded;
+    QStringList eight;
+    for (int i = 1; i <= 8; ++i) {
+        eight << u"A%1"_s.arg(i);
+        crowded.append({ eight.last(), 0.9 });
+    }
+    crowded.append({ u"A3"_s, 0.9 });
+    for (muri::MuriSlideTimingScratch* shared : { static_cast<muri::MuriSlideTimingScratch*>(nullptr), &scratch })
+        EXPECT_EQ(muri::padsAtCheckpoints(crowded, { 0.9, 0.25 }, shared), (QList<QStringList> { eight, {} }));
 }
