@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -248,6 +249,31 @@ TEST_F(StartupBeaconTest, BeaconFollowsAndCopiesIntoProjectFolders)
 
 // A normal end removes every beacon file the process made, the start-up one and
 // each rebind's copy, and nothing else; later lines go nowhere.
+// With a shadow path given, the beacon goes beside it, its folder made; a
+// beacon that cannot be created leaves no path, and lines go nowhere.
+TEST_F(StartupBeaconTest, BeaconSitsBesideTheShadowFileOrIsLeftOut)
+{
+    const QString name = QStringLiteral("vorlane_startup_beacon_%1.txt").arg(::getpid());
+    removeStartupBeacons();
+    qputenv("VORLANE_OPLOG_SHADOW_PATH", QFile::encodeName(logPath(QStringLiteral("crash/deep/shadow.log"))));
+    initEarlyLogging("v");
+    const QString beside = logPath(QStringLiteral("crash/deep/")) + name;
+    EXPECT_EQ(startupBeaconPath(), beside);
+    const QStringList lines = splitLines(fileBytesOrEmpty(beside));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("logdir=") + logPath(QStringLiteral("crash/deep")));
+
+    removeStartupBeacons();
+    const QString blocked = logPath(QStringLiteral("blocked/")) + name;
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    qputenv("VORLANE_OPLOG_SHADOW_PATH", QFile::encodeName(logPath(QStringLiteral("blocked/shadow.log"))));
+    initEarlyLogging("v");
+    EXPECT_TRUE(startupBeaconPath().isEmpty());
+    appendStartupBeaconLine("phase=nowhere");
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    EXPECT_FALSE(QFileInfo::exists(beside));
+}
+
 TEST_F(StartupBeaconTest, ANormalEndRemovesEveryBeaconTheProcessMade)
 {
     initEarlyLogging("v");
