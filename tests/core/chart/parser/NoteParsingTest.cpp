@@ -115,6 +115,10 @@ TEST(NoteParsing, TouchTokenFaults)
             u"1:1-1 Invalid touch-hold duration: B1h[4] | 1:8-8 Invalid touch-hold duration: B1h[#x] | "
             u"1:16-16 Invalid touch-hold duration: E2h[0:1]"_s,
             {} },
+        { u"B1ｆ,E2h【4:1】,"_s, false, {},
+            u"1:1-3 Fullwidth modifier detected, use halfwidth modifiers: B1ｆ | "
+            u"1:5-12 Fullwidth bracket detected, use halfwidth brackets: E2h【4:1】"_s,
+            {} },
         { u"C1h[4:1]h,"_s, true, {}, u"1:1-1 Invalid touch token: Ch[4:1]h"_s,
             u"1:1-1 Non-canonical center touch token (use C): C1h[4:1]h"_s },
     });
