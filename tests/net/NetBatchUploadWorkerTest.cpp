@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ protected:
         worker.setUsername(kUser);
         worker.setPassword(password);
         worker.setCancelFlag(&cancel);
-        worker.setBaseUrl(service.baseUrl());
+        worker.setBaseUrl(baseUrl.isEmpty() ? service.baseUrl() : baseUrl);
         QObject::connect(
             &worker, &NetBatchUploadWorker::rowStatus, &worker,
             [this](int row, const QString& status) { emitted.add(u"rowStatus %1 %2"_s.arg(row).arg(status)); },
@@ -142,6 +143,7 @@ protected:
     QList<Detail> details;
     Finished end;
     QString passwordAfter = u"<unread>"_s;
+    QUrl baseUrl; // the local service when empty
 };
 
 TEST_F(NetBatchUploadWorkerTest, SignsInAndUploadsEachSelectedFolderWithItsPartsAndACountdownBetween)
@@ -394,6 +396,23 @@ TEST_F(NetBatchUploadWorkerTest, ACancelDuringAReplyCountsTheRowWithoutAnOutcome
     EXPECT_TRUE(details.isEmpty());
     EXPECT_EQ(emitted.with(u"rowStatus 0 "_s), (QStringList { u"Uploading..."_s }));
     EXPECT_TRUE(emitted.with(u"rowStatus 1 "_s).isEmpty());
+}
+
+// A plain http address that is not this machine gets no sign-in at all: the
+// batch stops before the password's digest could leave.
+TEST_F(NetBatchUploadWorkerTest, APlainAddressElsewhereIsRefusedBeforeSigningIn)
+{
+    baseUrl = QUrl(u"http://192.0.2.1:9"_s);
+    ASSERT_TRUE(run({ folder(u"A"_s) }));
+    const QString fatal
+        = u"Taviro Net sign-in failed: The service address is neither https nor loopback http."_s;
+    EXPECT_EQ(end.fatalError, fatal);
+    EXPECT_EQ(end.succeeded, 0);
+    EXPECT_EQ(end.failed, 0);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details[0].summary, fatal);
+    EXPECT_TRUE(emitted.with(u"rowStatus "_s).isEmpty());
+    EXPECT_EQ(passwordAfter, kPassword);
 }
 
 TEST_F(NetBatchUploadWorkerTest, AnEmptyQueueOnlySignsIn)
