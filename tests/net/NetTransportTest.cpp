@@ -238,6 +238,15 @@ TEST_F(NetTransportTest, DownloadsStreamIntoTheFileWithinTheirLimit)
     ASSERT_FALSE(stored.progress.isEmpty());
     EXPECT_EQ(stored.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
     EXPECT_FALSE(stored.progressAfterFinish);
+
+    // A file that cannot be made fails the download before anything is asked for.
+    const qsizetype asked = server.requests().size();
+    NetHttpRequest unwritable = exact;
+    unwritable.downloadPath = target + u"/inside.mp3"_s;
+    const test::Outcome failed = send(transport, unwritable);
+    EXPECT_EQ(test::code(failed), u"file.write_failed"_s);
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_EQ(test::readFileBytes(target), body);
 }
 
 // A body declared larger than the limit fails on its headers: nothing of it is
