@@ -197,6 +197,76 @@ TEST_F(AppBackgroundModelTest, SettersStoreTheRecordAndAnnounceOnlyWhatChanged)
     EXPECT_EQ(saves, 7) << "a reload writes nothing";
 }
 
+TEST_F(AppBackgroundModelTest, EachSurfaceAlphaIsStoredUnderItsOwnKeyAndClamped)
+{
+    MemoryDocument memory;
+    AppBackgroundModel model(nullptr, memory.loader(), memory.saver());
+    const struct {
+        const char* property;
+        const char* key;
+        int initial;
+    } surfaces[] = {
+        { "toolbarAlphaDark", "toolbar_dark", 200 },
+        { "toolbarAlphaLight", "toolbar_light", 210 },
+        { "statusAlphaDark", "status_dark", 210 },
+        { "statusAlphaLight", "status_light", 220 },
+        { "panelAlpha", "panel", 200 },
+        { "editorHeaderAlphaDark", "editor_header_dark", 190 },
+        { "editorHeaderAlphaLight", "editor_header_light", 200 },
+        { "inputAlphaDark", "input_dark", 200 },
+        { "inputAlphaLight", "input_light", 200 },
+        { "codeEditorAlphaDark", "code_editor_dark", 200 },
+        { "codeEditorAlphaLight", "code_editor_light", 200 },
+    };
+    const auto storedAlpha = [&memory] {
+        return memory.document.value(u"ui"_s)
+            .toObject()
+            .value(u"app_background"_s)
+            .toObject()
+            .value(u"overlay_alpha"_s)
+            .toObject();
+    };
+    QSignalSpy overlay(&model, &AppBackgroundModel::overlayChanged);
+    int value = 10;
+    for (const auto& surface : surfaces) {
+        SCOPED_TRACE(surface.property);
+        EXPECT_EQ(model.property(surface.property).toInt(), surface.initial);
+        const QJsonObject before = storedAlpha();
+        const int announced = overlay.count();
+
+        ASSERT_TRUE(model.setProperty(surface.property, ++value));
+        EXPECT_EQ(model.property(surface.property).toInt(), value);
+        EXPECT_EQ(overlay.count(), announced + 1);
+        QJsonObject after = storedAlpha();
+        EXPECT_EQ(after.value(QLatin1StringView(surface.key)).toInt(), value);
+        // Every other surface keeps what it had.
+        if (!before.isEmpty()) {
+            after.insert(QLatin1StringView(surface.key), before.value(QLatin1StringView(surface.key)));
+            EXPECT_EQ(after, before);
+        }
+
+        model.setProperty(surface.property, 300);
+        EXPECT_EQ(model.property(surface.property).toInt(), 255);
+        model.setProperty(surface.property, -5);
+        EXPECT_EQ(model.property(surface.property).toInt(), 0);
+        EXPECT_EQ(storedAlpha().value(QLatin1StringView(surface.key)).toInt(), 0);
+        model.setProperty(surface.property, value);
+    }
+    // The cards stay opaque whatever is asked, and say so as constants.
+    for (const char* card : { "cardAlphaDark", "cardAlphaLight" }) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(model.property(card).toInt(), 255);
+        EXPECT_FALSE(model.setProperty(card, 10));
+    }
+    EXPECT_EQ(storedAlpha().value(u"card_light"_s).toInt(), 255);
+
+    // A reload from another writer brings every surface's value back.
+    AppBackgroundModel other(nullptr, memory.loader(), memory.saver());
+    value = 10;
+    for (const auto& surface : surfaces)
+        EXPECT_EQ(other.property(surface.property).toInt(), ++value) << surface.property;
+}
+
 TEST_F(AppBackgroundModelTest, UnusableImagesKeepTheOldPathAndShowTheError)
 {
     MemoryDocument memory;
