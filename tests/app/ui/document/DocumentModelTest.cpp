@@ -538,6 +538,38 @@ TEST(DocumentModel, AFolderWithoutAChartFileSaysWhatIsMissing)
     }
 }
 
+// A chart file that is there but cannot be taken says why, with the figures
+// the user needs: the size against the limit, the first bad byte.
+TEST(DocumentModel, AChartFileThatCannotBeTakenSaysWhy)
+{
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    const QString large = h.writeChart(u"large/maidata.txt"_s, u"&title=big\n"_s);
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(9 * 1024 * 1024 + 100));
+    }
+    const QString garbled = h.path(u"garbled/maidata.txt"_s);
+    vorlane::test::writeFileBytes(garbled, QByteArray("&title=ok\n&artist=\xC3(x\n"));
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        { large, u"The file is 9.0 MB, more than the limit of 8 MB."_s },
+        { garbled, u"The file is not valid UTF-8 text (at byte 18)."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        h.notices.clear();
+        EXPECT_FALSE(h.model->openFile(url(c.file)));
+        EXPECT_FALSE(h.model->hasDocument());
+        ASSERT_EQ(h.notices.size(), 1);
+        EXPECT_EQ(h.notices.first(),
+            u"The chart file could not be opened.\n"_s + c.reason + u"\nFile: "_s + QDir::toNativeSeparators(c.file));
+    }
+}
+
 TEST(DocumentModel, ChartPositionsAndBookmarks)
 {
     DocumentModelHarness h;

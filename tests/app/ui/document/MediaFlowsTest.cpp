@@ -347,3 +347,45 @@ TEST(MediaFlows, ChartSharingPreviewOpen)
     EXPECT_EQ(replies.last().error.value(u"code"_s).toString(), u"job.cancelled"_s);
     EXPECT_FALSE(replies.last().paused);
 }
+
+// A preview open that the user refuses at the prompt, or whose file cannot be
+// opened, answers once with its reason and leaves the open chart as it was.
+TEST(MediaFlows, ChartSharingPreviewOpenRefusals)
+{
+    DocumentModelHarness h;
+    const QString open = h.writeChart(u"open/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(open)));
+    const QString preview = h.writeChart(u"preview/maidata.txt"_s, chart);
+    const auto requestFor = [&h] {
+        const QJsonObject state = h.model->documentStateJson();
+        return QJsonObject { { u"previewRef"_s, u"ref-2"_s },
+            { u"expectedWorkspaceId"_s, state.value(u"workspaceId"_s) },
+            { u"expectedDocumentOpenGeneration"_s, state.value(u"documentOpenGeneration"_s) },
+            { u"expectedRevision"_s, state.value(u"revision"_s) } };
+    };
+    QList<vorlane::net::NetTaskResult> replies;
+    const auto collect = [&](vorlane::net::NetTaskResult result) { replies.append(result); };
+
+    // Unsaved changes, and the user cancels the prompt.
+    h.model->setChartText(u"2,\n"_s);
+    h.model->beginChartSharingPreviewOpen(preview, requestFor(), collect);
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_TRUE(replies.isEmpty()) << "the prompt answers, not the request";
+    h.requests.submitChoiceResult(h.choices.last().id, u"cancel"_s);
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies.last().error.value(u"code"_s).toString(), u"job.cancelled"_s);
+    EXPECT_EQ(h.model->currentFilePath(), open);
+    EXPECT_EQ(h.model->chartText(), u"2,\n"_s);
+
+    // Nothing to keep, but the preview's file is gone.
+    h.model->discardChanges();
+    h.notices.clear();
+    const auto cancel = h.model->beginChartSharingPreviewOpen(h.path(u"gone/maidata.txt"_s), requestFor(), collect);
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(replies.last().error.value(u"code"_s).toString(), u"file.read_failed"_s);
+    EXPECT_TRUE(replies.last().result.isNull());
+    EXPECT_EQ(h.notices.size(), 1) << "the open says why in its own notice";
+    EXPECT_EQ(h.model->currentFilePath(), open);
+    cancel();
+    EXPECT_EQ(replies.size(), 2) << "an answered request is not answered again";
+}
