@@ -2,6 +2,7 @@
 #include "app/services/jobs/JobRegistry.h"
 #include "app/services/net/NetConfig.h"
 #include "app/services/net/NetService.h"
+#include "app/services/requests/UiRequestService.h"
 #include "app/ui/net/NetErrorText.h"
 #include "app/ui/net/NetModel.h"
 #include "net/NetHttpTransport.h"
@@ -22,6 +23,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QVariantMap>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -641,6 +644,47 @@ TEST(NetModel, ASortChangeWhileAJobRunsIsIgnored)
     ASSERT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
     s.model->setSort(u"status_desc"_s);
     EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), (QStringList { u"1"_s, u"3"_s, u"2"_s }));
+}
+
+// "Browse…" asks for a folder starting at the current one; a chosen folder
+// becomes the output folder, a cancelled one changes nothing, and no folder is
+// asked for while a job runs.
+TEST(NetModel, BrowsingForTheOutputFolderTakesOnlyAChosenFolder)
+{
+    NetStack s;
+    QList<QPair<QString, QVariantMap>> asked;
+    QObject::connect(&s.document.requests, &UiRequestService::fileRequested,
+        [&asked](const QString& id, const QVariantMap& request) { asked.append({ id, request }); });
+    const QString chosen = QDir::cleanPath(s.top.filePath(u"chosen"_s));
+    QDir().mkpath(chosen);
+
+    s.model->browseOutputDirectory();
+    ASSERT_EQ(asked.size(), 1);
+    const QVariantMap& request = asked.first().second;
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Output directory"_s);
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), s.out);
+    EXPECT_TRUE(request.value(u"selectFolder"_s).toBool());
+    EXPECT_FALSE(request.value(u"saveMode"_s).toBool());
+    EXPECT_TRUE(request.value(u"nameFilters"_s).toStringList().isEmpty());
+    s.document.requests.submitFileResult(asked.first().first, QUrl::fromLocalFile(chosen));
+    EXPECT_EQ(s.model->outputDirectory(), chosen);
+    EXPECT_EQ(netConfigValue(u"last_net_batch_output_dir"_s).toString(), chosen);
+
+    s.model->browseOutputDirectory();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last().second.value(u"startPath"_s).toString(), chosen);
+    s.document.requests.cancelFileRequest(asked.last().first);
+    EXPECT_EQ(s.model->outputDirectory(), chosen);
+
+    s.addChart(u"1"_s, u"Alpha"_s);
+    s.search();
+    s.model->setSelected(u"1"_s, true);
+    s.model->downloadSelected(false, false);
+    ASSERT_TRUE(s.model->working());
+    s.model->browseOutputDirectory();
+    EXPECT_EQ(asked.size(), 2) << "no folder request while a job runs";
+    ASSERT_TRUE(waitUntil([&] { return !s.model->working(); }));
+    EXPECT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
 }
 
 // A file declared larger than a download may keep fails its row at once, with
