@@ -367,6 +367,12 @@ TEST(ChartWorkspaceEditsTest, UnifiedDesignerSetsOneNameEverywhere)
     EXPECT_EQ(workspace.document().difficultyDesigner(3), u"Solo"_s);
     EXPECT_EQ(workspace.state().selectedDifficulty, 3);
     EXPECT_FALSE(workspace.setMetadataField(3, u"Solo"_s));
+    // The designer field of one difficulty names them all too.
+    ASSERT_TRUE(workspace.setDifficultyField(5, 1, u"Duo"_s));
+    EXPECT_EQ(workspace.document().designer, u"Duo"_s);
+    for (int id : { 2, 3, 4, 5 })
+        EXPECT_EQ(workspace.document().difficultyDesigner(id), u"Duo"_s) << id;
+    EXPECT_FALSE(workspace.setDifficultyField(2, 1, u"Duo"_s));
     // Reloading turns the mode off.
     workspace.loadDocument(sampleChart, QString(), 0, {});
     EXPECT_FALSE(workspace.unifiedDesignerEnabled());

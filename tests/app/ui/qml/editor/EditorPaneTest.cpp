@@ -69,6 +69,13 @@ TEST_F(EditorPaneTest, HeaderFieldsCommitLevelAndDesignerPerKeystrokeAndOffsetOn
     qml.typeText(u"+"_s);
     EXPECT_EQ(document.model->currentDifficultyLevel(), u"10+"_s);
 
+    qml.click(designer);
+    qml.key(Qt::Key_End);
+    qml.typeText(u"a"_s);
+    EXPECT_EQ(document.model->currentDifficultyDesigner(), u"Anna"_s);
+    EXPECT_EQ(document.model->currentDifficultyLevel(), u"10+"_s);
+    EXPECT_EQ(document.model->metadataDesigner(), u"Me"_s) << "the chart's designer is not the difficulty's";
+
     qml.click(offset);
     qml.key(Qt::Key_End);
     qml.typeText(u"25"_s);
