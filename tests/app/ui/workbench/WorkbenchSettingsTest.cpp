@@ -88,6 +88,8 @@ TEST(WorkbenchSettings, SettersClampStoreAndNotifyOnlyOnChange)
         { "previewWidthRatio", 0.1, 0.3, "preview_width_ratio" },
         { "previewWidthRatio", nan, 0.3, "preview_width_ratio" },
         { "previewDetached", true, true, "preview_detached" },
+        { "previewHidePv", true, true, "preview_hide_pv" },
+        { "bottomPanelVisible", false, false, "bottom_panel_visible" },
         { "editorAutoWrap", false, false, "editor_auto_wrap" },
         { "blurMaterialsEnabled", false, false, "blur_materials_enabled" },
     };
