@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
 using vorlane::ui::DocumentModel;
@@ -101,12 +103,26 @@ TEST(DocumentModel, EditsOfUnsavedOrPreviewChartsStartNoCommit)
     h.turn();
     EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"&title=Song\n"_s));
 
-    // A preview is never saved to its own file: save asks for a new path.
+    // A preview is never saved to its own file: every save asks for a new path,
+    // and a cancelled request writes nothing.
+    const std::function<bool()> saves[] = {
+        [&h] { return h.model->saveWholeDocument(); },
+        [&h] { return h.model->saveDifficultySection(h.model->currentDifficultyId()); },
+    };
+    for (const auto& saveOfPreview : saves) {
+        const qsizetype asked = h.fileRequests.size();
+        EXPECT_TRUE(saveOfPreview());
+        ASSERT_EQ(h.fileRequests.size(), asked + 1);
+        h.requests.cancelFileRequest(h.fileRequests.last().id);
+        EXPECT_EQ(h.model->currentFilePath(), file);
+        EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"&title=Song\n"_s));
+        EXPECT_TRUE(h.model->dirty());
+    }
     EXPECT_TRUE(h.model->save());
-    ASSERT_EQ(h.fileRequests.size(), 1);
+    ASSERT_EQ(h.fileRequests.size(), 3);
     const QString copy = h.path(u"saved/maidata.txt"_s);
     QDir().mkpath(h.path(u"saved"_s));
-    h.requests.submitFileResult(h.fileRequests.first().id, url(copy));
+    h.requests.submitFileResult(h.fileRequests.last().id, url(copy));
     EXPECT_EQ(h.model->currentFilePath(), copy);
     EXPECT_TRUE(h.fileText(u"saved/maidata.txt"_s).contains(u"&title=Changed"_s));
     EXPECT_TRUE(h.fileText(u"p/maidata.txt"_s).contains(u"&title=Song\n"_s));
