@@ -101,6 +101,37 @@ TEST_F(PreferencesFixture, EditorWritesClampStoreAndStaySilentWithoutChange)
     EXPECT_EQ(labelsOf(model->lineSpacingOptions()), (QStringList { u"1x"_s, u"1.5x"_s, u"2x"_s, u"3x"_s, u"5x"_s }));
 }
 
+// Each palette slot takes a trimmed, lower-cased token of its own appearance,
+// keeps it for the next run, and refuses a palette of the other appearance.
+TEST_F(PreferencesFixture, EachPaletteSlotTakesOnlyItsOwnAppearance)
+{
+    const struct {
+        const char* property;
+        const char* written;
+        const char* stored;
+        const char* otherAppearance;
+    } palettes[] = {
+        { "lightThemeToken", "  PAPER ", "paper", "dracula" },
+        { "darkThemeToken", " Nord", "nord", "paper" },
+    };
+    for (const auto& slot : palettes) {
+        SCOPED_TRACE(slot.property);
+        QSignalSpy changed(model.get(), &PreferencesModel::interfaceChanged);
+        ASSERT_TRUE(model->setProperty(slot.property, QString::fromLatin1(slot.written)));
+        EXPECT_EQ(model->property(slot.property).toString(), QString::fromLatin1(slot.stored));
+        const qsizetype announced = changed.count();
+        EXPECT_GE(announced, 1);
+        model->setProperty(slot.property, QString::fromLatin1(slot.stored).toUpper());
+        EXPECT_EQ(changed.count(), announced) << "the same palette again changes nothing";
+
+        model->setProperty(slot.property, QString::fromLatin1(slot.otherAppearance));
+        EXPECT_EQ(model->property(slot.property).toString(), QString::fromLatin1(slot.stored));
+        const vorlane::ui::WorkbenchSettings nextRun;
+        EXPECT_EQ(nextRun.property(slot.property).toString(), QString::fromLatin1(slot.stored));
+    }
+    EXPECT_EQ(model->lightThemeToken(), u"paper"_s) << "the dark slot's write leaves the light one";
+}
+
 TEST_F(PreferencesFixture, InputHandlingModeIsTwoFlagsWrittenTogether)
 {
     QSignalSpy editor(model.get(), &PreferencesModel::editorChanged);
