@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -511,6 +512,39 @@ TEST(ScintillaEditorBridge, CaretLineOnlyWithoutSelectionAndMarginClicks)
     EXPECT_DOUBLE_EQ(menu.at(0).at(1).toDouble(), 16.0);
     QTest::mouseClick(f.window.get(), Qt::LeftButton, Qt::NoModifier, f.bridge->mapToScene(QPointF(3, y)).toPoint());
     EXPECT_EQ(menu.count(), 1) << "the line-number margin does not open the menu on a left click";
+}
+
+// "Select current line" takes the caret's line without its line break, in the
+// text's own character positions, with the caret at the line's end.
+TEST(ScintillaEditorBridge, SelectCurrentLineTakesTheCaretsLine)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 5));
+    ASSERT_EQ(f.bridge->text(), u"(150){8}5,6,\n7,8,\nE"_s);
+    f.bridge->setCursorPosition(13);
+    f.type(u"\u00FC"_s);
+    ASSERT_EQ(f.bridge->text(), u"(150){8}5,6,\n\u00FC7,8,\nE"_s);
+    const struct {
+        int caret;
+        int start;
+        int end;
+        QString text;
+    } cases[] = {
+        { 3, 0, 12, u"(150){8}5,6,"_s },
+        { 15, 13, 18, u"\u00FC7,8,"_s },
+        { 19, 19, 20, u"E"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caret);
+        f.bridge->setCursorPosition(c.caret);
+        QSignalSpy selection(f.bridge, &vorlane::ui::ScintillaEditorBridge::selectionChanged);
+        f.bridge->selectCurrentLine();
+        EXPECT_GE(selection.count(), 1);
+        EXPECT_EQ(f.bridge->selectionStart(), c.start);
+        EXPECT_EQ(f.bridge->selectionEnd(), c.end);
+        EXPECT_EQ(f.bridge->cursorPosition(), c.end);
+        EXPECT_EQ(f.bridge->selectedText(), c.text);
+    }
 }
 
 TEST(ScintillaEditorBridge, DroppingDocuments)
