@@ -365,6 +365,33 @@ TEST(ApiValidation, ValuesThatOnlyLookValidAreRefused)
     EXPECT_TRUE(validateSchemaNode(object(R"({"pattern": "^[a$]+$"})"), dollar, u"$"_s, false, path, 0));
 }
 
+TEST(ApiValidation, EachTypeNameMatchesItsOwnValues)
+{
+    const QStringList names { u"object"_s, u"array"_s, u"string"_s, u"boolean"_s, u"null"_s, u"number"_s,
+        u"integer"_s, u"Integer"_s, u"float"_s, QString() };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        QJsonValue value;
+        QStringList matches;
+    } cases[] = {
+        { value("{}"), { u"object"_s } },
+        { value("[1]"), { u"array"_s } },
+        { value("\"1\""), { u"string"_s } },
+        { value("false"), { u"boolean"_s } },
+        { value("null"), { u"null"_s } },
+        { value("1.5"), { u"number"_s } },
+        { value("-2"), { u"number"_s, u"integer"_s } },
+        { value("1.0"), { u"number"_s, u"integer"_s } },
+        { QJsonValue(infinity), {} },
+        { QJsonValue(QJsonValue::Undefined), {} },
+    };
+    for (const auto& c : cases) {
+        for (const QString& name : names)
+            EXPECT_EQ(jsonTypeMatches(c.value, name), c.matches.contains(name))
+                << qPrintable(name) << " for " << QJsonDocument(QJsonArray { c.value }).toJson().constData();
+    }
+}
+
 TEST(ApiValidation, DeepNestingStopsAtTheDepthLimit)
 {
     // A schema and a value nested far deeper than the limit.
