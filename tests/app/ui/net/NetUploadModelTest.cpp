@@ -9,6 +9,7 @@
 #include "app/services/net/NetCredentials.h"
 #include "app/services/net/NetService.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/net/NetErrorText.h"
 #include "app/ui/net/NetUploadModel.h"
 #include "common/Logging.h"
 #include "net/NetHttpTransport.h"
@@ -75,8 +76,10 @@ public:
     using ForwardingNetEngine::ForwardingNetEngine;
 
     bool holdLogins = false;
+    bool holdScans = false;
     bool scriptUploads = false;
     std::vector<ScriptedNetEngine::TaskPtr> uploads;
+    std::vector<ScriptedNetEngine::TaskPtr> scans;
     std::vector<net::NetTaskRequest> uploadRequests;
 
     net::NetTaskCancelFunction execute(
@@ -85,14 +88,17 @@ public:
         if (request.operation == u"net.uploads.create")
             uploadRequests.push_back(request);
         const bool held = (holdLogins && request.operation == u"net.accounts.login")
+            || (holdScans && request.operation == u"net.uploads.scan")
             || (scriptUploads && request.operation == u"net.uploads.create");
         if (!held)
             return m_inner.execute(std::move(request), std::move(onEvent), std::move(onResult));
-        const bool upload = request.operation == u"net.uploads.create";
+        const QString operation = request.operation;
         auto task = std::make_shared<ScriptedNetEngine::Task>(
             ScriptedNetEngine::Task { std::move(request), std::move(onEvent), std::move(onResult) });
-        if (upload)
+        if (operation == u"net.uploads.create")
             uploads.push_back(task);
+        else if (operation == u"net.uploads.scan")
+            scans.push_back(task);
         else
             logins.push_back(task);
         const std::weak_ptr<ScriptedNetEngine::Task> weak = task;
@@ -555,6 +561,46 @@ TEST(NetUploadModel, ScansAppendOnlyNewFoldersAndRejectionsOnlyLog)
             u"Choose an existing chart root folder first: type its path or use the folder button."_s);
         EXPECT_TRUE(s.model->statusIsError());
     }
+}
+
+// A scan that fails for a passing reason can be tried again and then fills
+// the queue; one that fails for good offers no retry.
+TEST(NetUploadModel, AFailedScanIsRetriedOnlyWhenItsReasonPasses)
+{
+    UploadStack s({ u"A"_s, u"B"_s });
+    s.engine->holdScans = true;
+    s.model->setRootDirectory(s.root);
+    const auto failScan = [&s](const QString& code, bool retryable) {
+        const size_t started = s.engine->scans.size();
+        s.model->addDirectory();
+        ASSERT_TRUE(waitUntil([&s, started] { return s.engine->scans.size() > started; }));
+        ScriptedNetEngine::finish(
+            s.engine->scans.back(), { QJsonValue(), makeErrorObject(code, {}, retryable), false });
+        ASSERT_TRUE(waitUntil([&s] { return !s.model->busy(); }));
+        EXPECT_EQ(s.model->resultCount(), 0);
+        EXPECT_TRUE(s.model->statusIsError());
+        EXPECT_EQ(s.model->statusText(), ui::netErrorSentence(code));
+    };
+
+    failScan(u"query.expired"_s, true);
+    ASSERT_EQ(s.engine->scans.size(), 1u);
+    EXPECT_TRUE(s.model->failureRetryable());
+    s.engine->holdScans = false;
+    s.model->retryFailed();
+    EXPECT_TRUE(s.model->busy());
+    ASSERT_TRUE(waitUntil([&s] { return !s.model->busy(); }));
+    EXPECT_EQ(s.names(), (QStringList { u"A"_s, u"B"_s }));
+    EXPECT_FALSE(s.model->statusIsError());
+    EXPECT_FALSE(s.model->failureRetryable());
+
+    s.model->clearQueue();
+    s.engine->holdScans = true;
+    failScan(u"permission.denied"_s, false);
+    ASSERT_EQ(s.engine->scans.size(), 2u);
+    EXPECT_FALSE(s.model->failureRetryable());
+    s.model->retryFailed();
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.engine->scans.size(), 2u) << "nothing is scanned again";
 }
 
 TEST(NetUploadModel, MovingSelectedRows)
