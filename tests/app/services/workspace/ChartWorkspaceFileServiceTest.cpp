@@ -399,8 +399,26 @@ TEST_F(ChartWorkspaceFileServiceTest, SaveAsCarriesTheChartFolderAllOrNothing)
         EXPECT_EQ(workspace.state().revision, before.revision);
         EXPECT_EQ(workspace.state().filePath, chartFile);
     }
+    {
+        // A side file that cannot be copied fails the save before the chart is written.
+        FaultyFileOps faulty;
+        faulty.writerFault = [&target](const QString& path, int) {
+            return path == target + u"/track.mp3"_s ? WriterFault::Write : WriterFault::None;
+        };
+        const ChartFileOps ops = faulty.ops();
+        ChartWorkspaceFileService failing(workspace, ops);
+        const ChartWorkspaceState before = workspace.state();
+        EXPECT_EQ(failing.saveAs(target + u"/maidata.txt"_s, 0).code, u"resource_copy_failed"_s);
+        EXPECT_EQ(folderSnapshot(target), targetBefore);
+        EXPECT_EQ(workspace.state().revision, before.revision);
+        EXPECT_EQ(workspace.state().filePath, chartFile);
+    }
 
     ChartWorkspaceFileService service(workspace);
+    // A target folder that cannot be made: a file stands where it should be.
+    putFile(dir.path(), u"blocker"_s, "a file");
+    EXPECT_EQ(service.saveAs(path(u"blocker/sub/maidata.txt"_s), 0).code, u"mkpath_failed"_s);
+    EXPECT_EQ(workspace.state().filePath, chartFile);
     ASSERT_TRUE(workspace.setMetadataField(4, u"clips/intro.mp4"_s));
     ASSERT_TRUE(service.saveAs(target + u"/maidata.txt"_s, 0).ok);
     const Files after = folderSnapshot(target);
