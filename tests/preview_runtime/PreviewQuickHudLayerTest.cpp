@@ -299,8 +299,9 @@ TEST(PreviewQuickHudLayer, ObjectStatisticsShrinkUntilEveryRowFitsBesideThePlayC
         const auto drawn = narrow.value(u"object_stats.line%1"_s.arg(line));
         EXPECT_EQ(drawn.pixel, pixel) << line;
         EXPECT_DOUBLE_EQ(drawn.x, narrow.value(u"object_stats.line0"_s).x) << "one column";
-        if (line > 0)
+        if (line > 0) {
             EXPECT_GT(drawn.y, narrow.value(u"object_stats.line%1"_s.arg(line - 1)).y) << line;
+        }
     }
 }
 

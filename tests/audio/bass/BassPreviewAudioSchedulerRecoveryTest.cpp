@@ -218,10 +218,11 @@ TEST_F(OfflineBackend, WithoutASyncTheChartClockPlaysTheHitsAndStartsThePendingT
         backend->drainSchedulerEvents(1.6);
         const QStringList drained = log.lines(u"bass_sfx_drain "_s);
         EXPECT_EQ(drained.size(), syncsFull ? 1 : 0);
-        if (syncsFull)
+        if (syncsFull) {
             EXPECT_TRUE(
                 drained.first().startsWith(u"bass_sfx_drain at_chart=1.600000 drained=1 first_idx=0 last_idx=0 "_s))
                 << drained.first().toStdString();
+        }
         EXPECT_EQ(onsets(render(0.05)).size(), syncsFull ? 1u : 0u);
         backend->drainSchedulerEvents(2.5);
         EXPECT_FALSE(backend->isBackgroundTrackPlaying()) << "the drain never starts the track";

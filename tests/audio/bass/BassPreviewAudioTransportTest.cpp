@@ -167,9 +167,10 @@ TEST_F(OfflineBackend, APausedSeekWithAnUnchangedTimelineReusesThePauseAndAnyCha
         EXPECT_EQ(reused.size(), c.outcome == Reuse ? 1 : 0);
         EXPECT_EQ(repositioned.size(), c.outcome == Reposition ? 1 : 0);
         EXPECT_EQ(anchored.size(), c.outcome == Anchor ? 1 : 0);
-        if (c.outcome == Reuse)
+        if (c.outcome == Reuse) {
             EXPECT_EQ(reused.first(),
                 u"bass_transport op=retained_reset action=reuse mode=paused_anchored second=%1"_s.arg(s6(c.second)));
+        }
         EXPECT_DOUBLE_EQ(backend->currentChartSecond(), c.second);
         EXPECT_EQ(backend->pausedTransportMode(), 2);
         EXPECT_EQ(backend->groups().size(), c.notes->size());

@@ -314,7 +314,10 @@ TEST(ItemProperties, MetricPropertiesFollowTheViewAndAnnounceTheirChanges)
 {
     Editor_window<> w(QSizeF(400, 200));
     ScintillaQuick_item* item = w.item;
-    w.set_text((std::string(300, 'W') + "\n" + lines_of(60)).c_str());
+    std::string text(300, 'W');
+    text += '\n';
+    text += lines_of(60);
+    w.set_text(text.c_str());
     w.frame();
     item->refresh_metrics();
     const auto read = [item](const char* name) { return item->property(name).toInt(); };

@@ -389,8 +389,9 @@ TEST(NativeFilePick, PickerOutcomes)
         EXPECT_EQ(answer, c.delivered);
         const QStringList failures = log.lines(u"native_failed kind=file"_s);
         EXPECT_EQ(failures.size(), c.error.isEmpty() ? 0 : 1);
-        if (!failures.isEmpty())
+        if (!failures.isEmpty()) {
             EXPECT_TRUE(failures[0].contains(c.error)) << failures[0].toStdString();
+        }
         if (!c.delivered) {
             ASSERT_EQ(posted.count(), 2);
             EXPECT_TRUE(posted.at(1).at(1).toMap().value(u"nativeFailed"_s).toBool());

@@ -713,8 +713,9 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(log.lines(u"[export/%1]"_s.arg(c.event)).size(), 1);
         EXPECT_EQ(counted().size(), 75) << "every frame (2 s lead-in and 0.5 s at 30 fps) went into the encode";
-        if (c.event == u"fail_ffmpeg_remux_exit"_s)
+        if (c.event == u"fail_ffmpeg_remux_exit"_s) {
             EXPECT_TRUE(result.details.contains(u"moov atom not found"_s)) << result.details.toStdString();
+        }
         EXPECT_TRUE(result.details.endsWith(logPathLines())) << result.details.toStdString();
         EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();

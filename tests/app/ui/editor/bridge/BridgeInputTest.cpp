@@ -168,8 +168,9 @@ TEST(BridgeNavigation, RequestsRefusedAtTheirPassAreAcknowledgedAsNotApplied)
         const qulonglong generation = f.harness.model->documentOpenGeneration();
         bool perturbed = false;
         QObject::connect(&f.sync, &vorlane::EditorSyncController::navigationRequested, f.bridge, [&] {
-            if (!std::exchange(perturbed, true) && c.meanwhile == reopened)
+            if (!std::exchange(perturbed, true) && c.meanwhile == reopened) {
                 ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+            }
         });
         QSignalSpy finished(&f.sync, &vorlane::EditorSyncController::navigationFinished);
         const int end = c.pastTheText ? int(f.bridge->text().size()) + 4 : 3;
