@@ -130,7 +130,7 @@ TEST(BuiltInFonts, EachFaceResolvesToAnInstalledFaceInItsWeight)
         const BuiltInFont chosen = builtInFont(f.face);
         EXPECT_EQ(chosen.family, QString::fromLatin1(f.family));
         EXPECT_EQ(int(chosen.weight), f.weight);
-        const QFont font = builtInQFont(f.face, 20);
+        const QFont font(chosen.family, 20, chosen.weight);
         const QFontInfo info(font);
         EXPECT_EQ(info.family(), chosen.family);
         EXPECT_EQ(info.weight(), f.weight) << "the face itself, not the nearest weight";

@@ -68,8 +68,21 @@ std::unique_ptr<QLockFile> takeLock(const QString& path)
     return lock;
 }
 
-// Removes the roots of processes that are gone: a root is stale when its lock
-// can be taken (its owner no longer runs) or it has no lock file at all.
+// Removes a root whose process is gone: its lock can be taken (its owner no
+// longer runs) or it has no lock file at all. True when it is gone.
+bool removeRootIfAbandoned(const QString& root)
+{
+    if (!isOwnRealDirectory(root))
+        return false;
+    const std::unique_ptr<QLockFile> lock = takeLock(root + QStringLiteral(".lock"));
+    if (!lock)
+        return false;
+    removeOwnDirectory(root);
+    // Dropping the lock releases it and deletes its file.
+    return !QFileInfo::exists(root);
+}
+
+// Removes the roots of processes that are gone.
 void sweepStaleExportRoots(const QString& tempFolder, const QString& ownRoot)
 {
     const QDir folder(tempFolder);
@@ -77,12 +90,8 @@ void sweepStaleExportRoots(const QString& tempFolder, const QString& ownRoot)
         QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Readable | QDir::Writable, QDir::Unsorted);
     for (const QString& name : names) {
         const QString root = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (root == ownRoot || !isOwnRealDirectory(root))
-            continue;
-        const std::unique_ptr<QLockFile> lock = takeLock(root + QStringLiteral(".lock"));
-        if (lock)
-            removeOwnDirectory(root);
-        // Dropping the lock releases it and deletes its file.
+        if (root != ownRoot)
+            removeRootIfAbandoned(root);
     }
 }
 
@@ -187,14 +196,7 @@ bool removeAbandonedExportRoot(qint64 processId)
     const QString tempFolder = systemTempFolder();
     if (tempFolder.isEmpty() || processId <= 0)
         return false;
-    const QString root = QDir(tempFolder).filePath(exportProcessRootName(processId));
-    if (!isOwnRealDirectory(root))
-        return false;
-    const std::unique_ptr<QLockFile> lock = takeLock(root + QStringLiteral(".lock"));
-    if (!lock)
-        return false;
-    removeOwnDirectory(root);
-    return !QFileInfo::exists(root);
+    return removeRootIfAbandoned(QDir(tempFolder).filePath(exportProcessRootName(processId)));
 }
 
 ActiveExportDirGuard::ActiveExportDirGuard(const QString& path)

@@ -104,8 +104,7 @@ bool openVideo(BackgroundVideoDecoder* d, const QString& path, QString* error)
         say(error, formatFfmpegError("open export video", result));
         return false;
     }
-    if (result >= 0)
-        result = avformat_find_stream_info(d->format, nullptr);
+    result = avformat_find_stream_info(d->format, nullptr);
     if (result >= 0)
         result = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (result < 0) {

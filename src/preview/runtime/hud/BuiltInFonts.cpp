@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include <algorithm>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -66,17 +65,6 @@ BuiltInFont builtInFont(BuiltInFace face)
         break;
     }
     return { installedOr(kSans, u"sans-serif"_s), QFont::Normal };
-}
-
-QFont builtInQFont(BuiltInFace face, int pointSize)
-{
-    const BuiltInFont chosen = builtInFont(face);
-    QFont font(chosen.family, std::max(1, pointSize), chosen.weight);
-    if (face == BuiltInFace::Monospace) {
-        font.setStyleHint(QFont::Monospace);
-        font.setFixedPitch(true);
-    }
-    return font;
 }
 
 } // namespace vorlane::preview

@@ -24,7 +24,4 @@ struct BuiltInFont {
 // not installed gives way to "sans-serif" or "monospace". Safe from any thread.
 BuiltInFont builtInFont(BuiltInFace face);
 
-// That face as a QFont of the point size (at least 1).
-QFont builtInQFont(BuiltInFace face, int pointSize);
-
 } // namespace vorlane::preview
