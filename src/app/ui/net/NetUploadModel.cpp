@@ -222,8 +222,6 @@ void NetUploadModel::appendLogLine(const QString& text)
 {
     m_logLines.append(timeStamped(text));
     trimLog();
-    // The file the log view names holds what the view shows.
-    logging::appendNetUploadLogLine(text);
 }
 
 void NetUploadModel::appendLog(const QString& text)
@@ -242,7 +240,6 @@ void NetUploadModel::appendStatus(const QString& text, bool error)
 void NetUploadModel::forgetFailure()
 {
     m_failedAction = FailedAction::None;
-    m_retryPassword.clear();
 }
 
 void NetUploadModel::appendErrorLine(const QJsonObject& error, FailedAction action)
@@ -264,11 +261,8 @@ void NetUploadModel::retryFailed()
     if (busy())
         return;
     const FailedAction action = std::exchange(m_failedAction, FailedAction::None);
-    // The sign-in is tried again with what was entered, though the failed
-    // attempt emptied the field.
-    if (m_password.isEmpty())
-        m_password = m_retryPassword;
-    m_retryPassword.clear();
+    // A password not remembered went with the failed sign-in: signing in
+    // again asks for it.
     switch (action) {
     case FailedAction::Login:
         login();
@@ -327,7 +321,6 @@ void NetUploadModel::setUsername(const QString& value)
     if (loggedIn())
         logout();
     m_username = value;
-    m_retryPassword.clear();
     emit changed();
 }
 
@@ -338,7 +331,6 @@ void NetUploadModel::setPassword(const QString& value)
     if (loggedIn())
         logout();
     m_password = value;
-    m_retryPassword.clear();
     emit changed();
 }
 
@@ -381,8 +373,8 @@ void NetUploadModel::login()
 void NetUploadModel::completeLogin(const QJsonObject& job)
 {
     m_loginJobId.clear();
-    const QString tried = m_remember ? QString() : std::exchange(m_password, QString());
-    m_retryPassword.clear();
+    if (!m_remember)
+        m_password.clear();
     if (job.value(u"state"_s).toString() == u"succeeded") {
         const QJsonObject result = job.value(u"result"_s).toObject();
         m_accountRef = result.value(u"accountRef"_s).toString();
@@ -399,8 +391,6 @@ void NetUploadModel::completeLogin(const QJsonObject& job)
     const FailedAction action = m_uploadAfterLogin ? FailedAction::UploadLogin : FailedAction::Login;
     m_uploadAfterLogin = false;
     appendErrorLine(job.value(u"error"_s).toObject(), action);
-    if (m_failedAction != FailedAction::None)
-        m_retryPassword = tried;
 }
 
 void NetUploadModel::logout()
@@ -694,7 +684,6 @@ void NetUploadModel::upload()
 void NetUploadModel::cancel()
 {
     m_uploadAfterLogin = false;
-    m_retryPassword.clear();
     if (!m_remember)
         m_password.clear();
     for (const QString& jobId : { m_loginJobId, m_scanJobId, m_uploadJobId }) {

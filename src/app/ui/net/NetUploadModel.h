@@ -116,11 +116,11 @@ private:
 
     // The error's sentence as the status; `action` may be retried when the error allows.
     void appendErrorLine(const QJsonObject& error, FailedAction action = FailedAction::None);
-    // Nothing left to retry, and no password held for it.
+    // Nothing left to retry.
     void forgetFailure();
     // Without a user name or password: says `textId`, asks for the sign-in, true.
     bool asksForCredentials(const char* textId, const QString& focus);
-    // One line of the log view, stamped with the local time, and of the net-upload log file.
+    // One line of the log view, stamped with the local time.
     void appendLogLine(const QString& text);
     void appendStatus(const QString& text, bool error);
     void trimLog();
@@ -136,9 +136,6 @@ private:
     std::unique_ptr<ApiDispatcher> m_api;
     QString m_username;
     QString m_password;
-    // The password of a sign-in that failed in a way a retry may mend, while
-    // `remember` is off: in memory for that retry only, never stored or logged.
-    QString m_retryPassword;
     QString m_rootDirectory;
     QString m_accountRef;
     QString m_uploadPlanRef;

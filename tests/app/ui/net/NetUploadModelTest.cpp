@@ -406,7 +406,8 @@ TEST(NetUploadModel, EveryWriteIsIgnoredWhileBusy)
 
 // Uploading without an account asks for the sign-in first, with the focus on
 // Log in, and sends nothing; with the service out of reach the sign-in says so
-// and Retry signs in (and uploads) once it is back.
+// and may be retried, but the password went with it: Retry asks for it, and
+// once it is typed again the upload signs in and goes on.
 TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
 {
     UploadStack s({ u"A"_s });
@@ -414,8 +415,9 @@ TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
     QSignalSpy asked(s.model.get(), &NetUploadModel::signInRequested);
     s.model->upload();
     EXPECT_FALSE(s.model->busy());
-    EXPECT_EQ(s.model->statusText(),
-        u"Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in."_s);
+    const QString signInFirst
+        = u"Sign in first: enter your user name and password, then choose Log in. The queue is uploaded after the sign-in."_s;
+    EXPECT_EQ(s.model->statusText(), signInFirst);
     EXPECT_TRUE(s.model->statusIsError());
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked[0][0].toString(), u"login"_s);
@@ -433,16 +435,22 @@ TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
         u"Could not reach the chart-sharing service. Check your network connection, then try again."_s);
     EXPECT_TRUE(s.model->statusIsError());
     EXPECT_TRUE(s.model->failureRetryable());
+    EXPECT_TRUE(s.model->password().isEmpty()) << "not remembered: gone with the failed sign-in";
 
-    // Not remembered, the field lost the password with the failed sign-in;
-    // Retry still signs in with what was entered, and the upload follows.
-    EXPECT_TRUE(s.model->password().isEmpty());
     ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
     s.model->retryFailed();
-    EXPECT_TRUE(s.model->busy());
+    EXPECT_FALSE(s.model->busy());
+    EXPECT_EQ(s.loginPosts(), 0);
+    EXPECT_EQ(s.model->statusText(), signInFirst);
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked[1][0].toString(), u"password"_s);
+    EXPECT_FALSE(s.model->failureRetryable());
+
+    s.model->setPassword(kPassword);
+    s.model->upload();
     ASSERT_TRUE(waitUntil([&] { return s.model->loggedIn() && !s.engine->uploadRequests.empty(); }))
         << s.model->statusText().toStdString();
-    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(s.loginPosts(), 1);
     EXPECT_FALSE(s.model->statusIsError());
     EXPECT_TRUE(s.model->password().isEmpty()) << "gone again after the sign-in";
     EXPECT_EQ(loadNetCredentials(u"desktop"_s).password, QString()) << "nothing stored with remember off";
@@ -451,9 +459,10 @@ TEST(NetUploadModel, UploadingSignedOutAsksForTheSignInAndOfflineItCanBeRetried)
     EXPECT_FALSE(readFileBytes(logging::channelLogPath(logging::LogChannel::NetUpload)).contains(kPassword.toUtf8()));
 }
 
-// The password held for Retry serves that retry only: a new entry or a cancel
-// drops it, and Retry then asks for the password with the focus on its field.
-TEST(NetUploadModel, ThePasswordHeldForRetryGoesWithWhatEndsTheRetry)
+// With remember off, a sign-in that failed offline keeps no password for Retry,
+// whatever follows it: Retry posts nothing and asks for the password, with the
+// focus on its field. A wrong password offers no Retry at all.
+TEST(NetUploadModel, RetryingASignInThatFailedOfflineAsksForThePassword)
 {
     UploadStack s;
     const quint16 port = s.service.server().port();
@@ -464,19 +473,25 @@ TEST(NetUploadModel, ThePasswordHeldForRetryGoesWithWhatEndsTheRetry)
         s.model->login();
         ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
         ASSERT_TRUE(s.model->failureRetryable());
+        EXPECT_TRUE(s.model->password().isEmpty());
         ASSERT_TRUE(s.service.server().listen(QHostAddress::LocalHost, port));
     };
     QSignalSpy asked(s.model.get(), &NetUploadModel::signInRequested);
     const struct {
         const char* what;
-        std::function<void()> drop;
+        std::function<void()> between;
     } cases[] = {
-        { "another user name", [&] { s.model->setUsername(u"alice"_s); s.model->setUsername(u"bob"_s); } },
+        { "nothing", [] {} },
+        { "another user name",
+            [&] {
+                s.model->setUsername(u"alice"_s);
+                s.model->setUsername(u"bob"_s);
+            } },
         { "a cancel", [&] { s.model->cancel(); } },
     };
     for (const auto& c : cases) {
         failOffline();
-        c.drop();
+        c.between();
         const int before = int(asked.count());
         const int posts = s.loginPosts();
         s.model->retryFailed();
@@ -485,9 +500,10 @@ TEST(NetUploadModel, ThePasswordHeldForRetryGoesWithWhatEndsTheRetry)
         EXPECT_EQ(s.model->statusText(), u"Enter your user name and password, then choose Log in."_s) << c.what;
         ASSERT_EQ(asked.count(), before + 1) << c.what;
         EXPECT_EQ(asked.last()[0].toString(), u"password"_s) << c.what;
+        EXPECT_TRUE(s.model->password().isEmpty()) << c.what;
     }
 
-    // A wrong password is not held: Retry is not offered for it.
+    // A wrong password is not worth a retry.
     EXPECT_FALSE(s.signIn(u"bob"_s, u"wrong"_s));
     EXPECT_FALSE(s.model->failureRetryable());
 }
@@ -694,7 +710,8 @@ TEST(NetUploadModel, MovingSelectedRows)
 }
 
 // Two folders, signed out: the upload signs in first, goes on by itself, waits
-// the service's spacing once and uploads both.
+// the service's spacing once and uploads both. The upload log file the view
+// names holds the client's own phase lines, none of the view's lines.
 TEST(NetUploadModel, AQueueUploadsEndToEndAfterTheSignInItWaitedFor)
 {
     UploadStack s({ u"Alpha"_s, u"Beta"_s });
@@ -718,6 +735,15 @@ TEST(NetUploadModel, AQueueUploadsEndToEndAfterTheSignInItWaitedFor)
     // The spacing before the second upload counted down on one line.
     EXPECT_EQ(s.lines().filter(u"Next upload starts in"_s).size(), 1) << s.lines().join(u'\n').toStdString();
     EXPECT_EQ(s.lines().filter(u"Beta  Next upload starts in"_s).size(), 1);
+
+    const QStringList fileLines
+        = QString::fromUtf8(readFileBytes(logging::channelLogPath(logging::LogChannel::NetUpload)))
+              .split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_FALSE(fileLines.isEmpty());
+    static const QRegularExpression phaseLine(
+        u"^\\S+ INFO \\[net_upload\\] phase=\\S+ item=\\S* status=-?\\d+ code=\\S*$"_s);
+    for (const QString& line : fileLines)
+        EXPECT_TRUE(phaseLine.match(line).hasMatch()) << line.toStdString();
 
     // Nothing is left to send: no request and no line.
     const qsizetype lines = s.model->logLines().size();
