@@ -96,7 +96,7 @@ void NetAccountOperation::start()
     m_signInRequest.formParts = { user, secret, remember };
     // The password lives on only as the form part's digest, until the attempt ends.
     m_request.payload.remove(u"password"_s);
-    m_provider->setAccountTask(m_accountRef, [guard = QPointer<NetAccountOperation>(this)] {
+    m_provider->setAccountTask(m_accountRef, m_request.principal, [guard = QPointer<NetAccountOperation>(this)] {
         if (guard)
             guard->cancel();
     });

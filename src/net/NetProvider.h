@@ -113,8 +113,9 @@ public:
     const AccountEntry* account(const QString& ref) const;
     // Forgets the account and discards its session.
     void forgetAccount(const QString& ref);
-    // The cancel of the sign-in or upload running for an account.
-    void setAccountTask(const QString& ref, std::function<void()> cancel);
+    // The cancel of the sign-in or upload running for an account, and who
+    // started it: a sign-in's account is not registered before it ends.
+    void setAccountTask(const QString& ref, const QString& owner, std::function<void()> cancel);
     void clearAccountTask(const QString& ref);
     bool hasAccountTask(const QString& ref) const { return m_accountTasks.contains(ref); }
     // One upload batch per provider; no upload request before `nextUploadAtMs`.
@@ -165,7 +166,11 @@ private:
 
     QHash<QString, AccountEntry> m_accounts;
     QHash<QString, UploadPlan> m_uploadPlans;
-    QHash<QString, std::function<void()>> m_accountTasks;
+    struct AccountTask {
+        QString owner;
+        std::function<void()> cancel;
+    };
+    QHash<QString, AccountTask> m_accountTasks;
     qint64 m_rateLimitedUntilMs = 0;
     qint64 m_nextUploadAtMs = 0;
     bool m_uploadActive = false;

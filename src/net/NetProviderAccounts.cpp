@@ -29,9 +29,9 @@ void NetProvider::forgetAccount(const QString& ref)
     m_transport.releaseSession(ref);
 }
 
-void NetProvider::setAccountTask(const QString& ref, std::function<void()> cancel)
+void NetProvider::setAccountTask(const QString& ref, const QString& owner, std::function<void()> cancel)
 {
-    m_accountTasks.insert(ref, std::move(cancel));
+    m_accountTasks.insert(ref, { owner, std::move(cancel) });
 }
 
 void NetProvider::clearAccountTask(const QString& ref)
@@ -52,12 +52,16 @@ NetCallResult NetProvider::handleAccountCall(
     }
     const QString ref = payload.value("accountRef"_L1).toString();
     const AccountEntry* entry = account(ref);
-    if (!entry || entry->owner != principal)
+    const auto task = m_accountTasks.constFind(ref);
+    // A sign-in in flight has no account yet: its task says whose it is.
+    const bool owned
+        = entry ? entry->owner == principal : task != m_accountTasks.constEnd() && task->owner == principal;
+    if (!owned)
         return { QJsonValue::Null, makeUploadError(u"permission.denied"_s) };
-    const std::function<void()> task = m_accountTasks.value(ref);
+    const std::function<void()> cancel = task != m_accountTasks.constEnd() ? task->cancel : std::function<void()>();
     m_accounts.remove(ref);
-    if (task)
-        task();
+    if (cancel)
+        cancel();
     m_transport.releaseSession(ref);
     return { QJsonObject { { u"released"_s, true } }, {} };
 }

@@ -105,7 +105,7 @@ void NetUploadOperation::start()
     }
     if (!logLine(u"queue_start"_s, 0, {}))
         return finish(makeUploadError(u"diagnostic.unavailable"_s), false);
-    m_provider->setAccountTask(m_accountRef, [guard = QPointer<NetUploadOperation>(this)] {
+    m_provider->setAccountTask(m_accountRef, m_request.principal, [guard = QPointer<NetUploadOperation>(this)] {
         if (guard)
             guard->cancel();
     });

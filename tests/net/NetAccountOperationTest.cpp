@@ -265,6 +265,42 @@ TEST(NetAccountOperation, CancelLogoutListAndRemembered)
         u"permission.denied"_s);
 }
 
+// A sign-in in flight has no account yet; a logout of its reference by its
+// owner still ends it, cancelled, and leaves neither account nor session.
+TEST(NetAccountOperation, ALogoutEndsTheSignInInFlight)
+{
+    Fixture f;
+    LocalHttpServer::Response stall;
+    stall.stall = true;
+    f.service.scriptPathOnce("/account/Login", stall);
+    TaskRun waiting(*f.provider,
+        { principal, u"net.accounts.login"_s,
+            { { u"providerId"_s, u"taviro"_s }, { u"username"_s, u"bob"_s }, { u"password"_s, u"Xq7-pass-wd"_s } },
+            {} });
+    ASSERT_TRUE(spinUntil([&] { return f.logins().size() == 1; }));
+    QString ref;
+    for (QObject* child : f.provider->children()) {
+        if (const auto* operation = dynamic_cast<NetAccountOperation*>(child))
+            ref = operation->accountRef();
+    }
+    ASSERT_FALSE(ref.isEmpty());
+    const QJsonObject payload { { u"accountRef"_s, ref } };
+
+    EXPECT_EQ(f.provider->call(u"host_b"_s, u"net.accounts.logout"_s, payload).error.value("code"_L1).toString(),
+        u"permission.denied"_s);
+    spin(50);
+    EXPECT_FALSE(waiting.state->result) << "another principal's logout leaves it running";
+
+    const NetCallResult out = f.provider->call(principal, u"net.accounts.logout"_s, payload);
+    EXPECT_EQ(out.result.toObject(), (QJsonObject { { u"released"_s, true } }));
+    ASSERT_TRUE(waiting.wait());
+    EXPECT_EQ(waiting.code(), u"job.cancelled"_s);
+    EXPECT_TRUE(f.transport.released.contains(ref));
+    EXPECT_TRUE(f.accounts().isEmpty());
+    EXPECT_EQ(f.provider->call(principal, u"net.accounts.logout"_s, payload).error.value("code"_L1).toString(),
+        u"permission.denied"_s);
+}
+
 // Against a server whose certificate the client does not trust, no password digest leaves the client.
 TEST(NetAccountOperation, AnUntrustedServerSeesNoRequest)
 {
