@@ -289,6 +289,42 @@ TEST_F(NetTransportTest, ABodyDeclaredOverTheLimitIsRefusedBeforeAnyOfItIsRead)
     }
 }
 
+// A "Content-Length" that is no non-negative 64-bit number leaves the end of
+// the body unknown: the reply is refused like an oversized one, and a download
+// leaves the file as it was.
+TEST_F(NetTransportTest, AContentLengthThatIsNoNumberIsRefusedLikeAnOversizedOne)
+{
+    const QString target = dir.filePath(u"maidata.txt"_s);
+    test::writeFileBytes(target, "old");
+    for (const QByteArray& length :
+        { QByteArray("99999999999999999999999999"), QByteArray("-5"), QByteArray("1000 bytes"), QByteArray("0x3e8") }) {
+        for (const bool toFile : { false, true }) {
+            SCOPED_TRACE(length.constData() + std::string(toFile ? " into a file" : " in memory"));
+            LocalHttpServer::Response lying = reply(200, QByteArray(1000, 'c'), "text/plain");
+            lying.omitContentLength = true;
+            lying.headers.append({ QByteArray("Content-Length"), length });
+            server.setResponse("/chart", lying);
+            NetHttpRequest request = get(u"/chart"_s);
+            if (toFile)
+                request.downloadPath = target;
+            const test::Outcome outcome = send(transport, request);
+            ASSERT_TRUE(outcome.response);
+            EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
+            EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
+            EXPECT_EQ(outcome.response->bytesReceived, 0);
+            EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"maidata.txt"_s });
+        }
+    }
+    // The same body with its true length is fine.
+    server.setResponse("/chart", reply(200, QByteArray(1000, 'c'), "text/plain"));
+    NetHttpRequest request = get(u"/chart"_s);
+    request.downloadPath = target;
+    const test::Outcome stored = send(transport, request);
+    EXPECT_TRUE(stored.response->error.isEmpty()) << qPrintable(test::code(stored));
+    EXPECT_EQ(test::readFileBytes(target), QByteArray(1000, 'c'));
+}
+
 // A body without a length stops at the limit, and a program that reads slower
 // than the service sends holds no more than a few reads meanwhile: the
 // connection waits for it instead of filling the memory.

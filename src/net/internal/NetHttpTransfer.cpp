@@ -42,6 +42,16 @@ std::optional<qint64> contentLength(const QNetworkReply* reply)
     return ok ? std::optional<qint64>(length) : std::nullopt;
 }
 
+// A "Content-Length" that is no non-negative 64-bit number: a body read to
+// the end of the connection could not be told from a cut one.
+bool unreadableContentLength(const QNetworkReply* reply)
+{
+    if (!reply->hasRawHeader("Content-Length"))
+        return false;
+    const std::optional<qint64> length = contentLength(reply);
+    return !length || *length < 0;
+}
+
 } // namespace
 
 NetHttpTransfer::NetHttpTransfer(NetHttpTransport& transport, NetHttpRequest request,
@@ -199,6 +209,10 @@ bool NetHttpTransfer::checkDeclaredLength()
 {
     if (!m_reply || !m_error.isEmpty() || m_cancelled)
         return false;
+    if (unreadableContentLength(m_reply)) {
+        failWhileReading(u"upstream.payload_too_large"_s);
+        return false;
+    }
     // An encoded body's length is not the length of what is kept.
     if (m_reply->hasRawHeader("Content-Encoding"))
         return true;
