@@ -283,6 +283,10 @@ TEST_F(NetResourceDownloadTest, RedirectsAreFollowedHopByHopUpToFive)
         { "http://127.0.0.1:8/x", 303, "http://localhost:9/y", 0, "http://localhost:9/y" },
         { "http://127.0.0.1:8/x", 308, "https://b.test/y", 0, "https://b.test/y" },
         { "http://[::1]:8/x", 302, "/y", 1, "http://[::1]:8/y" },
+        // The rule holds at every hop, not only the first.
+        { "https://a.test/x", 302, "http://a.test/y", 3, "" },
+        { "http://127.0.0.1:8/x", 302, "http://b.test/y", 2, "" },
+        { "http://127.0.0.1:8/x", 307, "ftp://127.0.0.1/y", 4, "" },
     };
     for (const auto& hop : hops)
         EXPECT_EQ(followableRedirectTarget(QUrl(QString::fromLatin1(hop.from)), hop.status, hop.location, hop.hops),
@@ -299,6 +303,21 @@ TEST_F(NetResourceDownloadTest, RedirectsAreFollowedHopByHopUpToFive)
     result = fetch(u"track"_s, saved);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.httpStatus, 302);
+    EXPECT_FALSE(QFileInfo::exists(saved));
+
+    // Nor when it is the second hop of a chain, after one that was taken.
+    LocalHttpServer::Response first = answer(302, "first", "text/plain");
+    first.headers.append(qMakePair(QByteArray("Location"), QByteArray("/api3/api/maichart/8/image?fullImage=true")));
+    service.clearScripts();
+    service.scriptPath("/maichart/8/track", first);
+    service.scriptPath("/maichart/8/image", away);
+    const qsizetype asked = service.requests().size();
+    result = fetch(u"track"_s, saved);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 302);
+    EXPECT_TRUE(result.errorMessage.startsWith(u"HTTP 302: "_s)) << result.errorMessage.toStdString();
+    ASSERT_EQ(service.requests().size() - asked, 2);
+    EXPECT_EQ(service.requests().last().path, "/api3/api/maichart/8/image?fullImage=true");
     EXPECT_FALSE(QFileInfo::exists(saved));
 }
 

@@ -24,7 +24,7 @@ void appendDownloadChunk(DownloadSink& sink)
     if (sink.head.size() < kDownloadHeadBytes)
         sink.head.append(bytes.left(kDownloadHeadBytes - sink.head.size()));
     const qint64 written = sink.file ? sink.file->write(bytes) : -1;
-    if (sink.receivedBytes)
+    if (sink.receivedBytes && written > 0)
         *sink.receivedBytes += written;
 }
 

@@ -21,14 +21,15 @@ QString chartDownloadFolderPath(const QString& root, const QString& title, const
 struct DownloadSink {
     QIODevice* reply = nullptr;
     QByteArray head;
-    qint64* receivedBytes = nullptr; // the client's count; each write's result is added
+    qint64* receivedBytes = nullptr; // the client's count of the bytes the file took
     QIODevice* file = nullptr; // opened for writing and truncation
 };
 
 inline constexpr qsizetype kDownloadHeadBytes = 4096;
 
 // Moves everything the reply has available into the sink. A failed write adds
-// -1 to the count, which the client's later length check turns into a failure.
+// nothing to the count; the save file then refuses its commit, and a count
+// short of the Content-Length fails the download too.
 void appendDownloadChunk(DownloadSink& sink);
 
 // Adds the file under `archiveName`: level 0 stores, 1 to 9 deflate at that

@@ -51,11 +51,15 @@ TEST(ChartDownloadTags, UniqueIgnoringCaseFirstFormStays)
 class DownloadChunk : public ::testing::Test {
 protected:
     // Downloads the body through a real reply into a real save-file.
-    void download(DownloadSink& sink, const QByteArray& body)
+    // `chunkBytes` > 0: the body leaves in parts that far apart, each read on its own.
+    void download(DownloadSink& sink, const QByteArray& body, int chunkBytes = 0)
     {
         vorlane::test::LocalHttpServer server;
         ASSERT_TRUE(server.listen());
-        server.setResponse("/chart/track.mp3", { 200, body, "audio/mpeg", {}, false });
+        vorlane::test::LocalHttpServer::Response response { 200, body, "audio/mpeg", {}, false };
+        response.chunkBytes = chunkBytes;
+        response.chunkDelayMs = chunkBytes > 0 ? 30 : 0;
+        server.setResponse("/chart/track.mp3", response);
         QNetworkAccessManager manager;
         QNetworkReply* reply = manager.get(QNetworkRequest(server.url(u"/chart/track.mp3"_s)));
         sink.reply = reply;
@@ -110,16 +114,62 @@ TEST_F(DownloadChunk, FullHeadTakesNothingMore)
     EXPECT_EQ(QFileInfo(dir.filePath(u"bg.jpg"_s)).size(), body.size());
 }
 
-TEST_F(DownloadChunk, FailedWriteCountsMinusOne)
+// A file that takes the first `acceptedWrites` writes and refuses the rest, as a
+// disk that fills up.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(int acceptedWrites)
+        : m_left(acceptedWrites)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qint64 taken = 0;
+    int refused = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (m_left == 0) {
+            ++refused;
+            return -1;
+        }
+        --m_left;
+        taken += size;
+        return size;
+    }
+
+private:
+    int m_left;
+};
+
+// The count holds what the file took: a refused write moves it not at all, so
+// the download ends short of its length instead of looking further along.
+TEST_F(DownloadChunk, AFailedWriteCountsNothing)
 {
-    QSaveFile file(dir.filePath(u"never-opened.mp3"_s));
+    const QByteArray body(1000, 'x');
+    for (const int accepted : { 0, 1 }) {
+        SCOPED_TRACE(accepted);
+        FillingDevice file(accepted);
+        qint64 received = 0;
+        DownloadSink sink;
+        sink.receivedBytes = &received;
+        sink.file = &file;
+        download(sink, body, 100);
+        EXPECT_GT(file.refused, 0);
+        EXPECT_EQ(received, file.taken);
+        EXPECT_LT(received, body.size());
+        EXPECT_EQ(sink.head, body) << "the head is kept whatever the file does";
+    }
+
+    // A save file that never opened takes nothing.
+    QSaveFile closed(dir.filePath(u"never-opened.mp3"_s));
     qint64 received = 0;
     DownloadSink sink;
     sink.receivedBytes = &received;
-    sink.file = &file;
-    download(sink, QByteArray(100, 'x'));
-    EXPECT_LT(received, 0);
-    EXPECT_EQ(sink.head, QByteArray(100, 'x'));
+    sink.file = &closed;
+    download(sink, body);
+    EXPECT_EQ(received, 0);
 }
 
 TEST(ChartDownloadZip, AddsFilesStoredOrDeflated)
