@@ -361,25 +361,41 @@ void NetResourceOperation::completeAbort()
     if (!m_abortReady || m_transfersInFlight > 0)
         return;
     m_abortReady = false;
-    if (m_cancelled->load()) {
-        m_stagingDir.reset();
-        return finish(makeProviderError(u"job.cancelled"_s), QJsonValue::Null);
-    }
+    if (m_cancelled->load())
+        return discardStaging([this] { finish(makeProviderError(u"job.cancelled"_s), QJsonValue::Null); });
     if (m_abortPhase.isEmpty())
         return failChart(m_abortError);
-    m_stagingDir.reset();
-    emitItemEvent(u"blocked"_s, m_abortPhase, m_abortError);
-    finish(m_abortError, QJsonValue::Null, true);
+    discardStaging([this] {
+        emitItemEvent(u"blocked"_s, m_abortPhase, m_abortError);
+        finish(m_abortError, QJsonValue::Null, true);
+    });
 }
 
 void NetResourceOperation::failChart(const QJsonObject& error)
 {
     emitItemEvent(u"failed"_s, u"download"_s, error);
     ++m_failed;
-    m_stagingDir.reset();
-    if (m_isPreview)
-        return finish(error, QJsonValue::Null);
-    QTimer::singleShot(0, this, [this] { beginNextChart(); });
+    discardStaging([this, error] {
+        if (m_isPreview)
+            return finish(error, QJsonValue::Null);
+        beginNextChart();
+    });
+}
+
+void NetResourceOperation::discardStaging(std::function<void()> next)
+{
+    std::shared_ptr<QTemporaryDir> staging = std::exchange(m_stagingDir, nullptr);
+    if (!staging) {
+        QTimer::singleShot(0, this, std::move(next));
+        return;
+    }
+    runOnPool(
+        this,
+        [staging = std::move(staging)]() mutable {
+            staging.reset();
+            return true;
+        },
+        [next = std::move(next)](bool) { next(); });
 }
 
 void NetResourceOperation::cancelTransfers()
@@ -438,10 +454,8 @@ void NetResourceOperation::onPublished(Publication publication)
     logLine(u"save_finished"_s, saved);
     if (!m_onResult)
         return;
-    if (code == "job.cancelled"_L1) {
-        m_stagingDir.reset();
-        return finish(publication.error, QJsonValue::Null);
-    }
+    if (code == "job.cancelled"_L1)
+        return discardStaging([this, error = publication.error] { finish(error, QJsonValue::Null); });
     if (!code.isEmpty())
         return failChart(publication.error);
     if (m_isPreview) {

@@ -72,6 +72,9 @@ private:
     void abortChart(const QJsonObject& error, const QString& phase);
     void completeAbort();
     void failChart(const QJsonObject& error);
+    // Deletes the staging folder on the pool, as a chart cut at its cap may
+    // leave gigabytes there, then runs `next` on this thread.
+    void discardStaging(std::function<void()> next);
     void cancelTransfers();
     void publish();
     void onPublished(Publication publication);

@@ -13,10 +13,13 @@
 #include "support/ZipReadBack.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,82 @@ TEST(NetResourceOperation, FailureTable)
     }
     EXPECT_EQ(tooLarge, u"upstream.payload_too_large"_s);
     EXPECT_EQ(f.outEntries(), QStringList { u"Song 1 [1]"_s });
+}
+
+namespace {
+
+// Holds every thread of the global pool until released, so that work handed
+// to the pool waits and work done anywhere else shows.
+class BusyPool {
+public:
+    BusyPool()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i)
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_holding = m_started.tryAcquire(m_threads, 20000);
+    }
+    ~BusyPool() { release(); }
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        m_release.release(std::exchange(m_threads, 0));
+        QThreadPool::globalInstance()->waitForDone(20000);
+    }
+
+private:
+    int m_threads = 0;
+    bool m_holding = false;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
+} // namespace
+
+// A chart cut at the 4 GiB cap may leave gigabytes in its staging folder: the
+// folder goes on the pool while the interface thread turns on, and the task
+// ends once it is gone.
+TEST(NetResourceOperation, AFailedChartsStagingFolderIsRemovedOnThePool)
+{
+    Fixture f;
+    f.addListedChart(u"1"_s, u"S1"_s);
+    LocalHttpServer::Response huge = reply(200, QByteArray(1000, 't'), "audio/mpeg");
+    huge.declaredLength = qint64(4294967296) + 1;
+    f.service.scriptPath("/maichart/1/track", huge);
+    const auto staging = [&] {
+        return QDir(f.out).entryList({ u".vorlane-net-*"_s }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    BusyPool pool;
+    ASSERT_TRUE(pool.holding());
+    TaskRun run(
+        *f.provider, f.task(u"net.downloads.create"_s, f.download({ u"1"_s }, { { u"includeVideo"_s, false } }), 1));
+    const auto failed = [&] {
+        return std::any_of(run.state->events.cbegin(), run.state->events.cend(),
+            [](const NetTaskEvent& e) { return e.state == "failed"_L1; });
+    };
+    ASSERT_TRUE(spinUntil(failed));
+    // The interface thread keeps turning meanwhile; the result waits for the removal.
+    QElapsedTimer turning;
+    turning.start();
+    int turns = 0;
+    while (turning.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ++turns;
+    }
+    EXPECT_GT(turns, 10);
+    EXPECT_FALSE(run.state->result);
+    EXPECT_EQ(staging().size(), 1);
+
+    pool.release();
+    ASSERT_TRUE(run.wait());
+    EXPECT_EQ(run.code(), QString());
+    EXPECT_EQ(counts(run).value("failed"_L1).toInt(), 1);
+    EXPECT_TRUE(f.outEntries().isEmpty()) << f.outEntries().join(u", "_s).toStdString();
 }
 
 TEST(NetResourceOperation, BlocksParkTheTaskAndResumeFetchesOnlyTheOpenCharts)
