@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -284,6 +285,74 @@ bool fitsSummary(const NetChartListItem& item)
         && allFit(item.tags, kMaxTags, kMaxTagLength);
 }
 
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// A JSON number by its grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumberText(QByteArrayView token)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < token.size() && token[i] == '-')
+        ++i;
+    if (i < token.size() && token[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == token.size();
+}
+
+// The body with every number that no double holds (1e999, 1e-999) written as
+// null, which the JSON reader refuses for the whole document otherwise. The
+// rows read only strings, so such a number changes nothing a row keeps.
+QByteArray withUnreadableNumbersAsNull(const QByteArray& body)
+{
+    QByteArray out;
+    out.reserve(body.size());
+    qsizetype i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (c == '"') {
+            const qsizetype start = i++;
+            while (i < body.size() && body[i] != '"')
+                i += body[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, body.size());
+            out += QByteArrayView(body).sliced(start, i - start);
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const qsizetype start = i;
+            while (i < body.size() && isNumberCharacter(body[i]))
+                ++i;
+            const QByteArrayView token = QByteArrayView(body).sliced(start, i - start);
+            bool held = false;
+            static_cast<void>(token.toDouble(&held));
+            out += isJsonNumberText(token) && !held ? QByteArrayView("null") : token;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool isChartReferenceSyntax(QStringView text)
@@ -317,7 +386,9 @@ NetChartList parseNetChartList(const QByteArray& body, QString* errorMessage, qs
     if (elementCount)
         *elementCount = 0;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::IllegalNumber)
+        document = QJsonDocument::fromJson(withUnreadableNumbersAsNull(body), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         if (errorMessage)
             *errorMessage = u"Net returned an invalid chart list."_s;

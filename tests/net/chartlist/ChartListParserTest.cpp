@@ -108,6 +108,51 @@ TEST(ChartListParser, RefusesWholeRepliesOnlyWhenTheyAreNoArray)
     EXPECT_EQ(mixed[0].id, u"ok"_s);
 }
 
+// A number no double holds makes the JSON reader refuse the whole document;
+// the rows read only strings, so such a number costs no row but its own when
+// it stands where a string is needed.
+TEST(ChartListParser, ANumberNoDoubleHoldsLeavesTheOtherRowsReadable)
+{
+    const QByteArray a = R"({"id": "a", "timestamp": "2024-05-01T00:00:00Z")";
+    const QByteArray b = R"({"id": "b", "title": "x\"1e999", "timestamp": "2024-05-01T00:00:00Z"})";
+    const struct {
+        QByteArray body;
+        QStringList ids; // empty: refused
+        QStringList levels; // of row "a"
+    } cases[] = {
+        { "[" + a + R"(, "downloads": 1e999}, )" + b + "]", { u"a"_s, u"b"_s }, {} },
+        { "[" + a + R"(, "plays": -2E+400}, )" + b + "]", { u"a"_s, u"b"_s }, {} },
+        { "[" + a + R"(, "rating": 1e-999}, )" + b + "]", { u"a"_s, u"b"_s }, {} },
+        { "[" + a + R"(, "levels": ["12", 1.8e308, "13+"]}, )" + b + "]", { u"a"_s, u"b"_s },
+            { u"12"_s, QString(), u"13+"_s } },
+        { "[1e999, " + a + "}, " + b + "]", { u"a"_s, u"b"_s }, {} },
+        { R"([{"id": 1e999, "timestamp": "2024-05-01T00:00:00Z"}, )" + b + "]", { u"b"_s }, {} },
+        { "[" + a + R"(, "n": [1e999, {"m": -1e999}]}, )" + b + "]", { u"a"_s, u"b"_s }, {} },
+        // Not numbers by the JSON grammar: still no list.
+        { "[" + a + R"(, "n": 01e999}])", {}, {} },
+        { "[" + a + R"(, "n": -}])", {}, {} },
+        { "[" + a + R"(, "n": 1e999)", {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.constData());
+        QString message;
+        qsizetype elements = -1;
+        const NetChartList records = parseNetChartList(c.body, &message, &elements);
+        QStringList ids;
+        for (const NetChartListItem& record : records)
+            ids << record.id;
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(message.isEmpty(), !c.ids.isEmpty()) << message.toStdString();
+        if (!c.ids.isEmpty()) {
+            EXPECT_GE(elements, 2);
+        }
+        if (ids == c.ids && !ids.isEmpty()) {
+            EXPECT_EQ(records.last().title, u"x\"1e999"_s);
+            EXPECT_EQ(records.first().levels, c.levels);
+        }
+    }
+}
+
 // A row a summary could not hold would fail every page of its query: dropped and counted instead.
 TEST(ChartListParser, DropsMalformedAndHostileRows)
 {
