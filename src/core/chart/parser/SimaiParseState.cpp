@@ -76,7 +76,7 @@ void SimaiParseState::addWarning(qint32 line, qint32 column, const QString& mess
 }
 
 void SimaiParseState::keepLongSlide(
-    const TimelineNoteMarker& note, qint32 line, qint32 column, qint32 endColumn, QStringView text)
+    const TimelineNoteMarker& note, qint32 line, qint32 column, std::pair<qint32, qint32> span, QStringView text)
 {
     if (!strict || !(note.endTime > note.time + kSlideEndMarginSeconds))
         return;
@@ -90,7 +90,7 @@ void SimaiParseState::keepLongSlide(
     if (longSlideBranches.contains(branch))
         return;
     longSlideBranches.insert(branch);
-    longSlides.append({ note.endTime, line, column, endColumn, vorlane::textExcerpt(text) });
+    longSlides.append({ note.endTime, line, span.first, span.second, vorlane::textExcerpt(text) });
 }
 
 void SimaiParseState::warnSlidesEndingFarPast()

@@ -82,8 +82,10 @@ struct SimaiParseState {
     // Strict: reports a tempo change that never got its subdivision.
     void flushPendingSubdivision();
     // Strict: keeps a slide ending over the margin after its start; only such
-    // a slide can end that far past the chart's end.
-    void keepLongSlide(const TimelineNoteMarker& note, qint32 line, qint32 column, qint32 endColumn, QStringView text);
+    // a slide can end that far past the chart's end. `column` names the token,
+    // `span` (first and last column) the slide's own text in it.
+    void keepLongSlide(
+        const TimelineNoteMarker& note, qint32 line, qint32 column, std::pair<qint32, qint32> span, QStringView text);
     // Strict, once the notes are all in: warns about each kept slide (each
     // branch of a token) that ends over the margin past the chart's end.
     void warnSlidesEndingFarPast();

@@ -131,12 +131,14 @@ bool isForbiddenInBody(QChar c)
 
 } // namespace
 
-void SimaiParser::parseSlide(
-    SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices)
+void SimaiParser::parseSlide(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
+    QList<qint32>* groupIndices, std::pair<qint32, qint32> branchColumns)
 {
     if (text.isEmpty() || !simai::isButtonDigit(text.at(0)))
         return;
     const qint32 lastColumn = column + qint32(text.size()) - 1;
+    const std::pair<qint32, qint32> ownColumns
+        = branchColumns.first > 0 ? branchColumns : std::pair { column, lastColumn };
     const simai::SlideHeadModifiers head = simai::parseSlideHeadModifiers(text);
     if (!head.ok) {
         state.addError(line, column, simai::invalidNoteMessage(text));
@@ -148,9 +150,15 @@ void SimaiParser::parseSlide(
     if (body.contains(u'*')) {
         const QList<QStringView> parts = QStringView(body).split(u'*');
         bool branchErrorReported = false;
+        // Where the part starts in the text: the head modifiers stand before
+        // the first part's rest, and each "*" before a later part.
+        qint32 partColumn = column + qint32(head.count);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             pollCancellation();
             QStringView part = parts.at(i);
+            const std::pair<qint32, qint32> partColumns { i == 0 ? column : partColumn,
+                partColumn + qint32(part.size()) - 1 };
+            partColumn += qint32(part.size()) + 1;
             if (part.isEmpty()) {
                 if (state.strict && !branchErrorReported)
                     state.addError(
@@ -170,7 +178,7 @@ void SimaiParser::parseSlide(
             } else {
                 branch = headDigit + head.text + part.toString();
             }
-            parseSlide(state, branch, line, column, groupIndices);
+            parseSlide(state, branch, line, column, groupIndices, partColumns);
         }
         return;
     }
@@ -285,7 +293,7 @@ void SimaiParser::parseSlide(
             path.shapeBlock = count == 1 ? segments.first()->geometry->slide().shapeBlock
                                          : chainGeometryCache().shape(segments.data(), count);
             note.endTime = u;
-            state.keepLongSlide(note, line, column, lastColumn, text);
+            state.keepLongSlide(note, line, column, ownColumns, text);
             draft.commit(groupIndices);
             return;
         }
@@ -315,6 +323,6 @@ void SimaiParser::parseSlide(
         state.addError(line, column, simai::invalidNoteMessage(text));
         return;
     }
-    state.keepLongSlide(note, line, column, lastColumn, text);
+    state.keepLongSlide(note, line, column, ownColumns, text);
     draft.commit(groupIndices);
 }

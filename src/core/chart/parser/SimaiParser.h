@@ -43,8 +43,10 @@ public:
         SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
     static void parseTouch(
         SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
-    static void parseSlide(
-        SimaiParseState& state, const QString& text, qint32 line, qint32 column, QList<qint32>* groupIndices);
+    // `branchColumns`, first and last, place a "*" branch's own text on its
+    // line; zero for a text that is no branch.
+    static void parseSlide(SimaiParseState& state, const QString& text, qint32 line, qint32 column,
+        QList<qint32>* groupIndices, std::pair<qint32, qint32> branchColumns = {});
 
     // Numbers the beat group of groupIndices and sets each, headEach, slideEach
     // and sharedStarHead.

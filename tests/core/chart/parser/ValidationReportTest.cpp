@@ -181,11 +181,14 @@ TEST(ValidationReport, ASlideEndingFarPastTheChartIsWarnedAbout)
         // A chain, and a token of two branches of which one ends far past.
         { u"(120){4}1-3-5[1:40],\n2-6[1:40]*-4[4:1]/7,"_s,
             u"1:9-19 "_s + farPast + u"1-3-5[1:40] | 2:1-9 "_s + farPast + u"2-6[1:40]"_s },
-        // Each branch is told apart, the later ones too; one written twice is told once.
-        { u"(120){4}1-5[1:30]*-3[1:40],,"_s, u"1:9-17 "_s + farPast + u"1-3[1:40]"_s },
+        // Each branch is told apart over its own text, the later ones too;
+        // one written twice is told once.
+        { u"(120){4}1-5[1:30]*-3[1:40],,"_s, u"1:19-26 "_s + farPast + u"1-3[1:40]"_s },
         { u"(120){4}1-3[1:40]*-5[1:30],,"_s, u"1:9-17 "_s + farPast + u"1-3[1:40]"_s },
         { u"(120){4}1-5[1:40]*-3[1:50],"_s,
-            u"1:9-17 "_s + farPast + u"1-5[1:40] | 1:9-17 "_s + farPast + u"1-3[1:50]"_s },
+            u"1:9-17 "_s + farPast + u"1-5[1:40] | 1:19-26 "_s + farPast + u"1-3[1:50]"_s },
+        { u"(120){4}1b-5[1:40]*-3[4:1]*-7[1:50],"_s,
+            u"1:9-18 "_s + farPast + u"1b-5[1:40] | 1:28-35 "_s + farPast + u"1b-7[1:50]"_s },
         { u"(120){4}1-5[1:40]*-5[1:40],"_s, u"1:9-17 "_s + farPast + u"1-5[1:40]"_s },
         // A wait of ten minutes before a short move ends far past as well.
         { u"(120){4}1-5[0.1#1],"_s, u"1:9-18 "_s + farPast + u"1-5[0.1#1]"_s },
