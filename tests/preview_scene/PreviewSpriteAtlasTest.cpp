@@ -123,17 +123,23 @@ TEST(SpriteAtlas, ShelvesAndBorders)
 }
 
 // A packing taller than 2048 pixels gives up: the atlas in use and its table
-// stay as they were; one pixel less per image and the same list packs.
+// stay as they were; one of exactly 2048 rows, or fewer, packs.
 TEST(SpriteAtlas, APackingTallerThanTheAtlasKeepsTheCurrentAtlasAndItsTable)
 {
     const QImage a = filled(30, 20, 0xffff0000);
     const QImage b = filled(40, 20, 0xff00ff00);
     const struct {
-        int height;
+        int heights[3];
         bool packs;
-    } cases[] = { { 667, false }, { 666, true } }; // three shelves of height + 16: 2049 or 2046 rows
+    } cases[] = {
+        // Three shelves of height + 16: 2049, 2048 or 2046 rows.
+        { { 667, 667, 667 }, false },
+        { { 668, 666, 666 }, true },
+        { { 666, 666, 666 }, true },
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.height);
+        const int rows = c.heights[0] + c.heights[1] + c.heights[2] + 3 * 16;
+        SCOPED_TRACE(rows);
         PreviewQuickSpriteBatchRootNode root;
         updateSpriteAtlas(&root, alternating({ &a, &b }, 512));
         ASSERT_FALSE(root.atlasImage.isNull());
@@ -141,12 +147,12 @@ TEST(SpriteAtlas, APackingTallerThanTheAtlasKeepsTheCurrentAtlasAndItsTable)
         const QHash<qint64, QRect> table = root.atlasRects;
 
         // Each 1100 pixels wide, so no two share a shelf.
-        const QImage tall[3] = { filled(1100, c.height, 0xff101010), filled(1100, c.height, 0xff202020),
-            filled(1100, c.height, 0xff303030) };
+        const QImage tall[3] = { filled(1100, c.heights[0], 0xff101010), filled(1100, c.heights[1], 0xff202020),
+            filled(1100, c.heights[2], 0xff303030) };
         updateSpriteAtlas(&root, alternating({ &a, &tall[0], &b, &tall[1], &tall[2] }, 600));
         if (c.packs) {
             EXPECT_NE(root.atlasImage.cacheKey(), atlas);
-            EXPECT_EQ(root.atlasImage.height(), 3 * (c.height + 16));
+            EXPECT_EQ(root.atlasImage.height(), rows);
             EXPECT_EQ(root.atlasRects.size(), 5);
         } else {
             EXPECT_EQ(root.atlasImage.cacheKey(), atlas) << "the atlas in use stays";
