@@ -594,13 +594,14 @@ TEST_F(CoverSessionTest, OnlyTheActiveVisibleChartFrameIsLive)
 }
 
 // A chart frame's stage draws the layers its revision names, and nothing of a
-// note after its judge time (effects, fireworks, judge texts) nor a background
-// fill: stills of a chart whose taps were all judged just before and of a
-// chart without notes are the same, with transparent corners.
+// note after its judge time (effects, fireworks, touch bursts, judge texts)
+// nor a background fill: stills of a chart whose taps and firework touch were
+// all judged just before and of a chart without notes are the same, with
+// transparent corners.
 TEST_F(CoverSessionTest, AChartFrameStillHoldsNoBackgroundAndNoJudgeMarks)
 {
     video_export::VideoExportTask judged = task("A", 5);
-    judged.notes = SimaiParser::parseForTimeline(u"(120){4}1,3,5b,7,E"_s).notes;
+    judged.notes = SimaiParser::parseForTimeline(u"(120){4}1,3,5b,7/Cf,E"_s).notes;
     video_export::VideoExportTask empty = task("A", 5);
 
     cover_export::SceneFrameRenderer renderer;
@@ -624,7 +625,7 @@ TEST_F(CoverSessionTest, AChartFrameStillHoldsNoBackgroundAndNoJudgeMarks)
         for (int x = 0; x < 256; ++x)
             differing += afterTheTaps.pixel(x, y) != withoutNotes.pixel(x, y);
     }
-    EXPECT_EQ(differing, 0) << "judged taps leave no mark";
+    EXPECT_EQ(differing, 0) << "judged notes leave no mark";
 }
 
 TEST_F(CoverSessionTest, ADuplicateIsSelectedAndAChartFrameCopyGetsItsOwnStill)
