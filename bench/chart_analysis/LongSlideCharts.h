@@ -80,22 +80,23 @@ inline QString minuteSlideChart(unsigned seed, int bytes, int copies = 1)
 }
 
 // Slides lasting from a day to far past the judge clock's end (11 bytes
-// each), alone, at once, or two a beat apart that crawl about the distance
-// at which they run together, and the same slides cut to seconds, in the
-// same order.
+// each), alone, at once, two a beat apart that crawl about the distance at
+// which they run together, or two on one track of which one lasts far
+// longer, and the same slides cut to seconds, in the same order.
 inline const QStringList& farSlides()
 {
     using namespace Qt::StringLiterals;
-    static const QStringList slides
-        = { u"1-5[1#1E9]"_s, u"1-5[1#1E10]"_s, u"1-5[1#1E12]"_s, u"5-1[124#1E61]"_s, u"4p8[4:77777777771]"_s,
-              u"1w5[1#4E13]/1-5[1#4E13]/2pp6[1#4E13]"_s, u"4-1[1#1E12],4p8[1#1E12]"_s, u"1>3[1#1E13],8>4[1#1E13]"_s };
+    static const QStringList slides = { u"1-5[1#1E9]"_s, u"1-5[1#1E10]"_s, u"1-5[1#1E12]"_s, u"5-1[124#1E61]"_s,
+        u"4p8[4:77777777771]"_s, u"1w5[1#4E13]/1-5[1#4E13]/2pp6[1#4E13]"_s, u"4-1[1#1E12],4p8[1#1E12]"_s,
+        u"1>3[1#1E13],8>4[1#1E13]"_s, u"1-5[4#1E61]/1-5[1#4E13]"_s, u"1-5[1#1E61]/1-5[1#1E14]"_s };
     return slides;
 }
 inline const QStringList& cutSlides()
 {
     using namespace Qt::StringLiterals;
     static const QStringList slides = { u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"5-1[124#2]"_s, u"4p8[4:1]"_s,
-        u"1w5[1#2]/1-5[1#2]/2pp6[1#2]"_s, u"4-1[1#2],4p8[1#2]"_s, u"1>3[1#2],8>4[1#2]"_s };
+        u"1w5[1#2]/1-5[1#2]/2pp6[1#2]"_s, u"4-1[1#2],4p8[1#2]"_s, u"1>3[1#2],8>4[1#2]"_s, u"1-5[4#2]/1-5[1#2]"_s,
+        u"1-5[1#2]/1-5[1#2]"_s };
     return slides;
 }
 

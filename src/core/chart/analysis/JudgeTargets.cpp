@@ -736,20 +736,22 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     // answer. Where it changes so slowly that crossing that millionth would
     // take thousands of ticks (slides lasting far past their chart, side by
     // side), it is told down to a margin still far above that rounding,
-    // which grows with the paths' speeds and the times their positions are
+    // which grows with each path's speed and the times its position is
     // worked out from, as an area edge's does; so few ticks lie within it.
     const auto slowMargin = [&](std::size_t s, std::size_t b, double wide, double closing) {
         constexpr double slowCrossingTicks = 4096.0;
         if (!(closing * slowCrossingTicks < wide * judgeTickRate))
             return wide;
-        const MuriNoteTarget& f = targets.at(paths[s].index);
-        const MuriNoteTarget& g = targets.at(paths[b].index);
-        const double scale = std::abs(time) + std::abs(f.start) + f.duration + std::abs(g.start) + g.duration + 1.0;
-        const double speeds = runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index);
-        // A sampled position is off by less than 1e-15 of its speed times
-        // that scale and 3e-13 for its stage coordinates; twice that for a
-        // pair, now and later, is a hundredth of the margin at most.
-        const double narrow = 2e-13 * std::max(speeds * scale, 1e3);
+        // A sampled position is off by less than 1e-15 of its path's speed
+        // times this scale and 3e-13 for its stage coordinates. One path's
+        // speed never meets the other's times: a slow path lasting ages
+        // beside a shorter one rounds no worse than each alone.
+        const auto rounding = [&](std::size_t p) {
+            const MuriNoteTarget& t = targets.at(paths[p].index);
+            return runs.speedOf(paths[p].index) * (std::abs(time) + std::abs(t.start) + t.duration + 1.0);
+        };
+        // Twice that for a pair, now and later, is a hundredth of the margin at most.
+        const double narrow = 2e-13 * std::max(rounding(s) + rounding(b), 1e3);
         return std::isfinite(narrow) ? std::min(wide, narrow) : wide;
     };
     HeldPairs held(mergedPairs);

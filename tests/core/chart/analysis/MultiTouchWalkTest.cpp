@@ -240,6 +240,13 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
                 + u"E"_s },
         // Sixty slides at once on two crossing lines, merged into a few.
         { "many slides at once", u"(155){4}"_s + u"8-4[31#120]/1-5[31#110],1,2,3,"_s.repeated(30) + u"E"_s },
+        // Two slides from one head on one track, one lasting far longer: the
+        // shorter one starts later, overtakes it and parts from it while a
+        // hold makes their parting a third hand.
+        { "one of two on a track far longer",
+            u"(120){1}1-5[4#3600]/1-5[1#60],"_s + u","_s.repeated(28) + u"2h[1:6],E"_s },
+        // Both starting together and parting as the shorter one draws ahead.
+        { "two on a track parting", u"(60){1}1-5[1#7200]/1-5[1#720],"_s + u"2,3,4,6,7,8,"_s.repeated(6) + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;

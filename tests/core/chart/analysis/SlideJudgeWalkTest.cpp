@@ -300,6 +300,11 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
                 + u"E"_s },
         // Sixty slides at once on two crossing lines, merged into a few.
         { "many at once", u"(155){4}"_s + u"8-4[31#120]/1-5[31#110],1,2,3,"_s.repeated(30) + u"E"_s },
+        // Two from one head on one track, one lasting far longer, merging
+        // and parting beside a hold or among taps.
+        { "one of two on a track far longer",
+            u"(120){1}1-5[4#3600]/1-5[1#60],"_s + u","_s.repeated(28) + u"2h[1:6],E"_s },
+        { "two on a track parting", u"(60){1}1-5[1#7200]/1-5[1#720],"_s + u"2,3,4,6,7,8,"_s.repeated(6) + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -374,7 +379,8 @@ qint64 analysisPolls(const QString& chart, int ms)
 // other notes, costs the analysis about what the same slide cut to seconds
 // costs, where it stepped every tick of its crawl past a judge area's edge,
 // every tick of one standing still beyond the clock's reach (billions), and
-// every tick two such slides spent near the distance at which they merge.
+// every tick two such slides spent near the distance at which they merge,
+// also when one of them lasts far longer than the other.
 TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
 {
     const struct {
@@ -394,6 +400,9 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
         // the distance at which they run together for ages.
         { "two from one button", u"(120){4}4-1[1#1E12],4p8[1#1E12],"_s, u"(120){4}4-1[1#2],4p8[1#2],"_s },
         { "two along the ring", u"(120){4}1>3[1#1E12],8>4[1#1E12],"_s, u"(120){4}1>3[1#2],8>4[1#2],"_s },
+        // Two on one track that part at a crawl, one lasting far longer.
+        { "one of two on a track far longer", u"1-5[4#1E61]/1-5[1#4E13],"_s, u"1-5[4#2]/1-5[1#2],"_s },
+        { "both on a track far past", u"(120){4}1-5[1#1E61]/1-5[1#1E14],"_s, u"(120){4}1-5[1#2]/1-5[1#2],"_s },
     };
     for (const auto& c : cases) {
         const qint64 cut = analysisPolls(c.cut + u"E"_s, 20000);
