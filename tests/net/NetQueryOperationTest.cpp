@@ -244,6 +244,35 @@ TEST(NetQueryOperation, NetworkFailuresAreRetriedOnceAfterASecond)
     EXPECT_EQ(f.listRequests().size(), 4);
 }
 
+// The one retry belongs to a search string: a string that succeeded gives the
+// next one its own retry.
+TEST(NetQueryOperation, EverySearchStringHasItsOwnRetry)
+{
+    Fixture f;
+    // Only the third string of the uploader's spellings finds the chart.
+    f.service.addChart(chart(u"7"_s, u"Song"_s, u"BOB RAY"_s));
+    LocalHttpServer::Response broken = reply(200, "[]");
+    broken.declaredLength = 100;
+    broken.closeAfterBytes = 1;
+    f.service.scriptPathOnce("/maichart/list?sort=&search=uploader:Bob%20Ray", broken);
+    f.service.scriptPathOnce("/maichart/list?sort=&search=uploader:BOB%20RAY", broken);
+    const TaskRun run = f.query({ { u"uploader"_s, u"Bob Ray"_s } });
+    ASSERT_EQ(run.code(), QString());
+    EXPECT_EQ(run.object().value("matchedCount"_L1).toInt(), 1);
+    QList<QByteArray> searches;
+    for (const LocalHttpServer::Request& r : f.listRequests())
+        searches << r.path.mid(r.path.indexOf("search=") + 7);
+    EXPECT_EQ(searches,
+        (QList<QByteArray> { "uploader:Bob%20Ray", "uploader:Bob%20Ray", "uploader:bob%20ray", "uploader:BOB%20RAY",
+            "uploader:BOB%20RAY" }));
+    QStringList events;
+    for (const NetTaskEvent& e : run.state->events)
+        events << e.state + u'/' + e.phase;
+    EXPECT_EQ(events,
+        (QStringList {
+            u"retry_wait/query_retry"_s, u"running/query"_s, u"retry_wait/query_retry"_s, u"running/query"_s }));
+}
+
 // Deadlines of 8 and 60 s, scripted: only a probe tries a timed-out request
 // again, over a fresh connection; a query's timeout is final, a suggestion is
 // never retried and may be resumed after a rate limit like a query.

@@ -40,10 +40,13 @@ public:
     {
         requests << request;
         peak = std::max(peak, ++inFlight);
+        const QString path = request.url.path();
         return inner.request(
             std::move(request),
-            [this, onFinished = std::move(onFinished)](NetHttpResponse response) {
+            [this, path, onFinished = std::move(onFinished)](NetHttpResponse response) {
                 --inFlight;
+                if (response.cancelled)
+                    cancelled << path;
                 onFinished(std::move(response));
             },
             std::move(onProgress));
@@ -52,6 +55,7 @@ public:
 
     ScriptedTransport inner;
     QList<NetHttpRequest> requests;
+    QStringList cancelled; // paths of the transfers that ended cancelled
     int inFlight = 0;
     int peak = 0;
 };
@@ -453,6 +457,77 @@ TEST(NetResourceOperation, ABlockWhileAChartIsAbortedMakesTheAbortABlock)
     EXPECT_EQ(counts(run).value("pending"_L1).toInt(), 2);
     EXPECT_TRUE(f.outEntries().isEmpty());
     EXPECT_TRUE(f.resourcePaths().isEmpty());
+}
+
+// A cancel while a chart's track hangs ends the transfers in flight at once and
+// drops what the chart had fetched before the task ends; the published chart
+// and the open ones stay in the summary.
+TEST(NetResourceOperation, ACancelDuringAFetchEndsItsTransfersAndKeepsTheSummary)
+{
+    Fixture f;
+    for (const QString& id : { u"1"_s, u"2"_s, u"3"_s })
+        f.addListedChart(id, u"S%1"_s.arg(id));
+    LocalHttpServer::Response stall;
+    stall.stall = true;
+    f.service.scriptPath("/maichart/2/track", stall);
+    const auto staging = [&] {
+        return QDir(f.out).entryList({ u".vorlane-net-*"_s }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QList<NetTaskEvent> events;
+    std::optional<NetTaskResult> result;
+    QStringList stagingAtResult;
+    const NetTaskCancelFunction cancel = f.provider->execute(
+        f.task(u"net.downloads.create"_s, f.download({ u"1"_s, u"2"_s, u"3"_s }, { { u"includeVideo"_s, false } }), 3),
+        [&](NetTaskEvent event) { events << event; },
+        [&](NetTaskResult r) {
+            stagingAtResult = staging();
+            result = std::move(r);
+        });
+    // Chart 2's image is in and its chart file asked for while the track hangs.
+    ASSERT_TRUE(spinUntil([&] { return !f.service.requestsTo("/maichart/2/chart").isEmpty(); }));
+    ASSERT_EQ(staging().size(), 1);
+    ASSERT_TRUE(QFileInfo::exists(f.out + u'/' + staging().first() + u"/bg.jpg"_s));
+
+    cancel();
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->error.value("code"_L1).toString(), u"job.cancelled"_s);
+    EXPECT_FALSE(result->paused);
+    EXPECT_TRUE(stagingAtResult.isEmpty()) << stagingAtResult.join(u", "_s).toStdString();
+    EXPECT_TRUE(f.transport.cancelled.contains(u"/api3/api/maichart/2/track"_s))
+        << f.transport.cancelled.join(u", "_s).toStdString();
+    EXPECT_EQ(f.transport.inFlight, 0);
+    const QJsonObject summary = result->result.toObject();
+    EXPECT_EQ(summary.value("counts"_L1).toObject(),
+        (QJsonObject { { u"total"_s, 3 }, { u"succeeded"_s, 1 }, { u"failed"_s, 0 }, { u"pending"_s, 2 },
+            { u"cancelled"_s, 0 }, { u"skipped"_s, 0 }, { u"unknown"_s, 0 } }));
+    EXPECT_EQ(summary.value("manifests"_L1).toArray().size(), 1);
+    EXPECT_EQ(summary.value("directoryArtifacts"_L1).toArray().size(), 1);
+    EXPECT_EQ(f.outEntries(), QStringList { u"S1 [1]"_s });
+    for (const NetTaskEvent& e : events) {
+        EXPECT_NE(e.state, u"failed"_s) << e.itemIndex;
+        EXPECT_NE(e.itemIndex, 2);
+    }
+    EXPECT_TRUE(f.service.requestsTo("/maichart/3/track").isEmpty());
+}
+
+// A chart that no search of the principal listed is named after its id and
+// has no known version.
+TEST(NetResourceOperation, AnUnlistedChartIsNamedAfterItsId)
+{
+    Fixture f;
+    f.service.addChart(LocalChartService::sampleChart(u"42"_s, u"Known to the service only"_s));
+    const TaskRun run = f.run({ u"42"_s }, { { u"includeVideo"_s, false } });
+    ASSERT_EQ(run.code(), QString());
+    EXPECT_EQ(f.outEntries(), QStringList { u"42 [42]"_s });
+    QFile file(f.out + u"/42 [42]/manifest.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(manifest.value("chartId"_L1).toString(), u"42"_s);
+    ASSERT_TRUE(manifest.contains("remoteVersion"_L1));
+    EXPECT_TRUE(manifest.value("remoteVersion"_L1).isNull());
+    const QJsonObject reported = run.object().value("manifests"_L1).toArray().first().toObject();
+    ASSERT_TRUE(reported.contains("remoteVersion"_L1));
+    EXPECT_TRUE(reported.value("remoteVersion"_L1).isNull());
 }
 
 TEST(NetResourceOperation, RetriesTimeoutsPoliciesAndTheQueue)

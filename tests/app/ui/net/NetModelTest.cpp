@@ -1037,6 +1037,35 @@ TEST(NetModel, AnUnknownPreviewReferenceIsExpiredAndOpensNothing)
     EXPECT_EQ(s.document.model->documentStateJson(), state);
 }
 
+// The output folder named through a symbolic link: the download lands in the
+// link's target and its row opens the folder there.
+TEST(NetModel, AnOutputFolderReachedThroughALinkKeepsItsDownloads)
+{
+    NetStack s;
+    s.addChart(u"1"_s, u"First"_s);
+    s.search();
+    const QString target = s.out + u"/real"_s;
+    const QString link = s.out + u"/link"_s;
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(target, link));
+    s.model->setOutputDirectory(link);
+    QSignalSpy finished(s.model.get(), &ui::NetModel::downloadFinished);
+    s.model->activateDownload(u"1"_s, false, false);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished[0][0].toString(), u"Download complete: 1 succeeded, 0 failed"_s);
+    EXPECT_TRUE(QFileInfo(target + u"/First [1]/maidata.txt"_s).isFile());
+    EXPECT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
+    EXPECT_EQ(s.value(u"1"_s, ui::NetModel::ItemStateRole).toString(), u"Done (folder)"_s);
+
+    OpenedFolders opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    s.model->activateDownload(u"1"_s, false, false);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(target + u"/First [1]"_s));
+    EXPECT_FALSE(s.model->downloading());
+}
+
 TEST(NetModel, DownloadedFoldersOpenAndAMissingOneIsReported)
 {
     NetStack s;

@@ -238,6 +238,48 @@ TEST_F(NetResultTableTest, TheWrappingRoleDecidesTheRowHeightUpToThreeLines)
     EXPECT_FALSE(childItem(cell(table, 0, 0), "selectionBar")->isVisible());
 }
 
+// Columns without a tooltip role show the full text of an elided cell, and
+// nothing over a text that fits.
+TEST_F(NetResultTableTest, AnElidedCellShowsItsFullTextWhileHovered)
+{
+    const QString longTitle = u"A title far too long to fit into its column of the table at this width"_s;
+    const QString longDesigner = u"Designer with a name long enough to need more lines than the short artist"_s;
+    threeCharts();
+    net.setRowValue(0, u"title"_s, longTitle);
+    net.setRowValue(1, u"designer"_s, longDesigner);
+    QQuickItem* table = downloadTable();
+    ASSERT_TRUE(table);
+    const struct {
+        const char* name;
+        int row;
+        int column;
+        QString tip; // empty: no tooltip
+    } cases[] = {
+        { "long title on one line", 0, 1, longTitle },
+        { "wrapped designer cut to the row", 1, 3, longDesigner },
+        { "short designer", 2, 3, QString() },
+        { "short title", 2, 1, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* text = childItem(cell(table, c.row, c.column), "cellText");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->property("truncated").toBool(), !c.tip.isEmpty());
+        qml.hover(text);
+        QObject* tip = childObject(cell(table, c.row, c.column), "cellTooltip");
+        ASSERT_TRUE(tip);
+        if (c.tip.isEmpty()) {
+            qml.settle(100);
+            EXPECT_FALSE(tip->property("visible").toBool());
+        } else {
+            ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+            EXPECT_EQ(tip->property("text").toString(), c.tip);
+        }
+        qml.leave();
+        qml.settle();
+    }
+}
+
 TEST_F(NetResultTableTest, TapsOnDataCellsSelectWhileControlsReportTheirOwnAction)
 {
     threeCharts();

@@ -1,8 +1,11 @@
 #include "QmlHarness.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using vorlane::test::accessibleName;
 using vorlane::test::childItem;
@@ -18,10 +21,13 @@ constexpr char kField[] = R"(
         width: 480; height: 300
         focus: true
         property int escapes: 0
+        property int arrows: 0
         property var field: searchField
         // When each request went out, in milliseconds since the epoch.
         property var requestTimes: []
         Keys.onEscapePressed: escapes++
+        Keys.onUpPressed: arrows++
+        Keys.onDownPressed: arrows++
         Connections {
             target: searchField
             function onSuggestionsRequested() { requestTimes = requestTimes.concat([Date.now()]) }
@@ -224,6 +230,81 @@ TEST_F(NetSearchFieldTest, BlankTextOffersPrefixesAndTheButtonsKeepTheFocus)
     EXPECT_TRUE(field->property("suggestionsSuppressed").toBool());
     EXPECT_EQ(field->property("maximumLength").toInt(), 512);
     EXPECT_EQ(accessibleName(field), u"Search songs, artists or chart designers…"_s);
+}
+
+// While the input method composes, the popup stays hidden and Up, Down and
+// Escape reach the page; the end of the composition, committed or given up,
+// asks for suggestions once.
+TEST_F(NetSearchFieldTest, ACompositionHoldsThePopupAndItsEndAsksAgain)
+{
+    const struct {
+        const char* name;
+        QString commit;
+        QString text; // after the composition
+    } cases[] = {
+        { "given up", QString(), u"ab"_s },
+        { "committed", u"\u4f60"_s, u"ab\u4f60"_s },
+    };
+    QSignalSpy requested(field, SIGNAL(suggestionsRequested()));
+    focusField();
+    qml.typeText(u"ab"_s);
+    ASSERT_TRUE(qml.waitUntil([&] { return requested.count() == 1; }, 2000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSuggestions({ suggestion(u"abyss"_s, u"title"_s, u"abyss"_s) });
+        qml.settle();
+        ASSERT_TRUE(popupShown());
+        requested.clear();
+        root->setProperty("escapes", 0);
+        root->setProperty("arrows", 0);
+
+        QInputMethodEvent preedit(u"ni"_s, {});
+        QCoreApplication::sendEvent(field, &preedit);
+        EXPECT_TRUE(field->property("inputMethodComposing").toBool());
+        ASSERT_TRUE(qml.waitUntil([&] { return !popupShown(); }, 2000));
+        qml.key(Qt::Key_Down);
+        qml.key(Qt::Key_Up);
+        qml.key(Qt::Key_Escape);
+        EXPECT_EQ(root->property("arrows").toInt(), 2);
+        EXPECT_EQ(root->property("escapes").toInt(), 1);
+        EXPECT_EQ(field->property("suggestionIndex").toInt(), -1);
+        EXPECT_FALSE(field->property("suggestionsSuppressed").toBool());
+        QTest::qWait(300);
+        EXPECT_EQ(requested.count(), 0);
+        EXPECT_FALSE(popupShown());
+
+        QInputMethodEvent end;
+        end.setCommitString(c.commit);
+        QCoreApplication::sendEvent(field, &end);
+        EXPECT_FALSE(field->property("inputMethodComposing").toBool());
+        EXPECT_EQ(field->property("text").toString(), c.text);
+        ASSERT_TRUE(qml.waitUntil([&] { return requested.count() > 0; }, 2000));
+        QTest::qWait(300);
+        EXPECT_EQ(requested.count(), 1);
+        // The page's answer shows again.
+        setSuggestions({ suggestion(u"abc"_s, u"tag"_s, u"tag:abc"_s) });
+        qml.settle();
+        EXPECT_TRUE(popupShown());
+    }
+}
+
+// Leaving the window closes the popup and has the page drop its list.
+TEST_F(NetSearchFieldTest, DeactivatingTheWindowDismissesTheSuggestions)
+{
+    QSignalSpy dismissed(field, SIGNAL(suggestionsDismissed()));
+    focusField();
+    ASSERT_TRUE(popupShown());
+    dismissed.clear();
+
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(qml.waitUntil([&] { return !qml.window().isActive(); }, 5000));
+    ASSERT_TRUE(qml.waitUntil([&] { return !popupShown(); }, 2000));
+    EXPECT_TRUE(field->property("suggestionsSuppressed").toBool());
+    EXPECT_GE(dismissed.count(), 1);
+    EXPECT_EQ(field->property("suggestionIndex").toInt(), -1);
 }
 
 TEST_F(NetSearchFieldTest, ADisabledFieldNeverShowsThePopup)
