@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <cmath>
+#include <random>
 
 using namespace vorlane::preview::scene;
 using namespace vorlane::preview::scene::fixtures;
@@ -204,6 +205,48 @@ TEST(FireworkEmitters, OurBurst)
     const QList<PreviewStandardFireworkSprite> moving = updateStandardFireworkParticles(*one, 0.4);
     ASSERT_EQ(moving.size(), 1);
     EXPECT_NEAR(std::hypot(moving[0].x, moving[0].y), 100.0 * 2.0 * 0.4, 1e-9);
+}
+
+// A particle's colour runs along the high gradient, blended toward the low one
+// by its own random value when the emitter asks; it turns at its angular
+// velocity from its start rotation. The seed gives the generator's first draw
+// as that random value.
+TEST(FireworkEmitters, ParticleColoursAndTurning)
+{
+    const QByteArray json = R"([{"bursts":[[0,1]],"life":{"max":2},"size":{"max":1},"sizeCurve":{"max":1},
+        "rotation":{"mode":3,"min":0.25,"max":0.25},"angularVelocity":{"max":1.5},"colorRandom":true,
+        "colorHi":{"rgb":[[0,1,0,0],[1,0,0,1]],"alpha":[[0,1],[1,0]]},
+        "colorLo":{"rgb":[[0,0,1,0]],"alpha":[[0,0.5]]}}])";
+    const auto effect = loadStandardFireworkEffect(json);
+    ASSERT_TRUE(effect);
+    constexpr quint32 seed = 4321;
+    const auto burst = spawnStandardFireworkBurst(*effect, seed);
+    ASSERT_EQ(burst->particles.size(), 1);
+    const double u = burst->particles[0].random;
+    EXPECT_DOUBLE_EQ(u, double(std::mt19937(seed)()) * 0x1p-32);
+    for (const double age : { 0.0, 0.5, 1.0 }) {
+        SCOPED_TRACE(age);
+        const QList<PreviewStandardFireworkSprite> sprites = updateStandardFireworkParticles(*burst, age);
+        ASSERT_EQ(sprites.size(), 1);
+        const PreviewStandardFireworkSprite& p = sprites[0];
+        const float v = float(age / 2.0); // high: red to blue over the life, alpha 1 to 0
+        EXPECT_NEAR(p.r, std::lerp(0.0f, 1.0f - v, float(u)), 1e-6);
+        EXPECT_NEAR(p.g, std::lerp(1.0f, 0.0f, float(u)), 1e-6);
+        EXPECT_NEAR(p.b, std::lerp(0.0f, v, float(u)), 1e-6);
+        EXPECT_NEAR(p.a, std::lerp(0.5f, 1.0f - v, float(u)), 1e-6);
+        EXPECT_DOUBLE_EQ(p.rotation, 0.25 + 1.5 * age);
+    }
+
+    // Without the blend the high gradient alone.
+    QByteArray plain = json;
+    plain.replace("\"colorRandom\":true", "\"colorRandom\":false");
+    const auto high = spawnStandardFireworkBurst(*loadStandardFireworkEffect(plain), seed);
+    const QList<PreviewStandardFireworkSprite> sprites = updateStandardFireworkParticles(*high, 0.5);
+    ASSERT_EQ(sprites.size(), 1);
+    EXPECT_NEAR(sprites[0].r, 0.75f, 1e-6);
+    EXPECT_NEAR(sprites[0].g, 0.0f, 1e-6);
+    EXPECT_NEAR(sprites[0].b, 0.25f, 1e-6);
+    EXPECT_NEAR(sprites[0].a, 0.75f, 1e-6);
 }
 
 TEST(FireworkEmitters, RainbowSample)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 using namespace vorlane::preview::scene;
 using vorlane::preview::runtime::PreviewNoteTextureSet;
@@ -56,7 +57,42 @@ struct Stage {
         return buildTouchPrimitives(state, source, square);
     }
 
+    // The same through the prepared scene's spans, every span active.
+    LayerDrawList preparedHeads(double playhead)
+    {
+        state.playheadSeconds = playhead;
+        prepare();
+        PreviewLayerNoteSource source;
+        source.notes = &state.notes;
+        source.spans = &scene.headSpans;
+        source.activeIndices = &active;
+        source.drawRank = &scene.headSpans.drawRank;
+        return buildHeadPrimitives(state, source, square, &tint);
+    }
+
+    QList<SpritePrimitive> preparedGuides(double playhead)
+    {
+        state.playheadSeconds = playhead;
+        prepare();
+        PreviewLayerNoteSource source;
+        source.notes = &state.notes;
+        source.spans = &scene.guideSpans;
+        source.activeIndices = &active;
+        return buildGuidePrimitives(state, source, square);
+    }
+
+    void prepare()
+    {
+        ++state.notesGeneration;
+        scene.sync(state);
+        active.clear();
+        for (int i = 0; i < scene.headSpans.size(); ++i)
+            active.append(i);
+    }
+
     HeadTintCache tint;
+    PreparedScene scene;
+    QList<int> active;
 };
 
 double radiusOf(const SpritePrimitive& s)
@@ -230,6 +266,53 @@ TEST(HeadLayer, HoldsAndGlows)
     EXPECT_EQ(stage.tint.size(), 1);
 }
 
+// The ex glow: the overlay's straight colours pulled toward the tint and
+// lightened, over the base, both centred on a canvas of the larger size.
+TEST(LayerHelpers, TintedOverlayPixels)
+{
+    QImage base(4, 4, QImage::Format_ARGB32_Premultiplied);
+    base.fill(qRgba(10, 20, 30, 255));
+    QImage overlay(6, 2, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    const auto put = [&](int x, int y, QRgb straight) {
+        reinterpret_cast<QRgb*>(overlay.scanLine(y))[x] = qPremultiply(straight);
+    };
+    put(0, 0, qRgba(10, 100, 200, 255));
+    put(1, 0, qRgba(200, 0, 254, 128)); // half covering, tinted on its straight colour
+    put(2, 0, qRgba(0, 0, 0, 0)); // left out
+    put(3, 1, qRgba(10, 250, 60, 255));
+    // The tap glow's factors: mix 0.82, lighten 0.18.
+    const QImage out = composeTintedOverlay(base, overlay, QColor(19, 200, 100), 0.82, 0.18);
+    ASSERT_EQ(out.size(), QSize(6, 4));
+    const auto at = [&](int x, int y) { return out.pixel(x, y); };
+    const auto tinted = [](int c, int t) {
+        const int v = int(std::round(c * 0.18 + t * 0.82));
+        return int(std::round((255 - v) * 0.18 + v));
+    };
+    EXPECT_EQ(tinted(10, 19), 60);
+    // The overlay spans the width from row 1, the base columns 1 to 4.
+    EXPECT_EQ(at(0, 1), qRgb(tinted(10, 19), tinted(100, 200), tinted(200, 100))) << "overlay beside the base";
+    EXPECT_EQ(at(3, 2), qRgb(tinted(10, 19), tinted(250, 200), tinted(60, 100))) << "overlay over the base";
+    EXPECT_EQ(at(2, 1), qRgb(10, 20, 30)) << "a transparent overlay pixel shows the base";
+    EXPECT_EQ(at(1, 0), qRgb(10, 20, 30)) << "the base's top row, above the overlay";
+    EXPECT_EQ(qAlpha(at(0, 0)), 0) << "outside both";
+    EXPECT_EQ(qAlpha(at(5, 3)), 0);
+    const QRgb half = at(1, 1);
+    const auto over = [](int top, int below) { return int(std::lround(top * 128 / 255.0 + below * 127 / 255.0)); };
+    const QRgb expected = qRgb(over(tinted(200, 19), 10), over(tinted(0, 200), 20), over(tinted(254, 100), 30));
+    EXPECT_LE(std::abs(qRed(half) - qRed(expected)), 1);
+    EXPECT_LE(std::abs(qGreen(half) - qGreen(expected)), 1);
+    EXPECT_LE(std::abs(qBlue(half) - qBlue(expected)), 1);
+    EXPECT_EQ(qAlpha(half), 255);
+
+    // No tint: white; halves round away from zero (132.5 to 133). A missing overlay gives the base as it is.
+    const QImage white = composeTintedOverlay(base, overlay, std::nullopt, 0.5, 0.0);
+    EXPECT_EQ(white.pixel(0, 1), qRgb(133, 178, 228));
+    const QImage plain = composeTintedOverlay(base, QImage(), QColor(Qt::red), 0.5, 0.5);
+    EXPECT_EQ(plain.size(), base.size());
+    EXPECT_EQ(plain.pixel(2, 2), qRgb(10, 20, 30));
+}
+
 TEST(GuideLayer, RingsEndMarkersAndEachLines)
 {
     Stage stage;
@@ -286,6 +369,200 @@ TEST(GuideLayer, RingsEndMarkersAndEachLines)
     ASSERT_EQ(trio.size(), 4);
     EXPECT_EQ(trio[3].image, &stage.state.noteTextures.guideEachLine4);
     EXPECT_DOUBLE_EQ(trio[3].rotationDegrees, 0.0);
+}
+
+// Slide and wifi star heads have rings; a head shared by several slides has
+// one, and the head's own each flag joins it to the each line.
+TEST(GuideLayer, StarHeadsHaveRingsOncePerHead)
+{
+    Stage stage;
+    TimelineNoteMarker slide = note("slide", 10.0, 3);
+    slide.slideStartTime = 10.25;
+    slide.endTime = 11.0;
+    slide.editSlide().segmentDurations = { 0.75 };
+    TimelineNoteMarker wifi = slide;
+    wifi.kind = QStringLiteral("wifi");
+    wifi.startPosition = 6;
+    wifi.time = 10.05;
+    stage.state.notes = { slide, wifi };
+    // Travelling at 9.9: 61.25 + (0.275 - 0.1) x 650 = 175 for the slide, 142.5 for the wifi.
+    const QList<SpritePrimitive> rings = stage.guides(9.9);
+    ASSERT_EQ(rings.size(), 2);
+    for (const auto& [ring, button, radius] :
+        { std::tuple { rings[0], 3, 175.0 }, std::tuple { rings[1], 6, 142.5 } }) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(ring.image, &stage.state.noteTextures.guideSlide);
+        EXPECT_DOUBLE_EQ(ring.width, std::round(120 * radius / 240.75));
+        EXPECT_DOUBLE_EQ(ring.rotationDegrees, (button - 1) * 45.0 + 22.5);
+        EXPECT_DOUBLE_EQ(ring.centerX, 270.0);
+        EXPECT_DOUBLE_EQ(ring.centerY, 270.0);
+    }
+    EXPECT_EQ(stage.preparedGuides(9.9).size(), 2);
+    stage.state.notes[0].hasStarHead = false;
+    ASSERT_EQ(stage.guides(9.9).size(), 1) << "no ring without a star head";
+    EXPECT_DOUBLE_EQ(stage.guides(9.9)[0].rotationDegrees, 247.5);
+
+    // Two slides from one star head: the prepared list names one of them to draw it.
+    TimelineNoteMarker sibling = slide;
+    sibling.editSlide().segmentDurations = { 0.25 };
+    stage.state.notes = { slide, sibling };
+    EXPECT_EQ(stage.preparedGuides(9.9).size(), 1);
+
+    // The head's each flag, not the slide's, makes the each line with a tap.
+    TimelineNoteMarker tap = note("tap", 10.0, 4);
+    tap.each = true;
+    TimelineNoteMarker eachHead = slide;
+    eachHead.headEach = true;
+    TimelineNoteMarker eachBody = slide;
+    eachBody.each = true;
+    TimelineNoteMarker headless = eachHead;
+    headless.hasStarHead = false;
+    const struct {
+        const char* what;
+        TimelineNoteMarker slide;
+        int sprites;
+    } eaches[] = { { "each head", eachHead, 3 }, { "each slide body", eachBody, 2 }, { "no star head", headless, 1 } };
+    for (const auto& e : eaches) {
+        stage.state.notes = { e.slide, tap };
+        const QList<SpritePrimitive> list = stage.guides(9.9);
+        ASSERT_EQ(list.size(), e.sprites) << e.what;
+        if (e.sprites == 3) {
+            EXPECT_EQ(list[2].image, &stage.state.noteTextures.guideEachLine1) << "buttons 3 and 4";
+        }
+    }
+}
+
+// A hold's end marker leaves the centre when the end is one travel time away
+// and runs out along the lane to the ring; the hold's speed sign plays no part.
+// A tap with a negative speed comes in from outside, its ring held at the judge size.
+TEST(GuideLayer, HoldEndMarkersAndNegativeSpeeds)
+{
+    Stage stage;
+    TimelineNoteMarker hold = note("hold", 10.0, 2);
+    hold.endTime = 10.2;
+    stage.state.notes = { hold };
+    const struct {
+        double playhead;
+        double markerRadius;
+    } steps[] = { { 9.925, 61.25 }, { 9.95, 77.5 }, { 10.0, 110.0 }, { 10.1, 175.0 }, { 10.2, 240.0 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.playhead);
+        const QList<SpritePrimitive> list = stage.guides(step.playhead);
+        ASSERT_EQ(list.size(), 2);
+        const SpritePrimitive& marker = list[1];
+        EXPECT_EQ(marker.image, &stage.state.noteTextures.guideHoldEnd);
+        const QPointF lane = vorlane::preview::laneUnitVector(2);
+        EXPECT_NEAR(marker.centerX, 270.0 + step.markerRadius * lane.x(), 1e-9);
+        EXPECT_NEAR(marker.centerY, 270.0 + step.markerRadius * lane.y(), 1e-9);
+        EXPECT_DOUBLE_EQ(marker.width, 120.0) << "at the image's own size";
+        EXPECT_DOUBLE_EQ(marker.rotationDegrees, 67.5);
+    }
+    EXPECT_EQ(stage.guides(9.92).size(), 1) << "more than a travel time before the end: no marker";
+
+    for (const double playhead : { 9.6, 9.9, 10.1 }) {
+        stage.state.notes[0].hiSpeed = 2.0;
+        const QList<SpritePrimitive> forward = stage.guides(playhead);
+        stage.state.notes[0].hiSpeed = -2.0;
+        const QList<SpritePrimitive> backward = stage.guides(playhead);
+        ASSERT_EQ(backward.size(), forward.size()) << playhead;
+        for (int i = 0; i < forward.size(); ++i) {
+            EXPECT_DOUBLE_EQ(backward[i].width, forward[i].width) << playhead;
+            EXPECT_DOUBLE_EQ(backward[i].centerX, forward[i].centerX) << playhead;
+            EXPECT_DOUBLE_EQ(backward[i].centerY, forward[i].centerY) << playhead;
+        }
+    }
+
+    TimelineNoteMarker inward = note("tap", 10.0, 5);
+    inward.hiSpeed = -1.0;
+    stage.state.notes = { inward };
+    EXPECT_TRUE(stage.guides(9.44).isEmpty());
+    for (const double playhead : { 9.5, 9.8, 10.0 }) { // at 418.75, 370, 240
+        const QList<SpritePrimitive> list = stage.guides(playhead);
+        ASSERT_EQ(list.size(), 1) << playhead;
+        EXPECT_DOUBLE_EQ(list[0].width, std::round(120 * 240.0 / 240.75)) << playhead;
+    }
+    stage.state.notes[0].hiSpeed = 1.0;
+    EXPECT_DOUBLE_EQ(stage.guides(9.5)[0].width, std::round(120 * 61.25 / 240.75)) << "outward it starts small";
+}
+
+// A hold is cut into a head cap, a one-row body and a tail cap around the
+// middle of its head and tail; the sizes come from the 60-unit width, the
+// image's cap share and the stage scale.
+TEST(HeadLayer, HoldSpritesRectangles)
+{
+    struct Sprite {
+        double offset; // pixels along the lane from the hold's middle
+        double width;
+        double height;
+        QRectF source;
+    };
+    // The hold image is 80 x 120: caps of round(120 x 71/200) = 43 rows, drawn round(43 x 60 / 80) = 32 high.
+    const QRectF head(0, 0, 80, 43);
+    const QRectF body(0, 60, 80, 1);
+    const QRectF tail(0, 77, 80, 43);
+    const struct {
+        const char* what;
+        double playhead;
+        double squareSide;
+        double middle; // stage units from the centre along the lane
+        QList<Sprite> sprites;
+    } cases[] = {
+        // Head at 240, tail still at 61.25: length 179, caps (32 + 179) / 2 off the middle.
+        { "held, tail waiting", 10.1, 540, 150.625,
+            { { 0, 60, 179, body }, { 105.5, 60, 32, head }, { -105.5, 60, 32, tail } } },
+        // Tail travelling at 175: length 65.
+        { "held, tail travelling", 10.4, 540, 207.5,
+            { { 0, 60, 65, body }, { 48.5, 60, 32, head }, { -48.5, 60, 32, tail } } },
+        // Half the stage scale: 30 wide, caps 16, body round(89.5) = 90.
+        { "half scale", 10.1, 270, 150.625, { { 0, 30, 90, body }, { 53, 30, 16, head }, { -53, 30, 16, tail } } },
+        // Growing at the start radius, 0.05 s after it appeared: factor 2/11, no body, the caps touching.
+        { "growing", 9.5, 540, 61.25, { { 3, 11, 6, head }, { -3, 11, 6, tail } } },
+        // At its end: length 0, only the caps.
+        { "at its end", 10.5, 540, 240.0, { { 16, 60, 32, head }, { -16, 60, 32, tail } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage stage;
+        stage.square = QRectF(0, 0, c.squareSide, c.squareSide);
+        TimelineNoteMarker hold = note("hold", 10.0, 1);
+        hold.endTime = 10.5;
+        stage.state.notes = { hold };
+        const LayerDrawList list = stage.heads(c.playhead);
+        ASSERT_EQ(list.sprites.size(), c.sprites.size());
+        const double k = c.squareSide / 540.0;
+        const QPointF lane = vorlane::preview::laneUnitVector(1);
+        for (int i = 0; i < c.sprites.size(); ++i) {
+            SCOPED_TRACE(i);
+            const SpritePrimitive& got = list.sprites[i];
+            const Sprite& want = c.sprites[i];
+            const QPointF centre = QPointF(270, 270) * k + (c.middle * k + want.offset) * lane;
+            EXPECT_NEAR(got.centerX, centre.x(), 1e-9);
+            EXPECT_NEAR(got.centerY, centre.y(), 1e-9);
+            EXPECT_DOUBLE_EQ(got.width, want.width);
+            EXPECT_DOUBLE_EQ(got.height, want.height);
+            EXPECT_EQ(got.sourceRect, want.source);
+            EXPECT_DOUBLE_EQ(got.rotationDegrees, 22.5);
+        }
+    }
+}
+
+// Heads that overlap are drawn later notes first, so the earliest lies on top,
+// also when the prepared lists give the order.
+TEST(HeadLayer, TheEarliestHeadIsDrawnLast)
+{
+    Stage stage;
+    // Out of time order in the chart's note list; all on one lane, 20 ms apart.
+    stage.state.notes = { note("tap", 10.04, 1), note("tap", 10.0, 1), note("tap", 10.02, 1) };
+    const auto radii = [](const LayerDrawList& list) {
+        QList<double> out;
+        for (const SpritePrimitive& s : list.sprites)
+            out.append(std::round(radiusOf(s) * 1000.0) / 1000.0);
+        return out;
+    };
+    // At 9.9: 175, 162 and 149 units out.
+    const QList<double> expected { 149.0, 162.0, 175.0 };
+    EXPECT_EQ(radii(stage.heads(9.9)), expected);
+    EXPECT_EQ(radii(stage.preparedHeads(9.9)), expected);
 }
 
 TEST(TouchLayer, PiecesCloseInOnTheirArea)

@@ -3,6 +3,7 @@
 #include "NoteLayerFixtures.h"
 
 #include "core/chart/analysis/NoteKeys.h"
+#include "export/video_export/LaneUnitVector.h"
 #include "preview/quick_scene/PreviewChartReviewLayer.h"
 #include "preview/quick_scene/PreviewDxJudgeLayer.h"
 #include "preview/quick_scene/PreviewJudgeEffectLayer.h"
@@ -282,6 +283,75 @@ TEST(DxJudgeLayer, AreaJudgementsSlideMarksAndVisibility)
     state.judgeTextTextures.judgeBreak = {};
     state.judgeTextTextures.judgeGood = {};
     EXPECT_EQ(at(11.2, 2).size(), 1) << "slide marks without judge texts";
+}
+
+// Each slide judgement type has its own image and place: the edge after and at
+// the button, the two wifi marks, and the slide end, whose image follows
+// whether the mark stands upright.
+TEST(DxJudgeLayer, SlideMarksByType)
+{
+    PreviewFrameState state = judgeTextState();
+    state.validationOverlayOptions.muriRenderMode = 1;
+    TimelineNoteMarker down = slide(10.0, 1, 5, "-"); // its path ends heading down: 90 degrees
+    TimelineNoteMarker across = slide(10.0, 7, 3, "-");
+    across.editSlide().editShape().segmentSamplePoints = { { QPointF(-200, 0), QPointF(200, 0) } }; // 0 degrees
+    state.notes = { down, across };
+    PreviewLayerNoteSource notes;
+    notes.notes = &state.notes;
+    state.playheadSeconds = 10.1; // fully shown
+    const auto mark = [&](int type, int button, const TimelineNoteMarker* note) {
+        vorlane::DxJudgeEvent event;
+        event.type = type;
+        event.button = quint32(button);
+        event.startSeconds = 10.0;
+        event.visibleFromSeconds = 10.0;
+        if (note)
+            event.noteKey = vorlane::muri::noteIdentityKey(*note);
+        const QList<SpritePrimitive> sprites = buildDxJudgePrimitives(state, notes, { event }, kStage, 2);
+        EXPECT_EQ(sprites.size(), 1) << type;
+        return sprites.value(0);
+    };
+    const QImage* images = state.judgeTextTextures.slideJustFastGood; // str_l, str_r, curv_l, curv_r, wifi_u, wifi_d
+    const struct {
+        int type;
+        int button;
+        const TimelineNoteMarker* note;
+        const QImage* image;
+        JudgeTextPlacement place;
+        double width;
+        double rotation; // clockwise on screen
+    } cases[] = {
+        { 2, 3, nullptr, &images[2], edgeJudgePlacementAfter(3), 205, -225 },
+        { 3, 3, nullptr, &images[3], edgeJudgePlacementAt(3), 205, 90 },
+        { 4, 3, nullptr, &images[4],
+            JudgeTextPlacement { 270 + 203 * vorlane::preview::laneUnitVector(3).x(),
+                270 + 203 * vorlane::preview::laneUnitVector(3).y() },
+            334, 112.5 },
+        { 5, 3, nullptr, &images[5],
+            JudgeTextPlacement { 270 + 203 * vorlane::preview::laneUnitVector(3).x(),
+                270 + 203 * vorlane::preview::laneUnitVector(3).y() },
+            334, -67.5 },
+        // Ends at button 5 heading down: not upright, turned by 180 - 90.
+        { 1, 0, &down, &images[0],
+            JudgeTextPlacement { 270 + 240 * vorlane::preview::laneUnitVector(5).x(),
+                270 + 240 * vorlane::preview::laneUnitVector(5).y() - 110 },
+            214, -90 },
+        // Ends at button 3 heading right: upright, not turned.
+        { 1, 0, &across, &images[1],
+            JudgeTextPlacement { 270 + 240 * vorlane::preview::laneUnitVector(3).x() - 110,
+                270 + 240 * vorlane::preview::laneUnitVector(3).y() },
+            214, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const SpritePrimitive sprite = mark(c.type, c.button, c.note);
+        EXPECT_EQ(sprite.image, c.image);
+        EXPECT_NEAR(sprite.centerX, c.place.x, 1e-9);
+        EXPECT_NEAR(sprite.centerY, c.place.y, 1e-9);
+        EXPECT_DOUBLE_EQ(sprite.width, c.width);
+        EXPECT_NEAR(std::remainder(sprite.rotationDegrees - c.rotation, 360.0), 0.0, 1e-9);
+    }
+    EXPECT_NE(edgeJudgePlacementAfter(3).x, edgeJudgePlacementAt(3).x) << "the two edges are two places";
 }
 
 TEST(JudgeEffectLayer, TapFlashWindowAndOpacity)
