@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Longer than the 800 ms acknowledgement time-outs, with room for a loaded machine.
@@ -314,6 +316,91 @@ TEST_F(Transactions, AVideoWithoutFramesWhilePlayingIsReportedStalledAndAFrameEn
     f.host->updateClockDelta(0.2);
     EXPECT_FALSE(f.host->videoFrameStalled()) << "no stall while paused";
     EXPECT_GE(f.host->videoFrameAgeMs(), 0);
+}
+
+// Playing before the first frame came: the age counts from the start of
+// playback, and the missing frame is a stall once the threshold passed.
+TEST_F(Transactions, PlaybackWithoutAnyFrameAgesFromItsStartAndStalls)
+{
+    EXPECT_FALSE(f.host->hasVideoFrame());
+    EXPECT_EQ(f.host->videoFrameAgeMs(), -1) << "neither a frame nor playback";
+    QTest::qWait(300); // loaded well before the start
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    f.host->commitPreparedPlayback(0.0);
+    const qint64 atStart = f.host->videoFrameAgeMs();
+    EXPECT_GE(atStart, 0);
+    EXPECT_LE(atStart, sinceStart.elapsed()) << "from the start of playback, not from the load";
+    EXPECT_FALSE(f.host->videoFrameStalled());
+    while (f.host->videoFrameAgeMs() < 200 && sinceStart.elapsed() < 10000)
+        QTest::qWait(20);
+    f.host->updateClockDelta(0.2);
+    EXPECT_TRUE(f.host->videoFrameStalled());
+    EXPECT_EQ(f.host->videoFrameStallsTotal(), 1);
+    f.host->pausePlayback();
+    EXPECT_EQ(f.host->videoFrameAgeMs(), -1) << "paused, still without a frame";
+    EXPECT_FALSE(f.host->videoFrameStalled());
+}
+
+// A frame stamped before the video's start is counted and remembered as the
+// shown frame, but it is no place to park at and answers no pending request.
+TEST_F(Transactions, ANegativePresentationTimeMovesNothing)
+{
+    park(10.0);
+    QSignalSpy positions(f.host.get(), &PreviewStageMediaHost::playbackPositionChanged);
+    f.host->preparePlaybackStart(0.5, 4);
+    f.host->submitPausedSeek(0.5, 3); // after the prepare, which drops a waiting paused seek
+    const qint64 before = f.host->videoFramesTotal();
+    f.player->deliver(-1.0, 2.0); // it would cover 500 ms, were its time taken
+    StageMediaFixture::spin();
+    EXPECT_EQ(f.host->videoFramesTotal(), before + 1);
+    ASSERT_EQ(positions.count(), 1);
+    EXPECT_DOUBLE_EQ(positions.at(0).at(0).toDouble(), 0.5) << "still parked where the seek asked";
+    EXPECT_EQ(pausedSeeks->count(), 0);
+    EXPECT_EQ(prepared->count(), 0);
+
+    // Its time replaced that of the frame at 10 s: a seek back there is not answered from the shown frame.
+    f.player->calls.clear();
+    f.host->submitPausedSeek(10.0, 5);
+    EXPECT_EQ(f.player->seeks(), QStringList { QStringLiteral("seek 10000") });
+}
+
+// Frames coalesce only while the video plays with no request waiting for a
+// frame; a landed seek turns that off until the next frame in that state.
+TEST_F(Transactions, FramesCoalesceOnlyWhilePlayingWithNothingPending)
+{
+    park(0.0);
+    double pts = 0.0;
+    // The frames of three posted before the GUI thread turns that reach the host.
+    const auto burst = [&] {
+        const qint64 before = f.host->videoFramesTotal();
+        for (int k = 0; k < 3; ++k)
+            f.player->deliver(pts += 0.04);
+        StageMediaFixture::spin();
+        return int(f.host->videoFramesTotal() - before);
+    };
+    const struct {
+        const char* state;
+        std::function<void()> enter;
+        bool frameFirst; // one frame handled in the state before the burst
+        int delivered;
+    } steps[] = {
+        { "paused", [] {}, true, 3 },
+        { "playing", [&] { f.host->commitPreparedPlayback(0.0); }, true, 1 },
+        { "just after a seek landed", [&] { f.player->land(qint64(pts * 1000.0)); }, false, 3 },
+        { "playing on", [] {}, true, 1 },
+        { "playing with a paused seek pending", [&] { f.host->submitPausedSeek(30.0, 7); }, true, 3 },
+        { "paused again", [&] { f.host->pausePlayback(); }, true, 3 },
+    };
+    for (const auto& step : steps) {
+        step.enter();
+        if (step.frameFirst) {
+            f.player->deliver(pts += 0.04);
+            StageMediaFixture::spin();
+        }
+        EXPECT_EQ(burst(), step.delivered) << step.state;
+    }
+    EXPECT_EQ(pausedSeeks->count(), 0) << "no frame reached the pending seek's target";
 }
 
 TEST_F(Transactions, FramesOfAnOlderSourceAreDropped)
