@@ -62,8 +62,15 @@ Item {
     property var attachedHost: null
     property var attachedOutput: null
     property var attachedInnerOutput: null
-    readonly property bool videoAttachable: visible && width >= 64 && height >= 64 && !!mediaHost
-                                            && !!stageMedia.videoOutput && !!hostWindow && hostWindow.visible
+    readonly property bool videoAttachable: canAttachVideo()
+
+    // Read afresh, not through videoAttachable: a change handler may run before
+    // that binding, or the media item's output pair, caught up with the change.
+    // The pair is attached only once both outputs are there.
+    function canAttachVideo() {
+        return visible && width >= 64 && height >= 64 && !!mediaHost && !!stageMedia.videoOutput
+            && !!stageMedia.innerVideoOutput && !!hostWindow && hostWindow.visible
+    }
 
     function detachVideo() {
         if (!attachedHost)
@@ -75,9 +82,10 @@ Item {
     }
 
     function updateVideoAttachment() {
-        if (!videoAttachable || attachedHost !== mediaHost)
+        const attachable = canAttachVideo()
+        if (!attachable || attachedHost !== mediaHost)
             detachVideo()
-        if (!videoAttachable || attachedHost)
+        if (!attachable || attachedHost)
             return
         attachedHost = mediaHost
         attachedOutput = stageMedia.videoOutput
