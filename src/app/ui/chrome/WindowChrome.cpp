@@ -134,6 +134,7 @@ void WindowChrome::captureGeometry()
     const Qt::WindowStates states = window->windowStates();
     if (states & (Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
+    m_captured = true;
     m_maximized = states.testFlag(Qt::WindowMaximized);
     if (!m_maximized)
         m_normalGeometry = window->geometry();
@@ -229,6 +230,8 @@ void WindowChrome::saveWindowState()
     if (!m_window || m_stateKey.isEmpty())
         return;
     captureGeometry();
+    if (!m_captured)
+        return;
     const QRect device = toDevicePixels(m_normalGeometry, m_window->screen());
     const QJsonObject state { { "normal_geometry"_L1,
                                   QJsonObject { { "x"_L1, device.x() }, { "y"_L1, device.y() },

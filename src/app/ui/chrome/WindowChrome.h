@@ -71,7 +71,9 @@ public:
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void toggleMaximized();
     Q_INVOKABLE void handleTitleBarDoubleClick();
-    // Writes the window's state into the preferences; logs a refused write.
+    // Writes the window's state into the preferences; logs a refused write. A
+    // window not shown since it was attached writes nothing: what was saved
+    // before stays, and a window never shown leaves no place to restore.
     Q_INVOKABLE void saveWindowState();
 
     // The saved rectangle fitted into a screen's available area: no larger than the
@@ -111,6 +113,7 @@ private:
     QString m_screenName;
     bool m_maximized = false;
     bool m_placed = false;
+    bool m_captured = false; // the geometry was taken from the window on screen
     bool m_suppressCapture = false;
     QString m_stateKey;
     QTimer m_captureTimer;

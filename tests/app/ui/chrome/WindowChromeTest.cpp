@@ -169,6 +169,41 @@ TEST(WindowChrome, AWindowWithoutASavedPlaceOpensBesideItsAnchorOnce)
     EXPECT_EQ(lone.geometry(), before);
 }
 
+// Saving a window that was never shown stores no place for it: the next run
+// still puts it beside its anchor, and a place saved by an earlier run stays.
+TEST(WindowChrome, AWindowNeverShownSavesNoPlace)
+{
+    writePreferences(R"({"ui":{}})");
+    QWindow main;
+    main.setGeometry(10, 20, 300, 400);
+    {
+        QWindow preview;
+        preview.resize(200, 250);
+        WindowChrome chrome;
+        chrome.attach(&preview, u"preview_window"_s);
+        chrome.saveWindowState();
+    }
+    EXPECT_TRUE(storedState(u"preview_window"_s).isEmpty());
+    {
+        QWindow preview;
+        preview.resize(200, 250);
+        WindowChrome chrome;
+        chrome.attach(&preview, u"preview_window"_s);
+        chrome.placeBesideOnce(&main);
+        EXPECT_EQ(preview.geometry(), QRect(318, 20, 200, 250));
+    }
+
+    const QRect saved(available().topLeft() + QPoint(200, 100), QSize(200, 250));
+    saveState(u"preview_window"_s, saved, QGuiApplication::primaryScreen()->name(), false);
+    {
+        QWindow preview;
+        WindowChrome chrome;
+        chrome.attach(&preview, u"preview_window"_s);
+        chrome.saveWindowState();
+    }
+    EXPECT_EQ(storedRect(u"preview_window"_s), saved);
+}
+
 TEST(WindowChrome, RestoresIntoTheScreenAndFallsBackForMissingScreens)
 {
     writePreferences(R"({"ui":{}})");

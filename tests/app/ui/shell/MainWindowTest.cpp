@@ -162,6 +162,35 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     call("dockPreview");
 }
 
+// A run that quits without ever detaching leaves the preview window no place
+// of its own: the first detach of the next run still opens it beside the main
+// window, not where the hidden window happened to stand.
+TEST_F(MainWindowTest, ARunThatNeverDetachesKeepsTheNextDetachBesideTheMainWindow)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->setGeometry(40, 30, 1100, 760);
+    QTest::qWait(20);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, test::loadScaledMs(10000)));
+    m_bootstrap.reset();
+
+    window = start();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->geometry(), QRect(40, 30, 1100, 760)) << "the main window keeps its place";
+    QQuickItem* split = item("mainSplitView");
+    ASSERT_NE(split, nullptr);
+    QMetaObject::invokeMethod(split, "detachPreview");
+    auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+    ASSERT_NE(detached, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    const QRect main = window->frameGeometry();
+    EXPECT_EQ(detached->position(), QPoint(main.right() + 1 + 8, main.top()));
+    EXPECT_FALSE(detached->geometry().intersects(main));
+    QMetaObject::invokeMethod(split, "dockPreview");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
+}
+
 TEST_F(MainWindowTest, GatesAndScaleKeysFollowCaptureAndARebinding)
 {
     QQuickWindow* window = start();
