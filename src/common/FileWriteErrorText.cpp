@@ -1,11 +1,8 @@
 #include "common/FileWriteErrorText.h"
 
-#include "common/UiLanguageProvider.h"
-
 #include <QFileDevice>
 #include <QStringList>
 
-#include <atomic>
 #include <cerrno>
 
 namespace vorlane {
@@ -58,8 +55,6 @@ const QStringList& accessDeniedPatterns()
     return patterns;
 }
 
-std::atomic<const UiLanguageProvider*> g_languageProvider { nullptr };
-
 //% "Couldn't write %1: the disk is full."
 const char* const kDiskFullId = QT_TRID_NOOP("file_write.error.disk_full");
 //% "Couldn't write %1 because another app is using it."
@@ -111,17 +106,6 @@ LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const Q
     else if (fileError == QFileDevice::PermissionsError || containsAny(errorText, accessDeniedPatterns()))
         id = kAccessDeniedId;
     return LocalizedText::translated(id).arg(fileName);
-}
-
-void setUiLanguageProvider(const UiLanguageProvider* provider)
-{
-    g_languageProvider.store(provider, std::memory_order_release);
-}
-
-QString currentUiLanguage()
-{
-    const UiLanguageProvider* provider = g_languageProvider.load(std::memory_order_acquire);
-    return provider ? provider->uiLanguage() : QString();
 }
 
 } // namespace vorlane

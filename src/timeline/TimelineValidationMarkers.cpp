@@ -1,6 +1,6 @@
 #include "timeline/TimelineValidationMarkers.h"
 
-#include "common/UiLanguageProvider.h"
+#include "app/ui/base/InterfaceLanguage.h"
 #include "core/chart/analysis/FindingTexts.h"
 #include "core/chart/analysis/MuriFindingText.h"
 
@@ -79,7 +79,7 @@ QString ValidationMarkerTable::tooltip(quint64 key) const
     const auto [first, last] = range(key);
     if (first == last)
         return {};
-    const int language = int(muri::findingLanguageFor(currentUiLanguage()));
+    const int language = int(muri::findingLanguageFor(currentInterfaceLanguage()));
     QStringList texts;
     for (qsizetype i = first; i < last; ++i) {
         const runtime::ValidationMarker& marker = m_markers.at(m_byKey.at(i));

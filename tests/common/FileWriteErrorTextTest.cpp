@@ -1,5 +1,4 @@
 #include "common/FileWriteErrorText.h"
-#include "common/UiLanguageProvider.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -91,19 +90,6 @@ TEST(FileWriteErrorText, NamesTheFileAndFollowsTheLanguageAtDisplayTime)
     QCoreApplication::installTranslator(&chinese);
     EXPECT_EQ(text.toString(), QStringLiteral("无法写入 bg.mp4：磁盘空间不足。"));
     QCoreApplication::removeTranslator(&chinese);
-}
-
-TEST(UiLanguageSlot, EmptyUntilAProviderIsInstalled)
-{
-    EXPECT_EQ(currentUiLanguage(), QString());
-    struct Fixed : UiLanguageProvider {
-        QString uiLanguage() const override { return QStringLiteral("ja_JP"); }
-    };
-    static const Fixed provider;
-    setUiLanguageProvider(&provider);
-    EXPECT_EQ(currentUiLanguage(), QStringLiteral("ja_JP"));
-    setUiLanguageProvider(nullptr);
-    EXPECT_EQ(currentUiLanguage(), QString());
 }
 
 } // namespace
