@@ -2678,8 +2678,8 @@ File: </translation>
         <translation>Start a new measure here and switch to 3/4 time.</translation>
     </message>
     <message id="guide.editor.normalize">
-        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
-        <translation>Select a passage and use Normalize Chart to tidy its layout.</translation>
+        <source>Select a passage and use Format Chart to tidy its layout.</source>
+        <translation>Select a passage and use Format Chart to tidy its layout.</translation>
     </message>
     <message id="guide.editor.title">
         <source>Write a chart</source>

@@ -2678,7 +2678,7 @@ File: </source>
         <translation>ここで新しい小節を始め、3/4 拍子に切り替えます。</translation>
     </message>
     <message id="guide.editor.normalize">
-        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
+        <source>Select a passage and use Format Chart to tidy its layout.</source>
         <translation>範囲を選んで「譜面を整形」を使うと書式が整います。</translation>
     </message>
     <message id="guide.editor.title">

@@ -2678,8 +2678,8 @@ File: </source>
         <translation>在此开始新小节并切换为 3/4 拍。</translation>
     </message>
     <message id="guide.editor.normalize">
-        <source>Select a passage and use Normalize Chart to tidy its layout.</source>
-        <translation>选中一段后使用“规范化谱面”整理格式。</translation>
+        <source>Select a passage and use Format Chart to tidy its layout.</source>
+        <translation>选中一段后使用“谱面整理”理顺格式。</translation>
     </message>
     <message id="guide.editor.title">
         <source>Write a chart</source>

@@ -346,6 +346,28 @@ TEST(TranslationCatalogueTest, OneFieldHasOneTermPerLanguage)
     }
 }
 
+// A sentence that tells the user to use a control names it by the control's
+// own label, in every language.
+TEST(TranslationCatalogueTest, SentencesNameControlsByTheirOwnLabels)
+{
+    const struct {
+        const char16_t* sentence;
+        const char16_t* label;
+    } uses[] = {
+        { u"guide.editor.normalize", u"qml.normalize_whole_chart" },
+    };
+    for (const QString& language : kLanguages) {
+        const Catalogue catalogue = readCatalogue(language);
+        for (const auto& [sentence, label] : uses) {
+            const QString sentenceId = QString::fromUtf16(sentence), labelId = QString::fromUtf16(label);
+            ASSERT_TRUE(catalogue.contains(sentenceId) && catalogue.contains(labelId)) << sentenceId.toStdString();
+            EXPECT_TRUE(catalogue[sentenceId].translation.contains(catalogue[labelId].translation))
+                << language.toStdString() << ": \"" << catalogue[sentenceId].translation.toStdString()
+                << "\" does not name \"" << catalogue[labelId].translation.toStdString() << "\"";
+        }
+    }
+}
+
 // Names that every language shows as the English ones: the difficulty names,
 // which the chart library and the export pages' difficulty buttons both show.
 TEST(TranslationCatalogueTest, DifficultyNamesReadTheSameInEveryLanguage)
