@@ -1,11 +1,11 @@
 import QtQuick
 import Vorlane.Preview
 
-// The preview stage of the runtime: the scene graph stage over a dark
-// background, the heads-up display above it and the export's intro overlay on
-// top while the runtime shows it. The stage stays visible while hidden by the
-// intro (opacity 0), because the runtime's clock is paced by this window's
-// frame swaps.
+// The preview stage of the runtime: the scene graph stage filled with the
+// view's colour (dark unless its user sets another), the heads-up display
+// above it and the export's intro overlay on top while the runtime shows it.
+// The stage stays visible while hidden by the intro (opacity 0), because the
+// runtime's clock is paced by this window's frame swaps.
 Rectangle {
     id: view
 
@@ -23,6 +23,7 @@ Rectangle {
         objectName: "previewStage"
         z: 1
         runtime: view.runtime
+        backgroundColor: view.color
         opacity: view.runtime && view.runtime.introHidesChart ? 0 : 1
     }
 

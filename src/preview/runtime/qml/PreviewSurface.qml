@@ -15,6 +15,7 @@ Item {
     property var logger: null
     property string surfaceRole: "unknown"
     property color backgroundColor: "#191A1B"
+    // The heads-up display's colours while no stage media is shown.
     property color hudTextColor: "#FFFFFF"
     property color hudShadowColor: "#BE000000"
 
@@ -115,7 +116,8 @@ Item {
         z: 1
         runtime: surface.runtime
         color: surface.backgroundColor
-        textColor: surface.hudTextColor
-        shadowColor: surface.hudShadowColor
+        // Over the chart's picture or video the texts keep the light-on-dark colours.
+        textColor: stageMedia.shown ? "#FFFFFF" : surface.hudTextColor
+        shadowColor: stageMedia.shown ? "#BE000000" : surface.hudShadowColor
     }
 }

@@ -11,6 +11,7 @@
 using vorlane::test::childItem;
 using vorlane::test::childProperty;
 using vorlane::test::QmlTest;
+using vorlane::test::toColor;
 
 namespace {
 
@@ -572,6 +573,46 @@ TEST_F(QmlTest, ACollapsedPaneNeverMakesASurface)
     auto* pane = root->property("pane").value<QQuickItem*>();
     EXPECT_LT(childItem(pane, "stageArea")->height(), 64);
     EXPECT_EQ(surfaceOf(pane), nullptr);
+}
+
+// The pane's stage is transparent, so the HUD texts beside the play circle lie
+// on the panel in the theme's HUD colours; over the chart's picture or video
+// they are white on a dark shadow. Light themes show the difference.
+TEST_F(PreviewPaneTest, TheHudTakesTheThemeColoursOverThePanelAndWhiteOverStageMedia)
+{
+    QObject* prefs = qml.createObject("QtObject { property bool blurMaterialsEnabled: true\n"
+                                      "property bool darkTheme: false\nproperty string activeThemeToken: \"light\"\n"
+                                      "property int fontSize: 13\nproperty int uiScalePercent: 100 }");
+    qml.theme()->setProperty("preferences", QVariant::fromValue(prefs));
+    QObject* host = root->property("host").value<QObject*>();
+    QObject* surface = surfaceOf(pane);
+    ASSERT_TRUE(surface);
+    surface->setProperty("mediaHost", QVariant::fromValue(host));
+    qml.settle();
+    auto* stage = pane->findChild<QQuickItem*>(QStringLiteral("previewStage"));
+    auto* hud = pane->findChild<QQuickItem*>(QStringLiteral("previewHud"));
+    ASSERT_TRUE(stage && hud);
+    EXPECT_EQ(toColor(stage->property("backgroundColor")).alpha(), 0) << "the stage lets the panel show";
+
+    const struct {
+        const char* name;
+        bool media;
+        QColor text;
+        QColor shadow;
+    } cases[] = {
+        { "no stage media", false, QColor(QStringLiteral("#2F3B4A")), QColor(QStringLiteral("#D2FFFFFF")) },
+        { "a picture", true, QColor(QStringLiteral("#FFFFFF")), QColor(QStringLiteral("#BE000000")) },
+        { "the picture gone", false, QColor(QStringLiteral("#2F3B4A")), QColor(QStringLiteral("#D2FFFFFF")) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->setProperty("hasResolvedMedia", c.media);
+        qml.settle();
+        EXPECT_EQ(toColor(hud->property("textColor")), c.text)
+            << toColor(hud->property("textColor")).name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(toColor(hud->property("shadowColor")), c.shadow)
+            << toColor(hud->property("shadowColor")).name(QColor::HexArgb).toStdString();
+    }
 }
 
 // The stage's video outputs, whose platform sinks are costly to set up, are

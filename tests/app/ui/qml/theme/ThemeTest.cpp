@@ -167,30 +167,44 @@ TEST_F(ThemeTest, CatalogueHoldsEveryThemeCompleteInOrderWithItsTellingColours)
     EXPECT_EQ(noah.value(QStringLiteral("syntax")).toMap().value(QStringLiteral("beat")).toString(), u"#7ED8E8");
 }
 
-// The preview's texts (time, HUD) lie over the stage canvas, which is near
-// black in every theme: they keep a text contrast of at least 4.5 : 1.
-TEST_F(ThemeTest, PreviewTextsKeepTheirContrastOverTheStageInEveryTheme)
+// The preview's HUD texts stand beside the play circle, where the pane's stage
+// is transparent over the panel: in every theme they keep a text contrast of at
+// least 4.5 : 1 against the panel and against their own shadow. The default
+// themes' colours are fixed: white on a dark shadow, slate on a light one.
+TEST_F(ThemeTest, PreviewTextsKeepTheirContrastOverThePanelInEveryTheme)
 {
     const auto luminance = [](const QColor& c) {
         const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
+    const auto contrast = [&](const QColor& x, const QColor& y) {
+        const double a = luminance(x), b = luminance(y);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
     const QVariantMap catalog = qml.evaluate("Theme.themeCatalog").toMap();
     for (const auto& t : kTelling) {
         SCOPED_TRACE(t.id);
-        const QVariantMap theme = catalog.value(QString::fromLatin1(t.id)).toMap();
-        const QColor stage(theme.value(QStringLiteral("native")).toMap().value(QStringLiteral("canvasBg")).toString());
-        const QColor text(theme.value(QStringLiteral("colors"))
-                              .toMap()
-                              .value(QStringLiteral("previewHud"))
-                              .toMap()
-                              .value(QStringLiteral("text"))
-                              .toString());
-        ASSERT_TRUE(stage.isValid() && text.isValid());
-        const double a = luminance(stage), b = luminance(text);
-        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
-            << text.name().toStdString() << " over " << stage.name().toStdString();
+        const QVariantMap colors
+            = catalog.value(QString::fromLatin1(t.id)).toMap().value(QStringLiteral("colors")).toMap();
+        const auto member = [&](const char* group, const char* name) {
+            return colors.value(QString::fromLatin1(group)).toMap().value(QString::fromLatin1(name)).toString();
+        };
+        const QColor panel(member("background", "panel"));
+        const QColor text(member("previewHud", "text"));
+        const QColor shadow(member("previewHud", "shadow"));
+        ASSERT_TRUE(panel.isValid() && text.isValid() && shadow.isValid());
+        EXPECT_GE(contrast(text, panel), 4.5) << text.name().toStdString() << " over " << panel.name().toStdString();
+        EXPECT_GE(contrast(text, shadow), 4.5)
+            << text.name().toStdString() << " on its shadow " << shadow.name().toStdString();
     }
+    const QVariantMap dark = catalog.value(QStringLiteral("dark")).toMap().value(QStringLiteral("colors")).toMap();
+    const QVariantMap light = catalog.value(QStringLiteral("light")).toMap().value(QStringLiteral("colors")).toMap();
+    EXPECT_EQ(dark.value(QStringLiteral("previewHud")).toMap(),
+        (QVariantMap { { QStringLiteral("text"), QStringLiteral("#FFFFFF") },
+            { QStringLiteral("shadow"), QStringLiteral("#BE000000") } }));
+    EXPECT_EQ(light.value(QStringLiteral("previewHud")).toMap(),
+        (QVariantMap { { QStringLiteral("text"), QStringLiteral("#2F3B4A") },
+            { QStringLiteral("shadow"), QStringLiteral("#D2FFFFFF") } }));
 }
 
 // A progress bar's fill stands at least 3 : 1 against its track and against
