@@ -97,6 +97,12 @@ Popup {
         return Qt.rect(left, top, right - left, bottom - top)
     }
 
+    // The card's place, its height in its own units, the side it stands on and
+    // the scale it is drawn at. A card too large for every side is drawn
+    // smaller on the side that lets it be largest, so that its body still shows
+    // whole; only below minimumCardScale does it keep its size and scroll.
+    readonly property real minimumCardScale: 0.7
+
     function placeCard(width, desiredHeight) {
         const r = spotlight
         const w = surface.width
@@ -110,31 +116,65 @@ Popup {
             right: w - margin - r.x - r.width - gap,
             left: r.x - gap - margin
         }
+        const vertical = function(side) { return side === "below" || side === "above" }
         const fits = function(side) {
-            return side === "below" || side === "above" ? free[side] >= cardHeight : free[side] >= width
+            return vertical(side) ? free[side] >= cardHeight : free[side] >= width
         }
+        const order = [preferred, "below", "right", "above", "left"].filter(function(side) {
+            return free[side] !== undefined
+        })
         let side = ""
-        for (const candidate of [preferred, "below", "right", "above", "left"]) {
-            if (free[candidate] !== undefined && fits(candidate)) {
+        let scale = 1
+        for (const candidate of order) {
+            if (fits(candidate) && cardHeight >= desiredHeight) {
                 side = candidate
                 break
             }
         }
+        if (side === "" && desiredHeight > 0 && width > 0) {
+            // The largest scale at which the whole card fits beside the spotlight.
+            const scaleFor = function(candidate) {
+                const room = Math.max(0, free[candidate])
+                return vertical(candidate)
+                    ? Math.min(1, room / desiredHeight, (w - 2 * margin) / width)
+                    : Math.min(1, room / width, (h - 2 * margin) / desiredHeight)
+            }
+            let best = ""
+            for (const candidate of order) {
+                if (best === "" || scaleFor(candidate) > scaleFor(best))
+                    best = candidate
+            }
+            if (best !== "" && scaleFor(best) >= minimumCardScale) {
+                side = best
+                scale = scaleFor(best)
+            }
+        }
+        if (side === "") {
+            for (const candidate of order) {
+                if (fits(candidate)) {
+                    side = candidate
+                    break
+                }
+            }
+        }
         if (side === "")
             side = free.below >= free.above ? "below" : "above"
-        const height = side === "below" || side === "above" ? Math.min(cardHeight, Math.max(0, free[side])) : cardHeight
-        let x = endAligned ? r.x + r.width - width : r.x
+        const height = scale < 1 ? desiredHeight
+            : vertical(side) ? Math.min(cardHeight, Math.max(0, free[side])) : cardHeight
+        const shownWidth = width * scale
+        const shownHeight = height * scale
+        let x = endAligned ? r.x + r.width - shownWidth : r.x
         let y = r.y
         if (side === "below")
             y = r.y + r.height + gap
         else if (side === "above")
-            y = r.y - gap - height
+            y = r.y - gap - shownHeight
         else if (side === "right")
             x = r.x + r.width + gap
         else
-            x = r.x - gap - width
-        return { x: bounded(x, margin, w - margin - width), y: bounded(y, margin, h - margin - height),
-                 height: height, side: side }
+            x = r.x - gap - shownWidth
+        return { x: bounded(x, margin, w - margin - shownWidth), y: bounded(y, margin, h - margin - shownHeight),
+                 height: height, side: side, scale: scale }
     }
 
     function advance() {
@@ -211,6 +251,8 @@ Popup {
             y: guide.cardPlace.y
             width: guide.cardWidth
             height: guide.cardPlace.height
+            scale: guide.cardPlace.scale
+            transformOrigin: Item.TopLeft
 
             Rectangle {
                 objectName: "guidePointer"
@@ -224,12 +266,15 @@ Popup {
                 color: Theme.colors.background.elevated
                 border.width: 1
                 border.color: Theme.floatingBorderColor
+                // In the card's own units, which its scale may shrink on screen.
                 x: (horizontalEdge
-                    ? guide.bounded(guide.spotlight.x + guide.spotlight.width / 2 - card.x, 2 * p, card.width - 2 * p)
+                    ? guide.bounded((guide.spotlight.x + guide.spotlight.width / 2 - card.x) / card.scale, 2 * p,
+                                    card.width - 2 * p)
                     : side === "right" ? 0 : card.width) - width / 2
                 y: (horizontalEdge
                     ? (side === "below" ? 0 : card.height)
-                    : guide.bounded(guide.spotlight.y + Theme.controlMinHeight / 2 - card.y, 2 * p, card.height - 2 * p))
+                    : guide.bounded((guide.spotlight.y + Theme.controlMinHeight / 2 - card.y) / card.scale, 2 * p,
+                                    card.height - 2 * p))
                    - height / 2
             }
 

@@ -107,10 +107,13 @@ TEST_F(BeginnerGuideTest, CardTakesTheFirstSideWithRoomAndIsKeptInsideTheMargins
         const char* placement;
         const char* alignment;
         double desired;
-        QRectF card; // x, y, (width 320), height
+        QRectF card; // x, y, (width 320), height in the card's own units
         const char* side;
+        double scale = 1;
     };
     // The spotlight is the target padded by 4 px; margin 24, gap 16, card 320 wide.
+    // A card that fits whole on no side is drawn smaller on the side that lets
+    // it be largest; below 0.7 of its size it keeps its size and scrolls.
     const Case cases[] = {
         { "below, start-aligned", { 100, 50, 200, 40 }, "below", "start", 200, { 96, 110, 320, 200 }, "below" },
         { "below, end-aligned past the left margin", { 100, 50, 200, 40 }, "below", "end", 200, { 24, 110, 320, 200 },
@@ -124,8 +127,12 @@ TEST_F(BeginnerGuideTest, CardTakesTheFirstSideWithRoomAndIsKeptInsideTheMargins
         { "an unknown side is passed over", { 100, 200, 200, 100 }, "middle", "start", 200, { 96, 320, 320, 200 },
             "below" },
         { "no preferred side", { 100, 200, 200, 100 }, "", "start", 200, { 96, 320, 320, 200 }, "below" },
-        { "too tall for below: right, clamped to the window's height", { 100, 50, 200, 40 }, "below", "start", 900,
-            { 320, 24, 320, 652 }, "right" },
+        { "too tall for below: right, drawn smaller to show whole", { 100, 50, 200, 40 }, "below", "start", 900,
+            { 320, 24, 320, 900 }, "right", 652.0 / 900 },
+        { "too tall even drawn smaller: right, clamped to the window's height", { 100, 50, 200, 40 }, "below", "start",
+            1000, { 320, 24, 320, 652 }, "right" },
+        { "whole on no side: drawn smaller on the side it fits best", { 340, 300, 640, 100 }, "above", "start", 300,
+            { 24, 296, 320, 300 }, "left", 296.0 / 320 },
         { "nothing fits: the larger of above and below, shortened", { 50, 150, 900, 420 }, "below", "start", 200,
             { 46, 24, 320, 106 }, "above" },
         { "nothing fits, below larger", { 50, 100, 900, 420 }, "above", "start", 200, { 46, 540, 320, 136 },
@@ -147,6 +154,7 @@ TEST_F(BeginnerGuideTest, CardTakesTheFirstSideWithRoomAndIsKeptInsideTheMargins
         EXPECT_EQ(QRectF(got.value(u"x"_s).toDouble(), got.value(u"y"_s).toDouble(), 320,
                       got.value(u"height"_s).toDouble()),
             c.card);
+        EXPECT_DOUBLE_EQ(got.value(u"scale"_s).toDouble(), c.scale);
     }
 
     // The card item stands where placeCard puts it for its own height, and its
