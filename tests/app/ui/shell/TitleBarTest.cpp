@@ -339,24 +339,31 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     QObject* bar = mainMenu();
     bar->setProperty("availableWidth", 10.0);
     QQuickItem* more = findItem(window->contentItem(), u"mainMenuMore"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, test::loadScaledMs(2000)));
     // The bar's row places the button at its next polish; until then the
     // button stands where it last showed, maybe while the window was narrow.
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(more->parentItem(), 2000));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(more->parentItem(), test::loadScaledMs(2000)));
     QObject* moreTip = more->findChild<QObject*>(u"tooltip"_s);
     ASSERT_NE(moreTip, nullptr);
     QTest::mouseMove(window, QPoint(5, 400));
     QTest::mouseMove(window, centre(more));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moreTip->property("opened").toBool(); }, test::loadScaledMs(2000)))
         << "no tip at all; hovered " << more->property("hovered").toBool() << " at " << centre(more).x() << ","
         << centre(more).y();
     QObject* overflow = menuObject("mainMenuOverflow");
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(more));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->property("opened").toBool(); }, 2000));
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->property("opened").toBool(); }, test::loadScaledMs(2000)));
+    QTest::qWait(test::loadScaledMs(800));
     EXPECT_FALSE(moreTip->property("visible").toBool()) << "the tip covers the overflow menu";
+    // Over the menu and back onto the button, which the click no longer holds
+    // back: the menu being up keeps the tip hidden.
+    QTest::mouseMove(window, popupRect(overflow).center().toPoint());
+    QTest::mouseMove(window, centre(more));
+    QTest::qWait(test::loadScaledMs(800));
+    ASSERT_TRUE(overflow->property("opened").toBool());
+    EXPECT_FALSE(moreTip->property("visible").toBool()) << "back on the button, the tip covers the overflow menu";
     QMetaObject::invokeMethod(bar, "closeActiveMenu");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !overflow->property("visible").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overflow->property("visible").toBool(); }, test::loadScaledMs(2000)));
     bar->setProperty("availableWidth", 1600.0);
 
     // A recent chart's row: its tip (the chart's path) stands beside the menu.
@@ -364,11 +371,11 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_NE(recent, nullptr);
     QObject* file = menuObject("fileMenu");
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(findItem(window->contentItem(), u"mainMenuEntry_0"_s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, test::loadScaledMs(2000)));
     QQuickItem* recentRow = subMenuRow(file, recent);
     ASSERT_NE(recentRow, nullptr);
     QTest::mouseMove(window, centre(recentRow));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, test::loadScaledMs(2000)));
     auto* first = qobject_cast<QQuickItem*>(row("recentDocument"));
     ASSERT_NE(first, nullptr);
     // The row makes its tip when first hovered.
@@ -377,7 +384,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
         return rowTip && rowTip->property("opened").toBool();
-    }, 2000));
+    }, test::loadScaledMs(2000)));
     const QRectF tip = popupRect(rowTip);
     const QRectF menu = popupRect(recent);
     ASSERT_FALSE(tip.isEmpty());
