@@ -749,7 +749,7 @@ void PlaybackCoordinator::refreshTimelineFromChart()
     // chart's (another difficulty with the same text).
     if (m_context.timeline.bridge != nullptr && !switchTimelineSnapshot() && isTimelineCurrent()) {
         // A page change dropped what was derived from the parse; the parse itself still holds.
-        if (m_context.previewNoteSignature != m_context.timeline.contentHash && !m_clock.playing)
+        if (!previewHoldsAppliedNotes() && !m_clock.playing)
             pushPreviewState();
         else if (!m_context.progressStatsCache)
             rebuildProgressStatsCache(m_context.timeline.appliedNotes);
@@ -942,13 +942,21 @@ void PlaybackCoordinator::resetChartViews(bool resetViews, bool clearNotes)
         canvas->setValidationMarkers(AnalysisOverlayData {});
 }
 
+bool PlaybackCoordinator::previewHoldsAppliedNotes() const
+{
+    // A chart without notes has no signature, the same as notes not handed at
+    // all: an empty one never tells that the stage holds nothing.
+    const QByteArray& handed = m_context.previewNoteSignature;
+    return !handed.isEmpty() && handed == m_context.timeline.contentHash;
+}
+
 void PlaybackCoordinator::pushPreviewState()
 {
     if (m_clock.playing)
         return;
     diag::MemoryStageLog probe("preview/mem_stage", "preview_state_push");
     const TimelineRuntimeState& timeline = m_context.timeline;
-    const bool unchanged = timeline.contentHash == m_context.previewNoteSignature;
+    const bool unchanged = previewHoldsAppliedNotes();
     if (AudioRuntimePort* audio = m_context.sfxRuntime)
         audio->applyPausedPreviewState(
             timeline.appliedNotes, !unchanged, m_context.timingOffsets, m_clock.position, m_clock.rate);

@@ -232,6 +232,8 @@ public:
     // chart (the canvas its note storage too with clearNotes); then both take
     // the now empty findings.
     void resetChartViews(bool resetViews, bool clearNotes);
+    // The canvas and the hit sounds hold the applied notes as they were last handed.
+    bool previewHoldsAppliedNotes() const;
     void pushPreviewState();
 
     // Analysis application ------------------------------------------------

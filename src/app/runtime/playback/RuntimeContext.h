@@ -240,7 +240,8 @@ struct RuntimeContext {
     QString lastLocalFilePath; // the chart path of documents opened from disk
     double trackDurationSeconds = 0.0;
     std::shared_ptr<const preview::scene::PreviewProgressStatsCache> progressStatsCache; // null before a chart was laid out
-    // The signature of the notes last handed to the preview canvas.
+    // The signature of the notes last handed to the preview canvas; empty when
+    // not known, and for a chart without notes.
     QByteArray previewNoteSignature;
     // Operation log.
     quint64 operationCounter = 0;

@@ -93,6 +93,35 @@ TEST(SessionDocumentHost, ADifficultySwitchCarriesPlayheadWaveformAndFollowFlagT
     EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
 }
 
+TEST(SessionDocumentHost, ADifficultyWithoutNotesLeavesTheStageWithoutTheNotesShownBefore)
+{
+    const QString oneFilled = QStringLiteral("&title=A\n&lv_4=9\n&inote_4=1,2,\nE\n");
+    QTemporaryDir dir;
+    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), oneFilled);
+    DocumentSession s;
+    s.services.workspace.loadDocument(oneFilled, chart, 4, ChartDocumentOrigin::LocalFile);
+    // As the difficulty list does: select the difficulty, show its page, wait for its parse.
+    const auto show = [&s](int difficulty) {
+        s.services.workspace.selectDifficulty(difficulty); // false when it is selected already
+        if (!s.services.editorPageRouter->ensureDifficultyPageActive(difficulty))
+            return false;
+        return QTest::qWaitFor(
+            [&] { return s.runtime().timeline.appliedValid && s.runtime().timeline.appliedDifficulty == difficulty; },
+            test::loadScaledMs(10000));
+    };
+    ASSERT_TRUE(show(4));
+    ASSERT_EQ(s.previewFrame()->notes.size(), 2);
+
+    // The "+" of the list: a new, empty difficulty, shown at once.
+    ASSERT_TRUE(s.services.workspace.addDifficulty(5));
+    ASSERT_TRUE(show(5));
+    EXPECT_TRUE(s.runtime().timeline.appliedNotes.isEmpty());
+    EXPECT_TRUE(s.previewFrame()->notes.isEmpty()) << "the stage shows what the editor and the timeline show";
+
+    ASSERT_TRUE(show(4));
+    EXPECT_EQ(s.previewFrame()->notes.size(), 2) << "and the filled one's notes come back with it";
+}
+
 TEST(SessionDocumentHost, TheLatencyPageTellsThePreviewWhetherTheChartFolderHasABackgroundVideo)
 {
     QTemporaryDir dir;
