@@ -795,6 +795,8 @@ void Session::setPreviewPauseDisplayHold(bool hold)
         return;
     m_context.previewHoldKeyDown = hold;
     refreshOutlineAndTouchPad();
+    // The key shows or hides the stage media with the outline.
+    m_context.applyStageMediaLayout();
 }
 
 // Main window hooks and the close flow -------------------------------------------

@@ -525,6 +525,7 @@ public:
     bool video = true;
     bool resolved = true;
     double position = 0.0;
+    std::optional<bool> mediaVisible; // what setMediaVisible was told last
 
     int count(const QString& prefix) const
     {
@@ -545,7 +546,7 @@ public:
     void setDefaultImageFallback(bool) override { }
     void setBackgroundScaleMode(int) override { }
     void setLayoutSquareScale(double) override { }
-    void setMediaVisible(bool) override { }
+    void setMediaVisible(bool visible) override { mediaVisible = visible; }
     void setPreferSoftwareDecode(bool) override { }
     void setHidePv(bool) override { }
     bool releaseDecoderForFileReplace() override

@@ -174,6 +174,28 @@ TEST_F(StageMediaWiring, AFrameTheWatchdogGaveUpOnIsReportedToTheVideosTrace)
 // The preview surface's reloads, as the document's media replacement and the
 // font import use them: through the session's own adapter to the preview
 // runtime and the stage media host.
+TEST_F(StageMediaWiring, WhilePausedTheHoldKeyShowsOrHidesTheStageMediaWithTheOutline)
+{
+    auto* preview = qobject_cast<PreviewRuntime*>(services.previewSurface->previewRuntime());
+    ASSERT_NE(preview, nullptr);
+    const auto externalMediaShown = [preview] {
+        preview->publishFrameState(false);
+        return preview->frameState()->externalStageMediaActive;
+    };
+    // Paused with the labelled judge line forced, the media hides until the key is held; without it, the other way.
+    for (const bool forceLabeled : { true, false }) {
+        SCOPED_TRACE(forceLabeled ? "labelled judge line forced" : "configured outline");
+        session->applyPreviewRenderSetting(QStringLiteral("forceLabeledJudgeLineWhenPaused"), forceLabeled);
+        ASSERT_FALSE(clock().playing);
+        ASSERT_EQ(host->mediaVisible, !forceLabeled);
+        for (const bool held : { true, false }) {
+            session->setPreviewPauseDisplayHold(held);
+            EXPECT_EQ(host->mediaVisible, held == forceLabeled) << "held " << held;
+            EXPECT_EQ(externalMediaShown(), held == forceLabeled) << "held " << held;
+        }
+    }
+}
+
 TEST_F(StageMediaWiring, ThePreviewSurfaceReloadsHudFontsAndReleasesAndReloadsTheStageMedia)
 {
     PreviewSurface& surface = *services.previewSurface;
