@@ -178,13 +178,13 @@ void PlaybackCoordinator::startIntroAt(double second)
             m_context.requestedStartSecond = 0.0;
             updateIntroOverlayFrame(m_context.introSecond);
             queuePresentationChanged();
-        } else {
-            m_context.deferredStart = false;
-            m_context.introTrackPlaying = false;
-            m_context.introTrackVolume = 1.0;
-            m_preview.applyPreviewAudioLevels();
+            return;
         }
-        return;
+        // Refused: the card runs on silently, on the timer below.
+        m_context.deferredStart = false;
+        m_context.introTrackPlaying = false;
+        m_context.introTrackVolume = 1.0;
+        m_preview.applyPreviewAudioLevels();
     }
 
     if (!info.pvPreview && elapsed <= 0.1) {

@@ -161,6 +161,31 @@ TEST_F(IntroOverlay, ThePvMusicFadesInAndOutInThirtySecondSteps)
     EXPECT_NEAR(runtime().introSecond, 9.75 - kPvLength, 1e-9);
 }
 
+TEST_F(IntroOverlay, APvCardWhoseMusicMayNotStartRunsSilentlyIntoTheChart)
+{
+    usePv(true);
+    // The audition lets the chart start through, not the music preview.
+    coordinator->installPlaybackHooks([](bool resume, double) { return resume; }, {});
+    coordinator->refreshExportIntroState();
+    coordinator->togglePlayback();
+    EXPECT_FALSE(runtime().introTrackPlaying);
+    EXPECT_FALSE(clock().startPending);
+    EXPECT_FALSE(runtime().deferredStart) << "the refused music start is not kept for later";
+    EXPECT_DOUBLE_EQ(runtime().introTrackVolume, 1.0);
+    EXPECT_TRUE(runtime().introCountdownActive) << "the card runs on its timer instead";
+    EXPECT_EQ(clock().transportState, TransportPlaying);
+    EXPECT_EQ(lastCall(u"setIntroStillFrame"_s), u"setIntroStillFrame 0"_s);
+    EXPECT_EQ(audio->count(u"audition track_start"_s), 0) << "a PV card plays no start sound";
+
+    runtime().introTimerBaseSecond = -0.001;
+    runtime().introElapsed.restart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !runtime().introCountdownActive; }, test::loadScaledMs(5000)));
+    EXPECT_FALSE(runtime().introOverlayShown);
+    EXPECT_TRUE(clock().startPending) << "the chart starts when the card ends";
+    EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 0.0);
+    answerStart();
+}
+
 TEST_F(IntroOverlay, ANegativeSeekFreezesTheCardAndALaterOneLeavesIt)
 {
     coordinator->refreshExportIntroState();
