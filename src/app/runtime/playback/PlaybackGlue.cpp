@@ -394,6 +394,8 @@ simai::SimaiTimingMetadata PlaybackCoordinator::currentTimingMetadata() const
 double PlaybackCoordinator::chartEndSecond() const
 {
     const TimelineRuntimeState& timeline = m_context.timeline;
+    if (const TimelineBridgePort* bridge = timeline.bridge)
+        return std::max(bridge->chartEndSecond(), 0.0);
     if (!timeline.appliedValid)
         return 0.0;
     double end = 0.0;

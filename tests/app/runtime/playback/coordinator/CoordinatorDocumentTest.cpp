@@ -198,7 +198,7 @@ TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecod
     QTemporaryDir folder;
     const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
     vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
-    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), vorlane::test::silentWaveBytes(40.0));
+    vorlane::test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), vorlane::test::silentWaveBytes(50.0));
     openChart();
     session->setCurrentFilePath(chart, true);
     ASSERT_FALSE(runtime().trackPath.isEmpty());
@@ -207,13 +207,13 @@ TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecod
     EXPECT_DOUBLE_EQ(runtime().trackDurationSeconds, 90.0) << "a known length applies at once";
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 90.0);
     EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 93.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (500); }, 10000));
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), runtime().trackDurationSeconds);
 
     // The same version of the track again: its waveform is in memory and
     // answers before the refresh returns.
     session->refreshTrackDefault();
-    EXPECT_EQ(qRound(runtime().trackDurationSeconds * 10), 400) << "the waveform cache's memory answers at once";
+    EXPECT_EQ(qRound(runtime().trackDurationSeconds * 10), 500) << "the waveform cache's memory answers at once";
     // Touched, it is another version: an unknown length waits for the decoder.
     QFile track(folder.filePath(QStringLiteral("track.wav")));
     ASSERT_TRUE(track.open(QIODevice::ReadWrite));
@@ -221,12 +221,12 @@ TEST_F(CoordinatorDocument, TrackLengthComesFromTheKnownDurationThenFromTheDecod
     track.close();
     session->refreshTrack(-1.0);
     EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "an unknown length waits for the decoder";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (400); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (qRound(runtime().trackDurationSeconds * 10)) == (500); }, 10000));
 
     session->setCurrentFilePath(QString(), true);
     session->refreshTrackDefault();
     EXPECT_EQ(runtime().trackDurationSeconds, 0.0) << "no track, no length";
-    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 35.0);
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), kEightTapDuration);
 }
 
 TEST_F(CoordinatorDocument, AnUndecodableTrackKeepsItsKnownLength)

@@ -22,8 +22,10 @@ struct CoordinatorFixture : ::testing::Test {
     std::unique_ptr<Session> session;
     vorlane::runtime::PlaybackCoordinator* coordinator = nullptr;
 
-    // Taps at 4, 8, ..., 32 s (60 BPM, one per measure); the chart ends at 32 s,
-    // so the preview lasts 35 s.
+    // Taps at 4, 8, ..., 32 s (60 BPM, one per measure); the timeline draws the
+    // chart to the end of its last bar, 40 s, so the preview lasts 43 s.
+    static constexpr double kEightTapChartEnd = 40.0;
+    static constexpr double kEightTapDuration = kEightTapChartEnd + 3.0;
     static QString eightTapChart()
     {
         return QStringLiteral("&title=Eight Taps\n&wholebpm=60\n&first=0\n&inote_5=(60){1},1,1,1,1,1,1,1,1,E\n");

@@ -136,6 +136,7 @@ struct CoordinatorFollow : CoordinatorFixture {
         index = table.get();
         session->attachChartIndex(std::move(table));
         bridge = new FakeTimelineBridge(session.get());
+        bridge->chartEnd = kEightTapChartEnd; // as the timeline draws the chart
         session->attachTimelineBridge(bridge);
         session->setBottomPanelTabAvailable(0, true);
         coordinator->selectBottomPanelTab(0);

@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+#include "RecordingPorts.h"
 
 #include "timeline/TimelineQuickStateBridge.h"
 
@@ -57,18 +58,44 @@ TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLead
     EXPECT_DOUBLE_EQ(bridge()->presentationLead(), 0.0);
 }
 
+// The preview runs 3 s past where the timeline draws the chart's end, and past
+// the applied notes' end only while there is no timeline.
+TEST_F(CoordinatorTimelineTest, ThePreviewLastsThreeSecondsPastTheChartEndTheTimelineDraws)
+{
+    openChart(QStringLiteral("&title=Three Taps\n&wholebpm=60\n&first=0\n&inote_5=(60){4}1,1,1,E\n"));
+    ASSERT_DOUBLE_EQ(runtime().timeline.appliedNotes.constLast().time, 2.0);
+    auto* drawn = new FakeTimelineBridge(session.get());
+    drawn->chartEnd = 10.0;
+    const struct {
+        const char* name;
+        FakeTimelineBridge* bridge;
+        double duration;
+    } cases[] = { { "timeline", drawn, 13.0 }, { "no timeline", nullptr, 5.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->attachTimelineBridge(c.bridge);
+        EXPECT_DOUBLE_EQ(coordinator->contentDurationSeconds(), c.duration);
+        coordinator->seek(99.0);
+        EXPECT_DOUBLE_EQ(clock().position, c.duration) << "the seek range";
+        playFrom(c.duration - 1.0);
+        tickAt(c.duration + 0.5);
+        EXPECT_FALSE(clock().playing) << "the automatic stop";
+        EXPECT_DOUBLE_EQ(clock().position, c.duration);
+    }
+}
+
 // Set or removed while paused, a play range reaches the timeline's length at
 // once, not only with the next seek.
 TEST_F(CoordinatorTimelineTest, APausedPlayRangeSetsTheTimelinesLengthAndRemovingItGivesTheChartsBack)
 {
     openChart();
     coordinator->seek(31.0);
-    ASSERT_DOUBLE_EQ(bridge()->durationSeconds(), 35.0);
+    ASSERT_DOUBLE_EQ(bridge()->durationSeconds(), kEightTapDuration);
     coordinator->setPlaybackRangeEnabled(true, 30.0, 50.0);
     ASSERT_DOUBLE_EQ(clock().position, 31.0) << "inside the range: no seek";
     EXPECT_DOUBLE_EQ(bridge()->durationSeconds(), 50.0);
     coordinator->setPlaybackRangeEnabled(false, 0.0, 0.0);
-    EXPECT_DOUBLE_EQ(bridge()->durationSeconds(), 35.0);
+    EXPECT_DOUBLE_EQ(bridge()->durationSeconds(), kEightTapDuration);
 }
 
 TEST_F(CoordinatorTimelineTest, AHeaderClickSeeksThereAndPutsTheCursorOnTheNoteBefore)

@@ -38,6 +38,7 @@ struct FramePacingFlow : CoordinatorFixture {
         canvas = new FakeCanvas(session.get());
         session->attachPreviewCanvas(canvas);
         bridge = new FakeTimelineBridge(session.get());
+        bridge->chartEnd = kEightTapChartEnd; // as the timeline draws the chart
         session->attachTimelineBridge(bridge);
         QCoreApplication::processEvents();
         ASSERT_NO_FATAL_FAILURE(openChart());
@@ -105,19 +106,19 @@ TEST_F(FramePacingFlow, TheTrackEndStopsOnItsTickAndNothingPassesTheEnd)
     play(30.0);
     bridge->lead = 5.0;
     bridge->duration = -1.0; // the fake would clamp by itself
-    tickAt(34.99);
+    tickAt(kEightTapDuration - 0.01);
     bridge->reportCadence();
     QCoreApplication::processEvents();
     EXPECT_LE(bridge->playhead, coordinator->previewDurationSeconds()) << "the predictive lead is capped";
-    EXPECT_GT(bridge->playhead, 34.99) << "but applied";
+    EXPECT_GT(bridge->playhead, kEightTapDuration - 0.01) << "but applied";
 
-    tickAt(36.0);
+    tickAt(kEightTapDuration + 1.0);
     EXPECT_FALSE(clock().playing);
-    EXPECT_LE(canvas->playhead, 35.0);
-    EXPECT_LE(bridge->playhead, 35.0);
+    EXPECT_LE(canvas->playhead, kEightTapDuration);
+    EXPECT_LE(bridge->playhead, kEightTapDuration);
     for (const QString& call : canvas->calls) {
         if (call.startsWith(QStringLiteral("setPlayheadSeconds"))) {
-            EXPECT_LE(call.section(u' ', 1, 1).toDouble(), 35.0 + 1e-9) << call.toStdString();
+            EXPECT_LE(call.section(u' ', 1, 1).toDouble(), kEightTapDuration + 1e-9) << call.toStdString();
         }
     }
 }

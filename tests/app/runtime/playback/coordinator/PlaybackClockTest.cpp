@@ -204,7 +204,7 @@ TEST_F(PlaybackClock, ViewModelsDriveTheTransportThroughThePublishedPorts)
     control->seek(9.0);
     PlaybackStateSnapshot snapshot = control->transportSnapshot();
     EXPECT_DOUBLE_EQ(snapshot.position, 9.0);
-    EXPECT_DOUBLE_EQ(snapshot.duration, 35.0);
+    EXPECT_DOUBLE_EQ(snapshot.duration, kEightTapDuration);
     EXPECT_EQ(snapshot.transportState, quint32(TransportPaused));
     EXPECT_TRUE(control->isCurrentBinding(snapshot.token));
 

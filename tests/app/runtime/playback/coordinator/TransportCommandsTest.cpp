@@ -47,11 +47,11 @@ TEST_F(TransportCommands, PlayRangeRequestsAreCheckedAndAPlayheadOutsideJumpsToT
 TEST_F(TransportCommands, PlayRangeRaisesTheDurationBeyondTheContent)
 {
     openChart();
-    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 35.0);
+    EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), kEightTapDuration);
     coordinator->setPlaybackRangeEnabled(true, 30.0, 50.0);
     EXPECT_DOUBLE_EQ(coordinator->previewDurationSeconds(), 50.0);
     EXPECT_DOUBLE_EQ(coordinator->seekableEnd(), 50.0);
-    EXPECT_DOUBLE_EQ(coordinator->baseDuration(), 32.0) << "chart end; no track";
+    EXPECT_DOUBLE_EQ(coordinator->baseDuration(), kEightTapChartEnd) << "chart end; no track";
 }
 
 TEST_F(TransportCommands, ScrubRunsAFullSeekAtMostEvery67MsAndTheDisplayBetween)
@@ -78,7 +78,7 @@ TEST_F(TransportCommands, ScrubRunsAFullSeekAtMostEvery67MsAndTheDisplayBetween)
     now += 67;
     coordinator->updateScrub(99.0);
     EXPECT_EQ(runtime().pausedSeekGeneration, start + 2);
-    EXPECT_DOUBLE_EQ(clock().position, 35.0) << "beyond the end scrubs to the end";
+    EXPECT_DOUBLE_EQ(clock().position, kEightTapDuration) << "beyond the end scrubs to the end";
 
     coordinator->endScrub(4.0);
     EXPECT_FALSE(runtime().scrubbing);

@@ -21,7 +21,7 @@ TEST_F(Transport, StartWithoutAnAudioRuntimeCommitsAtOnceAndTheClockRunsFromItsA
     EXPECT_TRUE(runtime().committed);
     EXPECT_EQ(clock().transportState, int(TransportPlaying));
     EXPECT_DOUBLE_EQ(runtime().requestedStartSecond, 12.0);
-    EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, 35.0) << "chart end 32 s plus 3 s";
+    EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, kEightTapDuration) << "the chart end plus 3 s";
     EXPECT_NE(runtime().activeTransaction, 0u);
     EXPECT_TRUE(services.editorSync.followPlaybackActive());
     ASSERT_NE(session->runtimeUiContext().frameTimer, nullptr);
@@ -103,10 +103,10 @@ TEST_F(Transport, TrackEndStopsOnThatTickWithoutPassingTheEnd)
     openChart();
     QSignalSpy playhead(&services.shell, &ShellNotifications::previewPlayheadChanged);
     playFrom(30.0);
-    tickAt(36.0);
+    tickAt(kEightTapDuration + 1.0);
     EXPECT_FALSE(clock().playing);
     EXPECT_EQ(clock().transportState, int(TransportStopped));
-    EXPECT_DOUBLE_EQ(clock().position, 35.0);
+    EXPECT_DOUBLE_EQ(clock().position, kEightTapDuration);
     EXPECT_GT(playhead.count(), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Transport, SeeksClampToTheDurationAndAPlayingSeekWithoutAudioRuntimePause
 {
     openChart();
     coordinator->seek(99.0);
-    EXPECT_DOUBLE_EQ(clock().position, 35.0);
+    EXPECT_DOUBLE_EQ(clock().position, kEightTapDuration);
     coordinator->seek(-4.0);
     EXPECT_DOUBLE_EQ(clock().position, 0.0);
 
