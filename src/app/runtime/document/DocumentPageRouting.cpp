@@ -151,6 +151,8 @@ bool DocumentSessionHost::ensureDifficultyPageActive(int difficultyId)
 
     // Only the latest of several quick switches selects the tab.
     QTimer::singleShot(0, this, [this, difficultyId] {
+        if (m_hooks.takeRuntimeState)
+            m_hooks.takeRuntimeState();
         if (difficultyId != m_state->currentDifficultyId || !isDifficultyPageActive())
             return;
         if (m_hooks.selectBottomPanelTab)

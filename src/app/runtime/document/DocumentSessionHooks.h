@@ -72,6 +72,10 @@ struct DocumentSessionHooks {
     // take the now empty findings.
     std::function<void(bool reset, bool clearNotes)> resetChartViews;
     std::function<void()> clearAnchorRedirect;
+    // Takes in what the runtime changed since the host's last operation (a
+    // seek moves the working position, say); a step the host runs later on
+    // its own starts with it.
+    std::function<void()> takeRuntimeState;
     // UTC milliseconds since the epoch; the system clock when empty.
     std::function<qint64()> nowUtcMs;
 };

@@ -1205,6 +1205,9 @@ quint64 PlaybackCoordinator::requestPausedSeek(bool centered, bool submitNow, bo
     const quint64 generation = ++m_context.pausedSeekGeneration;
     second = clampToDuration(second);
     m_context.pausedSeekSecond = second;
+    // A chart whose parse is still to come opens where the user went meanwhile.
+    if (m_context.workingPosition.armed)
+        m_context.workingPosition.second = second;
     m_context.lastSeekTargetSecond = second;
     m_context.lastSeekCentered = centered;
     if (log) {

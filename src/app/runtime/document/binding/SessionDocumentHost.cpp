@@ -26,6 +26,7 @@ SessionDocumentHost::SessionDocumentHost(Session& session, ApplicationServices& 
     // back before the flow goes on.
     DocumentSessionHooks hooks;
     hooks.persistSettings = [this] { outward([this] { m_session.persistSettings(); }); };
+    hooks.takeRuntimeState = [this] { pull(); };
     hooks.saveChartSettings = [this](int) { outward([this] { m_session.saveChartSettings(); }); };
     hooks.setCurrentFilePath = [this](const QString& path, bool skipRefresh) {
         // The coordinator tells another file from the path it holds, which the

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace vorlane;
@@ -91,6 +92,40 @@ TEST(SessionDocumentHost, ADifficultySwitchCarriesPlayheadWaveformAndFollowFlagT
     ASSERT_TRUE(s.services.editorPageRouter->ensureDifficultyPageActive(4));
     EXPECT_FALSE(s.bridge().followPreviewEnabled());
     EXPECT_DOUBLE_EQ(s.bridge().playheadSecond(), 12.5);
+}
+
+TEST(SessionDocumentHost, ASeekBeforeTheSwitchedDifficultyIsParsedIsWhereItsChartOpens)
+{
+    QTemporaryDir dir;
+    const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), kTwoDifficulties);
+    const struct {
+        const char* name;
+        std::function<void(PlaybackCoordinator&)> seek;
+    } seeks[] = {
+        { "a preview seek", [](PlaybackCoordinator& c) { c.seek(20.0); } },
+        { "a timeline header click", [](PlaybackCoordinator& c) { c.headerNavigate(20.0); } },
+    };
+    for (const auto& seek : seeks) {
+        SCOPED_TRACE(seek.name);
+        DocumentSession s;
+        PlaybackCoordinator& coordinator = *s.session->playbackCoordinator();
+        s.services.workspace.loadDocument(kTwoDifficulties, chart, 4, ChartDocumentOrigin::LocalFile);
+        coordinator.applyWaveform(waveform::makePlaceholderWaveform(48.0));
+        s.services.playbackStateAuthority->movePausedSecond(QStringLiteral("test"), 12.5);
+
+        s.services.workspace.selectDifficulty(5);
+        ASSERT_TRUE(s.services.editorPageRouter->ensureDifficultyPageActive(5));
+        ASSERT_TRUE(s.runtime().workingPosition.armed) << "the switch keeps the playhead for the new chart";
+        ASSERT_NE(s.runtime().timeline.appliedDifficulty, 5) << "its parse is still to come";
+        seek.seek(coordinator);
+        ASSERT_DOUBLE_EQ(s.runtime().clock.position, 20.0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return s.runtime().timeline.appliedValid && s.runtime().timeline.appliedDifficulty == 5; },
+            test::loadScaledMs(10000)));
+        EXPECT_FALSE(s.runtime().workingPosition.armed);
+        EXPECT_DOUBLE_EQ(s.runtime().clock.position, 20.0) << "the parse does not take the playhead back";
+        EXPECT_DOUBLE_EQ(s.previewFrame()->playheadSeconds, 20.0);
+    }
 }
 
 TEST(SessionDocumentHost, ADifficultyWithoutNotesLeavesTheStageWithoutTheNotesShownBefore)
