@@ -1019,6 +1019,9 @@ void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
     m_preview.ensureStageMedia();
     m_context.prepareSfxRuntimeOnDemand();
     second = clampToDuration(second);
+    // A seek into the chart leaves an intro card behind.
+    if (introOverlayPlaying())
+        cancelIntroOverlay();
     clearFollowCache();
     AudioRuntimePort* audio = m_context.sfxRuntime;
     if (m_clock.playing && audio != nullptr) {
@@ -1113,7 +1116,10 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
     QElapsedTimer stopwatch;
     stopwatch.start();
     m_preview.ensureStageMedia();
+    m_context.prepareSfxRuntimeOnDemand();
     second = clampToDuration(second);
+    if (introOverlayPlaying())
+        cancelIntroOverlay();
     logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=discrete"_s.arg(
         seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
 

@@ -293,7 +293,6 @@ protected:
 TEST_F(LatencyAudioSession, ThePagePlaysTheMetronomeOnPreviewTimelineAndHitSoundsAndLeavingGivesTheChartBack)
 {
     ASSERT_FALSE(runtime().sfxAssetsLoaded);
-    ASSERT_EQ(runtime().sfxReloadRequestId, 0u) << "nothing has prepared the sound effects yet";
     // The editor's playback ran and was paused: the audio keeps its transport for a resume.
     coordinator().togglePlayback();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 20000));
@@ -301,6 +300,7 @@ TEST_F(LatencyAudioSession, ThePagePlaysTheMetronomeOnPreviewTimelineAndHitSound
     coordinator().togglePlayback();
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio().retainedPlaybackState() == 1; }, 20000));
     runtime().sfxAssetsLoaded = false; // as before the data warm-up finished
+    ASSERT_EQ(runtime().sfxReloadRequestId, 0u) << "no preparation of the sound effects is under way";
     const qsizetype logStart = audioLog().size();
 
     ASSERT_TRUE(services.editorPageRouter->openLatencyPage());

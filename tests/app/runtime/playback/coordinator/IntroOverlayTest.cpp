@@ -3,10 +3,13 @@
 
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/RuntimeUiContext.h"
+#include "support/QStringPrinting.h"
 
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -203,6 +206,47 @@ TEST_F(IntroOverlay, ANegativeSeekFreezesTheCardAndALaterOneLeavesIt)
     EXPECT_FALSE(runtime().introOverlayShown);
     EXPECT_EQ(lastCall(u"clearIntroOverlay"_s), u"clearIntroOverlay 1"_s);
     EXPECT_DOUBLE_EQ(clock().position, 2.0);
+}
+
+TEST_F(IntroOverlay, EverySeekToTheChartClosesTheCard)
+{
+    double noteSecond = -1.0;
+    ASSERT_TRUE(coordinator->sourcePositionToSecond(1, 11, &noteSecond)); // the second tap
+    ASSERT_DOUBLE_EQ(noteSecond, 8.0);
+    const struct {
+        const char* name;
+        std::function<void(IntroOverlay&)> seek;
+        double second;
+    } seeks[] = {
+        { "editor", [](IntroOverlay& f) { ASSERT_TRUE(f.session->seekToEditorPosition(5, 1, 11)); }, 8.0 },
+        { "timeline header", [](IntroOverlay& f) { f.coordinator->headerNavigate(6.0); }, 6.0 },
+        { "play range", [](IntroOverlay& f) { f.coordinator->setPlaybackRangeEnabled(true, 10.0, 12.0); }, 10.0 },
+    };
+    for (const bool running : { false, true }) {
+        for (const auto& seek : seeks) {
+            SCOPED_TRACE(std::string(seek.name) + (running ? ", card running" : ", still card"));
+            coordinator->setPlaybackRangeEnabled(false, 0.0, 0.0);
+            coordinator->cancelIntroOverlay();
+            services.playbackStateAuthority->movePausedSecond(u"test"_s, 0.0);
+            coordinator->refreshExportIntroState();
+            if (running)
+                coordinator->togglePlayback();
+            ASSERT_TRUE(runtime().introOverlayShown);
+            ASSERT_EQ(runtime().introCountdownActive, running);
+            runtime().sfxAssetsLoaded = false;
+            runtime().sfxReloadRequestId = 0;
+            const int reloads = audio->count(u"reloadAssets"_s);
+            canvas->calls.clear();
+
+            seek.seek(*this);
+            EXPECT_FALSE(runtime().introOverlayShown);
+            EXPECT_FALSE(runtime().introCountdownActive);
+            EXPECT_EQ(lastCall(u"clearIntroOverlay"_s), u"clearIntroOverlay 1"_s);
+            EXPECT_EQ(clock().transportState, TransportPaused);
+            EXPECT_DOUBLE_EQ(coordinator->transportSnapshot().position, seek.second) << "the chart second, not the card's";
+            EXPECT_EQ(audio->count(u"reloadAssets"_s), reloads + 1) << "the hit sounds are made ready";
+        }
+    }
 }
 
 TEST_F(IntroOverlay, TheClockPlaysItsDueTicksAndSkipsLateOnes)
