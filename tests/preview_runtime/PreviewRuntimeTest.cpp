@@ -709,6 +709,38 @@ TEST(PreviewRuntimeWarmup, ArmsOnlyWithWindowAndFireworkAssets)
     EXPECT_NEAR(f.warmupTime(), 9.85, 1e-12);
 }
 
+// The stage draws from the render snapshot: an arming at a present has to
+// reach it and ask for the frame that draws it, with nothing else changing.
+TEST(PreviewRuntimeWarmup, AnArmingAtAPresentReachesTheStageAndAsksForAFrame)
+{
+    for (const bool sceneGraphLost : { false, true }) {
+        SCOPED_TRACE(sceneGraphLost ? "scene graph invalidated" : "window bound");
+        PreviewRuntime runtime;
+        QQuickWindow window;
+        runtime.assetRepository()->loadSkinDirectorySync(kSkinSD);
+        runtime.setPlayheadSeconds(10.0, true);
+        runtime.bindWindow(&window);
+        if (sceneGraphLost) {
+            runtime.notePresented();
+            runtime.noteFireworkDrawn();
+            runtime.notePresented();
+            ASSERT_TRUE(runtime.fireworkWarmupDone());
+            emit window.sceneGraphInvalidated();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(runtime.fireworkWarmupDone()) << "a lost scene graph warms up again";
+        }
+        ASSERT_FALSE(runtime.fireworkWarmupArmed()) << "not in the window's first frame";
+        QSignalSpy changed(&runtime, &PreviewRuntime::frameStateChanged);
+
+        runtime.notePresented();
+        ASSERT_TRUE(runtime.fireworkWarmupArmed());
+        const auto& seeded = runtime.renderFrameState()->warmupNotes;
+        EXPECT_EQ(std::count_if(seeded.cbegin(), seeded.cend(), vorlane::preview::scene::isTouchFirework), 1);
+        EXPECT_TRUE(runtime.framePending()) << "a frame draws it while idle";
+        EXPECT_EQ(changed.count(), 1);
+    }
+}
+
 TEST(PreviewRuntimeWarmup, TheNoteFollowsJumpsOfThePlayhead)
 {
     WarmupFixture f;
