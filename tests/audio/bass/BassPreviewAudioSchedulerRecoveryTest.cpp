@@ -21,12 +21,13 @@ QString joined(const QStringList& lines)
 // A sync whose callback never comes is taken over by the watchdog once the
 // mixer is 20 ms past it: up to 150 ms late its group still plays, later it
 // is skipped; either way the next group is armed and sounds on its own frame.
+// The cases lie on both sides of both bounds.
 TEST_F(OfflineBackend, TheWatchdogTakesOverAMissedSyncOnlyOnceTheMixerIsTwentyMillisecondsPastIt)
 {
     const struct {
         double late;
         bool plays;
-    } cases[] = { { 0.1, true }, { 0.3, false } };
+    } cases[] = { { 0.021, true }, { 0.1, true }, { 0.149, true }, { 0.151, false }, { 0.3, false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.late);
         AudioLogTail log;
@@ -39,12 +40,12 @@ TEST_F(OfflineBackend, TheWatchdogTakesOverAMissedSyncOnlyOnceTheMixerIsTwentyMi
         ASSERT_NE(sync, 0u);
         ASSERT_TRUE(BASS_ChannelRemoveSync(backend->masterMixer(), sync)) << "its callback never comes";
 
-        EXPECT_TRUE(onsets(render(first - 1.0 + 0.01)).empty());
-        backend->syncChartSecond(first + 0.01);
-        EXPECT_TRUE(log.lines(u"reason=missed_sync"_s).isEmpty()) << "10 ms past its position is not missed yet";
+        EXPECT_TRUE(onsets(render(first - 1.0 + 0.019)).empty());
+        backend->syncChartSecond(first + 0.019);
+        EXPECT_TRUE(log.lines(u"reason=missed_sync"_s).isEmpty()) << "19 ms past its position is not missed yet";
         EXPECT_EQ(backend->armedSync(), sync);
 
-        render(c.late - 0.01);
+        render(c.late - 0.019);
         backend->syncChartSecond(first + c.late);
         const QStringList recovered = log.lines(u"bass_sfx_scheduler action=recover reason=missed_sync "_s);
         ASSERT_EQ(recovered.size(), 1) << joined(log.lines(u"bass_sfx"_s)).toStdString();
@@ -126,35 +127,53 @@ TEST_F(OfflineBackend, NineGroupsInsideTheOutputLeadPlayEightAtTheAnchorAndTheWa
 }
 
 // A sync that fired while the worker held the scheduler and is serviced more
-// than 150 ms later skips its group, yet still starts the track it carried.
+// than 150 ms later skips its group, yet still starts the track it carried;
+// serviced within 150 ms it plays its group as well. The cases lie on both
+// sides of the bound.
 TEST_F(OfflineBackend, ADeferredSyncServicedTooLateSkipsItsGroupButStillStartsThePendingTrack)
 {
-    AudioLogTail log;
-    load(std::vector<float>(kRate * 10, 0.5f)); // normalised to 1.0
-    backend->setBackgroundTrackOffset(-1.0); // the track begins at chart second 1.0, with the first group
-    backend->configureTimeline({ tap(1.0 + F), tap(2.0 + F) }, 1.0, {});
-    start(0.5, false, 1.0);
-    EXPECT_EQ(field(log.lines(u"bass_sfx_scheduler action=anchor "_s).last(), u"armed_action"_s),
-        u"sfx_group_and_start_pending_bgm"_s);
-    {
-        QMutexLocker held(&backend->schedulerMutex());
-        render(0.8); // fires at 1.0 and is serviced at 1.3
-    }
-    EXPECT_FALSE(backend->isBackgroundTrackPlaying());
-    backend->drainSchedulerEvents(1.3);
-    ASSERT_EQ(log.lines(u"bass_sfx_mixer_deferred reason=scheduler_busy "_s).size(), 1);
-    const QStringList recovered = log.lines(u"bass_sfx_scheduler action=recover reason=deferred_sync_late "_s);
-    ASSERT_EQ(recovered.size(), 1) << joined(log.lines(u"bass_sfx"_s)).toStdString();
-    EXPECT_EQ(field(recovered.first(), u"group_idx"_s), u"0"_s);
-    EXPECT_NEAR(field(recovered.first(), u"late_ms"_s).toDouble(), 300.0, 0.5);
-    EXPECT_EQ(field(recovered.first(), u"rearmed"_s), u"1"_s);
-    EXPECT_TRUE(backend->isBackgroundTrackPlaying()) << "a pending track start is never skipped";
-    EXPECT_EQ(backend->nextGroupIndex(), 1);
+    const struct {
+        double late;
+        bool skipped;
+    } cases[] = { { 0.149, false }, { 0.151, true }, { 0.3, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.late);
+        AudioLogTail log;
+        load(std::vector<float>(kRate * 10, 0.5f)); // normalised to 1.0
+        backend->setBackgroundTrackOffset(-1.0); // the track begins at chart second 1.0, with the first group
+        backend->configureTimeline({ tap(1.0 + F), tap(2.0 + F) }, 1.0, {});
+        start(0.5, false, 1.0);
+        EXPECT_EQ(field(log.lines(u"bass_sfx_scheduler action=anchor "_s).last(), u"armed_action"_s),
+            u"sfx_group_and_start_pending_bgm"_s);
+        {
+            QMutexLocker held(&backend->schedulerMutex());
+            render(0.5 + c.late); // fires at 1.0 and is serviced c.late later
+        }
+        EXPECT_FALSE(backend->isBackgroundTrackPlaying());
+        backend->drainSchedulerEvents(1.0 + c.late);
+        ASSERT_EQ(log.lines(u"bass_sfx_mixer_deferred reason=scheduler_busy "_s).size(), 1);
+        const QStringList recovered = log.lines(u"bass_sfx_scheduler action=recover reason=deferred_sync_late "_s);
+        if (c.skipped) {
+            ASSERT_EQ(recovered.size(), 1) << joined(log.lines(u"bass_sfx"_s)).toStdString();
+            EXPECT_EQ(field(recovered.first(), u"group_idx"_s), u"0"_s);
+            EXPECT_NEAR(field(recovered.first(), u"late_ms"_s).toDouble(), c.late * 1000.0, 0.5);
+            EXPECT_EQ(field(recovered.first(), u"rearmed"_s), u"1"_s);
+        } else {
+            EXPECT_TRUE(recovered.isEmpty()) << joined(recovered).toStdString();
+        }
+        EXPECT_TRUE(backend->isBackgroundTrackPlaying()) << "a pending track start is never skipped";
+        EXPECT_EQ(backend->nextGroupIndex(), 1);
 
-    const std::vector<float> out = render(0.8);
-    EXPECT_NEAR(meanLevel(out, 0, 4800), 1.0, 0.05) << "the normalised track sounds at once";
-    EXPECT_LT(std::abs(out[0]), 1.2f) << "and the skipped group does not";
-    EXPECT_GT(std::abs(out[size_t(std::llround(0.7 * kRate)) * 2]), 1.2f) << "the next group plays on its frame";
+        const std::vector<float> out = render(1.0);
+        EXPECT_NEAR(meanLevel(out, 0, 4800), 1.0, 0.05) << "the normalised track sounds at once";
+        if (c.skipped)
+            EXPECT_LT(std::abs(out[0]), 1.2f) << "and the skipped group does not";
+        else
+            EXPECT_GT(std::abs(out[0]), 1.2f) << "and so does the group, at once";
+        EXPECT_GT(std::abs(out[size_t(std::llround((1.0 - c.late) * kRate)) * 2]), 1.2f)
+            << "the next group plays on its frame";
+        backend.reset();
+    }
 }
 
 // Three watchdog passes in a row with the scheduler clock more than a second

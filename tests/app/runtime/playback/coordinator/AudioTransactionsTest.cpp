@@ -2,9 +2,9 @@
 #include "RecordingPorts.h"
 
 #include "common/Logging.h"
+#include "support/LogTail.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
 
 #include <functional>
@@ -105,27 +105,21 @@ TEST_F(AudioTransactions, AManualPauseStopsAtOnceAndItsCompletionOnlyConfirms)
 TEST_F(AudioTransactions, AnExactPauseWritesItsResourceGaugeLineOnlyWithTheDebugOutput)
 {
     const bool runtimeSwitch = logging::LogSwitches::runtimeDebugOutput.exchange(true);
-    // The channel's file exists once its first line is written.
-    const auto runtimeLog = [] {
-        EXPECT_TRUE(logging::flushAsyncLog(2000));
-        QFile file(logging::channelLogPath(logging::LogChannel::Runtime));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const auto gaugeLines = [&runtimeLog] {
-        return runtimeLog().count(QStringLiteral("[runtime/preview/resource_gauge] reason=pause_exact txn="));
-    };
-    const qsizetype before = gaugeLines();
+    // Read where this test writes: an earlier chart may have taken the logs to its folder.
+    const test::LogTail log(logging::LogChannel::Runtime);
+    const auto gaugeLines
+        = [&log] { return log.lines(QStringLiteral("[runtime/preview/resource_gauge] reason=pause_exact txn=")); };
     for (const bool debugOutput : { false, true }) {
         runtime().runtimeDebugOutput = debugOutput;
         playAt(4.0);
         const quint64 txn = runtime().activeTransaction;
         coordinator->togglePlayback();
         ASSERT_FALSE(clock().playing);
-        EXPECT_EQ(gaugeLines(), before + (debugOutput ? 1 : 0)) << debugOutput;
-        if (debugOutput) {
-            const QString log = runtimeLog();
-            const QString line = log.mid(log.lastIndexOf(QStringLiteral("reason=pause_exact")));
-            EXPECT_TRUE(line.startsWith(QStringLiteral("reason=pause_exact txn=%1 d_play_kb=").arg(txn)))
+        const QStringList lines = gaugeLines();
+        EXPECT_EQ(lines.size(), debugOutput ? 1 : 0) << debugOutput;
+        if (debugOutput && !lines.isEmpty()) {
+            const QString line = lines.constLast();
+            EXPECT_TRUE(line.contains(QStringLiteral(" reason=pause_exact txn=%1 d_play_kb=").arg(txn)))
                 << line.toStdString();
             EXPECT_TRUE(line.contains(QStringLiteral(" presents_in_play="))) << line.toStdString();
         }
