@@ -336,8 +336,10 @@
         <translation>--chart is required in --export-video mode</translation>
     </message>
     <message id="cli.video_export.description">
-        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
-        <translation>Exports one difficulty of a chart to an MP4 video without a window.</translation>
+        <source>Exports one difficulty of a chart to an MP4 video without a window.
+It renders with OpenGL on an X display: the one DISPLAY names, else a private Xvfb screen it starts for the run, which needs Xvfb installed (Debian package xvfb).</source>
+        <translation>Exports one difficulty of a chart to an MP4 video without a window.
+It renders with OpenGL on an X display: the one DISPLAY names, else a private Xvfb screen it starts for the run, which needs Xvfb installed (Debian package xvfb).</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -490,6 +492,14 @@
     <message id="cli.video_export.start_too_large">
         <source>--start must be at most %1 seconds</source>
         <translation>--start must be at most %1 seconds</translation>
+    </message>
+    <message id="cli.video_export.xvfb_failed">
+        <source>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
+        <translation>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</translation>
+    </message>
+    <message id="cli.video_export.xvfb_missing">
+        <source>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</source>
+        <translation>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>

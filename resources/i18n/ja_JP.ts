@@ -336,8 +336,10 @@
         <translation>--export-video モードでは --chart が必要です</translation>
     </message>
     <message id="cli.video_export.description">
-        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
-        <translation>ウィンドウを開かずに譜面の 1 つの難易度を MP4 動画に書き出します。</translation>
+        <source>Exports one difficulty of a chart to an MP4 video without a window.
+It renders with OpenGL on an X display: the one DISPLAY names, else a private Xvfb screen it starts for the run, which needs Xvfb installed (Debian package xvfb).</source>
+        <translation>ウィンドウを開かずに譜面の 1 つの難易度を MP4 動画に書き出します。
+描画には X ディスプレイ上の OpenGL を使います。DISPLAY が指すディスプレイ、なければこの実行のために起動する専用の Xvfb 画面で、その場合は Xvfb (Debian パッケージ xvfb) のインストールが必要です。</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -490,6 +492,14 @@
     <message id="cli.video_export.start_too_large">
         <source>--start must be at most %1 seconds</source>
         <translation>--start は %1 秒以下で指定してください</translation>
+    </message>
+    <message id="cli.video_export.xvfb_failed">
+        <source>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
+        <translation>ディスプレイが設定されておらず (DISPLAY)、書き出しが自分で起動する専用の Xvfb 画面も起動できませんでした。DISPLAY に動作中の X サーバーを指定するか、この環境で Xvfb が動作するか確認してください。</translation>
+    </message>
+    <message id="cli.video_export.xvfb_missing">
+        <source>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</source>
+        <translation>ディスプレイが設定されておらず (DISPLAY)、その場合に書き出しが自分で起動する Xvfb も見つかりません。Xvfb (Debian パッケージ xvfb) をインストールするか、DISPLAY を設定してください。</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>

@@ -336,8 +336,10 @@
         <translation>--export-video 模式需要 --chart</translation>
     </message>
     <message id="cli.video_export.description">
-        <source>Exports one difficulty of a chart to an MP4 video without a window.</source>
-        <translation>不打开窗口，将谱面的一个难度导出为 MP4 视频。</translation>
+        <source>Exports one difficulty of a chart to an MP4 video without a window.
+It renders with OpenGL on an X display: the one DISPLAY names, else a private Xvfb screen it starts for the run, which needs Xvfb installed (Debian package xvfb).</source>
+        <translation>不打开窗口，将谱面的一个难度导出为 MP4 视频。
+它在 X 显示器上用 OpenGL 渲染：即 DISPLAY 所指的显示器；若未设置，则在为本次运行启动的专用 Xvfb 屏幕上渲染，这需要已安装 Xvfb（Debian 软件包 xvfb）。</translation>
     </message>
     <message id="cli.video_export.difficulty">
         <source>Difficulty short name or id (ESY/BAS/ADV/EXP/MAS/REM/UTG or 1..7).</source>
@@ -490,6 +492,14 @@
     <message id="cli.video_export.start_too_large">
         <source>--start must be at most %1 seconds</source>
         <translation>--start 不能超过 %1 秒</translation>
+    </message>
+    <message id="cli.video_export.xvfb_failed">
+        <source>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
+        <translation>未设置显示器（DISPLAY），导出自行启动的专用 Xvfb 屏幕也未能启动。请将 DISPLAY 设为正在运行的 X 服务器，或检查 Xvfb 能否在此运行。</translation>
+    </message>
+    <message id="cli.video_export.xvfb_missing">
+        <source>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</source>
+        <translation>未设置显示器（DISPLAY），也找不到导出在没有显示器时自行启动的 Xvfb。请安装 Xvfb（Debian 软件包 xvfb）或设置 DISPLAY。</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>

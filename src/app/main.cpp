@@ -4,6 +4,7 @@
 #include "app/entry/DebugOutputSwitches.h"
 #include "app/entry/DisplayLossExit.h"
 #include "app/entry/GraphicsBackendChoice.h"
+#include "app/entry/PrivateXDisplay.h"
 #include "app/entry/SceneGraphEnvironment.h"
 #include "app/entry/ShutdownDiagnostics.h"
 #include "app/entry/StartupArguments.h"
@@ -163,7 +164,16 @@ int main(int argc, char** argv)
     }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
+    // The command line's export renders on a private screen where none is set;
+    // it goes after the application object.
+    std::unique_ptr<PrivateXDisplay> exportDisplay;
     if (modes.headless()) {
+        if (modes.exportMode && !modes.workerMode) {
+            exportDisplay = startCliExportDisplay(arguments);
+            if (exportDisplay)
+                appendStartupBeaconLine(exportDisplay->isRunning() ? "phase=private_display_started"
+                                                                   : "phase=private_display_failed");
+        }
         prepareWindowlessProcess(arguments);
     } else if (needsOffscreenPlatform(arguments)) {
         // Qt's platform plug-in would abort the process without a display.
@@ -256,6 +266,9 @@ int main(int argc, char** argv)
         exitCode = runCliVideoExportWorker(*application, errorText);
         if (exitCode != 0 && !errorText.trimmed().isEmpty())
             writeErrorLine(startupText("cli.worker_error").arg(errorText));
+    } else if (modes.exportMode && exportDisplay && !exportDisplay->isRunning()) {
+        writeErrorLine(cliExportDisplayFailureText(*exportDisplay));
+        exitCode = 1;
     } else if (modes.exportMode) {
         exitCode = runCliVideoExport(*application, errorText);
         if (exitCode != 0 && !errorText.trimmed().isEmpty())

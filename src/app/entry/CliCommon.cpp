@@ -110,7 +110,7 @@ QString cliHelpText(
         usage += u' ' + argument.syntax;
     QString text = parserText("Usage: %1").arg(usage) + u'\n';
     if (!description.isEmpty())
-        text += description + u'\n';
+        text += wrapAtLineBreaks(description, 79).join(u'\n') + u'\n';
     text += u'\n';
     if (!options.isEmpty())
         text += parserText("Options:") + u'\n';

@@ -2,6 +2,8 @@
 
 #include "app/entry/CliCommon.h"
 #include "app/entry/ExportTerminationWatch.h"
+#include "app/entry/PrivateXDisplay.h"
+#include "app/entry/WindowlessMode.h"
 #include "app/runtime/Session.h"
 #include "app/runtime/composition/EditorSession.h"
 #include "app/services/ApplicationServices.h"
@@ -281,6 +283,22 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
     filled.skinWaitMs = skinWait;
     *options = filled;
     return 0;
+}
+
+std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& arguments)
+{
+    if (!needsOffscreenPlatform(arguments) || parseCliVideoExportArguments(arguments, nullptr, nullptr) != 0)
+        return nullptr;
+    auto display = std::make_unique<PrivateXDisplay>();
+    display->start();
+    return display;
+}
+
+QString cliExportDisplayFailureText(const PrivateXDisplay& display)
+{
+    const char* id = display.failure() == PrivateXDisplay::Failure::NotInstalled ? "cli.video_export.xvfb_missing"
+                                                                                  : "cli.video_export.xvfb_failed";
+    return qtTrId("cli.export_failed").arg(qtTrId(id)) + u'\n' + display.failureDetail();
 }
 
 int runCliVideoExport(QGuiApplication&, QString& errorText)

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QGuiApplication;
 
 namespace vorlane::app::entry {
+
+class PrivateXDisplay;
 
 // The command-line video export ("--export-video"): one difficulty of a chart
 // to an MP4 without a window. Prints "Video export success: <file>" and the
@@ -21,6 +25,16 @@ int runCliVideoExport(QGuiApplication& application, QString& errorText);
 // `options` (when not null): 0, or 2 with the first failing check's text in
 // `errorText` (when not null) and `options` untouched.
 int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOptions* options, QString* errorText);
+
+// The screen the export renders on when none is set (no DISPLAY,
+// WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform): a private Xvfb, started now
+// for arguments the mode accepts. Null when a display is set or the arguments
+// are refused (the run then says why). Call before the application object exists.
+std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& arguments);
+
+// Why the export cannot run on a private screen that did not start, for
+// standard error: "Video export failed: ..." and a detail line.
+QString cliExportDisplayFailureText(const PrivateXDisplay& display);
 
 // The mode's help: every option it takes with its description, in the
 // interface language.

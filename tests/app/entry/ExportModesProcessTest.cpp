@@ -764,20 +764,6 @@ TEST_F(ExportModesProcessTest, CommandLineReportsAFailedExport)
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Test_MAS.mp4"_s));
 }
 
-// Without any display the command line ends with the export's own failure.
-TEST_F(ExportModesProcessTest, CommandLineWithoutADisplayFailsHonestly)
-{
-    const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s,
-                                      u"1"_s, u"-o"_s, outDir + u'/' },
-        QByteArray(), withoutDisplay());
-    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.standardOutput.isEmpty());
-    EXPECT_TRUE(result.errorLines().contains(u"Video export failed: Failed to initialize Quick export renderer."_s))
-        << result.standardError.toStdString();
-    EXPECT_TRUE(result.standardError.contains(u"failed to create Quick export OpenGL context"_s));
-}
-
 namespace {
 
 // The export roots a folder holds: "vorlane-video-export-<pid>" and their locks.
@@ -801,6 +787,179 @@ bool waitForOutput(QProcess& process, QByteArray* seen, const QByteArray& text, 
 }
 
 } // namespace
+
+namespace {
+
+// The Xvfb server among the children of `pid`; 0 when it has none.
+qint64 privateServerOf(qint64 pid)
+{
+    const QDir tasks(u"/proc/%1/task"_s.arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + u"/children"_s));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            QFile command(u"/proc/%1/cmdline"_s.arg(QString::fromLatin1(child.trimmed())));
+            if (!child.trimmed().isEmpty() && command.open(QIODevice::ReadOnly)
+                && command.readAll().startsWith("Xvfb\0"))
+                return child.trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
+// Waits while the process runs for the private server it starts; 0 when it ended without one.
+qint64 waitForPrivateServer(QProcess& process)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < test::loadScaledMs(60000)) {
+        if (const qint64 server = privateServerOf(process.processId()))
+            return server;
+        process.waitForFinished(10);
+    }
+    return 0;
+}
+
+// Whether the process has ended (a zombie that nobody reaped has too).
+bool processEnded(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype afterName = text.lastIndexOf(')');
+    return afterName < 0 || text.mid(afterName + 2, 1) == "Z" || text.mid(afterName + 2, 1) == "X";
+}
+
+// The process group of a running process; 0 when it cannot be read.
+qint64 processGroupOf(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // After the name: state, parent, group.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 2 ? fields.at(2).toLongLong() : 0;
+}
+
+bool waitForEnd(qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!processEnded(pid)) {
+        if (timer.elapsed() > test::loadScaledMs(10000))
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+// Without any display the command line renders on a private Xvfb screen of its
+// own: two exports at once each get one and write a playable MP4, and each
+// screen ends with its export. Without Xvfb it says what it needs.
+TEST_F(ExportModesProcessTest, CommandLineWithoutADisplayRendersOnAPrivateScreen)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString& name : { u"First"_s, u"Second"_s }) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(withoutDisplay());
+        processes.back()->setWorkingDirectory(root.path());
+        processes.back()->start(program,
+            { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s, u"2"_s, u"-o"_s,
+                outDir + u'/' + name + u".mp4"_s });
+        ASSERT_TRUE(processes.back()->waitForStarted(10000));
+    }
+    QList<qint64> servers;
+    for (const std::unique_ptr<QProcess>& process : processes)
+        servers << waitForPrivateServer(*process);
+    EXPECT_NE(servers.at(0), 0);
+    EXPECT_NE(servers.at(1), 0);
+    EXPECT_NE(servers.at(0), servers.at(1));
+    for (const std::unique_ptr<QProcess>& process : processes) {
+        ASSERT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(240000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().constData();
+        EXPECT_TRUE(process->readAllStandardOutput().startsWith("Video export success: "));
+    }
+    for (const qint64 server : servers)
+        EXPECT_TRUE(processEnded(server)) << "Xvfb " << server << " outlived its export";
+    for (const QString& name : { u"First"_s, u"Second"_s }) {
+        const QJsonObject probed = probe(outDir + u'/' + name + u".mp4"_s);
+        // The 2 s of the chart behind the 2 s lead-in, at 60 fps.
+        EXPECT_EQ(stream(probed, u"video"_s).value(u"nb_read_frames"_s).toString(), u"240"_s) << name.toStdString();
+        stream(probed, u"audio"_s);
+    }
+
+    // A search path without Xvfb: the reason before anything is rendered.
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(u"PATH"_s, root.filePath(u"no-tools"_s));
+    const ProcessRun missing = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s,
+                                       u"--duration"_s, u"1"_s, u"-o"_s, outDir + u"/Missing.mp4"_s },
+        QByteArray(), env);
+    ASSERT_FALSE(missing.crashed);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.standardOutput.isEmpty());
+    EXPECT_EQ(missing.errorLinesFrom(u"Video export failed: "_s),
+        (QStringList { u"Video export failed: No display is set (DISPLAY), and Xvfb, which the export starts for "
+                       u"itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY."_s,
+            u"xvfb=(none)"_s }))
+        << missing.standardError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outDir + u"/Missing.mp4"_s));
+}
+
+// The private screen ends with the export however that ends. Ctrl+C in a
+// terminal signals the whole foreground group: the export still stops in order
+// (the screen is in a session of its own and stays until then). A killed
+// export takes its screen with it.
+TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
+{
+    const QString temp = root.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(u"TMPDIR"_s, temp);
+    for (const bool interrupted : { true, false }) {
+        SCOPED_TRACE(interrupted ? "Ctrl+C to the group" : "SIGKILL");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.path());
+        // A group of its own, as a shell gives a foreground job.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.start(program,
+            { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s, u"120"_s, u"-o"_s,
+                outDir + u"/Long.mp4"_s });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const qint64 server = waitForPrivateServer(process);
+        ASSERT_NE(server, 0) << process.readAllStandardError().constData();
+        // What the terminal sends the export's group never reaches the screen.
+        EXPECT_NE(processGroupOf(server), process.processId());
+        // Stopped while it renders.
+        QElapsedTimer timer;
+        timer.start();
+        while (QDir(temp).entryList({ u"vorlane-video-export-*"_s }, QDir::Dirs).isEmpty()
+            && timer.elapsed() < 60000)
+            process.waitForFinished(50);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
+        QThread::msleep(1500);
+        const pid_t pid = pid_t(process.processId());
+        ASSERT_EQ(interrupted ? ::kill(-pid, SIGINT) : ::kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_TRUE(waitForEnd(server)) << "Xvfb " << server << " outlived its export";
+        if (interrupted) {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 128 + SIGINT) << process.readAllStandardError().constData();
+            EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                            .contains(u"Video export stopped: the process was asked to end, and nothing was written."_s));
+            EXPECT_EQ(exportRoots(temp), QStringList());
+        } else {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        }
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
+    }
+}
 
 // What the export cannot use is refused before a frame is rendered, in the
 // words the editor uses: an odd output side and a chart larger than the editor
@@ -891,16 +1050,16 @@ TEST_F(ExportModesProcessTest, CommandLineNamesADamagedBackgroundOrTrack)
     EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
 }
 
-// SIGTERM or SIGINT during a command-line export cancels it: the process says
-// so, ends with 128 + the signal, and leaves neither a file nor its temporary
-// folder.
+// SIGTERM, SIGINT or SIGHUP during a command-line export cancels it: the
+// process says so, ends with 128 + the signal, and leaves neither a file nor
+// its temporary folder.
 TEST_F(ExportModesProcessTest, CommandLineStoppedBySignalLeavesNoFileAndNoTemporaryFolder)
 {
     const QString temp = root.filePath(u"tmp"_s);
     QDir().mkpath(temp);
     QProcessEnvironment env = environment();
     env.insert(u"TMPDIR"_s, temp);
-    for (const int signalNumber : { SIGTERM, SIGINT }) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signalNumber);
         QProcess process;
         process.setProcessEnvironment(env);

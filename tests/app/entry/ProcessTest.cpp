@@ -207,6 +207,9 @@ TEST(VorlaneProcess, HelpAndVersionAnswerWithoutADisplay)
             { QStringLiteral("  -v, --version              Show the version and exit.") } },
         { "export help", { QStringLiteral("--export-video"), QStringLiteral("--help") }, "en",
             { QStringLiteral("Exports one difficulty of a chart to an MP4 video without a window."),
+                // What it needs without a display, wrapped as a terminal shows it.
+                QStringLiteral("It renders with OpenGL on an X display: the one DISPLAY names, else a private"),
+                QStringLiteral("Xvfb screen it starts for the run, which needs Xvfb installed (Debian package"),
                 QStringLiteral("  --chart, --chart-path <path>   Chart file path or chart directory path."),
                 QStringLiteral("  -d, --difficulty <difficulty>  Difficulty short name or id"),
                 QStringLiteral("                                 (auto_high_performance|platform_default|software)."),
