@@ -88,6 +88,12 @@ protected:
         ExportSessionFixture::SetUp();
         ASSERT_TRUE(assets.isValid());
         ui::setAssetDirectoryOverride(assets.path());
+        // The cases of one process share its profile: each starts without a
+        // font library, whatever an earlier one made or planted there.
+        const QString library = ui::userFontsDirectory();
+        ASSERT_FALSE(library.isEmpty());
+        QDir(library).removeRecursively();
+        QFile::remove(library);
         music = assets.filePath(u"music"_s);
         QObject::connect(&services.uiRequests, &UiRequestService::fileRequested,
             [this](const QString& id, const QVariantMap& request) { fileRequests.append({ id, request }); });
