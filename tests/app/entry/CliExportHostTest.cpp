@@ -18,14 +18,18 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -199,6 +203,51 @@ TEST_F(CliExportHostTest, EachFailureHasItsMessageAndDetail)
     options = {};
     options.chartPath = dir.filePath(u"nowhere"_s);
     EXPECT_FALSE(session->runCliExport(options, nullptr, nullptr, nullptr));
+}
+
+// What the editor refuses to open, the command line refuses in the editor's
+// words, named by the chart file: something that is no regular file (found in
+// the folder or named itself) and text with NUL bytes. A FIFO is refused
+// without waiting for a writer.
+TEST_F(CliExportHostTest, AChartTheEditorRefusesIsRefusedInItsWords)
+{
+    writeTrack(5.0);
+    const QString notRegular = u"The path names a folder, a pipe or a device, not a regular file."_s;
+    const QString device = dir.filePath(u"device.txt"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
+    struct Case {
+        const char* name;
+        std::function<bool()> arrange; // puts the chart file in place
+        QString chartPath; // --chart
+        QString error;
+        QString detail;
+    };
+    const QByteArray song = songChart().toUtf8();
+    const Case cases[] = {
+        { "a link to a device in the folder", [&] { return QFile::link(u"/dev/zero"_s, chart); }, folder, notRegular,
+            chart },
+        { "a link to a device named itself", [] { return true; }, device, notRegular, device },
+        { "a FIFO named itself", [&] { return ::mkfifo(QFile::encodeName(chart).constData(), 0600) == 0; }, chart,
+            notRegular, chart },
+        { "NUL bytes", [&] {
+              test::writeFileBytes(chart, song.left(20) + '\0' + song.mid(20));
+              return true;
+          },
+            folder, u"The file holds binary data, not chart text."_s, chart },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(chart);
+        ASSERT_TRUE(c.arrange());
+        options = {};
+        options.chartPath = c.chartPath;
+        const Outcome outcome = run();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.detail, c.detail);
+        EXPECT_EQ(outcome.output, QString());
+    }
+    EXPECT_TRUE(tasks.isEmpty());
 }
 
 // A folder that takes no file stops the export before anything is rendered,

@@ -1,8 +1,6 @@
 #include "app/runtime/export/ChartTextFiles.h"
 
 #include "app/services/workspace/ChartFileLookup.h"
-#include "app/services/workspace/ChartFileReading.h"
-#include "app/services/workspace/ChartTextDecoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +20,10 @@ QString findChartFileInFolder(const QString& path)
     if (cleaned.isEmpty())
         return {};
     const QFileInfo info(cleaned);
-    if (info.isFile())
-        return QDir::cleanPath(info.absoluteFilePath());
-    if (!info.isDir())
+    if (!info.exists())
         return {};
+    if (!info.isDir())
+        return QDir::cleanPath(info.absoluteFilePath());
 
     const QString folder = info.absoluteFilePath();
     static const std::array<QString, 6> fixedNames { u"taviro.txt"_s, u"maidata.txt"_s, u"taviro.simai"_s,
@@ -44,31 +42,20 @@ QString findChartFileInFolder(const QString& path)
     return candidates.isEmpty() ? QString() : QDir::cleanPath(candidates.constFirst().absoluteFilePath());
 }
 
-QString readChartTextFile(const QString& path, bool* usedLocalEncoding, qint64* refusedSize)
+QString readChartTextFile(const QString& path, bool* usedLocalEncoding, ChartFileRead* read)
 {
     if (usedLocalEncoding)
         *usedLocalEncoding = false;
-    if (refusedSize)
-        *refusedSize = -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    // Never more than the editor would open: the analyses of a huge chart take
-    // hundreds of times its size in memory.
-    const QByteArray bytes = file.read(kChartFileSizeLimit + 1);
-    if (bytes.size() > kChartFileSizeLimit) {
-        if (refusedSize)
-            *refusedSize = std::max<qint64>(file.size(), bytes.size());
-        return {};
-    }
-    bool systemCodePage = false;
-    const std::optional<QString> text = decodeChartText(bytes, &systemCodePage);
-    if (!text)
-        return {};
+    ChartFileRead result = readChartFile(path);
+    QString text = std::exchange(result.text, QString());
     if (usedLocalEncoding)
-        *usedLocalEncoding = systemCodePage;
-    // An empty file is readable: its text is empty, not null.
-    return text->isNull() ? QString(u""_s) : *text;
+        *usedLocalEncoding = result.ok() && result.systemCodePageUsed;
+    const bool ok = result.ok();
+    if (read)
+        *read = std::move(result);
+    if (!ok)
+        return {};
+    return text.isNull() ? QString(u""_s) : text;
 }
 
 } // namespace vorlane::runtime

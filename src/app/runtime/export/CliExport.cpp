@@ -101,17 +101,24 @@ bool VideoExportHost::runCliExport(
     if (chartFile.isEmpty())
         return outcome.fail("cli.export.chart_path_invalid", options.chartPath);
     bool systemEncoding = false;
-    qint64 refusedSize = -1;
-    const QString chartText = readChartTextFile(chartFile, &systemEncoding, &refusedSize);
-    if (refusedSize >= 0) {
+    ChartFileRead read;
+    const QString chartText = readChartTextFile(chartFile, &systemEncoding, &read);
+    if (chartText.isNull()) {
         // The words the editor uses when it refuses to open the same file.
-        return outcome.failWith(qtTrId("document.open_failed.too_large")
-                                    .arg(double(refusedSize) / 1048576.0, 0, 'f', 1)
-                                    .arg(kChartFileSizeLimit / 1048576),
-            chartFile);
+        switch (read.failure) {
+        case ChartReadFailure::TooLarge:
+            return outcome.failWith(qtTrId("document.open_failed.too_large")
+                                        .arg(double(read.size) / 1048576.0, 0, 'f', 1)
+                                        .arg(kChartFileSizeLimit / 1048576),
+                chartFile);
+        case ChartReadFailure::NotRegular:
+            return outcome.failWith(qtTrId("document.open_failed.not_regular"), chartFile);
+        case ChartReadFailure::Binary:
+            return outcome.failWith(qtTrId("document.open_failed.binary"), chartFile);
+        default:
+            return outcome.fail("cli.export.chart_read_failed", chartFile);
+        }
     }
-    if (chartText.isNull())
-        return outcome.fail("cli.export.chart_read_failed", chartFile);
 
     ChartWorkspace& workspace = m_session.services().workspace;
     m_session.setCurrentFilePath(chartFile, false);

@@ -119,15 +119,16 @@ TEST(ReadChartTextFile, AChartLargerThanTheEditorTakesIsRefusedWithItsSize)
     for (const qint64 size : { kChartFileSizeLimit, kChartFileSizeLimit + 1, 3 * kChartFileSizeLimit }) {
         test::writeFileBytes(path, "&title=x\n" + QByteArray(size - 9, 'a'));
         bool local = true;
-        qint64 refused = 0;
+        ChartFileRead refused;
         const QString text = readChartTextFile(path, &local, &refused);
         EXPECT_FALSE(local) << size;
         if (size <= kChartFileSizeLimit) {
             EXPECT_EQ(text.size(), size) << size;
-            EXPECT_EQ(refused, -1) << size;
+            EXPECT_EQ(refused.failure, ChartReadFailure::None) << size;
         } else {
             EXPECT_TRUE(text.isNull()) << size;
-            EXPECT_EQ(refused, size) << size;
+            EXPECT_EQ(refused.failure, ChartReadFailure::TooLarge) << size;
+            EXPECT_EQ(refused.size, size) << size;
         }
     }
 }
