@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,16 +50,25 @@ QString systemTempFolder()
     return QDir::cleanPath(folder);
 }
 
-// Creates the root closed to others, or accepts an existing one only when it is
-// a real folder of ours with no group or other permissions.
-bool makePrivateRoot(const QString& path)
+// The lock of a root lies inside it, where no one else can put a file.
+QString lockPathOf(const QString& root)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
-        return true;
-    if (errno != EEXIST)
-        return false;
-    struct stat info { };
-    return isOwnRealDirectory(path, &info) && (info.st_mode & 077) == 0;
+    return root + QStringLiteral("/.lock");
+}
+
+// The process id a root's name carries ("vorlane-video-export-<pid>-XXXXXX"); 0 when none.
+qint64 ownerOfRoot(const QString& name)
+{
+    const QStringView rest = QStringView(name).mid(qsizetype(std::strlen(kRootPrefix)));
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 pid = (dash < 0 ? rest : rest.left(dash)).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 std::unique_ptr<QLockFile> takeLock(const QString& path)
@@ -68,31 +80,55 @@ std::unique_ptr<QLockFile> takeLock(const QString& path)
     return lock;
 }
 
-// Removes a root whose process is gone: its lock can be taken (its owner no
-// longer runs) or it has no lock file at all. True when it is gone.
+// Removes a root whose process is gone: its owner no longer runs and its lock
+// can be taken, or it has no lock at all. A root whose owner runs is left
+// alone even without a lock: it may be one that process has just made. True
+// when it is gone.
 bool removeRootIfAbandoned(const QString& root)
 {
-    if (!isOwnRealDirectory(root))
+    if (!isOwnRealDirectory(root) || processRuns(ownerOfRoot(QFileInfo(root).fileName())))
         return false;
-    const std::unique_ptr<QLockFile> lock = takeLock(root + QStringLiteral(".lock"));
+    const std::unique_ptr<QLockFile> lock = takeLock(lockPathOf(root));
     if (!lock)
         return false;
     removeOwnDirectory(root);
-    // Dropping the lock releases it and deletes its file.
+    // Dropping the lock releases it; its file went with the root.
     return !QFileInfo::exists(root);
 }
 
-// Removes the roots of processes that are gone.
-void sweepStaleExportRoots(const QString& tempFolder, const QString& ownRoot)
+// Removes the roots named with `pattern` of processes that are gone.
+void sweepStaleExportRoots(const QString& tempFolder, const QString& pattern, const QString& ownRoot)
 {
     const QDir folder(tempFolder);
-    const QStringList names = folder.entryList({ QString::fromLatin1(kRootPrefix) + QLatin1Char('*') },
+    const QStringList names = folder.entryList({ pattern },
         QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Readable | QDir::Writable, QDir::Unsorted);
     for (const QString& name : names) {
         const QString root = QDir::cleanPath(folder.absoluteFilePath(name));
         if (root != ownRoot)
             removeRootIfAbandoned(root);
     }
+}
+
+// Makes a root of a random name, closed to everyone else, and takes its lock.
+// Nothing lies at a name another user could guess and take first.
+bool makeLockedRoot(const QString& tempFolder, QString* root, std::unique_ptr<QLockFile>* lock, QString* problem)
+{
+    QByteArray path = QFile::encodeName(QDir(tempFolder).filePath(
+        exportProcessRootName(QCoreApplication::applicationPid()) + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(path.data())) {
+        if (problem)
+            *problem = QStringLiteral("%1: %2").arg(tempFolder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    *root = QFile::decodeName(path);
+    *lock = takeLock(lockPathOf(*root));
+    if (!*lock) {
+        QDir(*root).removeRecursively();
+        if (problem)
+            *problem = QStringLiteral("%1: the lock cannot be taken").arg(*root);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -111,24 +147,28 @@ ExportTempDirRegistry& exportTempDirRegistry()
 
 QString exportProcessRootName(qint64 processId)
 {
-    return QString::fromLatin1(kRootPrefix) + QString::number(processId);
+    return QString::fromLatin1(kRootPrefix) + QString::number(processId) + QLatin1Char('-');
 }
 
-bool ensureExportProcessRoot(ExportTempDirRegistry& registry)
+bool ensureExportProcessRoot(ExportTempDirRegistry& registry, QString* problem)
 {
     QMutexLocker locker(&registry.mutex);
     if (registry.rootReady)
         return true;
     const QString tempFolder = systemTempFolder();
-    if (tempFolder.isEmpty())
+    if (tempFolder.isEmpty()) {
+        if (problem)
+            *problem = QStringLiteral("%1: no such folder").arg(qEnvironmentVariable("TMPDIR"));
         return false;
-    registry.rootPath = QDir(tempFolder).filePath(exportProcessRootName(QCoreApplication::applicationPid()));
-    std::unique_ptr<QLockFile> lock = takeLock(registry.rootPath + QStringLiteral(".lock"));
-    if (!lock || !makePrivateRoot(registry.rootPath))
-        return false; // the new lock, when taken, is released here
+    }
+    QString root;
+    std::unique_ptr<QLockFile> lock;
+    if (!makeLockedRoot(tempFolder, &root, &lock, problem))
+        return false;
+    registry.rootPath = root;
     registry.rootLock = std::move(lock);
     registry.rootReady = true;
-    sweepStaleExportRoots(tempFolder, registry.rootPath);
+    sweepStaleExportRoots(tempFolder, QString::fromLatin1(kRootPrefix) + QLatin1Char('*'), registry.rootPath);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         ExportTempDirRegistry* target = &registry;
         QObject::connect(
@@ -196,7 +236,11 @@ bool removeAbandonedExportRoot(qint64 processId)
     const QString tempFolder = systemTempFolder();
     if (tempFolder.isEmpty() || processId <= 0)
         return false;
-    return removeRootIfAbandoned(QDir(tempFolder).filePath(exportProcessRootName(processId)));
+    const QString pattern = exportProcessRootName(processId) + QLatin1Char('*');
+    if (QDir(tempFolder).entryList({ pattern }, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot).isEmpty())
+        return false;
+    sweepStaleExportRoots(tempFolder, pattern, QString());
+    return QDir(tempFolder).entryList({ pattern }, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot).isEmpty();
 }
 
 ActiveExportDirGuard::ActiveExportDirGuard(const QString& path)

@@ -8,10 +8,12 @@
 #include <memory>
 
 // Every exporting process works in a root folder of its own in the system
-// temporary folder, "vorlane-video-export-<pid>", guarded by the lock file beside
-// it. Runs make their folders inside it; a quitting application removes the
-// registered ones and the process's exit removes the root. The first root a
-// process makes sweeps the roots that crashed processes left behind.
+// temporary folder, "vorlane-video-export-<pid>-XXXXXX" (the six X random, the
+// folder made closed to everyone else), guarded by the lock file ".lock" inside
+// it: nothing lies at a name another user could guess and take first. Runs
+// make their folders inside it; a quitting application removes the registered
+// ones and the process's exit removes the root. The first root a process makes
+// sweeps the roots that crashed processes left behind.
 namespace vorlane::video_export {
 
 // One per process; guarded by its mutex.
@@ -31,10 +33,10 @@ struct ExportTempDirRegistry {
 ExportTempDirRegistry& exportTempDirRegistry();
 
 // True when the process root exists and is locked (made now or earlier). Refuses
-// a temporary folder that is empty or relative, and an existing root that is not
-// a real folder owned by this user and closed to everyone else. A failed attempt
+// a temporary folder that is empty or relative. On failure `problem`, when
+// given, names the folder and why ("/tmp: Permission denied"). A failed attempt
 // is tried again by the next call.
-bool ensureExportProcessRoot(ExportTempDirRegistry& registry);
+bool ensureExportProcessRoot(ExportTempDirRegistry& registry, QString* problem = nullptr);
 
 // "<root>/<prefix>-XXXXXX" for a QTemporaryDir; empty when the root cannot be had.
 QString exportTempTemplate(const QString& prefix);
@@ -49,9 +51,9 @@ void cleanupActiveExportDirs(ExportTempDirRegistry& registry);
 // step of a process that is about to end without returning from its export.
 void removeExportProcessFolders(ExportTempDirRegistry& registry);
 
-// Removes the root that process `processId` left in the temporary folder, when
-// that process no longer holds its lock: what a worker killed outright leaves
-// behind. False when there is none or its process still holds it.
+// Removes the roots that process `processId` left in the temporary folder, when
+// it no longer runs: what a worker killed outright leaves behind. False when
+// there is none or one stays.
 bool removeAbandonedExportRoot(qint64 processId);
 
 // Registers a run folder of the process registry for its lifetime.
@@ -66,7 +68,7 @@ private:
     QString m_path;
 };
 
-// The file name of a process root.
+// The start of the names of a process's roots: "vorlane-video-export-<pid>-".
 QString exportProcessRootName(qint64 processId);
 
 } // namespace vorlane::video_export

@@ -217,15 +217,17 @@ bool VideoExportPreparedTask::prepareSoundtrack()
     if (canceledAt(0, u"Preparing SFX track..."_s, u"stage=prepare_sfx_progress"_s))
         return false;
 
-    if (!ensureExportProcessRoot(exportTempDirRegistry())) {
-        const QString details = appendLogPathsToError(u"Unable to acquire the export process directory."_s);
-        return fail(u"Unable to create temporary directory."_s, u"Unable to acquire the export process directory."_s,
-            u"fail_temp_dir"_s, details);
+    if (QString problem; !ensureExportProcessRoot(exportTempDirRegistry(), &problem)) {
+        const QString reason = u"Unable to acquire the export process directory in %1."_s.arg(problem);
+        return fail(u"Unable to create temporary directory."_s, reason, u"fail_temp_dir"_s,
+            appendLogPathsToError(reason));
     }
-    m_taskDir = std::make_unique<QTemporaryDir>(exportTempTemplate(u"task"_s));
+    const QString taskTemplate = exportTempTemplate(u"task"_s);
+    m_taskDir = std::make_unique<QTemporaryDir>(taskTemplate);
     if (!m_taskDir->isValid()) {
-        const QString error = u"Unable to create temporary directory."_s;
-        return fail(error, QString(), u"fail_temp_dir"_s, error);
+        const QString reason = u"Unable to create the run's folder in %1: %2"_s.arg(
+            QFileInfo(taskTemplate).absolutePath(), m_taskDir->errorString());
+        return fail(u"Unable to create temporary directory."_s, reason, u"fail_temp_dir"_s, reason);
     }
     m_taskDirGuard = std::make_unique<ActiveExportDirGuard>(QDir::cleanPath(m_taskDir->path()));
 

@@ -766,7 +766,7 @@ TEST_F(ExportModesProcessTest, CommandLineReportsAFailedExport)
 
 namespace {
 
-// The export roots a folder holds: "vorlane-video-export-<pid>" and their locks.
+// The export roots a folder holds ("vorlane-video-export-<pid>-XXXXXX").
 QStringList exportRoots(const QString& folder)
 {
     return QDir(folder).entryList({ u"vorlane-video-export-*"_s }, QDir::AllEntries | QDir::Hidden | QDir::System);
@@ -1071,8 +1071,13 @@ TEST_F(ExportModesProcessTest, CommandLineStoppedBySignalLeavesNoFileAndNoTempor
         // Stopped while it renders, with its folder in use.
         QElapsedTimer timer;
         timer.start();
-        const QString working = temp + u"/vorlane-video-export-%1"_s.arg(process.processId());
-        while (QDir(working).entryList({ u"task-*"_s }, QDir::Dirs).isEmpty() && timer.elapsed() < 60000)
+        const QString roots = u"vorlane-video-export-%1-*"_s.arg(process.processId());
+        const auto working = [&] {
+            const QStringList names = QDir(temp).entryList({ roots }, QDir::Dirs);
+            return names.isEmpty() ? QString() : temp + u'/' + names.first();
+        };
+        while ((working().isEmpty() || QDir(working()).entryList({ u"task-*"_s }, QDir::Dirs).isEmpty())
+            && timer.elapsed() < 60000)
             process.waitForFinished(50);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         QThread::msleep(1500);

@@ -10,11 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,8 +116,8 @@ TEST_F(ExportTempDirsTest, LiveRootsSurviveAndDeadOnesAreSwept)
     ASSERT_TRUE(first.ready());
     EXPECT_TRUE(first.root().startsWith(m_tempPath + u"/vorlane-video-export-"_s)) << first.root().toStdString();
     EXPECT_TRUE(QFileInfo(first.root()).isDir());
-    EXPECT_TRUE(QFileInfo::exists(first.root() + u".lock"_s)) << "the lock lies beside the root";
-    EXPECT_FALSE(QFileInfo::exists(first.root() + u"/.lock"_s));
+    EXPECT_TRUE(QFileInfo::exists(first.root() + u"/.lock"_s)) << "the lock lies inside the root";
+    EXPECT_FALSE(exists(first.root() + u".lock"_s));
     EXPECT_EQ(QFileInfo(first.root()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     test::writeFileBytes(first.root() + u"/work.wav"_s, "audio");
 
@@ -126,7 +130,7 @@ TEST_F(ExportTempDirsTest, LiveRootsSurviveAndDeadOnesAreSwept)
     // A killed process leaves its root and lock; an orphan root has no lock at all.
     first.killHard();
     EXPECT_TRUE(exists(first.root()));
-    EXPECT_TRUE(exists(first.root() + u".lock"_s));
+    EXPECT_TRUE(exists(first.root() + u"/.lock"_s));
     const QString orphan = rootNamed(999999999);
     test::writeFileBytes(orphan + u"/left.tmp"_s, "x");
     // Things that are not our roots stay: a look-alike link to a folder of the
@@ -137,16 +141,19 @@ TEST_F(ExportTempDirsTest, LiveRootsSurviveAndDeadOnesAreSwept)
     ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(link).constData()), 0);
     const QString plainFile = rootNamed(999999997);
     test::writeFileBytes(plainFile, "file");
+    // A live process's root before it has taken its lock.
+    const QString starting = rootNamed(QCoreApplication::applicationPid()) + u"Ab3dE9"_s;
+    ASSERT_TRUE(QDir().mkpath(starting));
 
     RootHolder third(m_tempPath);
     ASSERT_TRUE(third.ready());
     EXPECT_FALSE(exists(first.root()));
-    EXPECT_FALSE(exists(first.root() + u".lock"_s));
     EXPECT_FALSE(exists(orphan));
     EXPECT_TRUE(exists(second.root())) << "a live root survives";
     EXPECT_TRUE(exists(link));
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(u"keep.txt"_s)));
     EXPECT_TRUE(exists(plainFile));
+    EXPECT_TRUE(exists(starting)) << "a root whose process runs survives without its lock";
 
     // A second call on a ready registry sweeps nothing.
     const QString late = rootNamed(999999996);
@@ -158,7 +165,6 @@ TEST_F(ExportTempDirsTest, LiveRootsSurviveAndDeadOnesAreSwept)
     const QString thirdRoot = third.root();
     EXPECT_EQ(third.finish(), 0);
     EXPECT_FALSE(exists(thirdRoot));
-    EXPECT_FALSE(exists(thirdRoot + u".lock"_s));
 }
 
 TEST_F(ExportTempDirsTest, QuittingDuringARunRemovesItsFolder)
@@ -189,58 +195,79 @@ TEST_F(ExportTempDirsTest, QuittingDuringARunRemovesItsFolder)
     EXPECT_TRUE(QDir(m_tempPath).entryList({ u"vorlane-video-export-*"_s }, QDir::AllEntries | QDir::System).isEmpty());
 }
 
-TEST_F(ExportTempDirsTest, UnsafeRootsAreRefusedAndAFailedAttemptIsRetried)
+// Nothing another user could put at a name an export might take stops it: the
+// root gets a random name, closed to everyone else, with its lock inside. A
+// temporary folder that takes no root is named with the reason, and the next
+// call tries again.
+TEST_F(ExportTempDirsTest, PlantedNamesCannotBlockTheRootAndAFailureNamesTheFolder)
 {
     ExportTempDirRegistry& registry = exportTempDirRegistry();
     ASSERT_FALSE(registry.rootReady) << "this case needs a fresh process";
     // The process's own root stays until its exit, so it lives in the test
     // process's private temporary folder rather than one of this case.
     const QString tempFolder = QDir::cleanPath(QDir::tempPath());
-    const QString ownRoot = QDir(tempFolder).filePath(exportProcessRootName(QCoreApplication::applicationPid()));
+    const QString guessed = QDir(tempFolder).filePath(exportProcessRootName(QCoreApplication::applicationPid()));
 
     {
         // TMPDIR naming a missing folder: QDir::tempPath() answers "".
         test::ScopedEnv missing("TMPDIR", QFile::encodeName(tempFolder + u"/missing"_s));
-        EXPECT_FALSE(ensureExportProcessRoot(registry));
+        QString problem;
+        EXPECT_FALSE(ensureExportProcessRoot(registry, &problem));
+        EXPECT_EQ(problem, tempFolder + u"/missing: no such folder"_s);
         EXPECT_EQ(exportTempTemplate(u"gif"_s), QString());
         EXPECT_FALSE(registry.rootReady);
     }
+    {
+        // A folder no one may make folders in, not even root.
+        const QString locked = u"/sys/kernel"_s;
+        QByteArray probe = QFile::encodeName(locked + u"/probe-XXXXXX"_s);
+        if (::mkdtemp(probe.data())) {
+            ::rmdir(probe.constData());
+        } else {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            test::ScopedEnv refusing("TMPDIR", QFile::encodeName(locked));
+            QString problem;
+            EXPECT_FALSE(ensureExportProcessRoot(registry, &problem));
+            EXPECT_EQ(problem, locked + u": "_s + reason);
+            EXPECT_FALSE(registry.rootReady);
+        }
+    }
 
-    // A planted link at our own root's name.
+    // What another user could plant at the names a guess gives: a link to a
+    // folder of ours, a folder of theirs (only root can give one away), a file,
+    // and lock files beside and inside them.
     QTemporaryDir outside;
     test::writeFileBytes(outside.filePath(u"keep.txt"_s), "keep");
-    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(ownRoot).constData()), 0);
-    EXPECT_FALSE(ensureExportProcessRoot(registry));
-    EXPECT_FALSE(exists(ownRoot + u".lock"_s)) << "the lock of a failed attempt is let go";
-    ASSERT_EQ(::unlink(QFile::encodeName(ownRoot).constData()), 0);
-    EXPECT_TRUE(QFileInfo::exists(outside.filePath(u"keep.txt"_s)));
-
-    // A root open to the group.
-    ASSERT_EQ(::mkdir(QFile::encodeName(ownRoot).constData(), 0750), 0);
-    ::chmod(QFile::encodeName(ownRoot).constData(), 0750);
-    EXPECT_FALSE(ensureExportProcessRoot(registry));
-    // A root of another user (only root can give one away).
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(guessed).constData()), 0);
+    const QString theirs = guessed + u"AAAAAA"_s;
+    test::writeFileBytes(theirs + u"/.lock"_s, "1\nother\nhost\n");
     if (::geteuid() == 0) {
-        ::chmod(QFile::encodeName(ownRoot).constData(), 0700);
-        ASSERT_EQ(::chown(QFile::encodeName(ownRoot).constData(), 65534, 65534), 0);
-        EXPECT_FALSE(ensureExportProcessRoot(registry));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
     }
-    ASSERT_EQ(::rmdir(QFile::encodeName(ownRoot).constData()), 0);
+    test::writeFileBytes(guessed + u"BBBBBB"_s, "file");
+    test::writeFileBytes(guessed + u".lock"_s, "1\nother\nhost\n");
 
-    // Someone else's lock file at our lock's name: a live holder blocks us.
-    {
-        QLockFile foreign(ownRoot + u".lock"_s);
-        foreign.setStaleLockTime(0);
-        ASSERT_TRUE(foreign.tryLock(0));
-        EXPECT_FALSE(ensureExportProcessRoot(registry));
-        EXPECT_FALSE(exists(ownRoot));
-    }
-
-    // The next good attempt succeeds.
     ASSERT_TRUE(ensureExportProcessRoot(registry));
     EXPECT_TRUE(registry.rootReady);
-    EXPECT_EQ(registry.rootPath, ownRoot);
+    const QString ownRoot = registry.rootPath;
+    EXPECT_TRUE(QRegularExpression(u"^"_s + QRegularExpression::escape(guessed) + u"[A-Za-z0-9]{6}$"_s)
+                    .match(ownRoot)
+                    .hasMatch())
+        << ownRoot.toStdString();
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(ownRoot).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo::exists(ownRoot + u"/.lock"_s));
     EXPECT_EQ(exportTempTemplate(u"gif"_s), ownRoot + u"/gif-XXXXXX"_s);
+    // The planted things are left as they were.
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(u"keep.txt"_s)));
+    EXPECT_TRUE(QFileInfo::exists(theirs + u"/.lock"_s));
+    EXPECT_TRUE(QFileInfo::exists(guessed + u"BBBBBB"_s));
+    ::unlink(QFile::encodeName(guessed).constData());
+    QDir(theirs).removeRecursively();
+    QFile::remove(guessed + u"BBBBBB"_s);
+    QFile::remove(guessed + u".lock"_s);
 
     // Registered folders are kept by clean path.
     registerActiveExportDir(registry, ownRoot + u"/task-abc/"_s);
@@ -271,5 +298,5 @@ TEST_F(ExportTempDirsTest, UnsafeRootsAreRefusedAndAFailedAttemptIsRetried)
     QDir(ownRoot).removeRecursively();
     registry.rootLock.reset();
     registry.rootReady = false;
-    EXPECT_FALSE(exists(ownRoot + u".lock"_s));
+    EXPECT_FALSE(exists(ownRoot));
 }

@@ -5,6 +5,7 @@
 #include "app/entry/WindowlessMode.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "core/chart/parser/SimaiParser.h"
+#include "export/video_export/ExportTempDirs.h"
 #include "export/video_export/FfmpegLocation.h"
 #include "support/AudioFixtures.h"
 #include "support/QStringPrinting.h"
@@ -273,7 +274,8 @@ TEST_F(GifExportTest, ACancelWhileFfmpegRunsKillsItAndCleansUp)
     const pid_t pid = pid_t(test::readFileBytes(pidFile).trimmed().toInt());
     ASSERT_GT(pid, 0);
     EXPECT_NE(::kill(pid, 0), 0) << "ffmpeg still runs";
-    const QString processRoot = QDir::temp().filePath(u"vorlane-video-export-%1"_s.arg(QCoreApplication::applicationPid()));
+    const QString processRoot = video_export::exportTempDirRegistry().rootPath;
+    ASSERT_FALSE(processRoot.isEmpty());
     EXPECT_EQ(QDir(processRoot).entryList({ u"gif-*"_s }, QDir::Dirs), QStringList());
     EXPECT_FALSE(QFileInfo::exists(task.outputPath));
 }
