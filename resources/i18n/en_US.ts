@@ -5199,6 +5199,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>Menu</translation>
     </message>
+    <message id="startup.argument_not_text">
+        <source>The argument &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so it cannot name a file exactly and would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name.</source>
+        <translation>The argument &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so it cannot name a file exactly and would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name.</translation>
+    </message>
     <message id="startup.display_lost">
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>The connection to the display was lost; unsaved changes are kept for the next start.</translation>

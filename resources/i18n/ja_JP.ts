@@ -5199,6 +5199,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>メニュー</translation>
     </message>
+    <message id="startup.argument_not_text">
+        <source>The argument &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so it cannot name a file exactly and would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name.</source>
+        <translation>引数「%1」は UTF-8 のテキストではありません (\xNN と表示したバイト)。そのためファイルを正確に指定できず、別のファイルを指してしまいます。何も開かず、何も書き込んでいません。ファイルまたはフォルダーの名前を UTF-8 の名前に変更してください。</translation>
+    </message>
     <message id="startup.display_lost">
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>ディスプレイとの接続が失われました。未保存の変更は次回の起動用に保持されます。</translation>

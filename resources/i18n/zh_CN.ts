@@ -5199,6 +5199,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Menu</source>
         <translation>菜单</translation>
     </message>
+    <message id="startup.argument_not_text">
+        <source>The argument &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so it cannot name a file exactly and would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name.</source>
+        <translation>参数“%1”不是 UTF-8 文本（以 \xNN 显示的字节），因此无法准确指定文件，会指向另一个文件；未打开或写入任何内容。请将该文件或文件夹重命名为 UTF-8 名称。</translation>
+    </message>
     <message id="startup.display_lost">
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>与显示器的连接已断开；未保存的更改已保留，下次启动时可恢复。</translation>

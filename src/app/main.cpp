@@ -162,6 +162,13 @@ int main(int argc, char** argv)
         endStartupBeacon();
         return answered;
     }
+    // Every argument is read as text: one that is not could only name another file.
+    if (const int undecodable = firstUndecodableArgument(argc, argv); undecodable > 0) {
+        appendStartupBeaconLine("phase=argument_not_text");
+        writeErrorLine(startupText("startup.argument_not_text").arg(shownRawArgument(argv[undecodable])));
+        endStartupBeacon();
+        return 2;
+    }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
     // The command line's export renders on a private screen where none is set;

@@ -1,6 +1,7 @@
 #include "app/entry/StartupArguments.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace vorlane::app::entry {
 
@@ -20,6 +21,44 @@ QStringList processArguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+int firstUndecodableArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            return i;
+    }
+    return -1;
+}
+
+QString shownRawArgument(const char* argument)
+{
+    const QByteArray bytes(argument);
+    QString shown;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes.at(at));
+        // The length its lead byte announces; 0 for a byte no sequence starts with.
+        const qsizetype length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6             ? 2
+            : (lead >> 4) == 0xE             ? 3
+            : (lead >> 3) == 0x1E            ? 4
+                                             : 0;
+        if (length > 0 && at + length <= bytes.size()) {
+            const QByteArray sequence = bytes.mid(at, length);
+            const QString text = QString::fromUtf8(sequence);
+            if (text.toUtf8() == sequence) {
+                shown += text;
+                at += length;
+                continue;
+            }
+        }
+        shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        ++at;
+    }
+    return shown;
 }
 
 bool optionTakesSeparateValue(const QString& option)

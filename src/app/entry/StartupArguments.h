@@ -19,6 +19,16 @@ StartupModes startupModesFromArguments(const QStringList& arguments);
 // command line: argv entries are decoded from the local 8-bit encoding.
 QStringList processArguments(int argc, char** argv);
 
+// The first argument after the program path whose bytes do not come back from
+// the decoding every argument goes through (bytes that are not UTF-8 text): a
+// path in it would name another file, one whose name holds U+FFFD where those
+// bytes are. -1 when every argument comes back whole.
+int firstUndecodableArgument(int argc, char** argv);
+
+// An argument for a message: its text, with each byte that is not part of
+// UTF-8 text written as \xNN.
+QString shownRawArgument(const char* argument);
+
 // True for an option that takes the next argument as its value when written
 // without "=": ours ("--rhi", "--gpu-policy", "--gpu-adapter-luid") and the
 // framework's own ("-platform", "-style", ... with one or two dashes).

@@ -16,6 +16,9 @@ struct EnglishText {
 constexpr EnglishText kEnglish[] = {
     { "cli.worker_error", "Worker error: %1" },
     { "cli.argument_error", "CLI argument error: %1" },
+    { "startup.argument_not_text",
+        "The argument \"%1\" is not UTF-8 text (the bytes shown as \\xNN), so it cannot name a file exactly and "
+        "would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name." },
     { "startup.display_lost", "The connection to the display was lost; unsaved changes are kept for the next start." },
     { "startup.no_display", "No display found: set DISPLAY or run under xvfb-run" },
     { "startup.qml_failed", "Failed to start QML UI (v2)." },

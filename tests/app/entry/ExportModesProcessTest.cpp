@@ -22,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -959,6 +961,59 @@ TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
         }
         EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
     }
+}
+
+// A chart path whose bytes are not UTF-8 text is refused before anything is
+// read: decoded, it would name the folder beside it that holds U+FFFD where
+// those bytes are, and the export would be that folder's chart.
+TEST_F(ExportModesProcessTest, CommandLineRefusesAChartPathThatIsNotText)
+{
+    const QByteArray raw = QFile::encodeName(root.path()) + "/nu\xFF";
+    const QString twin = root.filePath(u"nu\uFFFD"_s);
+    // Made by its bytes: no Qt call can name it.
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    const QByteArray chart = chartText.toUtf8();
+    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, chart.constData(), size_t(chart.size())), chart.size());
+    ::close(fd);
+    QDir().mkpath(twin);
+    test::writeFileBytes(twin + u"/maidata.txt"_s, u"&title=Twin\n&lv_5=1\n&inote_5=1,\nE\n"_s.toUtf8());
+    // Listed by bytes too: Qt's listing cannot tell the two folders apart.
+    const auto filesIn = [](const QByteArray& folder) {
+        QList<QByteArray> names;
+        if (DIR* dir = ::opendir(folder.constData())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names << QByteArray(entry->d_name);
+            }
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const QList<QByteArray> twinBefore = filesIn(QFile::encodeName(twin));
+
+    // The shell passes the bytes as they are; a QProcess argument would be text.
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(root.path());
+    process.start(u"/bin/sh"_s,
+        { u"-c"_s,
+            u"exec \"$0\" --export-video --chart \"$(printf 'nu\\377')\" -r 160x120 --duration 1"_s,
+            program });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).trimmed(),
+        u"The argument \"nu\\xFF\" is not UTF-8 text (the bytes shown as \\xNN), so it cannot name a file exactly "
+        u"and would name another one; nothing was opened or written. Rename the file or folder to a UTF-8 name."_s);
+    EXPECT_EQ(filesIn(QFile::encodeName(twin)), twinBefore);
+    EXPECT_EQ(filesIn(raw), QList<QByteArray> { "maidata.txt" });
+    EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+    ::unlink((raw + "/maidata.txt").constData());
+    ::rmdir(raw.constData());
 }
 
 // What the export cannot use is refused before a frame is rendered, in the

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +294,51 @@ TEST(VorlaneProcess, EditorWithoutADisplayExplainsAndFails)
             << result.standardError.toStdString();
         EXPECT_FALSE(result.standardError.contains(kEditorFailed));
     }
+}
+
+// An editor started on a chart path whose bytes are not UTF-8 text refuses it
+// before anything opens: decoded, the path would name the folder beside it
+// that holds U+FFFD where those bytes are. That folder, named as itself, is a
+// chart like any other (here the start then fails for want of QML modules).
+TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
+{
+    const VorlaneInstall install;
+    const QByteArray raw = QFile::encodeName(install.directory()) + "/nu\xFF";
+    const QString twin = install.directory() + QStringLiteral("/nu\uFFFD");
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "&title=Raw\n", 11), 11);
+    ::close(fd);
+    vorlane::test::writeFileBytes(twin + QStringLiteral("/maidata.txt"), "&title=Twin\n");
+
+    // The shell passes the bytes as they are; a QProcess argument would be text.
+    QProcess process;
+    process.setProcessEnvironment(install.environment());
+    process.setWorkingDirectory(install.directory());
+    process.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'nu\\377/maidata.txt')\""),
+            install.program() });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(errors.split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("The argument \"nu\\xFF/maidata.txt\" is not UTF-8 text (the bytes shown "
+                                             "as \\xNN), so it cannot name a file exactly and would name another one; "
+                                             "nothing was opened or written. Rename the file or folder to a UTF-8 "
+                                             "name.")))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(kEditorFailed));
+    EXPECT_EQ(QDir(twin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("maidata.txt") });
+    EXPECT_EQ(vorlane::test::readFileBytes(twin + QStringLiteral("/maidata.txt")), "&title=Twin\n");
+
+    const RunResult named = install.run({ twin + QStringLiteral("/maidata.txt") });
+    EXPECT_FALSE(named.standardError.contains(QStringLiteral("is not UTF-8 text"))) << named.standardError.toStdString();
+    EXPECT_TRUE(named.standardError.contains(kEditorFailed)) << named.standardError.toStdString();
+    ::unlink((raw + "/maidata.txt").constData());
+    ::rmdir(raw.constData());
 }
 
 // A windowless mode whose standard error is a pipe nobody reads any more must
