@@ -5,16 +5,20 @@
 #include "app/runtime/media/files/MediaFileFaults.h"
 
 #include "FfmpegTestTools.h"
+#include "support/QStringPrinting.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +125,110 @@ TEST_F(VideoCompressionWorker, CancelDuringTheSecondPassLeavesTheVideoAndItsBack
     EXPECT_EQ(sha256(video), before);
     EXPECT_EQ(sha256(dir.filePath(u"bg_bak.mp4"_s)), before);
     EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+namespace {
+
+// A compression run in a process of its own, held in its second pass until it is killed.
+class KillableCompression {
+public:
+    KillableCompression(const QString& video, const QString& log)
+        : m_log(log)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FAKE_FFMPEG_LOG"_s, log);
+        env.insert(u"FAKE_FFMPEG_PROBE_STDERR"_s, u"  Duration: 00:00:10.00, start: 0.000000\n"_s);
+        env.insert(u"FAKE_FFMPEG_OUTPUT_SIZE"_s, u"5000"_s);
+        env.insert(u"FAKE_FFMPEG_PASS2_SLEEP_MS"_s, u"60000"_s);
+        m_process.setProcessEnvironment(env);
+        // A group of its own: its ffmpeg goes with it.
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.start(QStringLiteral(VORLANE_VIDEO_COMPRESSION_HELPER), { fakeFfmpeg(), video });
+    }
+    ~KillableCompression() { kill(); }
+
+    // Until the run has reached its second pass; false when it ended first.
+    bool waitForSecondPass()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_process.state() != QProcess::NotRunning
+            && timer.elapsed() < vorlane::test::loadScaledMs(30000)) {
+            for (const QStringList& run : fakeFfmpegRuns(m_log)) {
+                if (run.value(run.indexOf(u"-pass"_s) + 1) == u"2"_s)
+                    return true;
+            }
+            m_process.waitForFinished(20);
+        }
+        return false;
+    }
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(-pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QString m_log;
+    QProcess m_process;
+};
+
+} // namespace
+
+// A run killed outright leaves its staging folder; the next run of the tool in
+// that folder removes it. What is no leftover of a gone run stays: the folder of
+// a run still going, one kept for recovery, and one that holds a video the swap
+// had moved aside.
+TEST_F(VideoCompressionWorker, TheNextRunRemovesTheStagingFolderOfAKilledOne)
+{
+    const QString other = dir.filePath(u"pv.mp4"_s);
+    writeSized(other, 25000000, 'p');
+    {
+        KillableCompression killed(video, dir.filePath(u"killed.log"_s));
+        ASSERT_TRUE(killed.waitForSecondPass());
+        killed.kill();
+    }
+    const QStringList left = stagingFolders();
+    ASSERT_EQ(left.size(), 1) << "a killed run leaves its folder";
+    const QString leftover = dir.filePath(left.first());
+    // A folder kept for recovery has no lock; one with the video moved aside has
+    // the lock of a gone run, as the killed run's has.
+    const QString kept = dir.filePath(u".vorlane_video_compress_kept01"_s);
+    writeFile(kept + u"/compressed.mp4"_s, "kept");
+    const QString movedAside = dir.filePath(u".vorlane_video_compress_swap01"_s);
+    writeFile(movedAside + u"/original.mp4"_s, "the video");
+    ASSERT_TRUE(QFile::copy(leftover + u"/.owner.lock"_s, movedAside + u"/.owner.lock"_s));
+
+    // The next run, of another video in the folder, held in its second pass.
+    KillableCompression running(other, dir.filePath(u"running.log"_s));
+    ASSERT_TRUE(running.waitForSecondPass());
+    QStringList expected { u".vorlane_video_compress_kept01"_s, u".vorlane_video_compress_swap01"_s };
+    QStringList now = stagingFolders();
+    EXPECT_FALSE(now.contains(left.first())) << now.join(u' ').toStdString();
+    EXPECT_TRUE(now.contains(expected.at(0)) && now.contains(expected.at(1))) << now.join(u' ').toStdString();
+    ASSERT_EQ(now.size(), 3) << now.join(u' ').toStdString();
+    const QString live = (QSet<QString>(now.begin(), now.end()) - QSet<QString>(expected.begin(), expected.end()))
+                             .values()
+                             .constFirst();
+
+    // A run meanwhile leaves the running one's folder alone, and removes it once its run was killed.
+    ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
+    EXPECT_EQ(compress().status, VideoCompressionStatus::Compressed);
+    now = stagingFolders();
+    now.sort();
+    QStringList withLive { live, expected.at(0), expected.at(1) };
+    withLive.sort();
+    EXPECT_EQ(now, withLive);
+    running.kill();
+    writeSized(video, 25000000, 'v');
+    EXPECT_EQ(compress().status, VideoCompressionStatus::Compressed);
+    now = stagingFolders();
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(readFile(movedAside + u"/original.mp4"_s), "the video");
+    EXPECT_EQ(readFile(kept + u"/compressed.mp4"_s), "kept");
 }
 
 TEST_F(VideoCompressionWorker, SwapTable)

@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/compression/VideoCompressionStaging.h"
 #include "app/runtime/media/files/MediaBackups.h"
+#include "app/runtime/media/files/StagingFolderOwner.h"
 #include "common/Logging.h"
 
 #include <QDir>
@@ -43,12 +44,17 @@ VideoCompressionResult compressVideoToTargetSize(const VideoCompressionRequest& 
     const qint64 sourceBytes = video.isFile() ? video.size() : 0;
     if (sourceBytes <= 0)
         return fail("media_tools.batch_pv_invalid_file");
+    // What a killed run of this tool left beside the video goes first.
+    removeAbandonedStagingFolders(
+        video.absolutePath(), QStringLiteral(".vorlane_video_compress_*"), QStringLiteral("media/video_compression"));
     if (sourceBytes < kVideoSizeLimitBytes)
         return fail("media_tools.the_current_video_is_already");
 
     QTemporaryDir staging(QDir(video.absolutePath()).filePath(QStringLiteral(".vorlane_video_compress_XXXXXX")));
     if (!staging.isValid())
         return fail("media_tools.pass_log_directory_failed");
+    // Released before the folder goes, or when it is kept for recovery.
+    const StagingFolderOwner owner(staging.path());
     const QString stagedBackup = staging.filePath(QStringLiteral("backup.mp4"));
     const QString backupPath = mediaBackupPathForRewrite(request.videoPath);
     result.backupPath = backupPath;
