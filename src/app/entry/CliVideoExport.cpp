@@ -317,6 +317,10 @@ int runCliVideoExport(QGuiApplication&, QString& errorText)
         // The editor's services and session without a window, a QML engine or
         // an event loop; the session goes before the services on every path.
         auto services = std::make_unique<ApplicationServices>();
+        // The editor's findings of the chart are never shown here, and without
+        // an event loop their results would stay queued, each holding a whole
+        // parse of the chart, until the process ends.
+        services->analysis.shutdown();
         std::unique_ptr<Session> session = runtime::makeEditorSession(*services);
         QString outputPath;
         QString error;

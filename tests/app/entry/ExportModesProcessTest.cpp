@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -1050,6 +1051,38 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesAnOddSizeAndAnOversizedChartBef
             big + u"/maidata.txt"_s }))
         << oversized.standardError.toStdString();
     EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+}
+
+// A chart's memory in the command line grows with the chart by a bounded
+// multiple: a million taps of two bytes each are parsed once into the notes
+// the export renders, not once more for the editor's findings, for the intro
+// card and for an analysis nobody reads. The growth over a small chart's run is
+// what counts; both render the same second.
+TEST_F(ExportModesProcessTest, CommandLineMemoryGrowsWithTheChartByABoundedMultiple)
+{
+    const QString many = root.filePath(u"many"_s);
+    QDir().mkpath(many);
+    const QByteArray text = "&title=Many\n&first=0.5\n&lv_5=13\n&inote_5=(120){16}" + QByteArray("1,").repeated(1000000) + "\nE\n";
+    test::writeFileBytes(many + u"/maidata.txt"_s, text);
+    QFile::copy(chartDir + u"/track.wav"_s, many + u"/track.wav"_s);
+    // The largest resident size of the children this process has waited for.
+    const auto largestChildKb = [] {
+        rusage usage {};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return qint64(usage.ru_maxrss);
+    };
+    const QStringList small { u"-r"_s, u"160x120"_s, u"-f"_s, u"10"_s, u"--duration"_s, u"1"_s };
+    const ProcessRun plain = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-o"_s, outDir + u"/A.mp4"_s }
+            + small, QByteArray(), environment());
+    ASSERT_EQ(plain.exitCode, 0) << plain.standardError.toStdString();
+    const qint64 baseKb = largestChildKb();
+    const ProcessRun dense = run(QStringList { u"--export-video"_s, u"--chart"_s, many, u"-o"_s, outDir + u"/B.mp4"_s }
+            + small, QByteArray(), environment());
+    ASSERT_EQ(dense.exitCode, 0) << dense.standardError.toStdString();
+    EXPECT_TRUE(dense.standardOutput.contains("noteCount=1000000")) << dense.standardOutput.constData();
+    const qint64 growthKb = largestChildKb() - baseKb;
+    EXPECT_LT(growthKb * 1024, 150 * text.size())
+        << "grew by " << growthKb / 1024 << " MB for a chart of " << text.size() / 1024 << " KB";
 }
 
 // A background or a track that cannot be decoded is named with what is wrong

@@ -15,7 +15,6 @@
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/ExportLimits.h"
-#include "export/video_export/TaskFromSnapshot.h"
 #include "export/video_export/VideoExportController.h"
 
 #include <QDir>
@@ -219,7 +218,8 @@ bool VideoExportHost::runCliExport(
     task.showObjectStatsHud = options.showObjectStats;
     task.showChartInfoHud = options.showChartInfo;
     task.previewLimitSeconds = options.previewSeconds;
-    task.intro = introTrackInfoWithJacket(document, difficultyId, chartFile, options.intro, task.fullRangeExport);
+    task.intro
+        = introTrackInfoWithJacket(document, difficultyId, chartFile, options.intro, task.fullRangeExport, &notes);
     task.intro.cardShadow = options.introCardShadow;
     if (options.introPvPreview) {
         task.intro.pvPreview = true;
@@ -231,7 +231,8 @@ bool VideoExportHost::runCliExport(
     task.difficultyLabel = u"%1 %2"_s.arg(shortName, difficulty.level.trimmed()).trimmed();
     task.clockCount = chartClockCount(document);
     task.bpm = chartIntroBpm(document, difficulty.chart);
-    task.analysis = video_export::analyzeExportNotes(task);
+    // No overlay of the session's: the video export analyses the notes of the
+    // range it renders itself, and a whole analysis here would be thrown away.
 
     const video_export::VideoExportResult result = m_fullPreviewExport
         ? m_fullPreviewExport(task)

@@ -84,7 +84,8 @@ QString introDifficultyName(int index)
     return QString::fromLatin1(names[index - 1]);
 }
 
-IntroTrackInfo buildIntroTrackInfo(const simai::SimaiDocument& document, int index)
+IntroTrackInfo buildIntroTrackInfo(
+    const simai::SimaiDocument& document, int index, const QList<TimelineNoteMarker>* notes)
 {
     IntroTrackInfo info;
     info.title = document.title;
@@ -97,6 +98,8 @@ IntroTrackInfo buildIntroTrackInfo(const simai::SimaiDocument& document, int ind
     info.bpm = bpmText(chartIntroBpm(document, noteText));
     if (noteText.trimmed().isEmpty()) {
         info.mode = QStringLiteral("Standard");
+    } else if (notes) {
+        info.mode = detectChartTypeMode(*notes);
     } else {
         const SimaiParseResult parsed
             = SimaiParser::parseForTimeline(noteText, simai::timingMetadataFromDocument(document));
@@ -134,10 +137,10 @@ QString normalizeChartTypeMode(const QString& mode)
                                                                              : QStringLiteral("DX");
 }
 
-IntroTrackInfo introTrackInfoWithJacket(
-    const simai::SimaiDocument& document, int index, const QString& chartFilePath, bool introEnabled, bool allowed)
+IntroTrackInfo introTrackInfoWithJacket(const simai::SimaiDocument& document, int index, const QString& chartFilePath,
+    bool introEnabled, bool allowed, const QList<TimelineNoteMarker>* notes)
 {
-    IntroTrackInfo info = buildIntroTrackInfo(document, index);
+    IntroTrackInfo info = buildIntroTrackInfo(document, index, notes);
     info.enabled = introEnabled && allowed;
     info.jacketPath = chartFilePath.isEmpty() ? QString() : chartJacketImageOrDefault(chartFilePath);
     return info;

@@ -48,8 +48,11 @@ double chartIntroBpm(const vorlane::simai::SimaiDocument& document, const QStrin
 // integer; negative, unreadable or missing gives 0.
 int chartClockCount(const vorlane::simai::SimaiDocument& document);
 
-// The card facts of one difficulty (title, artist, designer, level, name, BPM, chart type).
-IntroTrackInfo buildIntroTrackInfo(const vorlane::simai::SimaiDocument& document, int difficultyIndex);
+// The card facts of one difficulty (title, artist, designer, level, name, BPM,
+// chart type). The chart type comes from `notes`, the difficulty's parsed notes,
+// when the caller has them; else its note text is parsed once more.
+IntroTrackInfo buildIntroTrackInfo(const vorlane::simai::SimaiDocument& document, int difficultyIndex,
+    const QList<TimelineNoteMarker>* notes = nullptr);
 
 // "DX" when any note uses a feature of the DX game, else "Standard".
 QString detectChartTypeMode(const QList<TimelineNoteMarker>& notes);
@@ -64,7 +67,7 @@ QString normalizeChartTypeMode(const QString& mode);
 
 // buildIntroTrackInfo with the jacket image; enabled when both inputs are.
 IntroTrackInfo introTrackInfoWithJacket(const vorlane::simai::SimaiDocument& document, int difficultyIndex,
-    const QString& chartFilePath, bool introEnabled, bool allowed);
+    const QString& chartFilePath, bool introEnabled, bool allowed, const QList<TimelineNoteMarker>* notes = nullptr);
 
 // The card facts of a difficulty for the UI.
 inline IntroTrackInfo introTrackInfoForDifficulty(const vorlane::simai::SimaiDocument& document, int difficultyIndex)
