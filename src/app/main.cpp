@@ -178,8 +178,8 @@ int main(int argc, char** argv)
         if (modes.exportMode && !modes.workerMode) {
             exportDisplay = startCliExportDisplay(arguments);
             if (exportDisplay)
-                appendStartupBeaconLine(exportDisplay->isRunning() ? "phase=private_display_started"
-                                                                   : "phase=private_display_failed");
+                appendStartupBeaconLine(
+                    exportDisplay->isRunning() ? "phase=private_display_started" : "phase=private_display_failed");
         }
         prepareWindowlessProcess(arguments);
     } else if (needsOffscreenPlatform(arguments)) {

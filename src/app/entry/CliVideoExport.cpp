@@ -297,7 +297,7 @@ std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& argume
 QString cliExportDisplayFailureText(const PrivateXDisplay& display)
 {
     const char* id = display.failure() == PrivateXDisplay::Failure::NotInstalled ? "cli.video_export.xvfb_missing"
-                                                                                  : "cli.video_export.xvfb_failed";
+                                                                                 : "cli.video_export.xvfb_failed";
     return qtTrId("cli.export_failed").arg(qtTrId(id)) + u'\n' + display.failureDetail();
 }
 

@@ -113,8 +113,9 @@ void sweepStaleExportRoots(const QString& tempFolder, const QString& pattern, co
 // Nothing lies at a name another user could guess and take first.
 bool makeLockedRoot(const QString& tempFolder, QString* root, std::unique_ptr<QLockFile>* lock, QString* problem)
 {
-    QByteArray path = QFile::encodeName(QDir(tempFolder).filePath(
-        exportProcessRootName(QCoreApplication::applicationPid()) + QStringLiteral("XXXXXX")));
+    QByteArray path = QFile::encodeName(
+        QDir(tempFolder)
+            .filePath(exportProcessRootName(QCoreApplication::applicationPid()) + QStringLiteral("XXXXXX")));
     if (!::mkdtemp(path.data())) {
         if (problem)
             *problem = QStringLiteral("%1: %2").arg(tempFolder, QString::fromLocal8Bit(std::strerror(errno)));

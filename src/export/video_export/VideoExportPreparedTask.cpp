@@ -219,8 +219,8 @@ bool VideoExportPreparedTask::prepareSoundtrack()
 
     if (QString problem; !ensureExportProcessRoot(exportTempDirRegistry(), &problem)) {
         const QString reason = u"Unable to acquire the export process directory in %1."_s.arg(problem);
-        return fail(u"Unable to create temporary directory."_s, reason, u"fail_temp_dir"_s,
-            appendLogPathsToError(reason));
+        return fail(
+            u"Unable to create temporary directory."_s, reason, u"fail_temp_dir"_s, appendLogPathsToError(reason));
     }
     const QString taskTemplate = exportTempTemplate(u"task"_s);
     m_taskDir = std::make_unique<QTemporaryDir>(taskTemplate);

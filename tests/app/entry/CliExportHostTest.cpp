@@ -229,10 +229,11 @@ TEST_F(CliExportHostTest, AChartTheEditorRefusesIsRefusedInItsWords)
         { "a link to a device named itself", [] { return true; }, device, notRegular, device },
         { "a FIFO named itself", [&] { return ::mkfifo(QFile::encodeName(chart).constData(), 0600) == 0; }, chart,
             notRegular, chart },
-        { "NUL bytes", [&] {
-              test::writeFileBytes(chart, song.left(20) + '\0' + song.mid(20));
-              return true;
-          },
+        { "NUL bytes",
+            [&] {
+                test::writeFileBytes(chart, song.left(20) + '\0' + song.mid(20));
+                return true;
+            },
             folder, u"The file holds binary data, not chart text."_s, chart },
     };
     for (const Case& c : cases) {

@@ -942,8 +942,7 @@ TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
         // Stopped while it renders.
         QElapsedTimer timer;
         timer.start();
-        while (QDir(temp).entryList({ u"vorlane-video-export-*"_s }, QDir::Dirs).isEmpty()
-            && timer.elapsed() < 60000)
+        while (QDir(temp).entryList({ u"vorlane-video-export-*"_s }, QDir::Dirs).isEmpty() && timer.elapsed() < 60000)
             process.waitForFinished(50);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         QThread::msleep(1500);
@@ -954,8 +953,9 @@ TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
         if (interrupted) {
             EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(process.exitCode(), 128 + SIGINT) << process.readAllStandardError().constData();
-            EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
-                            .contains(u"Video export stopped: the process was asked to end, and nothing was written."_s));
+            EXPECT_TRUE(
+                QString::fromUtf8(process.readAllStandardError())
+                    .contains(u"Video export stopped: the process was asked to end, and nothing was written."_s));
             EXPECT_EQ(exportRoots(temp), QStringList());
         } else {
             EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
@@ -1000,9 +1000,7 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesAChartPathThatIsNotText)
     process.setProcessEnvironment(environment());
     process.setWorkingDirectory(root.path());
     process.start(u"/bin/sh"_s,
-        { u"-c"_s,
-            u"exec \"$0\" --export-video --chart \"$(printf 'nu\\377')\" -r 160x120 --duration 1"_s,
-            program });
+        { u"-c"_s, u"exec \"$0\" --export-video --chart \"$(printf 'nu\\377')\" -r 160x120 --duration 1"_s, program });
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
@@ -1062,7 +1060,8 @@ TEST_F(ExportModesProcessTest, CommandLineMemoryGrowsWithTheChartByABoundedMulti
 {
     const QString many = root.filePath(u"many"_s);
     QDir().mkpath(many);
-    const QByteArray text = "&title=Many\n&first=0.5\n&lv_5=13\n&inote_5=(120){16}" + QByteArray("1,").repeated(1000000) + "\nE\n";
+    const QByteArray text
+        = "&title=Many\n&first=0.5\n&lv_5=13\n&inote_5=(120){16}" + QByteArray("1,").repeated(1000000) + "\nE\n";
     test::writeFileBytes(many + u"/maidata.txt"_s, text);
     QFile::copy(chartDir + u"/track.wav"_s, many + u"/track.wav"_s);
     // The largest resident size of the children this process has waited for.
@@ -1072,12 +1071,14 @@ TEST_F(ExportModesProcessTest, CommandLineMemoryGrowsWithTheChartByABoundedMulti
         return qint64(usage.ru_maxrss);
     };
     const QStringList small { u"-r"_s, u"160x120"_s, u"-f"_s, u"10"_s, u"--duration"_s, u"1"_s };
-    const ProcessRun plain = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-o"_s, outDir + u"/A.mp4"_s }
-            + small, QByteArray(), environment());
+    const ProcessRun plain
+        = run(QStringList { u"--export-video"_s, u"--chart"_s, chartDir, u"-o"_s, outDir + u"/A.mp4"_s } + small,
+            QByteArray(), environment());
     ASSERT_EQ(plain.exitCode, 0) << plain.standardError.toStdString();
     const qint64 baseKb = largestChildKb();
-    const ProcessRun dense = run(QStringList { u"--export-video"_s, u"--chart"_s, many, u"-o"_s, outDir + u"/B.mp4"_s }
-            + small, QByteArray(), environment());
+    const ProcessRun dense
+        = run(QStringList { u"--export-video"_s, u"--chart"_s, many, u"-o"_s, outDir + u"/B.mp4"_s } + small,
+            QByteArray(), environment());
     ASSERT_EQ(dense.exitCode, 0) << dense.standardError.toStdString();
     EXPECT_TRUE(dense.standardOutput.contains("noteCount=1000000")) << dense.standardOutput.constData();
     const qint64 growthKb = largestChildKb() - baseKb;

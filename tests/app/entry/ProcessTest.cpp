@@ -317,8 +317,7 @@ TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
     process.setProcessEnvironment(install.environment());
     process.setWorkingDirectory(install.directory());
     process.start(QStringLiteral("/bin/sh"),
-        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'nu\\377/maidata.txt')\""),
-            install.program() });
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'nu\\377/maidata.txt')\""), install.program() });
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
@@ -335,7 +334,8 @@ TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
     EXPECT_EQ(vorlane::test::readFileBytes(twin + QStringLiteral("/maidata.txt")), "&title=Twin\n");
 
     const RunResult named = install.run({ twin + QStringLiteral("/maidata.txt") });
-    EXPECT_FALSE(named.standardError.contains(QStringLiteral("is not UTF-8 text"))) << named.standardError.toStdString();
+    EXPECT_FALSE(named.standardError.contains(QStringLiteral("is not UTF-8 text")))
+        << named.standardError.toStdString();
     EXPECT_TRUE(named.standardError.contains(kEditorFailed)) << named.standardError.toStdString();
     ::unlink((raw + "/maidata.txt").constData());
     ::rmdir(raw.constData());

@@ -10,8 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -152,8 +152,7 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (m_process.state() != QProcess::NotRunning
-            && timer.elapsed() < vorlane::test::loadScaledMs(30000)) {
+        while (m_process.state() != QProcess::NotRunning && timer.elapsed() < vorlane::test::loadScaledMs(30000)) {
             for (const QStringList& run : fakeFfmpegRuns(m_log)) {
                 if (run.value(run.indexOf(u"-pass"_s) + 1) == u"2"_s)
                     return true;

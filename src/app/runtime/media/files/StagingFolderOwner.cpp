@@ -15,7 +15,7 @@ namespace {
 // A real folder of this user, not a link to one.
 bool isOwnRealDirectory(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && info.st_uid == ::geteuid();
 }
@@ -56,8 +56,8 @@ int removeAbandonedStagingFolders(const QString& folder, const QString& pattern,
         // QDir::removeRecursively removes the links inside without following them.
         if (QDir(staging).removeRecursively()) {
             ++removed;
-            logging::writeLogLine(logging::LogChannel::Runtime, logTag,
-                QStringLiteral("stale_staging_removed folder=%1").arg(staging));
+            logging::writeLogLine(
+                logging::LogChannel::Runtime, logTag, QStringLiteral("stale_staging_removed folder=%1").arg(staging));
         }
     }
     return removed;

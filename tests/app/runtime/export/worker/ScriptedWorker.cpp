@@ -159,7 +159,8 @@ QByteArray readStdin()
         }
         if (step.value(QStringLiteral("make_export_root")).toBool()) {
             // What an export leaves in its process root when it is killed outright.
-            const QString root = QDir::temp().filePath(QStringLiteral("vorlane-video-export-%1-k1LLed").arg(::getpid()));
+            const QString root
+                = QDir::temp().filePath(QStringLiteral("vorlane-video-export-%1-k1LLed").arg(::getpid()));
             QDir().mkpath(root + QStringLiteral("/task-x"));
             writeFile(root + QStringLiteral("/task-x/raw.bin"), QByteArray(1000, 'r'));
             writeFile(folder + QStringLiteral("/root"), root.toUtf8());
