@@ -859,6 +859,16 @@ bool waitForEnd(qint64 pid)
     return true;
 }
 
+// Signals a child that still runs. A child that has ended has no process id,
+// and kill() with 0 or its negation would reach this test's whole group.
+int signalChild(const QProcess& process, int signalNumber, bool wholeGroup = false)
+{
+    const pid_t pid = pid_t(process.processId());
+    if (pid <= 0 || process.state() != QProcess::Running)
+        return -1;
+    return ::kill(wholeGroup ? -pid : pid, signalNumber);
+}
+
 } // namespace
 
 // Without any display the command line renders on a private Xvfb screen of its
@@ -946,8 +956,7 @@ TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
             process.waitForFinished(50);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         QThread::msleep(1500);
-        const pid_t pid = pid_t(process.processId());
-        ASSERT_EQ(interrupted ? ::kill(-pid, SIGINT) : ::kill(pid, SIGKILL), 0);
+        ASSERT_EQ(interrupted ? signalChild(process, SIGINT, true) : signalChild(process, SIGKILL), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_TRUE(waitForEnd(server)) << "Xvfb " << server << " outlived its export";
         if (interrupted) {
@@ -1170,7 +1179,7 @@ TEST_F(ExportModesProcessTest, CommandLineStoppedBySignalLeavesNoFileAndNoTempor
             process.waitForFinished(50);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
         QThread::msleep(1500);
-        ASSERT_EQ(::kill(pid_t(process.processId()), signalNumber), 0);
+        ASSERT_EQ(signalChild(process, signalNumber), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 128 + signalNumber);
@@ -1215,7 +1224,7 @@ TEST_F(ExportModesProcessTest, WorkerEndsWithTheProcessThatStartedIt)
         if (lifelineEnds)
             ::close(fds[1]);
         else
-            ::kill(pid_t(process.processId()), SIGTERM);
+            ASSERT_EQ(signalChild(process, SIGTERM), 0);
         ASSERT_TRUE(process.waitForFinished(20000));
         if (!lifelineEnds)
             ::close(fds[1]);
