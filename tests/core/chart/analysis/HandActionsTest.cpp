@@ -312,6 +312,43 @@ TEST(HandActions, EntriesOnTheirOwnAgreeWithTheSet)
     EXPECT_FALSE(muri::resolveActionArea(notes.at(0), &area, nullptr, &tolerance));
 }
 
+// Notes written twice alike share one identity key: each still gives its
+// action (a tap its press, a slide its star head), all of them carry the
+// later note's seq, and the key leads to the later action.
+TEST(HandActions, NotesWithOneKeyTakeTheLaterNotesSeq)
+{
+    const QList<TimelineNoteMarker> parsed = notesOf(u"(120){4}1,3-5[4:1],E"_s);
+    ASSERT_EQ(parsed.size(), 2);
+    QList<TimelineNoteMarker> notes;
+    for (const TimelineNoteMarker& note : parsed) {
+        for (const qint32 index : { 7, 9 }) {
+            TimelineNoteMarker copy = note;
+            copy.insertionIndex = index;
+            notes.append(copy);
+        }
+    }
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    ASSERT_EQ(keys.at(0), keys.at(1));
+    ASSERT_EQ(keys.at(2), keys.at(3));
+    for (const bool givenKeys : { false, true }) {
+        SCOPED_TRACE(givenKeys ? "with the key list" : "keys made inside");
+        const muri::MuriHandActionSet set = muri::groupHandActions(notes, givenKeys ? &keys : nullptr);
+        ASSERT_EQ(set.actions.size(), 4);
+        for (qsizetype i = 0; i < set.actions.size(); ++i) {
+            const muri::MuriJudgeAction& action = set.actions.at(i);
+            EXPECT_EQ(action.note, &notes.at(i)) << i;
+            EXPECT_EQ(action.starHead, i >= 2) << i;
+            EXPECT_EQ(action.noteIndex, i % 2 == 0 ? 7 : 9) << i;
+            EXPECT_EQ(action.seq, 9) << i;
+        }
+        ASSERT_EQ(set.actions.at(2).key(), set.actions.at(3).key());
+        EXPECT_EQ(set.actionIndexByKey.value(keys.at(0), -1), 1);
+        EXPECT_EQ(set.actionIndexByKey.value(set.actions.at(2).key(), -1), 3);
+        EXPECT_EQ(set.noteRefs.value(keys.at(0)).seq, 9);
+        EXPECT_EQ(set.noteRefs.value(keys.at(2)).seq, 9);
+    }
+}
+
 TEST(HandActions, KeysOutliveTheRecordsTheyWereCopiedFrom)
 {
     // Keys of their own, shared from the key list and read from the key index

@@ -329,6 +329,51 @@ TEST(TriggerTimeline, TriggersLeftOutOrReplaced)
     EXPECT_FALSE(events.at(1).fromSlideHead);
 }
 
+// Rows of several notes starting on one tick of a free area give one pad
+// trigger, named after the note with the greatest seq, the first of them on
+// a tie; how long each row lasts plays no part.
+TEST(TriggerTimeline, RowsStartingTogetherNameTheGreatestSeq)
+{
+    const struct {
+        const char* what;
+        QList<qint32> seqs; // in row order
+        qsizetype named;
+    } cases[] = {
+        { "the greatest between smaller ones", { 3, 8, 5 }, 1 },
+        { "the first of two greatest", { 8, 3, 8 }, 0 },
+        { "the first of two greatest after a smaller one", { 2, 5, 5 }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TimelineNoteMarker> notes;
+        for (qsizetype k = 0; k < c.seqs.size(); ++k) {
+            TimelineNoteMarker tap;
+            tap.kind = u"tap"_s;
+            tap.time = 1.0;
+            tap.startPosition = 1;
+            tap.endPosition = 1;
+            tap.sourceColumn = qint32(1 + 2 * k);
+            tap.insertionIndex = c.seqs.at(k);
+            notes.append(tap);
+        }
+        const muri::MuriNoteRefs refs = muri::buildNoteRefs(notes);
+        const QList<muri::MuriJudgeAction> noActions;
+        muri::MuriJudgeTimingRows rows(notes, noActions);
+        rows.appendNoteRow(0, u"A1"_s, 0.5, 0.6); // pressed before, free again by 1.0
+        for (qsizetype k = 0; k < notes.size(); ++k)
+            rows.appendNoteRow(qint32(k), u"A1"_s, 1.0, 1.0 + 0.05 * double(notes.size() - k));
+        const QList<muri::MuriTriggerEvent> events = muri::buildTriggerTimeline(notes, rows, refs).events;
+        ASSERT_EQ(events.size(), 2);
+        const muri::MuriTriggerEvent& trigger = events.at(1);
+        EXPECT_EQ(trigger.tick, 180);
+        EXPECT_EQ(trigger.area, u"A1"_s);
+        EXPECT_EQ(trigger.noteKey, muri::noteIdentityKey(notes.at(c.named)));
+        EXPECT_EQ(trigger.seq, c.seqs.at(c.named));
+        EXPECT_EQ(trigger.column, notes.at(c.named).sourceColumn);
+        EXPECT_FALSE(trigger.fromSlideHead);
+    }
+}
+
 // The replay that builds a trigger's texts only when it judges an action
 // judges every action as the replay over the whole timeline does.
 TEST(TriggerReplay, ChartReplayMatchesTheTimelineReplay)
@@ -409,6 +454,51 @@ TEST(JudgeTimingRows, RowsNameTheirActionOrNote)
     EXPECT_EQ(members, memberKeys.size());
     EXPECT_GT(pads, 1);
     EXPECT_EQ(heads, 1);
+}
+
+// A tap where the star starts moving and a touch on the area the star has
+// just left are the slide's to judge: neither table gives them a row, so
+// neither presses its area for a later tap on it.
+TEST(TimingRows, NotesTheSlideTakesOverPressNothing)
+{
+    // 1-5 moves off button 1 at 0.5 s: a tap there, touch A1 at 0.625 s, tap 1 at 0.75 s.
+    const QList<TimelineNoteMarker> parsed = SimaiParser::parseForTimeline(u"(120){4}1-5[4:1],{16}1,A1,1,E"_s).notes;
+    const QList<TimelineNoteMarker> notes = muri::prepareNoteStates(parsed);
+    ASSERT_EQ(notes.size(), 4);
+    ASSERT_TRUE(notes.at(1).atSlideStart);
+    ASSERT_TRUE(notes.at(2).nearSlidePath);
+    ASSERT_FALSE(notes.at(3).atSlideStart);
+    const QList<QString> keys = muri::noteIdentityKeys(notes);
+    const QSet<QString> flagged { keys.at(1), keys.at(2) };
+
+    QList<muri::MuriTimingRow> rows;
+    QList<muri::MuriHandPathRow> paths;
+    muri::buildNoteTimingTable(notes, &rows, &paths, 40.0);
+    QSet<qint32> rowNotes;
+    for (const muri::MuriTimingRow& row : std::as_const(rows))
+        rowNotes.insert(row.note);
+    QSet<qint32> pathNotes;
+    for (const muri::MuriHandPathRow& path : std::as_const(paths))
+        pathNotes.insert(path.note);
+    EXPECT_EQ(rowNotes, (QSet<qint32> { 0, 3 }));
+    EXPECT_EQ(pathNotes, (QSet<qint32> { 0, 3 }));
+
+    const muri::MuriHandActionSet set = muri::groupHandActions(notes, &keys);
+    const muri::MuriJudgeTimingRows judgeRows = muri::buildJudgeTimingRows(
+        notes, set.actions, &set.actionIndexByKey, set.touchGroups, &set.groupByAction, &keys);
+    int laterTapRows = 0;
+    for (qsizetype r = 0; r < judgeRows.size(); ++r) {
+        EXPECT_FALSE(flagged.contains(judgeRows.noteKey(r))) << judgeRows.noteKey(r).toStdString();
+        laterTapRows += judgeRows.noteKey(r) == keys.at(3) ? 1 : 0;
+    }
+    EXPECT_EQ(laterTapRows, 1);
+
+    const muri::MuriAnalysisResult result = muri::analyzeChart(parsed, {}, nullptr, 0.2);
+    QStringList messages;
+    for (const vorlane::runtime::ValidationMarker& marker : result.markers)
+        messages.append(muri::markerMessage(marker));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u" | ").toStdString();
+    EXPECT_TRUE(result.actionRows.isEmpty());
 }
 
 // Actions coincide when they press one area (as trimmed upper case) in one

@@ -366,6 +366,38 @@ TEST(FindingList, MarkerOrderAndOverlapThinning)
     EXPECT_EQ(got, expected);
 }
 
+// Touches on A1 while hold 1h keeps A1 pressed time out unreported (they are
+// judged with their touch group) and are counted into a multi-touch. One such
+// touch gets no action row; two on A1 at one time keep theirs.
+TEST(FindingList, ActionRowsOfTouchesAMultiTouchNamed)
+{
+    const struct {
+        const char* what;
+        const char16_t* chart;
+        int rows;
+    } cases[] = {
+        { "one touch on the held area", u"(120){4}1h[2:1],A1/E1,E", 0 },
+        { "two touches on the held area at one time", u"(120){4}1h[2:1],A1/A1/E1,E", 2 },
+    };
+    muri::MuriAnalysisOptions options;
+    options.excludeTouchTargets = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(QString::fromUtf16(c.chart)).notes;
+        const muri::MuriAnalysisResult result = muri::analyzeChart(notes, options, nullptr, 0.2);
+        QStringList messages;
+        for (const vorlane::runtime::ValidationMarker& marker : result.markers)
+            messages.append(muri::markerMessage(marker));
+        ASSERT_EQ(messages, QStringList { u"hold 1h, touch A1, touch E1 may be considered multi-touch."_s });
+        ASSERT_EQ(result.actionRows.size(), c.rows);
+        for (const muri::MuriActionRow& row : result.actionRows) {
+            EXPECT_EQ(row.area(), u"A1"_s);
+            EXPECT_TRUE(row.noteKey.startsWith(u"touch|0.500000|"_s)) << row.noteKey.toStdString();
+            EXPECT_NEAR(row.start, 0.5 + 0.15 + 1.0 / 180.0, 1e-9) << "timed out on the tick after its tolerance";
+        }
+    }
+}
+
 TEST(FindingList, ActionRows)
 {
     TimelineNoteMarker hold;
