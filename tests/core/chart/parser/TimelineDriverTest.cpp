@@ -142,6 +142,42 @@ TEST(TimelineDriver, DirectiveDiagnostics)
     });
 }
 
+// A refused directive changes nothing: later notes keep the tempo, divisor,
+// bar grid and hi-speed in force before it, in both modes.
+TEST(TimelineDriver, RefusedDirectivesKeepTheEarlierTiming)
+{
+    struct Case {
+        QString text;
+        QList<double> times;
+        QList<double> bars;
+        double hiSpeed;
+    };
+    const QList<Case> cases = {
+        { u"(60)(0)1,1,"_s, { 0.0, 1.0 }, { 0.0 }, 1.0 },
+        { u"(60)(1e300)1,1,"_s, { 0.0, 1.0 }, { 0.0 }, 1.0 },
+        { u"1,(1e300)1,1,1,1,"_s, { 0.0, 0.5, 1.0, 1.5, 2.0 }, { 0.0, 2.0 }, 1.0 },
+        { u"{0}1,1,"_s, { 0.0, 0.5 }, { 0.0 }, 1.0 },
+        { u"{8}{0}1,1,"_s, { 0.0, 0.25 }, { 0.0 }, 1.0 },
+        { u"{8}{8.5}1,1,"_s, { 0.0, 0.25 }, { 0.0 }, 1.0 },
+        { u"{8}{#2}1,1,"_s, { 0.0, 0.25 }, { 0.0 }, 1.0 },
+        { u"<HS*2>1,<HS*0>1,"_s, { 0.0, 0.5 }, { 0.0 }, 2.0 },
+    };
+    for (const Case& c : cases) {
+        for (const bool strict : { false, true }) {
+            SCOPED_TRACE((strict ? "strict: " : "lenient: ") + c.text.toStdString());
+            const SimaiParseResult result = SimaiParser::parseChart(c.text, strict);
+            EXPECT_EQ(result.errors.size(), 1) << describeDiagnostics(result.errors).toStdString();
+            QList<double> times;
+            for (const TimelineNoteMarker& note : result.notes)
+                times.append(note.time);
+            EXPECT_EQ(times, c.times);
+            EXPECT_EQ(result.barTimes, c.bars);
+            ASSERT_FALSE(result.notes.isEmpty());
+            EXPECT_EQ(result.notes.constLast().hiSpeed, c.hiSpeed);
+        }
+    }
+}
+
 // The strict checks at a line's end and before directives: a separator
 // left waiting at the end of a line, the directive the next line starts
 // with in each of its forms, and a group that gave no note.
