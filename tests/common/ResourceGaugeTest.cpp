@@ -55,6 +55,37 @@ TEST_F(ResourceGaugeTest, FirstSampleComesAtOnceWithLinuxFigures)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" adapter_count=0")));
 }
 
+// The gauge's timer runs at 30 s and each of its timeouts logs the next
+// numbered sample after the first one.
+TEST_F(ResourceGaugeTest, EachTimeoutOfTheThirtySecondTimerLogsTheNextSample)
+{
+    LogSwitches::runtimeDebugOutput = true;
+    QObject owner;
+    startResourceGauge(&owner);
+    auto* timer = owner.findChild<QTimer*>(QStringLiteral("VorlanePeriodicResourceGauge"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 30000);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(timer->isSingleShot());
+    QCoreApplication::processEvents(); // the first sample
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+
+    const QStringList lines = readLogLines(QStringLiteral("vorlane_runtime_debug.log"));
+    static const QRegularExpression head(QStringLiteral("\\[runtime/\\S+\\] action=\\S+ sample=\\d+"));
+    QStringList samples;
+    for (const QString& line : lines)
+        samples.append(head.match(line).captured());
+    EXPECT_EQ(samples,
+        (QStringList { QStringLiteral("[runtime/idle/resource_gauge] action=sample sample=0"),
+            QStringLiteral("[runtime/idle/vram_gauge] action=adapter_scan sample=0"),
+            QStringLiteral("[runtime/idle/resource_gauge] action=sample sample=1"),
+            QStringLiteral("[runtime/idle/vram_gauge] action=adapter_scan sample=1"),
+            QStringLiteral("[runtime/idle/resource_gauge] action=sample sample=2"),
+            QStringLiteral("[runtime/idle/vram_gauge] action=adapter_scan sample=2") }));
+    EXPECT_GE(field(lines.at(4), "uptime_ms"), field(lines.at(0), "uptime_ms"));
+}
+
 TEST_F(ResourceGaugeTest, StageProbeLogsGrowthAndShrinkage)
 {
     constexpr std::size_t kBytes = 64u << 20;

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LogTestSupport.h"
 
 #include "common/ProcessIdentity.h"
@@ -14,6 +15,7 @@
 using namespace vorlane::app::entry;
 using vorlane::test::fileBytesOrEmpty;
 using vorlane::test::LogFolderTest;
+using vorlane::test::runCommonChild;
 using vorlane::test::splitLines;
 
 namespace {
@@ -178,6 +180,44 @@ TEST_F(ProcessIdentityTest, IdentityAndGpuHintLines)
     EXPECT_TRUE(
         lines[1].endsWith(QStringLiteral("[runtime/startup/gpu_hint] phase=boot nvidia_optimus=0x1 amd_powerxpress=1 "
                                          "exported=1 note=process_level_preference_not_precise_binding")));
+}
+
+// A process logs its identity from the application's own arguments, with
+// the role they give: the identity, the GPU hint and the GPU policy lines in
+// this order, and nothing while runtime output is off.
+TEST_F(ProcessIdentityTest, TheIdentityLinesComeFromTheApplicationsArgumentsOnlyWithRuntimeOutput)
+{
+    const QStringList arguments { QStringLiteral("identity"), QStringLiteral("--export-video-worker"),
+        QStringLiteral("--gpu-policy=software"), QStringLiteral("/a b/c.txt") };
+    for (const bool on : { true, false }) {
+        SCOPED_TRACE(on ? "runtime output on" : "runtime output off");
+        const QString logs = logPath(on ? QStringLiteral("on") : QStringLiteral("off"));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("VORLANE_LOG_DIR"), logs);
+        if (on)
+            env.insert(QStringLiteral("VORLANE_TEST_RUNTIME_OUTPUT"), QStringLiteral("1"));
+        const auto run = runCommonChild(arguments, env);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+        const QStringList lines = splitLines(fileBytesOrEmpty(logs + QStringLiteral("/vorlane_runtime_debug.log")));
+        if (!on) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("[runtime/startup/process_identity] version=2.1.0 ")));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral(" phase=boot role=export_worker pid=")));
+        EXPECT_TRUE(lines[0].endsWith(
+            QStringLiteral(" argv=[\"identity\" \"--export-video-worker\" \"--gpu-policy=software\" \"/a b/c.txt\"]")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral("[runtime/startup/gpu_hint] phase=boot nvidia_optimus=0x1 "
+                                                     "amd_powerxpress=1 exported=1 "
+                                                     "note=process_level_preference_not_precise_binding")))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].contains(
+            QStringLiteral("[runtime/startup/gpu_policy] process_role=export_worker requested_policy=software ")))
+            << lines[2].toStdString();
+    }
 }
 
 } // namespace

@@ -418,6 +418,37 @@ TEST_F(ExportModesProcessTest, WorkerReportsAJobThatFailsAfterItWasTaken)
     }
 }
 
+// Run with --debug, the worker logs its identity at its start and again once
+// it has taken the job and bound the chart's log folder.
+TEST_F(ExportModesProcessTest, WorkerLogsItsIdentityAtItsStartAndAgainForTheChartsLogFolder)
+{
+    video_export::VideoExportSnapshot missing = snapshot();
+    missing.difficultyId = 4; // taken, then refused at once
+    const ProcessRun result = run({ u"--export-video-worker"_s, u"--debug"_s }, line(command(missing)), environment());
+    ASSERT_FALSE(result.crashed) << result.standardError.toStdString();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.eventNames().mid(0, 2), (QStringList { u"worker_ready"_s, u"accepted"_s }));
+
+    static const QRegularExpression tagged(u"\\[runtime/startup/(process_identity|gpu_hint|gpu_policy)\\] .*"_s);
+    QStringList identity;
+    for (const QByteArray& raw : test::readFileBytes(logDir + u"/vorlane_runtime_debug.log"_s).split('\n')) {
+        const QRegularExpressionMatch match = tagged.match(QString::fromUtf8(raw));
+        if (match.hasMatch())
+            identity.append(match.captured());
+    }
+    ASSERT_EQ(identity.size(), 6) << identity.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < identity.size(); i += 3) {
+        const QString phase = i == 0 ? u"boot"_s : u"log_dir_rebound"_s;
+        SCOPED_TRACE(phase.toStdString());
+        EXPECT_TRUE(identity[i].startsWith(u"[runtime/startup/process_identity] "_s));
+        EXPECT_TRUE(identity[i].contains(u" phase="_s + phase + u" role=export_worker "_s));
+        EXPECT_TRUE(identity[i].endsWith(u" argv=[\"--export-video-worker\" \"--debug\"]"_s))
+            << identity[i].toStdString();
+        EXPECT_TRUE(identity[i + 1].startsWith(u"[runtime/startup/gpu_hint] phase="_s + phase + u' '));
+        EXPECT_TRUE(identity[i + 2].startsWith(u"[runtime/startup/gpu_policy] process_role=export_worker "_s));
+    }
+}
+
 // Without any display the export cannot make its OpenGL context: the worker
 // says so in its "finished" event and ends with its own exit code.
 TEST_F(ExportModesProcessTest, WorkerWithoutADisplayFailsHonestly)

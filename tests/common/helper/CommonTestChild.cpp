@@ -5,6 +5,7 @@
 #include "common/CrashRecovery.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "common/ProcessIdentity.h"
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
 #include "common/internal/CrashFilePaths.h"
@@ -214,6 +215,17 @@ int markerThenKilled(int argc, char** argv)
     return 3;
 }
 
+// identity <arguments...>: logs the process identity as main does, with
+// runtime output on when VORLANE_TEST_RUNTIME_OUTPUT is set.
+int identity(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    LogSwitches::runtimeDebugOutput = std::getenv("VORLANE_TEST_RUNTIME_OUTPUT") != nullptr;
+    vorlane::app::entry::logProcessIdentity(QStringLiteral("boot"));
+    shutdownAsyncLog();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,6 +243,8 @@ int main(int argc, char** argv)
         return shadowEmpty();
     if (std::strcmp(mode, "bypass") == 0)
         return bypass();
+    if (std::strcmp(mode, "identity") == 0)
+        return identity(argc, argv);
     std::fprintf(stderr, "unknown mode '%s'\n", mode);
     return 2;
 }

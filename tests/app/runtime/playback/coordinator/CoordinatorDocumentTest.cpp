@@ -2,10 +2,13 @@
 #include "RecordingPorts.h"
 
 #include "app/runtime/playback/ports/LatencyEngine.h"
+#include "common/Logging.h"
+#include "common/OperationScope.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -158,6 +161,44 @@ TEST_F(CoordinatorDocument, NewChartFileStopsPlaybackAndFindsItsTrack)
     session->setCurrentFilePath(QString(), true);
     EXPECT_TRUE(runtime().chartFilePath.isEmpty());
     EXPECT_TRUE(runtime().trackPath.isEmpty());
+}
+
+// A chart file opened in the editor takes the crash shadow into its own log
+// folder, and the process logs its identity again there.
+TEST_F(CoordinatorDocument, AChartFileTakesTheCrashShadowIntoItsLogFolderAndLogsTheIdentityAgain)
+{
+    using vorlane::logging::LogSwitches;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString chart = folder.filePath(QStringLiteral("maidata.txt"));
+    vorlane::test::writeFileBytes(chart, eightTapChart().toUtf8());
+    LogSwitches::runtimeDebugOutput = true;
+    vorlane::logging::armOperationShadow();
+
+    session->setCurrentFilePath(chart, true);
+    const QString logs = folder.filePath(QStringLiteral(".vorlane/logs"));
+    vorlane::logging::writeOperationShadow();
+    const QString shadow = logs + QStringLiteral("/vorlane_op_chain_%1.log").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(vorlane::test::readFileBytes(shadow).startsWith("vorlane operation breadcrumb shadow\n"))
+        << shadow.toStdString();
+
+    ASSERT_TRUE(vorlane::logging::flushAsyncLog(5000));
+    static const QRegularExpression tagged(
+        QStringLiteral("\\[runtime/startup/(process_identity|gpu_hint|gpu_policy)\\] .*"));
+    QStringList identity;
+    for (const QByteArray& line :
+        vorlane::test::readFileBytes(vorlane::logging::channelLogPath(vorlane::logging::LogChannel::Runtime))
+            .split('\n')) {
+        const QRegularExpressionMatch match = tagged.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            identity.append(match.captured());
+    }
+    LogSwitches::runtimeDebugOutput = false;
+    ASSERT_EQ(identity.size(), 3) << identity.join(u'\n').toStdString();
+    EXPECT_TRUE(identity[0].startsWith(QStringLiteral("[runtime/startup/process_identity] ")));
+    EXPECT_TRUE(identity[0].contains(QStringLiteral(" phase=log_dir_rebound role=gui ")));
+    EXPECT_TRUE(identity[1].startsWith(QStringLiteral("[runtime/startup/gpu_hint] phase=log_dir_rebound ")));
+    EXPECT_TRUE(identity[2].startsWith(QStringLiteral("[runtime/startup/gpu_policy] process_role=gui ")));
 }
 
 // Counts the stop requests the latency sandbox receives.
