@@ -62,7 +62,14 @@ TEST(SfxTimeline, NotesMakeTheirSoundsAtAnswerJudgeAndRawTimes)
     breakSlide.breakBody = true;
     TimelineNoteMarker firework = note("touch", 1.0);
     firework.firework = true;
+    TimelineNoteMarker breakHold = note("hold", 1.0, 2.0);
+    breakHold.isBreak = true;
+    TimelineNoteMarker fireworkTouchHold = note("touch_hold", 1.0, 2.0);
+    fireworkTouchHold.firework = true;
+    TimelineNoteMarker breakTouchHold = note("touch_hold", 1.0, 2.0);
+    breakTouchHold.isBreak = true;
     const QString j = at(1.0 - F);
+    const QString release = at(2.0 - F);
     const struct {
         const char* name;
         TimelineNoteMarker note;
@@ -75,6 +82,17 @@ TEST(SfxTimeline, NotesMakeTheirSoundsAtAnswerJudgeAndRawTimes)
         { "firework touch", firework, { u"answer@"_s + j, u"touch@"_s + j, u"firework@"_s + at(1.0) } },
         { "ex hold", exHold, { u"answer@"_s + j, u"ex@"_s + j, u"answer@"_s + at(2.0 - F) } },
         { "hold without length", note("hold", 1.0, 1.0), { u"answer@"_s + j, u"judge@"_s + j } },
+        { "break hold", breakHold,
+            { u"answer@"_s + j, u"break@"_s + j, u"judge_break@"_s + j, u"answer@"_s + release } },
+        { "touch hold", note("touch_hold", 1.0, 2.0),
+            { u"answer@"_s + j, u"touch@"_s + j, u"touchhold_start@"_s + at(1.0), u"answer@"_s + release,
+                u"touchhold_stop@"_s + at(2.0) } },
+        { "firework touch hold", fireworkTouchHold,
+            { u"answer@"_s + j, u"touch@"_s + j, u"touchhold_start@"_s + at(1.0), u"answer@"_s + release,
+                u"firework@"_s + at(2.0), u"touchhold_stop@"_s + at(2.0) } },
+        { "break touch hold", breakTouchHold,
+            { u"answer@"_s + j, u"judge_break@"_s + j, u"touchhold_start@"_s + at(1.0), u"answer@"_s + release,
+                u"touchhold_stop@"_s + at(2.0) } },
         { "slide", slide, { u"answer@"_s + j, u"judge@"_s + j, u"slide@"_s + at(1.5) } },
         { "headless slide", headless, { u"slide@"_s + at(1.0) } },
         { "break slide", breakSlide,
@@ -218,6 +236,52 @@ TEST(SfxTimeline, SortIsAStrictOrderingForSoundsUnderAMicrosecondApart)
             folded += hit.count;
     }
     EXPECT_EQ(folded, events.size()) << "every event lands in one group";
+}
+
+// Every sound key with the level that governs it, whatever blanks and
+// capitals it is written with; the intro level counts at most 1.
+TEST(SfxTimeline, EachKeyFollowsItsLevel)
+{
+    PreviewAudioSettings levels;
+    levels.global_volume = 0.5;
+    levels.answer_volume = 0.11;
+    levels.tap_volume = 0.12;
+    levels.ex_volume = 0.13;
+    levels.break_volume = 0.14;
+    levels.break_slide_volume = 0.15;
+    levels.slide_volume = 0.16;
+    levels.touch_volume = 0.17;
+    levels.firework_volume = 0.18;
+    levels.intro_volume = 1.5;
+    const struct {
+        const char* key;
+        double level;
+    } cases[] = {
+        { "answer", 0.11 },
+        { " Clock ", 0.11 },
+        { "judge", 0.12 },
+        { "JUDGE_BREAK", 0.14 },
+        { " break_touch", 0.14 },
+        { "Break", 0.14 },
+        { "break_slide", 0.15 },
+        { "break_slide_start ", 0.15 },
+        { "Break_Slide_Finish", 0.15 },
+        { "break_slide_tail_break", 0.15 },
+        { "judge_break_slide", 0.15 },
+        { "Slide", 0.16 },
+        { "eX", 0.13 },
+        { "touch", 0.17 },
+        { " TouchHold ", 0.17 },
+        { "firework", 0.18 },
+        { "track_start", 1.0 },
+        { "hold", 0.0 },
+        { "touchhold_start", 0.0 },
+        { "", 0.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_DOUBLE_EQ(volumeForSfxKey(levels, QString::fromLatin1(c.key)), 0.5 * c.level);
+    }
 }
 
 TEST(SfxTimeline, KeysAndLevels)
