@@ -584,6 +584,7 @@ void BassPreviewAudioBackend::applyLevels(const PreviewAudioSettings& levels)
     logging::OperationScope scope("BassPreviewAudioBackend::applyLevels");
     const bool mineBefore = m_levels.mine_sfx_enabled;
     const bool running = m_running;
+    // The second the mix stands at: the held second does not move while playing.
     const double second = liveSchedulerChartSecond();
     if (running)
         disarmScheduler("apply_levels");
@@ -597,13 +598,13 @@ void BassPreviewAudioBackend::applyLevels(const PreviewAudioSettings& levels)
         rebuildSfxGroups();
         resetCursor(second, false);
         if (m_running)
-            restoreTouchholdVoices(m_currentChartSecond);
+            restoreTouchholdVoices(second);
     } else {
         applySampleVolumes();
         rebuildSfxGroups();
         resetCursor(second, false);
         if (mineChanged && m_running)
-            restoreTouchholdVoices(m_currentChartSecond);
+            restoreTouchholdVoices(second);
     }
     if (running && m_running)
         anchorScheduler(second);

@@ -31,6 +31,7 @@ public:
         bool trackPlaying = false;
         double trackSecond = 0.0;
         double currentSecond = 0.0; // the answer of currentChartSecond
+        preview_audio::AudioHealthSnapshot health; // the answer of audioHealthSnapshot
     };
 
     explicit FakePreviewAudioBackend(std::shared_ptr<Script> script, std::shared_ptr<QStringList> log)
@@ -141,7 +142,7 @@ public:
     }
     void stopAll() override { call(QStringLiteral("stopAll")); }
     void prepareForShutdown() override { call(QStringLiteral("prepareForShutdown")); }
-    preview_audio::AudioHealthSnapshot audioHealthSnapshot() override { return {}; }
+    preview_audio::AudioHealthSnapshot audioHealthSnapshot() override { return m_script->health; }
 
 private:
     void call(const QString& name)

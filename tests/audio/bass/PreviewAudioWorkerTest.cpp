@@ -2,6 +2,9 @@
 
 #include "FakePreviewAudioBackend.h"
 
+#include "common/Logging.h"
+#include "support/LogTail.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -642,6 +645,74 @@ TEST_F(PreviewAudioWorkerTest, ShutdownFromTheWorkerThreadIsRefused)
     ASSERT_TRUE(sinks.completionOf(submitted.sequence));
     EXPECT_EQ(error, "PreviewAudioWorker::shutdownAndJoin must not be called from its worker thread");
     sinks.onCompletion = nullptr;
+}
+
+// About once a second the running worker stores the backend's health record
+// in a snapshot of its own, numbered, that changes nothing else; the health
+// line names the transaction and chart second the last command left.
+TEST_F(PreviewAudioWorkerTest, TheRunningWorkerSamplesTheBackendsHealthAndLogsItWithTheSnapshotsPlace)
+{
+    script->health.mixerActive = 2;
+    script->health.trackActive = 2;
+    script->health.bufferedMs = 42;
+    script->health.deviceFreq = 48000;
+    const bool audioLog = vorlane::logging::LogSwitches::audioDebugOutput.exchange(true);
+    const vorlane::test::LogTail tail(vorlane::logging::LogChannel::Audio);
+    start();
+    // The first health sample published at or after `from`, with the snapshot before it.
+    const auto sampleFrom = [this](size_t from) -> std::pair<PreviewAudioSnapshot, PreviewAudioSnapshot> {
+        std::pair<PreviewAudioSnapshot, PreviewAudioSnapshot> found;
+        EXPECT_TRUE(sinks.waitFor([&] {
+            for (size_t i = std::max<size_t>(from, 1); i < sinks.snapshots.size(); ++i) {
+                if (sinks.snapshots[i].health.sampleSequence > sinks.snapshots[i - 1].health.sampleSequence) {
+                    found = { sinks.snapshots[i - 1], sinks.snapshots[i] };
+                    return true;
+                }
+            }
+            return false;
+        })) << "no health sample";
+        return found;
+    };
+
+    const auto [before, first] = sampleFrom(0);
+    EXPECT_EQ(before.health.sampleSequence, 0u);
+    EXPECT_EQ(first.health.sampleSequence, 1u);
+    EXPECT_EQ(first.revision, before.revision + 1);
+    EXPECT_EQ(first.health.bufferedMs, 42);
+    EXPECT_EQ(first.health.deviceFreq, 48000);
+    EXPECT_EQ(first.state, before.state);
+    EXPECT_EQ(first.sequence, before.sequence);
+    EXPECT_EQ(first.transactionId, before.transactionId);
+    EXPECT_NE(first.workerThreadToken, 0u);
+
+    script->currentSecond = 6.25;
+    PreviewAudioCommand prepare = make(14);
+    prepare.transactionId = 12;
+    prepare.second = 6.25;
+    ASSERT_TRUE(run(prepare).ok);
+    size_t afterCommand = 0;
+    {
+        const std::lock_guard lock(sinks.mutex);
+        afterCommand = sinks.snapshots.size();
+    }
+    const auto [previous, later] = sampleFrom(afterCommand);
+    EXPECT_EQ(later.health.sampleSequence, previous.health.sampleSequence + 1);
+    EXPECT_EQ(later.revision, previous.revision + 1);
+    EXPECT_EQ(later.transactionId, 12u);
+    EXPECT_DOUBLE_EQ(later.currentChartSecond, 6.25);
+
+    worker->shutdownAndJoin();
+    vorlane::logging::LogSwitches::audioDebugOutput = audioLog;
+    // A line at the first sample, and at the first one 5 chart seconds on.
+    const QStringList lines = tail.lines(u"bass_audio_health "_s);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(
+        u"bass_audio_health txn=%1 second=%2 mixer_active=playing bgm_active=playing "_s.arg(first.transactionId)
+            .arg(first.currentChartSecond, 0, 'f', 3)))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(u"bass_audio_health txn=12 second=6.250 "_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(u" buffered_ms=42 "_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(u" device_freq=48000 "_s)) << lines[1].toStdString();
 }
 
 TEST(PreviewAudioWorkerLines, HealthAndStallLinesCarryTheirFigures)
