@@ -9,6 +9,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 
 #include "support/AudioFixtures.h"
+#include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -190,6 +191,41 @@ TEST_F(LatencyModelTest, AnUndecodableTrackLeavesTheValues)
     EXPECT_EQ(model->offsetDetectResult(), u"Audio decoding failed"_s);
     EXPECT_DOUBLE_EQ(model->bpm(), 120.0);
     EXPECT_DOUBLE_EQ(model->offsetSeconds(), 0.5);
+}
+
+TEST_F(LatencyModelTest, ATrackWithoutABeatLeavesTheTempo)
+{
+    struct Case {
+        const char* folder;
+        QByteArray track;
+    };
+    const Case cases[] = {
+        { "silence", test::silentWaveBytes(6.0, 24000) },
+        { "a_few_samples", test::pcm16WaveBytes(test::sineSamples(440.0, 0.03, 24000), 1, 24000) },
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString path = QDir::cleanPath(dir.filePath(QString::fromLatin1(c.folder) + u"/maidata.txt"_s));
+        test::writeFileBytes(path, kChart);
+        test::writeFileBytes(QFileInfo(path).absoluteDir().filePath(u"track.wav"_s), c.track);
+        ASSERT_TRUE(services.workspace.loadDocument(QString::fromUtf8(kChart), path, 5, ChartDocumentOrigin::LocalFile)
+                        .applied);
+        model->refreshFromDocument();
+        ASSERT_TRUE(model->trackAvailable());
+        model->setBpm(133.0);
+        model->setOffsetSeconds(0.4);
+        QSignalSpy values(model.get(), &LatencyModel::valuesChanged);
+        QSignalSpy detection(model.get(), &LatencyModel::detectionChanged);
+        model->detectBpm();
+        EXPECT_EQ(model->bpmDetectResult(), u"BPM not detected"_s);
+        EXPECT_EQ(detection.count(), 1);
+        EXPECT_EQ(values.count(), 0);
+        EXPECT_DOUBLE_EQ(model->bpm(), 133.0);
+        EXPECT_DOUBLE_EQ(services.latencyEngine->documentBpm(), 133.0);
+        EXPECT_DOUBLE_EQ(sandbox()->bpm(), 133.0);
+        EXPECT_DOUBLE_EQ(model->offsetSeconds(), 0.4);
+    }
 }
 
 TEST_F(LatencyModelTest, SettersTakeOnlyUsableChangedValues)

@@ -9,6 +9,10 @@
 #include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 
+#include "preview/runtime/PreviewRuntime.h"
+#include "preview/runtime/frame/PreviewFrameState.h"
+
+#include "support/FullDisk.h"
 #include "support/OpenedUrls.h"
 #include "support/TestSupport.h"
 
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -332,6 +337,69 @@ TEST_F(PreviewSettingsModelTest, HudFontsAreImportedIntoTheLibraryAndStoredPerAr
     EXPECT_EQ(notices.at(0).at(1).toMap().value(u"text"_s), u"That file is not a valid font."_s);
     EXPECT_EQ(notices.at(0).at(1).toMap().value(u"title"_s), u"Import Font"_s);
     EXPECT_TRUE(model->hudFontPath().isEmpty());
+}
+
+TEST_F(PreviewSettingsModelTest, APickedOrResetHudFontReachesThePreview)
+{
+    auto* preview = qobject_cast<PreviewRuntime*>(services.previewSurface->previewRuntime());
+    ASSERT_NE(preview, nullptr);
+    const auto shownFonts = [preview] {
+        preview->publishFrameState(false);
+        return preview->frameState()->hudFontPaths;
+    };
+    QTemporaryDir picked;
+    const QString font = QFileInfo(picked.filePath(u"Clock.ttf"_s)).absoluteFilePath();
+    ASSERT_TRUE(QFile::copy(kSystemFont, font));
+
+    model->setHudFontAreaIndex(1);
+    model->setHudFontPath(font);
+    EXPECT_EQ(shownFonts(), QStringList({ QString(), font, QString(), QString(), QString() }));
+    model->resetHudFont();
+    EXPECT_EQ(shownFonts(), QStringList(5));
+}
+
+TEST_F(PreviewSettingsModelTest, AFontThatCannotBeCopiedIntoTheLibraryIsReported)
+{
+    QTemporaryDir picked;
+    const QString font = picked.filePath(u"Body.ttf"_s);
+    ASSERT_TRUE(QFile::copy(kSystemFont, font));
+    const QString library = ui::userFontsDirectory();
+    ASSERT_FALSE(library.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> importFont;
+    };
+    QSignalSpy requests(&services.uiRequests, &UiRequestService::fileRequested);
+    const Case cases[] = {
+        { "a file in the library's place",
+            [&] {
+                QDir(library).removeRecursively();
+                test::writeFileBytes(library, "not a folder");
+                model->importHudFont();
+                pickFile(requests, font);
+                QFile::remove(library);
+            } },
+        { "a full disk",
+            [&] {
+                QDir(library).removeRecursively();
+                model->importHudFont();
+                test::ScopedFullDisk full;
+                pickFile(requests, font);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy notices(&services.uiRequests, &UiRequestService::noticeRequested);
+        QSignalSpy hud(model.get(), &PreviewSettingsModel::hudFontChanged);
+        c.importFont();
+        ASSERT_EQ(notices.count(), 1);
+        EXPECT_EQ(notices.at(0).at(1).toMap().value(u"text"_s), u"Could not copy the font into the library."_s);
+        EXPECT_EQ(notices.at(0).at(1).toMap().value(u"title"_s), u"Import Font"_s);
+        EXPECT_EQ(hud.count(), 0);
+        EXPECT_TRUE(model->hudFontPath().isEmpty());
+        EXPECT_EQ(model->fontLibraryOptions().size(), 1) << "nothing but the default font";
+    }
 }
 
 TEST_F(PreviewSettingsModelTest, ABlockedSaveKeepsTheStoredFontAndStillAnnounces)
