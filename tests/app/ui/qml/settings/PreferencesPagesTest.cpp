@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::LocalHttpServer;
@@ -531,6 +533,48 @@ TEST_F(ShortcutsPageTest, RecordingMovesRefusesAndResetsBindings)
 
     qml.key(Qt::Key_Escape);
     ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
+TEST_F(ShortcutsPageTest, AnotherPageOrANewOpeningEndsARecording)
+{
+    createDialog();
+    const QString toggleBreak = u"transform.toggle_break"_s;
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        { "another page",
+            [&] {
+                qml.click(part("preferencesNavigation_editor"));
+                EXPECT_FALSE(shortcuts->captureActive());
+                qml.click(part("preferencesNavigation_shortcuts"));
+            } },
+        { "a new opening",
+            [&] {
+                qml.click(part("preferencesCloseButton"));
+                ASSERT_TRUE(qml.waitUntil([&] { return !dialog->property("visible").toBool(); }));
+                EXPECT_FALSE(shortcuts->captureActive());
+                open(u"shortcuts"_s);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(u"shortcuts"_s);
+        qml.click(capture(toggleBreak));
+        ASSERT_EQ(binding(toggleBreak), u"Recording…"_s);
+        ASSERT_TRUE(shortcuts->captureActive());
+        c.leave();
+        qml.settle();
+        EXPECT_FALSE(shortcuts->captureActive());
+        EXPECT_EQ(dialog->property("capturingId").toString(), QString());
+        EXPECT_EQ(binding(toggleBreak), u"Ctrl+B"_s);
+        // The next key is no recording either.
+        part("shortcutList")->forceActiveFocus();
+        qml.key(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(binding(toggleBreak), u"Ctrl+B"_s);
+        EXPECT_EQ(stored(toggleBreak), u"Ctrl+B"_s);
+        close();
+    }
 }
 
 TEST_F(ShortcutsPageTest, RowsAreGroupedUnderHeadingsInTheModelsOrder)
