@@ -25,6 +25,7 @@
 #include <QQmlProperty>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -207,6 +208,48 @@ TEST_F(AudioSettingsDialogTest, DraggedHandleFollowsRestoredDefaultsAndRowsSurvi
     EXPECT_EQ(test::childProperty(tapRow, "audioChannelPercent", "text").toString(), u"%1%"_s.arg(restoredTap));
     EXPECT_TRUE(dialog->property("visible").toBool()) << "a footer choice keeps the dialog open";
     EXPECT_EQ(row(u"tap"_s), tapRow);
+}
+
+TEST_F(AudioSettingsDialogTest, SetAsLocalDefaultKeepsTheDialogAndLevelsAndIsWhatRestoreGivesBack)
+{
+    QQuickItem* tapSlider = part(u"tap"_s, "audioChannelSlider");
+    const int initial = percent(u"tap"_s);
+    drag(tapSlider, initial / 100.0, 0.55);
+    const int saved = percent(u"tap"_s);
+    ASSERT_NEAR(saved, 55, 2);
+    ASSERT_GT(std::abs(saved - initial), 10);
+    const QVariantList before = audio->channels();
+
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    qml.click(childItem(footer, "choiceDialogButton_save_default"));
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(audio->channels(), before);
+    EXPECT_DOUBLE_EQ(tapSlider->property("value").toDouble(), saved);
+
+    drag(tapSlider, saved / 100.0, 0.85);
+    ASSERT_NEAR(percent(u"tap"_s), 85, 2);
+    qml.click(childItem(footer, "choiceDialogButton_restore_default"));
+    EXPECT_EQ(percent(u"tap"_s), saved) << "the level saved as the local default";
+    EXPECT_DOUBLE_EQ(tapSlider->property("value").toDouble(), saved);
+}
+
+TEST_F(AudioSettingsDialogTest, NothingIsAuditionedWhileTheHandleIsHeld)
+{
+    writeSounds();
+    QQuickItem* tapSlider = part(u"tap"_s, "audioChannelSlider");
+    drag(tapSlider, percent(u"tap"_s) / 100.0, 0.25, false);
+    ASSERT_NEAR(percent(u"tap"_s), 25, 2) << "the held drag writes";
+    auto* settle = audio->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(settle, nullptr);
+    // The settle delay runs out while the handle is still held.
+    ASSERT_TRUE(qml.waitUntil([&] { return !settle->isActive(); }));
+    qml.settle();
+    EXPECT_EQ(audio->findChild<QtPreviewSfxRuntime*>(), nullptr) << "no audition under the held handle";
+
+    const QPoint end = tapSlider->mapToScene(QPointF(6 + 0.25 * (tapSlider->width() - 12), 10)).toPoint();
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_TRUE(qml.waitUntil([this] { return audio->findChild<QtPreviewSfxRuntime*>() != nullptr; }))
+        << "the release auditions the channel";
 }
 
 TEST_F(AudioSettingsDialogTest, GlobalMuteReachesEveryRowAndSilentRowsOfferUnmute)
