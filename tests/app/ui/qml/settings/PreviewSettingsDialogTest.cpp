@@ -1,8 +1,14 @@
 // The preview settings dialog and its appearance pages over the real preview
-// settings model of an editor session.
+// settings model of an editor session, and over a scripted surface for values
+// the runtime never holds.
 
 #include "support/OpenedUrls.h"
 #include "PreferencesFixture.h"
+
+#include "ScriptedPreviewSurface.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "app/ui/tools/VideoExportPreferences.h"
+#include "support/TestSupport.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -13,10 +19,36 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 
 namespace {
+
+// Drags the handle of a labelled slider row to `fraction` of its rail and
+// releases it there; returns the value the handle held just before the release.
+double dragSliderTo(vorlane::test::QmlHarness& qml, QQuickItem* row, double fraction)
+{
+    auto* slider = row->property("slider").value<QQuickItem*>();
+    auto* handle = slider->property("handle").value<QQuickItem*>();
+    const double left = slider->property("leftPadding").toDouble() + handle->width() / 2;
+    const double extent = slider->property("availableWidth").toDouble() - handle->width();
+    const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint end = slider->mapToScene(QPointF(left + fraction * extent, slider->height() / 2)).toPoint();
+    QTest::mouseMove(&qml.window(), start);
+    QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(&qml.window(), start + (end - start) * step / 8);
+        qml.settle(5);
+    }
+    const double held = slider->property("value").toDouble();
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, end);
+    qml.settle();
+    return held;
+}
 
 class PreviewSettingsDialogTest : public vorlane::test::PreferencesQmlTest {
 protected:
@@ -54,6 +86,23 @@ protected:
     }
     QString heading() { return item("previewSettingsPageTitle")->property("text").toString(); }
     QVariant value(const char* key) { return previewSettings->values().value(QString::fromLatin1(key)); }
+
+    // Opens the combo's list and clicks its entry at `index`, as a user picks.
+    void choose(QQuickItem* combo, int index)
+    {
+        qml.click(combo);
+        QObject* popup = combo->property("popup").value<QObject*>();
+        ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }));
+        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
+        ASSERT_NE(list, nullptr);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
+        qml.settle();
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr) << index;
+        qml.click(entry);
+        ASSERT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
+    }
 
     QQuickItem* holder = nullptr;
     QObject* dialog = nullptr;
@@ -178,6 +227,174 @@ TEST_F(PreviewSettingsDialogTest, ControlsWriteOnlyTheirOwnSetting)
     EXPECT_TRUE(catcher.urls.at(1).isLocalFile());
 }
 
+// Every control of the visual page changes its own key and no other.
+TEST_F(PreviewSettingsDialogTest, TheVisualPageWritesEachControlToItsOwnKey)
+{
+    openPage(u"video"_s);
+    const auto changedKeys = [](const QVariantMap& before, const QVariantMap& after) {
+        QStringList keys;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.value(it.key()) != it.value())
+                keys << it.key();
+        }
+        return keys;
+    };
+
+    const struct {
+        const char* name;
+        const char* key;
+    } switches[] = {
+        { "previewSmoothBrightnessSwitch", "smoothBrightness" },
+        { "previewShowTimestampSwitch", "showTimestamp" },
+        { "previewForceLabeledJudgeLineSwitch", "forceLabeledJudgeLineWhenPaused" },
+        { "previewShowDebugInfoSwitch", "showDebugInfo" },
+    };
+    for (const auto& c : switches) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* control = item(c.name);
+        const QVariantMap before = previewSettings->values();
+        const bool was = before.value(QLatin1String(c.key)).toBool();
+        ASSERT_EQ(control->property("checked").toBool(), was);
+        qml.click(control);
+        EXPECT_EQ(value(c.key), QVariant(!was));
+        EXPECT_EQ(changedKeys(before, previewSettings->values()), QStringList { QLatin1String(c.key) });
+        // After a toggle the switch still follows the model.
+        previewSettings->setValue(QLatin1String(c.key), was);
+        qml.settle();
+        EXPECT_EQ(control->property("checked").toBool(), was);
+    }
+
+    // Each percent slider writes the whole percent where the handle was let go.
+    const auto stageSize = [](int percent) { return 50 + int(std::round((percent - 50) / 5.0)) * 5; };
+    const struct {
+        const char* name;
+        const char* key;
+        double fraction;
+        int expectedNear;
+        std::function<int(int)> stored;
+    } sliders[] = {
+        { "previewBrightnessOuterSlider", "brightnessOuter", 0.3, 30, [](int p) { return p; } },
+        { "previewBrightnessInnerSlider", "brightnessInner", 0.7, 70, [](int p) { return p; } },
+        { "previewLayoutSquareScaleSlider", "layoutSquareScale", 0.4, 70, stageSize },
+    };
+    for (const auto& c : sliders) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap before = previewSettings->values();
+        const double held = dragSliderTo(qml, item(c.name), c.fraction);
+        ASSERT_NEAR(held, c.expectedNear, 3);
+        EXPECT_EQ(value(c.key), QVariant(c.stored(int(std::lround(held))))) << held;
+        EXPECT_EQ(changedKeys(before, previewSettings->values()), QStringList { QLatin1String(c.key) });
+        EXPECT_EQ(item(c.name)->property("readout").toString(), u"%1%"_s.arg(value(c.key).toInt()));
+    }
+
+    // The scale mode is picked from its list and stored as the option's value.
+    const QVariantMap before = previewSettings->values();
+    QQuickItem* scaleMode = item("previewScaleModeCombo");
+    ASSERT_EQ(scaleMode->property("count").toInt(), 4);
+    ASSERT_NE(value("scaleMode").toInt(), 2);
+    choose(scaleMode, 2);
+    EXPECT_EQ(value("scaleMode"), QVariant(2));
+    EXPECT_EQ(changedKeys(before, previewSettings->values()), QStringList { u"scaleMode"_s });
+    EXPECT_EQ(scaleMode->property("displayText").toString(), u"1:1 Fit (center square)"_s);
+}
+
+// Reset gives the area shown its default font back and leaves the other areas.
+TEST_F(PreviewSettingsDialogTest, ResetGivesTheAreaItsDefaultFont)
+{
+    const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+    ASSERT_TRUE(QFileInfo::exists(dejavu));
+    openPage(u"skin"_s);
+    QQuickItem* area = item("previewHudFontAreaCombo");
+    QQuickItem* sample = item("previewHudFontSample");
+    QQuickItem* fontCombo = childItem(item("previewHudFontSection"), "previewHudFontCombo");
+    ASSERT_NE(fontCombo, nullptr);
+    choose(area, 1);
+    const QString defaultFamily = sample->property("font").value<QFont>().family();
+    ASSERT_NE(defaultFamily, u"DejaVu Sans"_s);
+    previewSettings->setHudFontAreaIndex(0);
+    previewSettings->setHudFontPath(dejavu);
+    previewSettings->setHudFontAreaIndex(1);
+    previewSettings->setHudFontPath(dejavu);
+    qml.settle();
+    ASSERT_EQ(sample->property("font").value<QFont>().family(), u"DejaVu Sans"_s);
+
+    qml.click(item("previewHudFontResetButton"));
+    EXPECT_EQ(previewSettings->hudFontPath(), QString());
+    EXPECT_EQ(fontCombo->property("displayText").toString(), u"Default font"_s);
+    EXPECT_EQ(sample->property("font").value<QFont>().family(), defaultFamily);
+    EXPECT_EQ(vorlane::app_preferences::readHudFontPaths(vorlane::app_preferences::loadVideoExportSettings()),
+        QStringList({ dejavu, QString(), QString(), QString(), QString() }));
+}
+
+// A preview surface whose settings map the case sets, and which keeps what the form writes.
+struct ScriptedSettingsSurface : vorlane::test::ScriptedPreviewSurface {
+    QVariantMap shown;
+    QList<std::pair<QString, QVariant>> writes;
+    QVariantMap previewRenderSettings() const override { return shown; }
+    void applyPreviewRenderSetting(const QString& key, const QVariant& value) override
+    {
+        writes.append({ key, value });
+    }
+};
+
+TEST_F(PreviewSettingsDialogTest, FireworkRowsTakeZeroAsAValueAndWriteTheirOwnKeys)
+{
+    ScriptedSettingsSurface surface;
+    vorlane::PreviewSurface* slot = &surface;
+    vorlane::ui::PreviewSettingsModel scripted(
+        &services.shell, &services.uiRequests, &services.previewAppearance, &slot);
+    qml.engine().rootContext()->setContextProperty(u"scriptedSettings"_s, &scripted);
+    std::unique_ptr<QQuickItem> pages(
+        qml.create("PreviewAppearancePages { width: 700; previewSettings: scriptedSettings; currentIndex: 2 }"));
+    ASSERT_NE(pages, nullptr);
+    QQuickItem* styleCombo = childItem(pages.get(), "previewFireworkStyleCombo");
+    QQuickItem* brightness = childItem(pages.get(), "previewFireworkBrightnessSlider");
+    ASSERT_TRUE(styleCombo && brightness);
+    QQuickItem* styleRow = styleCombo->parentItem();
+
+    const QVariant null = QVariant::fromValue(nullptr);
+    const struct {
+        const char* name;
+        QVariantMap shown;
+        int style;
+        int brightness;
+    } cases[] = {
+        { "missing", {}, 0, 100 },
+        { "null", { { u"fireworkStyle"_s, null }, { u"fireworkBrightness"_s, null } }, 0, 100 },
+        { "zero", { { u"fireworkStyle"_s, 0 }, { u"fireworkBrightness"_s, 0 } }, 0, 0 },
+        { "set", { { u"fireworkStyle"_s, 1 }, { u"fireworkBrightness"_s, 75 } }, 1, 75 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.shown = c.shown;
+        scripted.refresh();
+        qml.settle();
+        const QVariant current = styleRow->property("currentValue");
+        ASSERT_TRUE(current.isValid() && !current.isNull()) << "a missing style shows 0, not nothing";
+        EXPECT_EQ(current.toInt(), c.style);
+        EXPECT_EQ(styleCombo->property("currentIndex").toInt(), c.style);
+        EXPECT_DOUBLE_EQ(brightness->property("value").toDouble(), c.brightness);
+        EXPECT_EQ(brightness->property("readout").toString(), u"%1%"_s.arg(c.brightness));
+    }
+    EXPECT_TRUE(surface.writes.isEmpty()) << "showing values writes nothing";
+
+    // Each row writes its own key: the picked style, then the dragged brightness.
+    choose(styleCombo, 1);
+    ASSERT_EQ(surface.writes.size(), 1);
+    EXPECT_EQ(surface.writes.at(0), std::pair(u"fireworkStyle"_s, QVariant(1)));
+    surface.shown = { { u"fireworkStyle"_s, 0 }, { u"fireworkBrightness"_s, 100 } };
+    scripted.refresh();
+    qml.settle();
+    const double held = dragSliderTo(qml, brightness, 0.25);
+    ASSERT_NEAR(held, 67.5, 3);
+    ASSERT_GE(surface.writes.size(), 2);
+    for (qsizetype i = 1; i < surface.writes.size(); ++i)
+        EXPECT_EQ(surface.writes.at(i).first, u"fireworkBrightness"_s);
+    EXPECT_EQ(surface.writes.last().second.toInt(), int(std::lround(held)));
+    pages.reset();
+    qml.settle();
+}
+
 TEST_F(PreviewSettingsDialogTest, HudFontFollowsTheAreaAndAFailedImportIsReported)
 {
     const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
@@ -239,6 +456,45 @@ TEST_F(PreviewSettingsDialogTest, FlowSpeedLabelKeepsOneDecimalUnlessItNeedsTwo)
         QVariant result;
         QMetaObject::invokeMethod(pages, "flowSpeedLabel", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, speed));
         EXPECT_EQ(result.toString(), text) << speed;
+    }
+}
+
+// The dialog over an asset folder that holds two judge-line images.
+class PreviewSettingsJudgeLineTest : public PreviewSettingsDialogTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(assets.isValid());
+        vorlane::test::writeFileBytes(assets.filePath(u"background/outlines/a.png"_s), "png");
+        vorlane::test::writeFileBytes(assets.filePath(u"background/outlines/B.png"_s), "png");
+        vorlane::ui::setAssetDirectoryOverride(assets.path());
+        PreviewSettingsDialogTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PreviewSettingsDialogTest::TearDown();
+        vorlane::ui::setAssetDirectoryOverride(QString());
+    }
+    QTemporaryDir assets;
+};
+
+TEST_F(PreviewSettingsJudgeLineTest, PickingACustomJudgeLineSelectsItsImage)
+{
+    openPage(u"skin"_s);
+    QQuickItem* outline = item("previewOutlineCombo");
+    ASSERT_EQ(outline->property("count").toInt(), 6);
+    const struct {
+        int index;
+        const char* file;
+        const char* shown;
+    } cases[] = { { 5, "B.png", "B" }, { 4, "a.png", "a" }, { 2, "", "Judge Area" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        choose(outline, c.index);
+        EXPECT_EQ(previewSettings->outlineIndex(), c.index);
+        EXPECT_EQ(services.previewSurface->customOutlineFileName(), QLatin1String(c.file));
+        EXPECT_EQ(outline->property("currentIndex").toInt(), c.index);
+        EXPECT_EQ(outline->property("displayText").toString(), QLatin1String(c.shown));
     }
 }
 
