@@ -10,17 +10,18 @@
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
-#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QCursor>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,13 @@ bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(u"xdotool"_s, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool xprop(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(u"xprop"_s, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -355,4 +363,107 @@ TEST_F(PetOverlayWindowTest, TheContextMenuOffersItsEntriesAndClosesOnAPressOuts
     QTest::qWait(200);
     ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 10000));
+}
+
+TEST_F(PetOverlayWindowTest, HidingFromTheMenuThenShowingAgainStartsIdleAtPhaseZero)
+{
+    PetFixture f;
+    ASSERT_TRUE(f.create());
+    ASSERT_TRUE(f.show());
+    QObject* timer = f.pet->findChild<QObject*>(u"stateTimer"_s);
+    ASSERT_NE(timer, nullptr);
+    // The idle time runs out at once; the pet sits and its phase runs on.
+    timer->setProperty("interval", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.clip() == u"animation.fox.sit"_s; }, vorlane::test::kWindowWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.pet->property("animationPhase").toDouble() > 0.05; }, vorlane::test::kWindowWaitMs));
+
+    auto* menu = f.pet->findChild<vorlane::ui::PetMenuWindow*>(u"petContextMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(movePointer(f.centre()));
+    ASSERT_TRUE(xdotool({ u"click"_s, u"3"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isExposed() && menu->isActive(); }, vorlane::test::kWindowWaitMs));
+    auto* hide = menu->findChild<QQuickItem*>(u"petMenuHide"_s);
+    ASSERT_NE(hide, nullptr);
+    ASSERT_TRUE(movePointer(menu->mapToGlobal(hide->mapToScene(QPointF(20, hide->height() / 2)).toPoint())));
+    ASSERT_TRUE(xdotool({ u"click"_s, u"1"_s }));
+    // Hidden, the pet keeps its state and phase, and its timer stops.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !f.pet->isVisible() && !timer->property("running").toBool(); }, vorlane::test::kWindowWaitMs));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(f.controller->isVisible());
+    EXPECT_EQ(storedUi().value(u"pet_overlay_visible"_s), QJsonValue(false));
+    EXPECT_EQ(f.clip(), u"animation.fox.sit"_s);
+    const double hiddenPhase = f.pet->property("animationPhase").toDouble();
+    const double hiddenLifeTime = f.pet->property("lifeTime").toDouble();
+    ASSERT_GT(hiddenPhase, 0.05);
+
+    // Shown again, as the main menu's entry does it: idle, with the idle time, and
+    // the phase counted from 0. Frames add the same time to the phase and the
+    // clock, and none run while hidden.
+    f.controller->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.pet->isExposed() && timer->property("running").toBool(); }, vorlane::test::kWindowWaitMs));
+    EXPECT_EQ(f.pet->property("animationState").toString(), u"idle"_s);
+    EXPECT_EQ(f.clip(), QString());
+    EXPECT_EQ(timer->property("interval").toInt(), 8000);
+    const double phase = f.pet->property("animationPhase").toDouble();
+    const double lifeTime = f.pet->property("lifeTime").toDouble();
+    EXPECT_GE(lifeTime, hiddenLifeTime) << "the clock goes on";
+    EXPECT_LE(phase, lifeTime - hiddenLifeTime + 1e-9) << "the phase went on from " << hiddenPhase;
+}
+
+TEST_F(PetOverlayWindowTest, ARightButtonDragLeavesThePetInPlaceAndOpensTheMenu)
+{
+    stopWindowManager();
+    PetFixture f;
+    ASSERT_TRUE(f.create());
+    ASSERT_TRUE(f.show());
+    const QPoint place(1651, 787);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pet->position() == place; }, 10000));
+    auto* area = f.pet->findChild<QQuickItem*>(u"petPointerArea"_s);
+    auto* menu = f.pet->findChild<vorlane::ui::PetMenuWindow*>(u"petContextMenu"_s);
+    ASSERT_TRUE(area && menu);
+
+    const QPoint start = f.centre();
+    ASSERT_TRUE(movePointer(start));
+    ASSERT_TRUE(xdotool({ u"mousedown"_s, u"3"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("pressed").toBool(); }, vorlane::test::kWindowWaitMs));
+    for (int step = 1; step <= 8; ++step) {
+        ASSERT_TRUE(movePointer(start + QPoint(-400 * step / 8, -300 * step / 8)));
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(f.pet->position(), place) << "held with the right button, the pet stays";
+    ASSERT_TRUE(xdotool({ u"mouseup"_s, u"3"_s }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isExposed(); }, vorlane::test::kWindowWaitMs));
+    EXPECT_EQ(f.pet->position(), place);
+    EXPECT_FALSE(f.controller->hasPosition()) << "nothing to remember";
+    EXPECT_NE(f.clip(), u"animation.fox.wiggle"_s);
+    menu->close();
+}
+
+TEST_F(PetOverlayWindowTest, AWorkAreaThatShrinksPullsThePetInside)
+{
+    stopWindowManager();
+    PetFixture f;
+    ASSERT_TRUE(f.create());
+    ASSERT_TRUE(f.show());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pet->position() == QPoint(1651, 787); }, 10000));
+
+    // The area a panel along the right and the bottom would leave, as a window manager announces it.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area(0, 0, 1200, 700);
+    const auto restore = qScopeGuard([&] {
+        xprop({ u"-root"_s, u"-remove"_s, u"_NET_WORKAREA"_s });
+        if (!QTest::qWaitFor([&] { return screen->availableGeometry() == screen->geometry(); }, 5000))
+            ADD_FAILURE() << "the whole screen did not come back";
+    });
+    ASSERT_TRUE(xprop({ u"-root"_s, u"-format"_s, u"_NET_WORKAREA"_s, u"32c"_s, u"-set"_s, u"_NET_WORKAREA"_s,
+        u"0, 0, 1200, 700"_s }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == area; }, vorlane::test::kWindowWaitMs))
+        << screen->availableGeometry().width() << "x" << screen->availableGeometry().height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(f.pet->geometry()); }, vorlane::test::kWindowWaitMs))
+        << f.pet->x() << "," << f.pet->y();
+    EXPECT_TRUE(f.controller->hasPosition());
+    EXPECT_EQ(f.controller->rememberedPosition(), f.pet->position());
 }
