@@ -459,4 +459,3 @@ QtObject {
 
 } // namespace
 
-#include "PreviewSettingsModelTest.moc"
