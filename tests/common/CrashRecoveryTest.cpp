@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -19,26 +20,35 @@ using vorlane::test::splitLines;
 
 namespace {
 
+// The chart folders are below a folder of the test's own, so that any user may
+// make the backup folder beside them; the relative chart is taken from there too.
 TEST(CrashRecoveryPath, SitsInTheChartsAutosaveFolder)
 {
-    const QString cwd = QDir::currentPath();
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString songs = dir.filePath(QStringLiteral("songs"));
     struct Case {
         QString chart;
         QString expected;
     };
     const Case cases[] = {
-        { QStringLiteral("/songs/x/maidata.txt"),
-            QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
-        { QStringLiteral("/songs//x/./sub/../chart.txt"),
-            QStringLiteral("/songs/x/.vorlane/.autosave/chart.txt/chart.txt.crash_recovery") },
-        { QStringLiteral("/songs/x/   "),
-            QStringLiteral("/songs/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { songs + QStringLiteral("/x/maidata.txt"),
+            songs + QStringLiteral("/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { songs + QStringLiteral("//x/./sub/../chart.txt"),
+            songs + QStringLiteral("/x/.vorlane/.autosave/chart.txt/chart.txt.crash_recovery") },
+        { songs + QStringLiteral("/x/   "),
+            songs + QStringLiteral("/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
         { QStringLiteral("rel/maidata.txt"),
-            cwd + QStringLiteral("/rel/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+            dir.path() + QStringLiteral("/rel/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
         { QString(), QString() },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(recoveryFilePathForChart(c.chart), c.expected) << c.chart.toStdString();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const Case& c : cases) {
+        EXPECT_TRUE(backupFolderForChart(c.chart).besideChart) << c.chart.toStdString();
+        EXPECT_EQ(recoveryFilePathForChart(c.chart).toStdString(), c.expected.toStdString()) << c.chart.toStdString();
+    }
+    QDir::setCurrent(previous);
 }
 
 using CrashRecoveryTest = LogFolderTest;

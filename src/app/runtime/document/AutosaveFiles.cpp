@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,6 +152,23 @@ QVariantList backupDocumentList(const QList<BackupEntry>& entries)
         list.append(QVariantMap { { u"path"_s, entry.path }, { u"label"_s, label } });
     }
     return list;
+}
+
+QString moveIntoHistory(const QString& backupPath)
+{
+    const QFileInfo info(backupPath);
+    const QString folder = info.absolutePath();
+    if (!info.isFile() || QFileInfo(folder).fileName() == u"history"_s)
+        return backupPath;
+    const QString history = autosaveHistoryDirectory(folder);
+    if (!ensureDirectory(history))
+        return backupPath;
+    // A numbered name: the snapshot writer's own name for that second would replace it.
+    const QString stamp = historySnapshotFileName(info.lastModified().toMSecsSinceEpoch()).chopped(4);
+    QString target;
+    for (int n = 1; target.isEmpty() || QFileInfo::exists(target); ++n)
+        target = history + u'/' + stamp + u'-' + QString::number(n) + u".bak"_s;
+    return QFile::rename(backupPath, target) ? target : backupPath;
 }
 
 void pruneAutosaveHistory(const QString& autosaveDirectory)

@@ -62,6 +62,12 @@ QVariantList backupDocumentList(const QList<BackupEntry>& entries);
 // The label of one backup: local modification time, or the file name.
 QString backupTimeLabel(const QString& path);
 
+// Moves a latest or crash-recovery file into the history of its own folder,
+// named after its modification time and a number and keeping that time; the
+// new path, or the path itself when it is a history snapshot already or could
+// not be moved.
+QString moveIntoHistory(const QString& backupPath);
+
 // Keeps the 30 newest history snapshots (by name).
 void pruneAutosaveHistory(const QString& autosaveDirectory);
 

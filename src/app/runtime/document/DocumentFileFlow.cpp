@@ -624,10 +624,27 @@ void DocumentFileFlow::restoreBackupFilePath(const QString& path, bool abnormalE
         abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm")
                                    .arg(label);
     QPointer<DocumentFileFlow> self(this);
-    m_requests->requestConfirmation(title, text, title, [self, cleaned, title](bool yes) {
-        if (yes && self)
+    m_requests->requestConfirmation(title, text, title, [self, cleaned, title, abnormalExit](bool yes) {
+        if (!self)
+            return;
+        if (abnormalExit)
+            self->answerRecoveryOffer(cleaned, yes, title.toString());
+        else if (yes)
             self->applyBackupFile(cleaned, title.toString());
     });
+}
+
+void DocumentFileFlow::answerRecoveryOffer(const QString& path, bool restore, const QString& title)
+{
+    // Whatever the answer, the offered text stays listed for a restore by hand
+    // and is no longer the newest backup of an unsaved change.
+    const QString kept = moveIntoHistory(path);
+    if (kept != path)
+        logCrashRecovery(u"action=offered_backup_kept path=%1 kept=%2"_s.arg(path, kept));
+    if (restore)
+        applyBackupFile(kept, title);
+    else if (!m_state->dirty)
+        settleBackups();
 }
 
 void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title)
@@ -636,8 +653,10 @@ void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title
         return;
     QString reference = m_workspace->state().renderedText;
     if (!m_state->currentFilePath.isEmpty()) {
+        // In the form the workspace renders its document: a file written by
+        // hand would otherwise never match, and a discard would stay dirty.
         if (const std::optional<QString> onDisk = readTextFile(m_state->currentFilePath))
-            reference = *onDisk;
+            reference = simai::SimaiDocument::parse(*onDisk).toText();
     }
     const std::optional<QString> text = readTextFile(path);
     if (!text) {

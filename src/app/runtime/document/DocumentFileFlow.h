@@ -91,6 +91,10 @@ public:
     // Backup restore.
     void restoreBackupFilePath(const QString& path, bool abnormalExit);
     void applyBackupFile(const QString& path, const QString& title);
+    // The answer to the offer after an abnormal end: the offered backup goes
+    // into the history, then is restored, or, declined, leaves the chart's
+    // text as the newest backup so that no later end offers it again.
+    void answerRecoveryOffer(const QString& path, bool restore, const QString& title);
     void scheduleDeferredRestore();
     void runDeferredRestore();
 

@@ -7,6 +7,7 @@
 #include "common/SessionMarkers.h"
 #include "platform/SystemCodePage.h"
 #include "support/FullDisk.h"
+#include "support/QStringPrinting.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
 
@@ -602,6 +603,46 @@ TEST_F(AbandonedSessionTest, ARestoredTextIsKeptAsAnUnsavedEditIs)
     const QString offer = offerAfterAbandonedSession();
     ASSERT_FALSE(offer.isEmpty()) << "the restored text was lost";
     EXPECT_EQ(QString::fromUtf8(readBytes(offer)), restored);
+}
+
+// The offer after an abnormal end, restored and then discarded, or declined:
+// the document is as saved, the next two abnormal ends offer nothing, and the
+// offered text stays listed for a restore by hand. The chart file is written
+// by hand, not in the form the program writes it.
+TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
+{
+    struct Case {
+        const char* name;
+        bool restore;
+    };
+    const QByteArray offered("&title=Crashed\n&lv_5=12\n&inote_5=(120){4}4,4,\nE\n");
+    for (const Case c : { Case { "restored then discarded", true }, Case { "declined", false } }) {
+        SCOPED_TRACE(c.name);
+        QDir(autosaveDirectoryFor(chart)).removeRecursively();
+        ASSERT_NE(simai::SimaiDocument::parse(kChartText).toText(), kChartText);
+        writeText(crash_recovery::recoveryFilePathForChart(chart), offered);
+        {
+            crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+            DocumentRig rig;
+            reopen(rig);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+            rig.requests.submitNoticeResult(rig.notices.first().first, c.restore);
+            if (c.restore) {
+                ASSERT_TRUE(rig.state.dirty);
+                ASSERT_TRUE(rig.workspace.revertDifficulty(0).applied);
+                EXPECT_FALSE(rig.workspace.state().dirty) << "the discard left the restored document changed";
+                EXPECT_FALSE(rig.state.dirty);
+            }
+            rig.host->fileFlow().releaseCrashRecoveryFile();
+        }
+        EXPECT_EQ(readBytes(chart), kChartText.toUtf8());
+        EXPECT_EQ(offerAfterAbandonedSession(), QString());
+        EXPECT_EQ(offerAfterAbandonedSession(), QString()) << "offered again after a second end";
+        QStringList listed;
+        for (const BackupEntry& entry : listChartBackupEntries(chart))
+            listed.append(QString::fromUtf8(readBytes(entry.path)));
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(offered))) << "the offered text is gone";
+    }
 }
 
 // Backups that cannot be written are told once per run, with the file, the
