@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -41,6 +42,26 @@ bool sameKey(const QString& key, QStringView wanted)
 QString withLevel(const QString& name, const QString& level)
 {
     return level.trimmed().isEmpty() ? name : u"%1 %2"_s.arg(name, level);
+}
+
+// A number typed with a decimal comma, as many locales write it, in the form
+// the chart format reads ("0,5" as "0.5"); the format would read the comma as
+// the end of the number. Any other text stays as it is.
+QString withDecimalPoint(const QString& value)
+{
+    static const QRegularExpression number(u"^([ \t]*[+-]?[0-9]+),([0-9]+[ \t]*)$"_s);
+    const QRegularExpressionMatch match = number.match(value);
+    return match.hasMatch() ? match.captured(1) + u'.' + match.captured(2) : value;
+}
+
+// The same for the values of the decimal fields among extra field lines.
+QString withDecimalPoints(const QString& fieldsText)
+{
+    static const QRegularExpression field(
+        u"^([ \t]*&(?:wholebpm|pvstart|pvlen)[ \t]*=[ \t]*[+-]?[0-9]+),([0-9]+[ \t]*)$"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QString text = fieldsText;
+    return text.replace(field, u"\\1.\\2"_s);
 }
 
 } // namespace
@@ -546,7 +567,7 @@ void DocumentModel::setMetadataArtist(const QString& value)
 
 void DocumentModel::setMetadataFirst(const QString& value)
 {
-    setMetadataField(2, value);
+    setMetadataField(2, withDecimalPoint(value));
 }
 
 void DocumentModel::setMetadataDesigner(const QString& value)
@@ -580,10 +601,11 @@ void DocumentModel::setCurrentDifficultyDesigner(const QString& value)
     setDifficultyField(1, value);
 }
 
-void DocumentModel::setMetadataExtraText(const QString& text)
+void DocumentModel::setMetadataExtraText(const QString& typed)
 {
     if (!hasDocument())
         return;
+    const QString text = withDecimalPoints(typed);
     QString clockCount;
     for (const auto& field : document()->extraProperties) {
         if (field.first == u"clock_count") {
@@ -603,7 +625,7 @@ void DocumentModel::setMetadataExtraText(const QString& text)
     }
     if (text == metadataExtraText() && m_pendingExtraText.isNull())
         return; // an unchanged valid text, not a rejection
-    m_pendingExtraText = text;
+    m_pendingExtraText = typed;
     m_pendingExtraGeneration = m_workspace->state().generation;
     m_extraTextError = trText("metadata.extra_field_format");
     publishDocumentChange(DocumentEdited);

@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "app/services/TableTranslator.h"
+#include "core/chart/parser/document/SimaiDocument.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
@@ -432,6 +433,61 @@ TEST(DocumentModel, ViewsOfTheDocument)
     EXPECT_EQ(h.model->currentDifficultyId(), 2);
     EXPECT_TRUE(h.model->removeDifficulty(2));
     EXPECT_FALSE(h.model->removeDifficulty(2));
+}
+
+// A decimal comma typed into the offset or a decimal extra field is stored as
+// the point the chart format reads, in every locale; what is no number stays
+// as typed.
+TEST(DocumentModel, ADecimalCommaInANumberFieldIsStoredAsAPoint)
+{
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        { "offset", "0,5", "0.5" },
+        { "offset", "-1,25", "-1.25" },
+        { "first", "+0,125", "+0.125" },
+        { "first", "0.5", "0.5" },
+        { "first", "1,2,3", "1,2,3" },
+        { "wholebpm", "150,5", "150.5" },
+        { "wholebpm", "1,5,2", "1,5,2" },
+    };
+    for (const char* locale : { "en_US", "de_DE" }) {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + ' ' + c.field + ' ' + c.typed);
+            DocumentModelHarness h;
+            ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"n/maidata.txt"_s, chart))));
+            const QString typed = QString::fromLatin1(c.typed);
+            const QString field = QString::fromLatin1(c.field);
+            if (field == u"offset")
+                h.model->setCurrentDifficultyOffset(typed);
+            else if (field == u"first")
+                h.model->setMetadataFirst(typed);
+            else
+                h.model->setMetadataExtraText(u"&wholebpm="_s + typed);
+            EXPECT_TRUE(h.model->metadataExtraError().isEmpty());
+            ASSERT_TRUE(h.model->saveWholeDocument());
+            const QString key = field == u"wholebpm" ? u"wholebpm"_s : u"first"_s;
+            EXPECT_TRUE(h.fileText(u"n/maidata.txt"_s).contains(u"\n&%1=%2\n"_s.arg(key, QLatin1String(c.stored))))
+                << h.fileText(u"n/maidata.txt"_s).toStdString();
+            if (key == u"first") {
+                EXPECT_EQ(h.model->metadataFirst(), QLatin1String(c.stored));
+                bool ok = false;
+                const double seconds = vorlane::simai::firstFieldSeconds(h.model->metadataFirst(), &ok);
+                if (ok) {
+                    EXPECT_EQ(seconds, QString::fromLatin1(c.stored).toDouble());
+                }
+                EXPECT_EQ(ok, !QString::fromLatin1(c.stored).contains(u','));
+            } else {
+                EXPECT_EQ(h.model->wholeBpmText(), QLatin1String(c.stored));
+            }
+        }
+        QLocale::setDefault(previous);
+    }
 }
 
 TEST(DocumentModel, RejectedExtraTextBlocksCommitAndClose)
