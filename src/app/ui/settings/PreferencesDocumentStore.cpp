@@ -6,9 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLockFile>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
 
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +26,76 @@ using logging::LogLevel;
 
 const QString kStatusPending = u"pending"_s;
 const QString kStatusImported = u"imported"_s;
+
+// How long a write waits for another process's write of the same file.
+constexpr int kFileLockWaitMs = 5000;
+
+bool uniqueStrings(const QJsonArray& list, QSet<QString>* items)
+{
+    for (const QJsonValue& value : list) {
+        if (!value.isString() || items->contains(value.toString()))
+            return false;
+        items->insert(value.toString());
+    }
+    return true;
+}
+
+// A list of distinct texts both sides changed, such as the recent documents:
+// what either side added comes first (ours, then theirs), then what both
+// still hold, in our order; what either side dropped stays out. Any other
+// list is taken as ours.
+QJsonArray mergedList(const QJsonArray& base, const QJsonArray& ours, const QJsonArray& theirs)
+{
+    QSet<QString> inBase;
+    QSet<QString> inOurs;
+    QSet<QString> inTheirs;
+    if (theirs == base || !uniqueStrings(base, &inBase) || !uniqueStrings(ours, &inOurs)
+        || !uniqueStrings(theirs, &inTheirs))
+        return ours;
+    QJsonArray merged;
+    for (const QJsonValue& value : ours) {
+        if (!inBase.contains(value.toString()))
+            merged.append(value);
+    }
+    for (const QJsonValue& value : theirs) {
+        if (!inBase.contains(value.toString()) && !inOurs.contains(value.toString()))
+            merged.append(value);
+    }
+    for (const QJsonValue& value : ours) {
+        if (inBase.contains(value.toString()) && inTheirs.contains(value.toString()))
+            merged.append(value);
+    }
+    return merged;
+}
+
+// Carries the changes from `before` to `after` into `target` (the file as
+// another process may have left it): changed and added keys take our value,
+// removed keys go, objects are merged key by key, and every other key keeps
+// the target's value.
+void applyChanges(QJsonObject& target, const QJsonObject& before, const QJsonObject& after)
+{
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const QJsonValue old = before.value(it.key());
+        if (old == it.value())
+            continue;
+        // A key this process did not know before is merged as if it had been empty.
+        const bool known = !old.isUndefined();
+        const QJsonValue theirs = target.value(it.key());
+        if ((old.isObject() || !known) && it.value().isObject() && theirs.isObject()) {
+            QJsonObject nested = theirs.toObject();
+            applyChanges(nested, old.toObject(), it.value().toObject());
+            target.insert(it.key(), nested);
+        } else if ((old.isArray() || !known) && it.value().isArray() && theirs.isArray()) {
+            target.insert(it.key(), mergedList(old.toArray(), it.value().toArray(), theirs.toArray()));
+        } else {
+            target.insert(it.key(), it.value());
+        }
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
+            target.remove(it.key());
+    }
+}
 
 } // namespace
 
@@ -217,13 +292,15 @@ void PreferencesDocumentStore::ensureLoaded()
     }
 
     m_document = normalizePreferencesDocument(working);
+    m_fileDocument = main.status == JsonObjectFileStatus::Ok ? main.object : QJsonObject();
     m_dirty = !(main.status == JsonObjectFileStatus::Ok && m_document == main.object);
 
     // A first start, an import and a corrupt main file all get a fresh main file now;
     // a readable older main file is migrated in memory and saved with the next write.
+    // A missing file may have been made by another process since; a corrupt one was just read.
     if (!m_sourceReadUnavailable
         && (main.status == JsonObjectFileStatus::Missing || main.status == JsonObjectFileStatus::Invalid))
-        flush();
+        flush(main.status == JsonObjectFileStatus::Missing);
 }
 
 void PreferencesDocumentStore::leaveFileUntouched()
@@ -232,7 +309,7 @@ void PreferencesDocumentStore::leaveFileUntouched()
     m_fileUntouched = true;
 }
 
-bool PreferencesDocumentStore::flush()
+bool PreferencesDocumentStore::flush(bool mergeWithFile)
 {
     if (m_fileUntouched)
         return false;
@@ -247,13 +324,41 @@ bool PreferencesDocumentStore::flush()
         logPreferencesFileEvent(m_sourcePath, u"source-read-unavailable save-blocked-for-session"_s, LogLevel::Error);
         return false;
     }
+    // Another process on the same profile may have written the file since this
+    // one read it: only this process's own changes go into the file as it is now.
+    std::optional<QLockFile> lock;
+    QJsonObject merged = m_document;
+    if (mergeWithFile && !m_filePath.isEmpty()) {
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        lock.emplace(m_filePath + u".lock"_s);
+        if (!lock->tryLock(kFileLockWaitMs) && lock->error() == QLockFile::LockFailedError)
+            logPreferencesFileEvent(m_filePath, u"lock-wait-timeout write-unlocked"_s, LogLevel::Warn);
+        const JsonObjectFileRead current = readJsonObjectFile(m_filePath);
+        if (current.status == JsonObjectFileStatus::ReadFailed) {
+            noteSaveProblem(PreferencesSaveProblem::Kind::Unreadable, m_filePath);
+            return false;
+        }
+        if (current.status == JsonObjectFileStatus::Ok) {
+            if (!isSupportedPreferencesSchema(current.object)) {
+                // A newer program has written it since: kept as it is from now on.
+                m_readOnly = true;
+                logPreferencesFileEvent(m_filePath, u"unsupported-schema save-blocked-for-session"_s, LogLevel::Error);
+                noteSaveProblem(PreferencesSaveProblem::Kind::NewerSchema, m_filePath);
+                return false;
+            }
+            merged = current.object;
+            applyChanges(merged, m_fileDocument, m_document);
+            merged = normalizePreferencesDocument(merged);
+        }
+    }
     QString corruptCopy;
-    if (!writeJsonObjectFile(m_filePath, m_document, &corruptCopy)) {
+    if (!writeJsonObjectFile(m_filePath, merged, &corruptCopy)) {
         noteSaveProblem(PreferencesSaveProblem::Kind::Unwritable, m_filePath);
         return false;
     }
     if (!corruptCopy.isEmpty() && std::exchange(m_mainFileCorrupt, false))
         m_resetCopyPath = corruptCopy;
+    m_fileDocument = m_document;
     m_dirty = false;
     if (m_migrationStatus == kStatusPending)
         m_migrationStatus = kStatusImported;

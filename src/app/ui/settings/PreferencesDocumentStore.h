@@ -25,6 +25,10 @@ struct PreferencesSaveProblem {
 
 // Owner of the global preferences document for the whole process. Every public
 // operation holds the one mutex for its whole duration, file access included.
+// Several processes may share the file: each keeps the document it loaded and
+// changed, and a save, under a lock file beside the file, reads the file again
+// and writes it with only this process's changes since its last read or write
+// applied, so the other processes' changes stay.
 // Two modes last until exit once entered: read-only (the document has a schema
 // this program does not know; the file is never touched) and saving blocked
 // (the file exists but could not be read; it is never overwritten).
@@ -59,7 +63,9 @@ public:
 private:
     // The steps below expect the caller to hold m_mutex.
     void ensureLoaded();
-    bool flush();
+    // `mergeWithFile`: the file is read again under its lock and only this
+    // process's changes are written into it.
+    bool flush(bool mergeWithFile = true);
     bool replace(const QJsonObject& document);
     // The first problem of the run is kept for the handler.
     void noteSaveProblem(PreferencesSaveProblem::Kind kind, const QString& path);
@@ -71,6 +77,9 @@ private:
     const QStringList m_legacyCandidates;
     QString m_migrationStatus;
     QJsonObject m_document;
+    // This process's document as it last read or wrote the file: a write
+    // carries only what changed since into the file as it then is.
+    QJsonObject m_fileDocument;
     bool m_loaded = false;
     bool m_dirty = false;
     bool m_readOnly = false;

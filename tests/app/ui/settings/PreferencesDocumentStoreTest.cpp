@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -432,6 +434,144 @@ TEST_F(PreferencesDocumentStoreTest, ConcurrentWritersDoNotLoseEachOthersChanges
     for (int w = 0; w < kWriters; ++w)
         EXPECT_EQ(app.value(u"counter_%1"_s.arg(w)).toInt(), kRounds) << w;
     EXPECT_EQ(fileObject(mainPath), store.read());
+}
+
+namespace {
+
+// One component's change: under `section` ("" for the top level) `key` takes
+// `value`, or goes when the value is undefined.
+struct KeyChange {
+    int store;
+    const char* section;
+    const char* key;
+    QJsonValue value;
+};
+
+void applyChange(QJsonObject& document, const KeyChange& change)
+{
+    const QString section = QLatin1String(change.section);
+    QJsonObject target = section.isEmpty() ? document : document.value(section).toObject();
+    if (change.value.isUndefined())
+        target.remove(QLatin1String(change.key));
+    else
+        target.insert(QLatin1String(change.key), change.value);
+    if (section.isEmpty())
+        document = target;
+    else
+        document.insert(section, target);
+}
+
+} // namespace
+
+// Two editors on one profile: each store keeps the document it loaded at its
+// start and hands back the whole of it with one key changed, in turn; the file
+// keeps every change, whoever wrote last, and a list is taken over from a store
+// that changed it, not from one that only carries its old copy.
+TEST_F(PreferencesDocumentStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
+{
+    const QJsonArray recent { u"/songs/a/maidata.txt"_s, u"/songs/b/maidata.txt"_s };
+    struct Case {
+        const char* name;
+        QList<KeyChange> changes;
+        QList<KeyChange> expected; // what the file holds at the end
+    };
+    const Case cases[] = {
+        { "theme, then navigation",
+            { { 0, "ui", "dark_theme", u"midnight"_s }, { 1, "ui", "efficient_sidebar_enabled", false } },
+            { { 0, "ui", "dark_theme", u"midnight"_s }, { 0, "ui", "efficient_sidebar_enabled", false } } },
+        { "navigation, then theme",
+            { { 1, "ui", "efficient_sidebar_enabled", false }, { 0, "ui", "dark_theme", u"midnight"_s } },
+            { { 0, "ui", "dark_theme", u"midnight"_s }, { 0, "ui", "efficient_sidebar_enabled", false } } },
+        { "a list and a folder, then a theme",
+            { { 0, "app", "recent_files", QJsonArray { u"/songs/c/maidata.txt"_s, recent[0], recent[1] } },
+                { 0, "app", "last_open_dir", u"/songs/c"_s }, { 1, "ui", "dark_theme", u"midnight"_s } },
+            { { 0, "app", "recent_files", QJsonArray { u"/songs/c/maidata.txt"_s, recent[0], recent[1] } },
+                { 0, "app", "last_open_dir", u"/songs/c"_s }, { 0, "ui", "dark_theme", u"midnight"_s } } },
+        { "a key removed, then another set",
+            { { 0, "updates", "skipped_version", QJsonValue::Undefined }, { 1, "ui", "language", u"ja"_s } },
+            { { 0, "updates", "skipped_version", QJsonValue::Undefined }, { 0, "ui", "language", u"ja"_s } } },
+        { "both lists opened a chart",
+            { { 0, "app", "recent_files", QJsonArray { u"/songs/c/maidata.txt"_s, recent[0], recent[1] } },
+                { 1, "app", "recent_files", QJsonArray { u"/songs/d/maidata.txt"_s, recent[0], recent[1] } } },
+            { { 0, "app", "recent_files",
+                QJsonArray { u"/songs/d/maidata.txt"_s, u"/songs/c/maidata.txt"_s, recent[0], recent[1] } } } },
+        { "a section and a list new to both",
+            { { 0, "tool_state", "width", 300 }, { 1, "tool_state", "height", 200 },
+                { 0, "", "pinned", QJsonArray { u"x"_s } }, { 1, "", "pinned", QJsonArray { u"y"_s } } },
+            { { 0, "tool_state", "width", 300 }, { 0, "tool_state", "height", 200 },
+                { 0, "", "pinned", QJsonArray { u"y"_s, u"x"_s } } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(mainPath);
+        QJsonObject start = golden("empty");
+        applyChange(start, { 0, "app", "recent_files", recent });
+        applyChange(start, { 0, "updates", "skipped_version", u"2.0"_s });
+        ASSERT_TRUE(vorlane::writeJsonObjectFile(mainPath, start));
+        PreferencesDocumentStore first = makeStore();
+        PreferencesDocumentStore second = makeStore();
+        PreferencesDocumentStore* stores[] = { &first, &second };
+        for (PreferencesDocumentStore* store : stores)
+            ASSERT_EQ(store->read(), start);
+        // What each component holds: the document as its store gave it at the start.
+        QJsonObject held[] = { start, start };
+        for (const KeyChange& change : c.changes) {
+            applyChange(held[change.store], change);
+            EXPECT_TRUE(stores[change.store]->write(held[change.store]));
+        }
+        QJsonObject expected = start;
+        for (const KeyChange& change : c.expected)
+            applyChange(expected, change);
+        EXPECT_EQ(QJsonDocument(fileObject(mainPath)).toJson().toStdString(),
+            QJsonDocument(expected).toJson().toStdString());
+    }
+}
+
+// A newer program on the same profile has written the file since this one
+// read it: the file is kept as it is, and the store says why it saves nothing.
+TEST_F(PreferencesDocumentStoreTest, AFileANewerProgramWroteMeanwhileIsLeftAlone)
+{
+    PreferencesDocumentStore store = makeStore();
+    QJsonObject document = store.read();
+    const QByteArray newer(R"({"schema": "vorlane_preferences_v9", "ui": {"theme": "aurora"}})");
+    vorlane::test::writeFileBytes(mainPath, newer);
+    QList<prefs::PreferencesSaveProblem> told;
+    store.setSaveProblemHandler([&told](const auto& problem) { told.append(problem); });
+    applyChange(document, { 0, "ui", "language", u"ja"_s });
+    EXPECT_FALSE(store.write(document));
+    EXPECT_EQ(vorlane::test::readFileBytes(mainPath), newer);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.constFirst().kind, prefs::PreferencesSaveProblem::Kind::NewerSchema);
+}
+
+// Two stores writing at once, each its own key, as two editors may: each
+// write is read, merged and replaced while the other waits, so no store ever
+// finds its own last value undone by the other's older copy of the file.
+TEST_F(PreferencesDocumentStoreTest, TwoStoresWritingAtOnceNeverUndoEachOther)
+{
+    PreferencesDocumentStore first = makeStore();
+    PreferencesDocumentStore second = makeStore();
+    constexpr int kRounds = 150;
+    std::atomic<int> undone { 0 };
+    const auto writer = [&](PreferencesDocumentStore& store, const QString& key) {
+        for (int round = 1; round <= kRounds; ++round) {
+            store.update([&](QJsonObject& document) {
+                QJsonObject app = document.value("app"_L1).toObject();
+                app.insert(key, round);
+                document.insert("app"_L1, app);
+            });
+            if (fileObject(mainPath).value("app"_L1).toObject().value(key).toInt() != round)
+                ++undone;
+        }
+    };
+    std::thread one(writer, std::ref(first), u"counter_one"_s);
+    std::thread two(writer, std::ref(second), u"counter_two"_s);
+    one.join();
+    two.join();
+    EXPECT_EQ(undone.load(), 0);
+    const QJsonObject app = fileObject(mainPath).value("app"_L1).toObject();
+    EXPECT_EQ(app.value("counter_one"_L1).toInt(), kRounds);
+    EXPECT_EQ(app.value("counter_two"_L1).toInt(), kRounds);
 }
 
 TEST(PreferencesDocumentLocationTest, LivesInTheUsersConfigurationFolder)
