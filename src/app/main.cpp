@@ -11,6 +11,7 @@
 #include "app/entry/StartupInfo.h"
 #include "app/entry/StartupStopwatch.h"
 #include "app/entry/StartupTexts.h"
+#include "app/entry/StopSignalWatch.h"
 #include "app/entry/UiFont.h"
 #include "app/entry/WindowlessMode.h"
 #include "app/entry/X11GeometryGuard.h"
@@ -78,6 +79,9 @@ int runEditor(
     const auto watchdog = std::make_unique<LastWindowWatchdog>(application);
     appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
     auto bootstrap = std::make_unique<vorlane::ui::Bootstrap>(windowIcon);
+    const StopSignalWatch stopSignals;
+    QObject::connect(&stopSignals, &StopSignalWatch::stopRequested, bootstrap.get(),
+        &vorlane::ui::Bootstrap::endOnStopSignal);
     if (!bootstrap->start(startupChartPath)) {
         appendStartupBeaconLine("phase=qml_ui_bootstrap_failed");
         writeErrorLine(startupText("startup.qml_failed"));

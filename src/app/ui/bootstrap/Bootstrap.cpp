@@ -573,6 +573,17 @@ void Bootstrap::onRootWindowLost()
     beginShutdown(u"native_window_destroyed"_s);
 }
 
+void Bootstrap::endOnStopSignal(int signalNumber)
+{
+    if (m_shutdownBegun)
+        return;
+    logUiAction(u"stop_signal"_s, u"signal=%1"_s.arg(signalNumber));
+    m_exitCode = 128 + signalNumber;
+    if (m_session)
+        m_session->closeShellUnasked();
+    beginShutdown(u"stop_signal"_s);
+}
+
 void Bootstrap::beginShutdown(const QString& source)
 {
     if (m_shutdownBegun)
@@ -626,7 +637,7 @@ void Bootstrap::finishShutdown(const QString& source)
     teardownContextSessionAndNet();
     destroyOwned(m_services);
     if (QCoreApplication::instance())
-        QCoreApplication::quit();
+        QCoreApplication::exit(m_exitCode);
 }
 
 Bootstrap::~Bootstrap()

@@ -74,6 +74,11 @@ public:
     // The open cover editor, or null.
     CoverExportWindow* coverWindow() const;
 
+    // The program is asked to stop by a signal (a logout, a closed terminal):
+    // nobody can be asked any more, so it ends as a lost window does, with
+    // unsaved changes kept for the next start, and exits with 128 + the signal.
+    void endOnStopSignal(int signalNumber);
+
     // Where the engine looks for the root component; tests point it elsewhere.
     void setRootComponentOverride(const QString& uri, const QString& typeName);
 
@@ -129,6 +134,7 @@ private:
     bool m_rootReleased = false;
     bool m_shutdownBegun = false;
     bool m_shutdownFinished = false;
+    int m_exitCode = 0;
     bool m_workbenchRequested = false;
     bool m_workbenchSettled = false;
     bool m_workbenchReady = false;

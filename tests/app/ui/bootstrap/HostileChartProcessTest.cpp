@@ -555,3 +555,44 @@ TEST_F(HostileChartProcessTest, ALostDisplayConnectionKeepsUnsavedChangesForTheN
     }
     expectKeptChangesOffered(x, path, saved, u"Unsaved"_s);
 }
+
+// The desktop session ends right after an edit, before the autosave's two
+// seconds have passed: a logout sends SIGTERM, a closed terminal SIGHUP. The
+// editor ends as a close that can ask nobody, with the unsaved text kept for
+// the next start, which offers it.
+TEST_F(HostileChartProcessTest, AStopSignalKeepsUnsavedChangesForTheNextStart)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QByteArray saved = "&title=Signalled\n&inote_5=(120){4}1,2,3,4,\nE\n";
+    for (const int signalNumber : { SIGTERM, SIGHUP }) {
+        SCOPED_TRACE(signalNumber);
+        const QString path = putChart(u"signal_%1"_s.arg(signalNumber), u"maidata.txt"_s, saved);
+        {
+            QProcess process;
+            const std::uint32_t window = start(process, x, path, u"Signalled"_s);
+            ASSERT_NE(window, 0u);
+            ASSERT_TRUE(typeUntilEdited(x, window, u"7"_s))
+                << "the typing never reached the chart; title " << x.windowTitle(window).toStdString();
+            ASSERT_EQ(::kill(pid_t(process.processId()), signalNumber), 0);
+            const bool ended = process.waitForFinished(int(15000 * machineLoadFactor()));
+            if (!ended)
+                kill(process);
+            ASSERT_TRUE(ended) << "the program went on after the signal";
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by the signal unhandled";
+            EXPECT_EQ(process.exitCode(), 128 + signalNumber);
+        }
+        EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
+        const QStringList recovery = filesBelow(QFileInfo(path).absolutePath(), u"*.crash_recovery"_s);
+        ASSERT_EQ(recovery.size(), 1) << "the unsaved text was not kept";
+        EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
+
+        const auto offers = [&] {
+            return runtimeLines().filter(u"action=run_deferred_restore_backup"_s).filter(u"chart=%1"_s.arg(path)).size();
+        };
+        QProcess process;
+        ASSERT_NE(start(process, x, path, u"Signalled"_s), 0u);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offers() == 1; }, 20000)) << "the kept changes were not offered";
+        kill(process);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+#include <csignal>
+
+class QSocketNotifier;
+
+namespace vorlane::app::entry {
+
+// The editor's end when it is asked to stop: SIGTERM (a logout, a service
+// manager) or SIGHUP (its terminal closed). The handler only puts the signal
+// into a pipe; `stopRequested` follows on the thread that made the watch. Each
+// signal goes back to its default action as it is handled, so a second one
+// ends a program that no longer answers. A signal the starter ignores (nohup)
+// stays ignored. One watch at a time; the destructor gives both signals their
+// earlier actions back.
+class StopSignalWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit StopSignalWatch(QObject* parent = nullptr);
+    ~StopSignalWatch() override;
+
+signals:
+    void stopRequested(int signalNumber);
+
+private:
+    void readSignal();
+
+    int m_pipe[2] { -1, -1 };
+    QSocketNotifier* m_notifier = nullptr;
+    struct sigaction m_previous[2] {};
+    bool m_installed = false;
+};
+
+} // namespace vorlane::app::entry
