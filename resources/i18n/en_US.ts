@@ -999,6 +999,14 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Autosave failed</source>
         <translation>Autosave failed</translation>
     </message>
+    <message id="crash_recovery.notice.open_elsewhere">
+        <source>This chart is also open in another Vorlane window, with unsaved changes. Each window keeps its own backups, but saving in one replaces what was saved in the other.</source>
+        <translation>This chart is also open in another Vorlane window, with unsaved changes. Each window keeps its own backups, but saving in one replaces what was saved in the other.</translation>
+    </message>
+    <message id="crash_recovery.notice.open_elsewhere_title">
+        <source>Open in another window</source>
+        <translation>Open in another window</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</translation>
@@ -1774,6 +1782,14 @@ Restore the backup from %1?</translation>
 %1</source>
         <translation>Backup file does not exist:
 %1</translation>
+    </message>
+    <message id="dialog.restore_backup.other_editor_confirm">
+        <source>Another Vorlane window also had unsaved changes in this chart.
+
+Restore its backup from %1? The text shown now stays in the backups.</source>
+        <translation>Another Vorlane window also had unsaved changes in this chart.
+
+Restore its backup from %1? The text shown now stays in the backups.</translation>
     </message>
     <message id="dialog.restore_backup.read_failed">
         <source>Cannot read backup file:

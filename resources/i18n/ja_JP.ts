@@ -999,6 +999,14 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Autosave failed</source>
         <translation>自動保存に失敗しました</translation>
     </message>
+    <message id="crash_recovery.notice.open_elsewhere">
+        <source>This chart is also open in another Vorlane window, with unsaved changes. Each window keeps its own backups, but saving in one replaces what was saved in the other.</source>
+        <translation>この譜面は別の Vorlane ウィンドウでも開かれていて、保存されていない変更があります。バックアップはウィンドウごとに保存されますが、一方で保存すると、もう一方で保存した内容は置き換えられます。</translation>
+    </message>
+    <message id="crash_recovery.notice.open_elsewhere_title">
+        <source>Open in another window</source>
+        <translation>別のウィンドウで開かれています</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 は大きすぎるため、クラッシュに備えた保護ができません（%2 MB、上限は %3 MB）。こまめに保存してください。</translation>
@@ -1774,6 +1782,14 @@ Restore the backup from %1?</source>
 %1</source>
         <translation>バックアップファイルがありません:
 %1</translation>
+    </message>
+    <message id="dialog.restore_backup.other_editor_confirm">
+        <source>Another Vorlane window also had unsaved changes in this chart.
+
+Restore its backup from %1? The text shown now stays in the backups.</source>
+        <translation>別の Vorlane ウィンドウにも、この譜面の保存されていない変更がありました。
+
+%1 のバックアップを復元しますか？今表示されている内容はバックアップに残ります。</translation>
     </message>
     <message id="dialog.restore_backup.read_failed">
         <source>Cannot read backup file:

@@ -999,6 +999,14 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Autosave failed</source>
         <translation>自动保存失败</translation>
     </message>
+    <message id="crash_recovery.notice.open_elsewhere">
+        <source>This chart is also open in another Vorlane window, with unsaved changes. Each window keeps its own backups, but saving in one replaces what was saved in the other.</source>
+        <translation>此谱面也在另一个 Vorlane 窗口中打开，并且有未保存的更改。每个窗口会分别保存自己的备份，但在一个窗口中保存会替换另一个窗口保存的内容。</translation>
+    </message>
+    <message id="crash_recovery.notice.open_elsewhere_title">
+        <source>Open in another window</source>
+        <translation>已在另一个窗口中打开</translation>
+    </message>
     <message id="crash_recovery.notice.snapshot_too_large">
         <source>%1 is too large to be kept safe against a crash (%2 MB, the limit is %3 MB). Save it often.</source>
         <translation>%1 太大，无法在崩溃时得到保护（%2 MB，上限为 %3 MB）。请经常保存。</translation>
@@ -1774,6 +1782,14 @@ Restore the backup from %1?</source>
 %1</source>
         <translation>备份文件不存在：
 %1</translation>
+    </message>
+    <message id="dialog.restore_backup.other_editor_confirm">
+        <source>Another Vorlane window also had unsaved changes in this chart.
+
+Restore its backup from %1? The text shown now stays in the backups.</source>
+        <translation>另一个 Vorlane 窗口中也有此谱面未保存的更改。
+
+要恢复 %1 的备份吗？当前显示的内容会保留在备份中。</translation>
     </message>
     <message id="dialog.restore_backup.read_failed">
         <source>Cannot read backup file:

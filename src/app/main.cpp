@@ -80,8 +80,8 @@ int runEditor(
     appendStartupBeaconLine("phase=before_qml_ui_bootstrap_start");
     auto bootstrap = std::make_unique<vorlane::ui::Bootstrap>(windowIcon);
     const StopSignalWatch stopSignals;
-    QObject::connect(&stopSignals, &StopSignalWatch::stopRequested, bootstrap.get(),
-        &vorlane::ui::Bootstrap::endOnStopSignal);
+    QObject::connect(
+        &stopSignals, &StopSignalWatch::stopRequested, bootstrap.get(), &vorlane::ui::Bootstrap::endOnStopSignal);
     if (!bootstrap->start(startupChartPath)) {
         appendStartupBeaconLine("phase=qml_ui_bootstrap_failed");
         writeErrorLine(startupText("startup.qml_failed"));

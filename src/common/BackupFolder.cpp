@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <mutex>
 #include <unistd.h>
 
 namespace vorlane::crash_recovery {
@@ -44,7 +45,57 @@ bool writableFolder(const QString& folder)
     return QFileInfo(probe).isDir() && ::access(QFile::encodeName(probe).constData(), W_OK | X_OK) == 0;
 }
 
+std::mutex& tagMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The chart (cleaned) whose backups this process keeps apart, and the tag.
+QString& taggedChart()
+{
+    static QString chart;
+    return chart;
+}
+
+QString& ownTag()
+{
+    static QString tag;
+    return tag;
+}
+
 } // namespace
+
+void setOwnBackupTag(const QString& chartFilePath, const QString& tag)
+{
+    const std::lock_guard lock(tagMutex());
+    taggedChart() = tag.isEmpty() || chartFilePath.isEmpty() ? QString() : QDir::cleanPath(chartFilePath);
+    ownTag() = taggedChart().isEmpty() ? QString() : tag;
+}
+
+QString ownBackupTag(const QString& chartFilePath)
+{
+    const std::lock_guard lock(tagMutex());
+    if (taggedChart().isEmpty() || chartFilePath.isEmpty() || QDir::cleanPath(chartFilePath) != taggedChart())
+        return QString();
+    return ownTag();
+}
+
+QString processBackupTag()
+{
+    return QString::number(static_cast<qint64>(::getpid()));
+}
+
+bool taggedNamesFit(const QString& backupFolder, const QString& tag)
+{
+    return !backupFolder.isEmpty() && namesFit(backupFolder, backupBaseName(backupFolder, tag));
+}
+
+QString backupBaseName(const QString& backupFolder, const QString& tag)
+{
+    const QString name = QFileInfo(backupFolder).fileName();
+    return tag.isEmpty() ? name : name + QLatin1Char('.') + tag;
+}
 
 QString userStateFolder()
 {

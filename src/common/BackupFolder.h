@@ -16,6 +16,22 @@ struct BackupFolder {
 
 BackupFolder backupFolderForChart(const QString& chartFilePath);
 
+// While another editor process has the chart open under the chart's own backup
+// names, this process writes its latest autosave and crash-recovery file under
+// names of its own, "<name>.<tag>.bak" and "<name>.<tag>.crash_recovery", so
+// that neither replaces the other's unsaved text. The tag is the process id;
+// an empty tag (the default) means the chart's own names. One chart at a time.
+void setOwnBackupTag(const QString& chartFilePath, const QString& tag);
+// This process's tag for the chart; empty for the chart's own names.
+QString ownBackupTag(const QString& chartFilePath);
+// The tag this process takes when it keeps its backups apart.
+QString processBackupTag();
+// Whether the names with the tag fit in the folder as the chart's own do.
+bool taggedNamesFit(const QString& backupFolder, const QString& tag);
+// The first part of a backup name in the folder: the folder's own name,
+// followed by "." and the tag when there is one.
+QString backupBaseName(const QString& backupFolder, const QString& tag);
+
 // The two candidates, without looking at the disk; empty for an empty path.
 QString sideBackupFolder(const QString& chartFilePath);
 QString userBackupFolder(const QString& chartFilePath);

@@ -257,7 +257,8 @@ QString recoveryFilePathForChart(const QString& chartFilePath)
     const QString folder = backupFolderForChart(chartFilePath).path;
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".crash_recovery");
+    return folder + QLatin1Char('/') + backupBaseName(folder, ownBackupTag(chartFilePath))
+        + QStringLiteral(".crash_recovery");
 }
 
 bool prepareForChart(const QString& chartFilePath)

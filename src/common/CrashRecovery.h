@@ -37,7 +37,8 @@ void writeActiveSnapshot() noexcept;
 bool writeActiveSnapshotFile() noexcept;
 
 // "<backup folder>/<name>.crash_recovery" in the chart's backup folder
-// (backupFolderForChart); empty when unresolved.
+// (backupFolderForChart), with this process's backup tag after the name when
+// it keeps its backups apart (setOwnBackupTag); empty when unresolved.
 QString recoveryFilePathForChart(const QString& chartFilePath);
 
 // Creates the recovery file's folder; false (and a failed operation scope) otherwise.

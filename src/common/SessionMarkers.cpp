@@ -76,6 +76,68 @@ std::mutex& abandonedMutex()
     return mutex;
 }
 
+// What this process's marker says besides its chart.
+struct MarkerState {
+    QString chart;
+    QString backupTag;
+    bool unsaved = false;
+};
+
+std::mutex& stateMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+MarkerState& markerState()
+{
+    static MarkerState state;
+    return state;
+}
+
+struct MarkerFields {
+    qint64 pid = 0;
+    std::uint64_t created = 0;
+    QString chart;
+    QString backupTag;
+    bool unsaved = false;
+};
+
+MarkerFields parseMarker(const QByteArray& content)
+{
+    MarkerFields fields;
+    for (const QString& raw : QString::fromUtf8(content).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1StringView("pid=")))
+            fields.pid = line.mid(4).toLongLong();
+        else if (line.startsWith(QLatin1StringView("created=")))
+            fields.created = line.mid(8).toULongLong();
+        else if (line.startsWith(QLatin1StringView("chart=")))
+            fields.chart = line.mid(6);
+        else if (line.startsWith(QLatin1StringView("backup_tag=")))
+            fields.backupTag = line.mid(11);
+        else if (line.startsWith(QLatin1StringView("unsaved=")))
+            fields.unsaved = line.mid(8) == QLatin1StringView("1");
+    }
+    return fields;
+}
+
+void writeMarkerFile(const MarkerState& state)
+{
+    const QString path = sessionMarkerPath();
+    if (path.isEmpty())
+        return;
+    QByteArray content = sessionMarkerContent(state.chart);
+    if (!state.backupTag.isEmpty())
+        content += "backup_tag=" + state.backupTag.toUtf8() + '\n';
+    if (state.unsaved)
+        content += "unsaved=1\n";
+    QDir().mkpath(QFileInfo(path).path());
+    const platform::AtomicWriteResult written = platform::writeFileAtomically(path, content);
+    if (!written.ok)
+        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, written.errorString));
+}
+
 } // namespace
 
 std::uint64_t processCreationTime(qint64 pid)
@@ -134,14 +196,57 @@ void writeSessionMarker(const QString& chartFilePath)
         return;
     }
     abandonedSessionCharts();
-    const QString path = sessionMarkerPath();
-    if (path.isEmpty())
+    const std::lock_guard lock(stateMutex());
+    MarkerState& state = markerState();
+    if (state.chart != chartFilePath)
+        state = MarkerState { chartFilePath, QString(), false };
+    writeMarkerFile(state);
+}
+
+void setSessionMarkerState(const QString& backupTag, bool unsaved)
+{
+    if (!g_markersEnabled.load(std::memory_order_acquire))
         return;
-    QDir().mkpath(QFileInfo(path).path());
-    const platform::AtomicWriteResult written
-        = platform::writeFileAtomically(path, sessionMarkerContent(chartFilePath));
-    if (!written.ok)
-        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, written.errorString));
+    const std::lock_guard lock(stateMutex());
+    MarkerState& state = markerState();
+    if (state.chart.isEmpty() || (state.backupTag == backupTag && state.unsaved == unsaved))
+        return;
+    state.backupTag = backupTag;
+    state.unsaved = unsaved;
+    writeMarkerFile(state);
+}
+
+void setSessionMarkerUnsaved(bool unsaved)
+{
+    QString tag;
+    {
+        const std::lock_guard lock(stateMutex());
+        tag = markerState().backupTag;
+    }
+    setSessionMarkerState(tag, unsaved);
+}
+
+QList<LiveSession> liveSessionsOf(const QString& chartFilePath)
+{
+    QList<LiveSession> sessions;
+    const QString directory = sessionsDirectory();
+    if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty() || directory.isEmpty())
+        return sessions;
+    const QString chart = QDir::cleanPath(chartFilePath);
+    const qint64 own = static_cast<qint64>(::getpid());
+    const QStringList names
+        = QDir(directory).entryList({ QStringLiteral("session-*.marker") }, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        QFile file(QDir(directory).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const MarkerFields fields = parseMarker(file.readAll());
+        if (fields.pid == own || fields.chart.isEmpty() || QDir::cleanPath(fields.chart) != chart
+            || markerProcessLiveness(fields.pid, fields.created) != Liveness::Alive)
+            continue;
+        sessions.append({ fields.pid, fields.backupTag, fields.unsaved });
+    }
+    return sessions;
 }
 
 void deleteSessionMarker()
@@ -149,6 +254,12 @@ void deleteSessionMarker()
     if (!g_markersEnabled.load(std::memory_order_acquire))
         return;
     abandonedSessionCharts();
+    {
+        // The end after a lost display may come from another thread: it does not wait.
+        const std::unique_lock lock(stateMutex(), std::try_to_lock);
+        if (lock.owns_lock())
+            markerState() = MarkerState {};
+    }
     const QString path = sessionMarkerPath();
     if (path.isEmpty())
         return;
@@ -170,21 +281,11 @@ QSet<QString> scanAbandonedSessionMarkers()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        const MarkerFields fields = parseMarker(file.readAll());
         file.close();
-        qint64 pid = 0;
-        std::uint64_t created = 0;
-        QString chart;
-        for (const QString& raw : lines) {
-            const QString line = raw.trimmed();
-            if (line.startsWith(QLatin1StringView("pid=")))
-                pid = line.mid(4).toLongLong();
-            else if (line.startsWith(QLatin1StringView("created=")))
-                created = line.mid(8).toULongLong();
-            else if (line.startsWith(QLatin1StringView("chart=")))
-                chart = line.mid(6);
-        }
-        if (markerProcessLiveness(pid, created) == Liveness::Alive)
+        const qint64 pid = fields.pid;
+        const QString& chart = fields.chart;
+        if (markerProcessLiveness(pid, fields.created) == Liveness::Alive)
             continue;
         // Removing the file is the claim: of several scanning processes one wins.
         if (file.remove()) {

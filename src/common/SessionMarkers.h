@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -12,7 +13,22 @@ namespace vorlane::crash_recovery {
 void setSessionMarkersEnabled(bool enabled);
 
 // Writes (atomically) this process's marker naming the open chart; an empty path removes it.
+// Another chart than before starts with the default state below.
 void writeSessionMarker(const QString& chartFilePath);
+// The state the marker tells other editors of the open chart: the tag of this
+// process's backup names (empty: the chart's own names) and whether it holds
+// unsaved changes. Written only when it changes; the default adds no line.
+void setSessionMarkerState(const QString& backupTag, bool unsaved);
+void setSessionMarkerUnsaved(bool unsaved);
+
+// Another editor process that runs and has a chart open.
+struct LiveSession {
+    qint64 pid = 0;
+    QString backupTag;
+    bool unsaved = false;
+};
+// The other editors that run with the chart (compared exactly after cleaning) open.
+QList<LiveSession> liveSessionsOf(const QString& chartFilePath);
 void deleteSessionMarker();
 
 // Claims (removes) the markers of processes that no longer run and returns the cleaned

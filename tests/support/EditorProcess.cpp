@@ -43,13 +43,14 @@ void writeProfilePastSetup(const QString& home)
 }
 
 std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
-    const QString& program, const QStringList& arguments, const QString& title)
+    const QString& program, const QStringList& arguments, const QString& title, const QList<std::uint32_t>& except)
 {
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
     std::uint32_t window = 0;
-    const bool found = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(title)) != 0; }, kWindowWaitMs);
+    const bool found
+        = QTest::qWaitFor([&] { return (window = x.findWindowByTitle(title, except)) != 0; }, kWindowWaitMs);
     EXPECT_TRUE(found) << "no window titled " << title.toStdString();
     // A busy machine may take many seconds to the first frame; input sent before
     // it reaches a program that is still starting.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,11 @@ QProcessEnvironment isolatedEditorEnvironment(const QString& home, const QString
 void writeProfilePastSetup(const QString& home);
 
 // Starts `program` (the built editor) with `arguments` and waits for its window titled with
-// `title` to show and draw a first frame; 0 (and a test failure) when it does not.
+// `title` to show and draw a first frame; 0 (and a test failure) when it does not. The
+// windows in `except` (another editor's of the same title) are passed over.
 std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProcessEnvironment& environment,
-    const QString& program, const QStringList& arguments, const QString& title);
+    const QString& program, const QStringList& arguments, const QString& title,
+    const QList<std::uint32_t>& except = {});
 
 // Waits until the editor started with `environment` has settled its workbench
 // (its runtime log says so): what it makes between frames after the first one

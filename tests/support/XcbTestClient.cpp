@@ -188,9 +188,15 @@ std::uint32_t XcbTestClient::findWindowByTitle(const QString& text)
     return m_connection ? findBelow(m_root, text, 0) : 0;
 }
 
+std::uint32_t XcbTestClient::findWindowByTitle(const QString& text, const QList<std::uint32_t>& except)
+{
+    return m_connection ? findBelow(m_root, text, 0, except) : 0;
+}
+
 // Depth first through viewable windows: a window manager puts each top-level
 // window inside a frame of its own, so clients sit below the root's children.
-std::uint32_t XcbTestClient::findBelow(std::uint32_t parent, const QString& text, int depth)
+std::uint32_t XcbTestClient::findBelow(
+    std::uint32_t parent, const QString& text, int depth, const QList<std::uint32_t>& except)
 {
     if (depth > 3)
         return 0;
@@ -207,10 +213,10 @@ std::uint32_t XcbTestClient::findBelow(std::uint32_t parent, const QString& text
         std::free(attributes);
         if (!mapped)
             continue;
-        if (windowTitle(children[i]).contains(text))
+        if (windowTitle(children[i]).contains(text) && !except.contains(children[i]))
             found = children[i];
         else
-            found = findBelow(children[i], text, depth + 1);
+            found = findBelow(children[i], text, depth + 1, except);
     }
     std::free(tree);
     return found;

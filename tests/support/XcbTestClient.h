@@ -42,6 +42,8 @@ public:
     // The first shown top-level window whose title contains `text`, also inside a
     // window manager's frame; 0 when none.
     std::uint32_t findWindowByTitle(const QString& text);
+    // The same, passing over the windows in `except` (another program's window of the same title).
+    std::uint32_t findWindowByTitle(const QString& text, const QList<std::uint32_t>& except);
     // The running window manager's name (_NET_SUPPORTING_WM_CHECK); empty when none.
     QString windowManagerName();
     // Whether a window manager has taken the client window over (it set WM_STATE).
@@ -67,7 +69,8 @@ public:
     QByteArray readSelection(const char* selection, const char* target, int timeoutMs = 5000);
 
 private:
-    std::uint32_t findBelow(std::uint32_t parent, const QString& text, int depth);
+    std::uint32_t findBelow(
+        std::uint32_t parent, const QString& text, int depth, const QList<std::uint32_t>& except = {});
     std::uint32_t atom(const char* name);
 
     xcb_connection_t* m_connection = nullptr;

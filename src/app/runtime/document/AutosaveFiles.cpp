@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ QString autosaveLatestFile(const QString& autosaveDirectory)
     return autosaveDirectory + u'/' + (name.isEmpty() ? u"latest"_s : name) + u".bak"_s;
 }
 
+QString ownLatestFileFor(const QString& chartFilePath)
+{
+    const QString folder = autosaveDirectoryFor(chartFilePath);
+    const QString tag = crash_recovery::ownBackupTag(chartFilePath);
+    if (folder.isEmpty() || tag.isEmpty())
+        return autosaveLatestFile(folder);
+    return folder + u'/' + crash_recovery::backupBaseName(folder, tag) + u".bak"_s;
+}
+
 QString autosaveManifestPath(const QString& autosaveDirectory)
 {
     return autosaveDirectory.isEmpty() ? QString() : autosaveDirectory + u"/autosave.json"_s;
@@ -105,15 +115,31 @@ QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory)
     QList<BackupEntry> entries;
     if (autosaveDirectory.isEmpty())
         return entries;
-    const auto add = [&entries](const QFileInfo& info, BackupEntryKind kind) {
+    const auto add = [&entries](const QFileInfo& info, BackupEntryKind kind, const QString& writer = QString()) {
         if (info.isFile())
-            entries.append({ info.absoluteFilePath(), info.lastModified(), kind });
+            entries.append({ info.absoluteFilePath(), info.lastModified(), kind, writer });
     };
     add(QFileInfo(autosaveLatestFile(autosaveDirectory)), BackupEntryKind::Latest);
     add(QFileInfo(autosaveDirectory + u'/' + QFileInfo(autosaveDirectory).fileName() + u".crash_recovery"_s),
         BackupEntryKind::CrashRecovery);
-    for (const QFileInfo& info : historyFiles(autosaveDirectory))
-        add(info, BackupEntryKind::History);
+    // "<name>.<tag>.bak" and "<name>.<tag>.crash_recovery" of processes that kept theirs apart.
+    const QString name = QFileInfo(autosaveDirectory).fileName();
+    const QRegularExpression tagged(
+        u"^"_s + QRegularExpression::escape(name) + u"\\.([0-9]+)\\.(bak|crash_recovery)$"_s);
+    const QFileInfoList files
+        = QDir(autosaveDirectory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : files) {
+        const QRegularExpressionMatch match = tagged.match(info.fileName());
+        if (match.hasMatch())
+            add(info, match.captured(2) == u"bak" ? BackupEntryKind::Latest : BackupEntryKind::CrashRecovery,
+                match.captured(1));
+    }
+    static const QRegularExpression offered(u"^[0-9]{4}(-[0-9]{2}){5}-[0-9]+\\.bak$"_s);
+    for (const QFileInfo& info : historyFiles(autosaveDirectory)) {
+        if (info.isFile())
+            entries.append({ info.absoluteFilePath(), info.lastModified(), BackupEntryKind::History, QString(),
+                offered.match(info.fileName()).hasMatch() });
+    }
     sortNewestFirst(entries);
     return entries;
 }

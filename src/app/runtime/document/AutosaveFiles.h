@@ -26,6 +26,9 @@ QString autosaveDirectoryFor(const QString& chartFilePath);
 // The three below answer empty for an empty folder.
 QString autosaveHistoryDirectory(const QString& autosaveDirectory);
 QString autosaveLatestFile(const QString& autosaveDirectory);
+// The latest file this process writes for the chart: the chart's own, or the
+// one with this process's tag while it keeps its backups apart.
+QString ownLatestFileFor(const QString& chartFilePath);
 QString autosaveManifestPath(const QString& autosaveDirectory);
 // False for an empty path; true when the folder exists or could be made.
 bool ensureDirectory(const QString& path);
@@ -46,10 +49,16 @@ struct BackupEntry {
     QString path;
     QDateTime modifiedAt;
     BackupEntryKind kind = BackupEntryKind::History;
+    // The tag of the process that wrote a latest or crash-recovery file under
+    // names of its own; empty for the chart's own names and the history.
+    QString writer;
+    // A history snapshot that was offered once after an abnormal end (moveIntoHistory).
+    bool offeredBefore = false;
 };
 
-// Latest file, crash-recovery file and history snapshots of the folder, newest
-// first; equal times order crash recovery, latest, history.
+// Latest files, crash-recovery files (the chart's own and those of processes
+// that kept theirs apart) and history snapshots of the folder, newest first;
+// equal times order crash recovery, latest, history.
 QList<BackupEntry> listBackupEntries(const QString& autosaveDirectory);
 // The backups of a chart in both places they may be kept (beside the chart and
 // in the per-user folder), newest first as above.

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -167,27 +169,92 @@ bool DocumentFileFlow::restoreLastSessionFile()
 
 bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
 {
+    const QList<crash_recovery::LiveSession> others = crash_recovery::liveSessionsOf(path);
+    keepBackupsApartFrom(path, others);
     crash_recovery::prepareForChart(path);
     tellUserBackupFolder(path);
+    const QString folder = autosaveDirectoryFor(path);
     const bool abnormal = crash_recovery::consumeAbandonedSessionMarker(path)
-        || QFileInfo(crash_recovery::recoveryFilePathForChart(path)).isFile();
-    if (!abnormal)
-        return false;
-    QString newest = newestBackupFor(path);
-    // A text saved, discarded or undone before the end leaves the saved text as
-    // the newest backup: nothing to restore. The backup stays, so that an older
-    // one never becomes the newest and is offered after a later end.
-    if (!newest.isEmpty()) {
-        const std::optional<QString> backup = readTextFile(newest);
-        const std::optional<QString> onDisk = readTextFile(path);
-        if (backup && onDisk && *backup == *onDisk) {
-            logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2"_s.arg(newest, path));
-            newest.clear();
-        }
-    }
-    m_state->pendingRestore.backupPath = newest;
+        || QFileInfo(folder + u'/' + crash_recovery::backupBaseName(folder, QString()) + u".crash_recovery"_s).isFile();
+    QStringList offers = recoveryOffers(path, abnormal, others);
+    m_state->pendingRestore.backupPath = offers.isEmpty() ? QString() : offers.takeFirst();
     m_state->pendingRestore.chartPath = m_state->pendingRestore.backupPath.isEmpty() ? QString() : path;
+    m_state->pendingRestore.otherEditorPaths = offers;
     return !m_state->pendingRestore.backupPath.isEmpty();
+}
+
+void DocumentFileFlow::keepBackupsApartFrom(const QString& path, const QList<crash_recovery::LiveSession>& others)
+{
+    const bool namesTaken = std::any_of(others.cbegin(), others.cend(),
+        [](const crash_recovery::LiveSession& other) { return other.backupTag.isEmpty(); });
+    const QString tag = crash_recovery::processBackupTag();
+    const bool apart = namesTaken && crash_recovery::taggedNamesFit(autosaveDirectoryFor(path), tag);
+    crash_recovery::setOwnBackupTag(path, apart ? tag : QString());
+    crash_recovery::setSessionMarkerState(apart ? tag : QString(), false);
+    if (apart)
+        logCrashRecovery(u"action=backups_kept_apart tag=%1 chart=%2"_s.arg(tag, path));
+    QStringList unsaved;
+    for (const crash_recovery::LiveSession& other : others) {
+        if (other.unsaved)
+            unsaved.append(QString::number(other.pid));
+    }
+    if (unsaved.isEmpty())
+        return;
+    logCrashRecovery(u"action=open_elsewhere_unsaved pids=%1 chart=%2"_s.arg(unsaved.join(u','), path));
+    if (m_requests)
+        m_requests->showNotice(UiRequestService::Warning,
+            LocalizedText::translated("crash_recovery.notice.open_elsewhere_title"),
+            LocalizedText::translated("crash_recovery.notice.open_elsewhere"));
+}
+
+QStringList DocumentFileFlow::recoveryOffers(
+    const QString& path, bool abnormal, const QList<crash_recovery::LiveSession>& others)
+{
+    QSet<QString> liveWriters;
+    for (const crash_recovery::LiveSession& other : others)
+        liveWriters.insert(other.backupTag);
+    const QString own = crash_recovery::ownBackupTag(path);
+    const QList<BackupEntry> entries = listChartBackupEntries(path);
+    const std::optional<QString> onDisk = readTextFile(path);
+    QSet<QString> seenWriters;
+    QSet<QString> offeredTexts;
+    QStringList offers;
+    // The newest backup of each writer that no running editor holds, once per
+    // text: the chart's own names after an abnormal end, and every other
+    // process's names that are left, as that process ended without a word.
+    for (const BackupEntry& entry : entries) {
+        if (entry.offeredBefore || seenWriters.contains(entry.writer))
+            continue;
+        seenWriters.insert(entry.writer);
+        const bool ownNames = entry.writer.isEmpty();
+        if (liveWriters.contains(entry.writer) || (ownNames ? !abnormal || !own.isEmpty() : entry.writer == own))
+            continue;
+        // A text saved, discarded or undone before the end leaves the saved text
+        // as the newest backup: nothing to restore. The chart's own backup stays,
+        // so that an older one never becomes the newest and is offered after a
+        // later end; another process's names are left from it and go.
+        const std::optional<QString> text = readTextFile(entry.path);
+        if (text && onDisk && *text == *onDisk) {
+            logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2"_s.arg(entry.path, path));
+            if (!ownNames)
+                removeWriterBackups(path, entry.writer);
+            continue;
+        }
+        if (text && offeredTexts.contains(*text))
+            continue;
+        if (text)
+            offeredTexts.insert(*text);
+        offers.append(entry.path);
+    }
+    return offers;
+}
+
+void DocumentFileFlow::removeWriterBackups(const QString& path, const QString& writer)
+{
+    for (const BackupEntry& entry : listChartBackupEntries(path)) {
+        if (entry.writer == writer && QFile::remove(entry.path))
+            logCrashRecovery(u"action=backup_removed path=%1 chart=%2"_s.arg(entry.path, path));
+    }
 }
 
 void DocumentFileFlow::tellUserBackupFolder(const QString& path)
@@ -406,7 +473,7 @@ void DocumentFileFlow::writeAutosaveSnapshot(bool historyAllowed)
     if (autosave.unsavedSinceMs < 0)
         autosave.unsavedSinceMs = now;
 
-    const QString latest = autosaveLatestFile(folder);
+    const QString latest = ownLatestFileFor(m_state->currentFilePath);
     if (!QFileInfo::exists(latest) || signature != autosave.latestSignature) {
         if (!writeBackupFile(latest, text))
             return;
@@ -475,6 +542,7 @@ void DocumentFileFlow::noteDocumentEdited()
 
 void DocumentFileFlow::refreshDirtyState()
 {
+    crash_recovery::setSessionMarkerUnsaved(m_state->dirty);
     if (m_state->dirty) {
         if (m_state->autosave.unsavedSinceMs < 0)
             m_state->autosave.unsavedSinceMs = nowMs();
@@ -576,6 +644,14 @@ void DocumentFileFlow::settleBackups()
     if (!m_backupsMayHoldUnsaved || isPreviewDocument() || m_state->currentFilePath.isEmpty() || !m_workspace)
         return;
     const QString path = m_state->currentFilePath;
+    if (!crash_recovery::ownBackupTag(path).isEmpty()) {
+        // Names of its own hold nothing another start needs once the text is saved.
+        QFile::remove(ownLatestFileFor(path));
+        m_state->autosave.latestSignature.clear();
+        m_backupsMayHoldUnsaved = false;
+        logCrashRecovery(u"action=backups_settled chart=%1"_s.arg(path));
+        return;
+    }
     if (listChartBackupEntries(path).isEmpty()) {
         m_backupsMayHoldUnsaved = false;
         return;
@@ -610,41 +686,78 @@ QVariantList DocumentFileFlow::backupDocuments() const
 
 void DocumentFileFlow::restoreBackupFilePath(const QString& path, bool abnormalExit)
 {
+    askToRestore(path, abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm",
+        abnormalExit);
+}
+
+bool DocumentFileFlow::askToRestore(const QString& path, const char* questionKey, bool recoveryOffer)
+{
     if (!m_requests)
-        return;
+        return false;
     const LocalizedText title = LocalizedText::translated("dialog.restore_backup.title");
     const QString cleaned = cleanPath(path);
     if (cleaned.isEmpty() || !QFileInfo(cleaned).isFile()) {
         m_requests->showNotice(UiRequestService::Warning, title,
             LocalizedText::translated("dialog.restore_backup.missing").arg(QDir::toNativeSeparators(cleaned)));
-        return;
+        return false;
     }
     const QString label = backupTimeLabel(cleaned);
-    const LocalizedText text = LocalizedText::translated(
-        abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm")
-                                   .arg(label);
+    const LocalizedText text = LocalizedText::translated(questionKey).arg(label);
     QPointer<DocumentFileFlow> self(this);
-    m_requests->requestConfirmation(title, text, title, [self, cleaned, title, abnormalExit](bool yes) {
+    m_requests->requestConfirmation(title, text, title, [self, cleaned, title, recoveryOffer](bool yes) {
         if (!self)
             return;
-        if (abnormalExit)
+        if (recoveryOffer)
             self->answerRecoveryOffer(cleaned, yes, title.toString());
         else if (yes)
             self->applyBackupFile(cleaned, title.toString());
     });
+    return true;
 }
 
 void DocumentFileFlow::answerRecoveryOffer(const QString& path, bool restore, const QString& title)
 {
+    const QString chart = m_state->currentFilePath;
+    QString writer;
+    for (const BackupEntry& entry : listChartBackupEntries(chart)) {
+        if (cleanPath(entry.path) == path)
+            writer = entry.writer;
+    }
     // Whatever the answer, the offered text stays listed for a restore by hand
-    // and is no longer the newest backup of an unsaved change.
-    const QString kept = moveIntoHistory(path);
-    if (kept != path)
-        logCrashRecovery(u"action=offered_backup_kept path=%1 kept=%2"_s.arg(path, kept));
+    // and is offered no more; another process's names go into the history
+    // whole. So a text restored from an earlier offer stays listed when a later
+    // one takes its place.
+    QString kept = path;
+    for (const BackupEntry& entry : listChartBackupEntries(chart)) {
+        const bool offered = cleanPath(entry.path) == path;
+        if (!offered && (writer.isEmpty() || entry.writer != writer))
+            continue;
+        const QString moved = moveIntoHistory(entry.path);
+        if (moved != entry.path)
+            logCrashRecovery(u"action=offered_backup_kept path=%1 kept=%2"_s.arg(entry.path, moved));
+        if (offered)
+            kept = moved;
+    }
     if (restore)
         applyBackupFile(kept, title);
-    else if (!m_state->dirty)
+    else if (writer.isEmpty() && !m_state->dirty)
         settleBackups();
+    offerNextRecoveryBackup();
+}
+
+void DocumentFileFlow::offerNextRecoveryBackup()
+{
+    while (!m_recoveryQueue.isEmpty()) {
+        if (m_state->currentFilePath.isEmpty()
+            || cleanPath(m_recoveryQueueChart) != cleanPath(m_state->currentFilePath)) {
+            m_recoveryQueue.clear();
+            return;
+        }
+        const QString next = m_recoveryQueue.takeFirst();
+        logCrashRecovery(u"action=offer_other_editor_backup path=%1 chart=%2"_s.arg(next, m_state->currentFilePath));
+        if (askToRestore(next, "dialog.restore_backup.other_editor_confirm", true))
+            return;
+    }
 }
 
 void DocumentFileFlow::applyBackupFile(const QString& path, const QString& title)
@@ -699,11 +812,16 @@ void DocumentFileFlow::runDeferredRestore()
     m_state->pendingRestore.scheduled = false;
     const QString backup = std::exchange(m_state->pendingRestore.backupPath, QString());
     const QString chart = std::exchange(m_state->pendingRestore.chartPath, QString());
+    m_recoveryQueue = std::exchange(m_state->pendingRestore.otherEditorPaths, QStringList());
+    m_recoveryQueueChart = chart;
     if (backup.isEmpty() || chart.isEmpty() || m_state->currentFilePath.isEmpty()
-        || cleanPath(chart) != cleanPath(m_state->currentFilePath))
+        || cleanPath(chart) != cleanPath(m_state->currentFilePath)) {
+        m_recoveryQueue.clear();
         return;
+    }
     logCrashRecovery(u"action=run_deferred_restore_backup path=%1 chart=%2"_s.arg(backup, m_state->currentFilePath));
-    restoreBackupFilePath(backup, true);
+    if (!askToRestore(backup, "dialog.restore_backup.abnormal_exit_confirm", true))
+        offerNextRecoveryBackup();
 }
 
 } // namespace vorlane::runtime

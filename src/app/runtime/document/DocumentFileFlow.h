@@ -2,6 +2,7 @@
 
 #include "app/runtime/document/DocumentSessionHooks.h"
 #include "app/runtime/document/DocumentSessionState.h"
+#include "common/SessionMarkers.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "platform/AtomicFileWriter.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 
@@ -118,8 +120,22 @@ private:
     // A restored text that is not saved is kept as any unsaved edit is: in
     // the latest autosave at once, and for a crash or a lost display.
     void keepRestoredText();
-    // Crash recovery for a newly applied local chart; sets the pending restore after an abnormal end.
+    // Crash recovery for a newly applied local chart; sets the pending restore
+    // after an abnormal end, or when another editor of the chart left its own.
     bool prepareCrashRecovery(const QString& path);
+    // While another running editor has the chart under its own backup names,
+    // this one writes under names of its own; an editor with unsaved changes
+    // in the chart is told to the user.
+    void keepBackupsApartFrom(const QString& path, const QList<crash_recovery::LiveSession>& others);
+    // The backups to offer for the chart, newest first: one per writer no
+    // running editor holds, unless it holds the chart's saved text.
+    QStringList recoveryOffers(const QString& path, bool abnormal, const QList<crash_recovery::LiveSession>& others);
+    // Removes the latest and crash-recovery file another process wrote under its tag.
+    void removeWriterBackups(const QString& path, const QString& writer);
+    // Asks whether to restore the backup; false when it is gone (the user is told).
+    bool askToRestore(const QString& path, const char* questionKey, bool recoveryOffer);
+    // The next backup of another editor's unsaved text, once the one before is answered.
+    void offerNextRecoveryBackup();
     // Once per chart: where its backups go when its own folder cannot hold them.
     void tellUserBackupFolder(const QString& path);
     // A removed difficulty whose saved chart text is not empty: the document
@@ -143,6 +159,9 @@ private:
     // The chart's backups may hold a text that differs from the saved one.
     bool m_backupsMayHoldUnsaved = true;
     bool m_toldBackupWriteFailure = false;
+    // Offers after an abnormal end still to be made, and their chart.
+    QStringList m_recoveryQueue;
+    QString m_recoveryQueueChart;
 };
 
 } // namespace vorlane::runtime

@@ -48,6 +48,9 @@ struct PendingRestore {
     QString backupPath;
     QString chartPath;
     bool scheduled = false;
+    // Backups of other editors' unsaved text of the same chart, offered one
+    // after another once the one before is answered.
+    QStringList otherEditorPaths;
 };
 
 // The document session's share of the runtime state: the open chart's file,

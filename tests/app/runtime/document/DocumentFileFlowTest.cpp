@@ -3,6 +3,7 @@
 #include "app/services/workspace/ChartWorkspaceFileService.h"
 
 #include "DocumentTestFixture.h"
+#include "common/BackupFolder.h"
 #include "common/CrashRecovery.h"
 #include "common/SessionMarkers.h"
 #include "platform/SystemCodePage.h"
@@ -18,10 +19,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <functional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -643,6 +647,87 @@ TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
             listed.append(QString::fromUtf8(readBytes(entry.path)));
         EXPECT_TRUE(listed.contains(QString::fromUtf8(offered))) << "the offered text is gone";
     }
+}
+
+// Another editor of the chart that kept its backups under names of its own
+// (its process id after the chart's name): while it runs nothing of it is
+// offered; once it is gone, its unsaved text is offered once, and a text it
+// left that is the saved one goes without a word. An editor that holds the
+// chart's own names makes this one keep its backups apart.
+TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsGone)
+{
+    QProcess ended;
+    ended.start(u"true"_s, QStringList());
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    const QString gone = QString::number(ended.processId());
+    const QString running = QString::number(qint64(::getppid()));
+    const auto writeMarker = [&](const QString& pid, const QString& tag) {
+        QByteArray marker = "pid=" + pid.toUtf8() + "\ncreated=0\nchart=" + chart.toUtf8() + '\n';
+        if (!tag.isEmpty())
+            marker += "backup_tag=" + tag.toUtf8() + '\n';
+        writeText(crash_recovery::sessionsDirectory() + u"/session-%1.marker"_s.arg(pid), marker);
+    };
+    const QString folder = autosaveDirectoryFor(chart);
+    const QByteArray unsaved("&title=Elsewhere\n&lv_5=12\n&inote_5=(120){4}3,3,\nE\n");
+    struct Case {
+        const char* name;
+        QString writer; // the other editor's tag
+        bool writerRuns;
+        QByteArray text;
+        bool offered;
+        bool fileStays;
+    };
+    const Case cases[] = {
+        { "gone with unsaved text", gone, false, unsaved, true, false },
+        { "gone with the saved text", gone, false, kChartText.toUtf8(), false, false },
+        { "running", running, true, unsaved, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir(crash_recovery::sessionsDirectory()).removeRecursively();
+        const QString theirs = folder + u"/maidata.txt.%1.bak"_s.arg(c.writer);
+        writeText(theirs, c.text);
+        if (c.writerRuns)
+            writeMarker(running, c.writer);
+        {
+            DocumentRig rig;
+            reopen(rig);
+            EXPECT_EQ(rig.state.pendingRestore.backupPath, c.offered ? theirs : QString());
+            if (c.offered) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+                rig.requests.submitNoticeResult(rig.notices.first().first, false);
+                EXPECT_FALSE(rig.state.dirty);
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(theirs), c.fileStays);
+        DocumentRig later;
+        reopen(later);
+        EXPECT_EQ(later.state.pendingRestore.backupPath, QString()) << "offered again";
+        QStringList listed;
+        for (const BackupEntry& entry : listChartBackupEntries(chart))
+            listed.append(QString::fromUtf8(readBytes(entry.path)));
+        EXPECT_EQ(listed.contains(QString::fromUtf8(unsaved)), c.text == unsaved) << "the other editor's text is gone";
+    }
+
+    // The chart's own names are taken by a running editor: this one's edits go to names of its own.
+    QDir(folder).removeRecursively();
+    QDir(crash_recovery::sessionsDirectory()).removeRecursively();
+    writeMarker(running, QString());
+    writeText(latestFile(), unsaved);
+    DocumentRig rig;
+    reopen(rig);
+    ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
+    rig.host->fileFlow().writeAutosaveSnapshot(false);
+    const QString own = folder + u"/maidata.txt.%1.bak"_s.arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(QString::fromUtf8(readBytes(own)).contains(kEditedChart));
+    EXPECT_TRUE(crash_recovery::recoveryFilePathForChart(chart).endsWith(
+        u"maidata.txt.%1.crash_recovery"_s.arg(QCoreApplication::applicationPid())));
+    // Discarded: its own backup goes, the other editor's stays as it was.
+    ASSERT_TRUE(rig.workspace.revertDifficulty(0).applied);
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_EQ(readBytes(latestFile()), unsaved) << "the other editor's latest autosave was replaced";
+    crash_recovery::setOwnBackupTag(chart, QString());
 }
 
 // Backups that cannot be written are told once per run, with the file, the

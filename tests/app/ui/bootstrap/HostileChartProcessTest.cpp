@@ -84,11 +84,12 @@ protected:
         return env;
     }
 
-    std::uint32_t start(QProcess& process, XcbTestClient& x, const QString& chart, const QString& title)
+    std::uint32_t start(QProcess& process, XcbTestClient& x, const QString& chart, const QString& title,
+        const QList<std::uint32_t>& except = {})
     {
         return vorlane::test::startEditorWindow(process, x,
             vorlane::test::isolatedEditorEnvironment(m_home.path(), display(), logDirectory()),
-            QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, chart }, title);
+            QStringLiteral(VORLANE_EXECUTABLE), { u"--debug"_s, chart }, title, except);
     }
 
     // The runtime log lines of this home (or of the log folder given), across runs.
@@ -588,11 +589,93 @@ TEST_F(HostileChartProcessTest, AStopSignalKeepsUnsavedChangesForTheNextStart)
         EXPECT_TRUE(vorlane::test::readFileBytes(recovery.constFirst()).contains('7'));
 
         const auto offers = [&] {
-            return runtimeLines().filter(u"action=run_deferred_restore_backup"_s).filter(u"chart=%1"_s.arg(path)).size();
+            return runtimeLines()
+                .filter(u"action=run_deferred_restore_backup"_s)
+                .filter(u"chart=%1"_s.arg(path))
+                .size();
         };
         QProcess process;
         ASSERT_NE(start(process, x, path, u"Signalled"_s), 0u);
         EXPECT_TRUE(QTest::qWaitFor([&] { return offers() == 1; }, 20000)) << "the kept changes were not offered";
         kill(process);
     }
+}
+
+// Two editors of one profile on one chart (opened twice from a file manager),
+// each with unsaved text of its own, both killed: neither autosave replaced the
+// other's, and the next start offers each text, the second once the first is
+// answered. The second editor was told on opening that the first held unsaved
+// changes in the chart.
+TEST_F(HostileChartProcessTest, TwoEditorsOnOneChartKeepTheirUnsavedTextsApart)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QByteArray saved = "&title=Shared\n&inote_5=(120){4}1,2,3,4,\nE\n";
+    const QString path = putChart(u"shared"_s, u"maidata.txt"_s, saved);
+    const QString side = QFileInfo(path).absolutePath() + u"/.vorlane"_s;
+    const auto backupHolding = [&](char digit) {
+        for (const QString& file : filesBelow(side, u"*.bak"_s)) {
+            if (vorlane::test::readFileBytes(file).contains(digit))
+                return file;
+        }
+        return QString();
+    };
+    {
+        QProcess first;
+        const std::uint32_t firstWindow = start(first, x, path, u"Shared"_s);
+        ASSERT_NE(firstWindow, 0u);
+        ASSERT_TRUE(typeUntilEdited(x, firstWindow, u"7"_s))
+            << "the typing never reached the first editor; title " << x.windowTitle(firstWindow).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !backupHolding('7').isEmpty(); }, 20000)) << "no autosave of 7";
+
+        QProcess second;
+        const std::uint32_t secondWindow = start(second, x, path, u"Shared"_s, { firstWindow });
+        ASSERT_NE(secondWindow, 0u);
+        const QString told = u"action=open_elsewhere_unsaved pids=%1 "_s.arg(first.processId());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !runtimeLines().filter(told).isEmpty(); }, 20000))
+            << "the second editor did not tell of the first one's unsaved changes";
+        ASSERT_TRUE(typeUntilEdited(x, secondWindow, u"8"_s))
+            << "the typing never reached the second editor; title " << x.windowTitle(secondWindow).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !backupHolding('8').isEmpty(); }, 20000)) << "no autosave of 8";
+        kill(first);
+        kill(second);
+    }
+    EXPECT_FALSE(backupHolding('7').isEmpty()) << "the second editor's autosave replaced the first one's";
+    EXPECT_EQ(vorlane::test::readFileBytes(path), saved) << "nothing is saved unasked";
+
+    // Each offer names its backup; once answered, the backup goes into the
+    // history, and the log names where. Escape answers no.
+    const QRegularExpression offerLine(
+        u"action=(run_deferred_restore_backup|offer_other_editor_backup) path=(\\S+) chart="_s);
+    const auto offeredPaths = [&] {
+        QStringList paths;
+        for (const QString& line : runtimeLines()) {
+            const QRegularExpressionMatch match = offerLine.match(line);
+            if (match.hasMatch())
+                paths.append(match.captured(2));
+        }
+        return paths;
+    };
+    QProcess third;
+    const std::uint32_t window = start(third, x, path, u"Shared"_s);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offeredPaths().isEmpty(); }, 20000)) << "nothing was offered";
+    for (int attempt = 0; offeredPaths().size() < 2 && attempt < 20; ++attempt) {
+        ASSERT_TRUE(xdotool({ u"key"_s, u"Escape"_s }));
+        if (QTest::qWaitFor([&] { return offeredPaths().size() >= 2; }, vorlane::test::loadScaledMs(1000)))
+            break;
+    }
+    kill(third);
+    QList<QByteArray> offered;
+    for (const QString& offeredPath : offeredPaths()) {
+        QString now = offeredPath;
+        const QStringList kept = runtimeLines().filter(u"action=offered_backup_kept path=%1 kept="_s.arg(offeredPath));
+        if (!kept.isEmpty())
+            now = kept.constFirst().section(u" kept="_s, 1).trimmed();
+        offered.append(vorlane::test::readFileBytes(now));
+    }
+    ASSERT_EQ(offered.size(), 2) << "one text was offered, not both";
+    const bool both = (offered[0].contains('7') && offered[1].contains('8'))
+        || (offered[0].contains('8') && offered[1].contains('7'));
+    EXPECT_TRUE(both) << offered[0].toStdString() << "\n----\n" << offered[1].toStdString();
 }

@@ -522,8 +522,8 @@ TEST_F(PreferencesDocumentStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
         QJsonObject expected = start;
         for (const KeyChange& change : c.expected)
             applyChange(expected, change);
-        EXPECT_EQ(QJsonDocument(fileObject(mainPath)).toJson().toStdString(),
-            QJsonDocument(expected).toJson().toStdString());
+        EXPECT_EQ(
+            QJsonDocument(fileObject(mainPath)).toJson().toStdString(), QJsonDocument(expected).toJson().toStdString());
     }
 }
 
