@@ -94,6 +94,87 @@ TEST(TimelineSceneBuildTest, GridThinsDenseDivisorsMergesAndSortsByColour)
     EXPECT_DOUBLE_EQ(measure.y2, 300.0);
 }
 
+// A chart of two 4/4 measures at 0 and 2 s on a 10-second track: the tail
+// measures carry the grid on to one second after the display end, and the
+// last measure gets its beats only when a tail length exists.
+TEST(TimelineSceneBuildTest, TheTailGridRunsPastTheLastMeasureToASecondAfterTheDisplayEnd)
+{
+    const struct {
+        const char* name;
+        double tailStart;
+        double tailLength;
+        int tailNumerator;
+        QList<double> tailMeasures; // measure lines after the last measure
+        QList<double> lastBeats; // beat lines from the last measure on, up to the display end + 1 s
+    } cases[] = {
+        { "tail from the last measure", 2.0, 2.0, 4, { 4, 6, 8, 10, 12 },
+            { 2.5, 3, 3.5, 4.5, 5, 5.5, 6.5, 7, 7.5, 8.5, 9, 9.5, 10.5, 11, 11.5 } },
+        { "three-beat tail measures", 2.0, 1.5, 3, { 3.5, 5, 6.5, 8, 9.5, 11 },
+            { 2.5, 3, 4, 4.5, 5.5, 6, 7, 7.5, 8.5, 9, 10, 10.5, 11.5, 12 } },
+        { "no tail length", 2.0, 0.0, 4, {}, {} },
+    };
+    for (const auto& c : cases) {
+        // The whole grid, and the covered band of a view scrolled to the end.
+        for (const bool band : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (band ? ", covered band" : ", whole grid"));
+            TimelineSceneInput input = frameInput();
+            TimelineRenderState& state = input.renderState;
+            state.measureSeconds = { 0.0, 2.0 };
+            state.measureNumerators = { 4, 4 };
+            state.measureDenominators = { 4, 4 };
+            state.measureBeatSeconds = { 0.5, 0.5 };
+            state.tailMeasureStartSecond = c.tailStart;
+            state.tailMeasureSeconds = c.tailLength;
+            state.tailNumerator = c.tailNumerator;
+            state.tailDenominator = 4;
+            state.chartEndSecond = 2.5;
+            state.contentEndSecond = 3.0;
+            input.durationSeconds = 10.0;
+            if (band) {
+                input.overscan = input.viewportSize.width();
+                input.scrollX = maxScroll(computeLayout(input));
+            }
+            const TimelineSceneState scene = buildSceneState(input, testPalette());
+            ASSERT_DOUBLE_EQ(scene.displayEnd, 11.0) << "one second after the track";
+
+            const double low = band ? scene.timelineLeft + scene.scrollX - input.overscan - 2.0 : -1e18;
+            const double high = band ? scene.viewportSize.width() + scene.scrollX + input.overscan + 2.0 : 1e18;
+            const auto covered = [&](const QList<double>& seconds) {
+                QList<double> xs;
+                for (const double s : seconds) {
+                    const double x = secondToContentX(scene, s);
+                    if (x >= low && x <= high)
+                        xs << x;
+                }
+                return xs;
+            };
+            const double lastMeasureX = secondToContentX(scene, 2.0);
+            const double tailEndX = secondToContentX(scene, scene.displayEnd + 1.0);
+            QList<double> measures;
+            QList<double> beats;
+            for (const SceneLine& line : scene.gridLines) {
+                if (line.width == 1.5 && line.x1 > lastMeasureX + 1e-6)
+                    measures << line.x1;
+                else if (line.color.green() > 0 && line.x1 > lastMeasureX + 1e-6 && line.x1 <= tailEndX + 1e-6)
+                    beats << line.x1;
+            }
+            std::sort(measures.begin(), measures.end());
+            std::sort(beats.begin(), beats.end());
+            const QList<double> wantMeasures = covered(c.tailMeasures);
+            const QList<double> wantBeats = covered(c.lastBeats);
+            if (!c.tailMeasures.isEmpty()) {
+                ASSERT_FALSE(wantMeasures.isEmpty()) << "the band covers the tail";
+            }
+            ASSERT_EQ(measures.size(), wantMeasures.size());
+            for (qsizetype i = 0; i < measures.size(); ++i)
+                EXPECT_NEAR(measures.at(i), wantMeasures.at(i), 1e-6) << "measure " << i;
+            ASSERT_EQ(beats.size(), wantBeats.size());
+            for (qsizetype i = 0; i < beats.size(); ++i)
+                EXPECT_NEAR(beats.at(i), wantBeats.at(i), 1e-6) << "beat " << i;
+        }
+    }
+}
+
 TEST(TimelineSceneBuildTest, GridColourBrightness)
 {
     const QColor colour(100, 50, 0, 200);
