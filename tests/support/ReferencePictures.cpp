@@ -111,6 +111,28 @@ QQuickItem* OffscreenQuickScene::contentItem() const
     return d->window ? d->window->contentItem() : nullptr;
 }
 
+bool OffscreenQuickScene::setDevicePixelRatio(qreal devicePixelRatio)
+{
+    if (!d->ready || !d->context->makeCurrent(d->surface))
+        return false;
+    const QSize pixels(int(std::ceil(d->size.width() * devicePixelRatio)),
+        int(std::ceil(d->size.height() * devicePixelRatio)));
+    auto* framebuffer = new QOpenGLFramebufferObject(
+        pixels, QOpenGLFramebufferObject::CombinedDepthStencil, GL_TEXTURE_2D, 0x8058 /* GL_RGBA8 */);
+    if (!framebuffer->isValid()) {
+        delete framebuffer;
+        return false;
+    }
+    QQuickRenderTarget target = QQuickRenderTarget::fromOpenGLTexture(framebuffer->texture(), pixels);
+    target.setDevicePixelRatio(devicePixelRatio);
+    d->window->setRenderTarget(target);
+    delete d->framebuffer;
+    d->framebuffer = framebuffer;
+    d->pixels = pixels;
+    d->ratio = devicePixelRatio;
+    return true;
+}
+
 QImage OffscreenQuickScene::render()
 {
     if (!d->ready || !d->context->makeCurrent(d->surface))

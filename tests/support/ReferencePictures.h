@@ -32,6 +32,10 @@ public:
     // Parent of the items to draw; it has the scene's logical size.
     QQuickItem* contentItem() const;
 
+    // Renders from now on at another ratio, as a window moved to another
+    // screen; the items see it at their next paint. False on failure.
+    bool setDevicePixelRatio(qreal devicePixelRatio);
+
     // One frame (polish, sync, render) read back at size x ratio pixels in
     // premultiplied ARGB32 over the window's colour, transparent unless set;
     // null on failure.

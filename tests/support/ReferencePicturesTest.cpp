@@ -75,6 +75,25 @@ TEST(OffscreenQuickScene, DrawsItemsAtTheGivenRatio)
     }
 }
 
+// A ratio changed between frames is the one the next frame is drawn at and
+// the one the items see.
+TEST(OffscreenQuickScene, ARatioChangedBetweenFramesDrawsTheNextOneAtIt)
+{
+    OffscreenQuickScene scene(QSize(40, 30), 1.0);
+    ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
+    auto* item = new FlatItem(scene.contentItem(), QRectF(10, 5, 20, 10), QColor(200, 40, 60));
+    ASSERT_EQ(scene.render().size(), QSize(40, 30));
+    ASSERT_TRUE(scene.setDevicePixelRatio(2.0));
+    item->update();
+    const QImage image = scene.render();
+    ASSERT_EQ(image.size(), QSize(80, 60));
+    EXPECT_EQ(scene.window()->effectiveDevicePixelRatio(), 2.0);
+    EXPECT_EQ(item->ratioSeen, 2.0);
+    EXPECT_EQ(at(image, 20, 10), qRgb(200, 40, 60));
+    EXPECT_EQ(at(image, 59, 29), qRgb(200, 40, 60));
+    EXPECT_EQ(at(image, 60, 29), 0u);
+}
+
 TEST(ReferencePictures, ComparesWithinTheToleranceAndKeepsWhatFailed)
 {
     const vorlane::test::ScopedEnv comparing("VORLANE_UPDATE_REFERENCE_PICTURES", std::nullopt);

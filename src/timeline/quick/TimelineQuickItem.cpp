@@ -639,6 +639,11 @@ QSGNode* TimelineQuickItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     return root;
 }
 
+TimelineQuickTextureCache* TimelineQuickItem::textureCacheOf(QSGNode* paintRoot)
+{
+    return paintRoot != nullptr ? &static_cast<PaintRoot*>(paintRoot)->textures : nullptr;
+}
+
 void TimelineQuickItem::notePaintPassDone(QSGNode& root, const TimelineQuickSceneState& scene, qint64 passNs)
 {
     diag::notePaintPass();

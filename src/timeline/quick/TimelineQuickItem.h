@@ -112,6 +112,8 @@ public:
     qint64 lastPaintPassNs() const { return m_lastPaintPassNs.load(std::memory_order_relaxed); }
     // The presentation lead meter of the item's window; null without a window.
     TimelinePresentationLeadMeter* presentationLeadMeter() const { return m_leadMeter.get(); }
+    // The texture cache of a tree returned by this class's paint pass (render thread).
+    static TimelineQuickTextureCache* textureCacheOf(QSGNode* paintRoot);
 
 signals:
     void stateBridgeChanged();

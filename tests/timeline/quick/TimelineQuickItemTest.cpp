@@ -1,13 +1,20 @@
 #include "common/Logging.h"
 #include "common/ResourceGauge.h"
 #include "support/LogTail.h"
+#include "support/ReferencePictures.h"
 #include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
+#include "timeline/NoteSkinPixmaps.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelinePalette.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/quick/TimelineQuickItem.h"
+#include "timeline/quick/TimelinePresentationLeadMeter.h"
+#include "timeline/quick/TimelineQuickNodes.h"
+#include "timeline/quick/TimelineQuickTextureCache.h"
 #include "core/chart/analysis/ValidationMarker.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +26,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGTexture>
+#include <QSGTextureMaterial>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariant>
@@ -27,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -445,6 +457,159 @@ TEST_F(TimelineQuickItemTest, HeldArrowKeysScrollAtTheZoomsSpeed)
     EXPECT_DOUBLE_EQ(bridge.horizontalScrollValue(), stopped) << "the release stops the scrolling";
 }
 
+// At zoom 2 a held arrow speeds up from one chart second per second towards
+// four; the keyboard's auto-repeat, an auto-repeated release and press every
+// 30 ms, neither starts the speed again nor stops the scrolling.
+TEST_F(TimelineQuickItemTest, AHeldArrowSpeedsUpAndItsAutoRepeatKeepsTheSpeed)
+{
+    bridge.applyZoomScale(2.0);
+    bridge.setHorizontalScrollValue(0.0);
+    item->forceActiveFocus();
+    const double pps = item->currentSceneState().pps;
+    ASSERT_DOUBLE_EQ(pps, 240.0);
+    const auto send = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    struct Sample {
+        qint64 ms;
+        double scroll;
+    };
+    QList<Sample> samples;
+    QElapsedTimer held;
+    send(QEvent::KeyPress, false);
+    held.start();
+    for (qint64 repeat = 30; held.elapsed() < 2000;) {
+        QTest::qWait(5);
+        if (held.elapsed() >= repeat) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+            repeat += 30;
+        }
+        samples.append({ held.elapsed(), bridge.horizontalScrollValue() });
+    }
+    send(QEvent::KeyRelease, false);
+    // Chart seconds per second over [from, to] ms of holding.
+    const auto speed = [&](qint64 from, qint64 to) {
+        const auto at = [&](qint64 ms) {
+            return std::find_if(samples.cbegin(), samples.cend(), [&](const Sample& s) { return s.ms >= ms; });
+        };
+        const auto a = at(from);
+        const auto b = at(to);
+        if (a == samples.cend() || b == samples.cend() || b->ms <= a->ms)
+            return 0.0;
+        return (b->scroll - a->scroll) / pps / (double(b->ms - a->ms) / 1000.0);
+    };
+    const double early = speed(100, 600);
+    const double late = speed(1400, 1900);
+    // Held t seconds the speed is 1 + t: about 1.35 early on and 2.65 late.
+    EXPECT_GT(early, 0.8);
+    EXPECT_GT(late, 1.5 * early) << "early " << early << ", late " << late;
+    EXPECT_LT(late, 4.0 * 1.1) << "never above twice the zoom";
+}
+
+// The playhead line stands at its second's content x whatever the cursor and
+// the scroll; a drag of the lanes takes it away and draws the centre line at
+// half the width instead, and the release brings it back.
+TEST_F(TimelineQuickItemTest, ThePlayheadLineStandsAtItsSecondAndADragShowsTheCentreLineInstead)
+{
+    const double ratio = window.effectiveDevicePixelRatio();
+    // The column of playhead colour within 3 px of view x `x`, low in the lanes; -1 when none.
+    const auto drawnNear = [&](const QImage& image, double x) {
+        for (int px = int(std::floor((x - 3) * ratio)); px <= int(std::ceil((x + 3) * ratio)); ++px) {
+            const QColor c = image.pixelColor(QPoint(px, int(290 * ratio)));
+            if (c.red() > 200 && c.green() > 150 && c.blue() < 80)
+                return px / ratio;
+        }
+        return -1.0;
+    };
+    const struct {
+        double playhead;
+        double cursor;
+        double scroll;
+    } cases[] = { { 3.0, 1.0, 0.0 }, { 5.25, 9.0, 400.0 }, { 12.6, 2.0, 1450.0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.playhead);
+        bridge.setPlayheadSecond(c.playhead, false);
+        bridge.setCursorSeconds(c.cursor, false);
+        bridge.setHorizontalScrollValue(c.scroll);
+        const TimelineSceneState scene = item->currentSceneState();
+        ASSERT_DOUBLE_EQ(scene.scrollX, c.scroll);
+        const double x = (c.playhead - scene.displayStart) * scene.pps + scene.timelineLeft + scene.leadingPad;
+        ASSERT_TRUE(scene.playheadLine.visible);
+        EXPECT_DOUBLE_EQ(scene.playheadLine.x1, x);
+        EXPECT_DOUBLE_EQ(scene.playheadLine.x2, x);
+        const double viewX = x - c.scroll;
+        ASSERT_GT(viewX, 40.0);
+        ASSERT_LT(viewX, 790.0);
+        const double drawn = drawnNear(frame(), viewX);
+        ASSERT_GE(drawn, 0.0) << "no playhead near view x " << viewX;
+        EXPECT_LE(std::abs(drawn - viewX), 1.5) << drawn;
+    }
+
+    // The playhead at view x 600, the press at 400.
+    bridge.setHorizontalScrollValue(400.0);
+    const TimelineSceneState before = item->currentSceneState();
+    const double playheadX = 600.0;
+    bridge.setPlayheadSecond(viewXToSecond(before, playheadX), false);
+    ASSERT_TRUE(item->followProgressEnabled());
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
+    const TimelineSceneState dragging = item->currentSceneState();
+    EXPECT_FALSE(dragging.playheadLine.visible);
+    ASSERT_TRUE(dragging.centerLine.visible);
+    EXPECT_DOUBLE_EQ(dragging.centerLine.x1, 400.0);
+    EXPECT_DOUBLE_EQ(dragging.centerLine.x2, 400.0);
+    EXPECT_DOUBLE_EQ(dragging.centerLine.y1, dragging.headerHeight);
+    EXPECT_DOUBLE_EQ(dragging.centerLine.y2, dragging.headerHeight + dragging.laneAreaHeight);
+    const QImage held = frame();
+    EXPECT_GE(drawnNear(held, 400.0), 0.0) << "the centre line";
+    EXPECT_LT(drawnNear(held, playheadX), 0.0) << "no playhead while dragging";
+
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
+    const TimelineSceneState released = item->currentSceneState();
+    EXPECT_FALSE(released.centerLine.visible);
+    ASSERT_TRUE(released.playheadLine.visible);
+    EXPECT_NEAR(released.playheadLine.x1 - released.scrollX, playheadX, 1e-6);
+    const QImage after = frame();
+    EXPECT_LT(drawnNear(after, 400.0), 0.0) << "no centre line after the release";
+    EXPECT_GE(drawnNear(after, playheadX), 0.0) << "the playhead is back";
+}
+
+// While playback runs every animation tick hands the window meter's lead to
+// the bridge and asks for the next frame; once it stops the lead is 0 and the
+// frames stop coming.
+TEST_F(TimelineQuickItemTest, WhilePlayingEachTickHandsTheMetersLeadOnAndAsksForAnotherFrame)
+{
+    TimelinePresentationLeadMeter* meter = item->presentationLeadMeter();
+    ASSERT_NE(meter, nullptr);
+    int ticks = 0;
+    QObject context;
+    QObject::connect(&bridge, &TimelineQuickStateBridge::renderCadenceTick, &context, [&] { ++ticks; });
+    frame();
+    QTest::qWait(50);
+    const int idle = ticks;
+    QTest::qWait(200);
+    EXPECT_EQ(ticks, idle) << "no frames are asked for while nothing plays";
+
+    bridge.setPlaybackActive(true);
+    item->update();
+    // The meter publishes from its third sample on; the frames keep coming without any update from here.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= idle + 30 && bridge.presentationLead() > 0.0; },
+        vorlane::test::loadScaledMs(10000)))
+        << ticks - idle << " ticks, lead " << bridge.presentationLead();
+    EXPECT_LT(bridge.presentationLead(), 1.0);
+    // The bridge holds the lead of the last tick; the meter moves at most 0.3 ms a swap after it.
+    EXPECT_NEAR(bridge.presentationLead(), meter->lead(), 0.001);
+
+    bridge.setPlaybackActive(false);
+    item->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meter->lead() == 0.0; }, vorlane::test::loadScaledMs(5000)));
+    QTest::qWait(50);
+    const int stopped = ticks;
+    QTest::qWait(300);
+    EXPECT_LE(ticks - stopped, 1) << "the frames stop with the playback";
+}
+
 // Real X input from xdotool on this test's private screen, through the X
 // server and Qt's xcb platform to the item, not events made up in-process.
 bool xdotool(const QStringList& arguments)
@@ -709,6 +874,236 @@ TEST_F(TimelineQuickItemTest, ClicksPressesAndHoverAtTheirLimits)
     hover(QEvent::HoverLeave, inside);
     EXPECT_EQ(tooltip.count(), 3);
     EXPECT_TRUE(item->hoverTooltipText().isEmpty());
+}
+
+// The item with its paint pass opened up: a test can work on the
+// tree's texture cache before the next pass, and the tree it returned stays readable.
+class ProbedTimelineItem : public TimelineQuickItem {
+public:
+    std::function<void(TimelineQuickTextureCache&)> beforeNextPass;
+    QSGNode* tree = nullptr;
+    qint64 texturesAfterPass = -1;
+
+    // How many content builds the root in each layer slot has made.
+    std::array<quint64, SlotCount> rootBuilds() const
+    {
+        std::array<quint64, SlotCount> builds {};
+        for (int slot = 0; slot < SlotCount && tree != nullptr; ++slot) {
+            QSGNode* holder = tree->childAtIndex(slot);
+            const auto* root = holder ? dynamic_cast<const TimelineQuickLayerRootNode*>(holder->firstChild()) : nullptr;
+            builds[size_t(slot)] = root ? root->builds : 0;
+        }
+        return builds;
+    }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override
+    {
+        if (beforeNextPass && old != nullptr) {
+            beforeNextPass(*textureCacheOf(old));
+            beforeNextPass = nullptr;
+        }
+        tree = TimelineQuickItem::updatePaintNode(old, data);
+        textureCacheOf(tree)->collectStats(&texturesAfterPass, nullptr, nullptr, nullptr);
+        return tree;
+    }
+};
+
+void walkNodes(QSGNode* node, const std::function<void(QSGNode*)>& visit)
+{
+    if (node == nullptr)
+        return;
+    visit(node);
+    for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling())
+        walkNodes(child, visit);
+}
+
+// Texture pixels per logical pixel of every whole-picture quad below `node`
+// (a turned picture's texture holds its bounding box in whole pixels).
+QList<double> spriteTextureRatios(QSGNode* node)
+{
+    QList<double> ratios;
+    walkNodes(node, [&](QSGNode* n) {
+        if (n->type() != QSGNode::GeometryNodeType)
+            return;
+        auto* geometryNode = static_cast<QSGGeometryNode*>(n);
+        const auto* material = dynamic_cast<const QSGTextureMaterial*>(geometryNode->material());
+        const QSGGeometry* g = geometryNode->geometry();
+        if (material == nullptr || material->texture() == nullptr
+            || g->sizeOfVertex() != int(sizeof(QSGGeometry::TexturedPoint2D)))
+            return;
+        const auto* v = g->vertexDataAsTexturedPoint2D();
+        for (int q = 0; q + 5 < g->vertexCount(); q += 6) {
+            if (v[q].tx != 0.0f || v[q].ty != 0.0f || v[q + 5].tx != 1.0f || v[q + 5].ty != 1.0f)
+                continue;
+            const double width = v[q + 5].x - v[q].x;
+            if (width > 0.0)
+                ratios.append(material->texture()->textureSize().width() / width);
+        }
+    });
+    return ratios;
+}
+
+// The item drawn offscreen by a render control at a device pixel ratio the
+// test changes between frames, as when the window moves to another screen.
+class TimelineQuickRatioTest : public ::testing::Test {
+protected:
+    struct Timeline {
+        explicit Timeline(qreal ratio)
+            : scene(QSize(400, 200), ratio)
+        {
+        }
+        vorlane::test::OffscreenQuickScene scene;
+        TimelineQuickStateBridge bridge;
+        ProbedTimelineItem* item = nullptr; // owned by the scene's content item
+    };
+
+    void SetUp() override
+    {
+        publishTestTheme();
+        ASSERT_TRUE(skin.isValid());
+        paintSkin(skin.path());
+        ASSERT_NE(noteSkinImages(skin.path()), nullptr) << "decoded before the first frame";
+        index.update(demoDifficulty(2), vorlane::simai::SimaiTimingMetadata(), 0.0);
+    }
+
+    std::unique_ptr<Timeline> makeTimeline(qreal ratio)
+    {
+        auto timeline = std::make_unique<Timeline>(ratio);
+        if (!timeline->scene.isReady()) {
+            ADD_FAILURE() << timeline->scene.error().toStdString();
+            return nullptr;
+        }
+        timeline->scene.window()->setColor(Qt::black);
+        timeline->bridge.setSkinDirectory(skin.path());
+        timeline->bridge.setTimelineSnapshot(index.snapshot());
+        timeline->bridge.applyZoomScale(1.0);
+        timeline->item = new ProbedTimelineItem;
+        timeline->item->setSize(QSizeF(400, 200));
+        timeline->item->setParentItem(timeline->scene.contentItem());
+        timeline->item->setStateBridge(&timeline->bridge);
+        draw(*timeline);
+        draw(*timeline);
+        EXPECT_TRUE(timeline->item->ready());
+        return timeline;
+    }
+
+    static QImage draw(Timeline& timeline)
+    {
+        timeline.item->update();
+        const QImage image = timeline.scene.render();
+        QCoreApplication::processEvents();
+        return image;
+    }
+
+    // Scrolls into the next viewport-wide bucket and back: every layer builds
+    // its kept root again, so a root made afresh later is told by its count.
+    static void rebuildInPlace(Timeline& timeline)
+    {
+        const double scroll = timeline.bridge.horizontalScrollValue();
+        timeline.bridge.setHorizontalScrollValue(scroll < 400.0 ? 400.0 : 0.0);
+        draw(timeline);
+        for (const quint64 builds : timeline.item->rootBuilds())
+            ASSERT_GE(builds, 2u);
+    }
+
+    QTemporaryDir skin;
+    TimelineChartIndex index;
+};
+
+// A new ratio drops the layers once and clears the textures once, and the
+// next picture is the one an item made at that ratio draws, its notes'
+// textures at the new ratio.
+TEST_F(TimelineQuickRatioTest, ANewRatioDropsTheLayersAndTheTexturesOnce)
+{
+    const auto timeline = makeTimeline(1.0);
+    ASSERT_TRUE(timeline);
+    ProbedTimelineItem& item = *timeline->item;
+    rebuildInPlace(*timeline);
+    const QList<double> before = spriteTextureRatios(item.tree->childAtIndex(NotesSlot));
+    ASSERT_FALSE(before.isEmpty());
+    for (const double ratio : before)
+        EXPECT_NEAR(ratio, 1.0, 0.15);
+    const quint64 layers = item.layerRebuildCount();
+    const quint64 flushes = item.textureFlushCount();
+
+    ASSERT_TRUE(timeline->scene.setDevicePixelRatio(2.0));
+    const QImage changed = draw(*timeline);
+    EXPECT_EQ(item.layerRebuildCount(), layers + 6);
+    EXPECT_EQ(item.textureFlushCount(), flushes + 1);
+    for (const quint64 builds : item.rootBuilds())
+        EXPECT_EQ(builds, 1u) << "every layer root made afresh";
+    const QList<double> after = spriteTextureRatios(item.tree->childAtIndex(NotesSlot));
+    ASSERT_EQ(after.size(), before.size());
+    for (const double ratio : after)
+        EXPECT_NEAR(ratio, 2.0, 0.15);
+
+    draw(*timeline);
+    EXPECT_EQ(item.layerRebuildCount(), layers + 6) << "once";
+    EXPECT_EQ(item.textureFlushCount(), flushes + 1);
+
+    const auto fresh = makeTimeline(2.0);
+    ASSERT_TRUE(fresh);
+    fresh->bridge.setHorizontalScrollValue(timeline->bridge.horizontalScrollValue());
+    const QImage expected = draw(*fresh);
+    ASSERT_EQ(changed.size(), expected.size());
+    EXPECT_EQ(changed, expected) << "the same picture as an item made at ratio 2";
+}
+
+// A cache past 8192 textures or 64 MiB is flushed in the next pass, once,
+// also when the ratio changes in that pass, and the layers start afresh.
+TEST_F(TimelineQuickRatioTest, ACacheOverItsBudgetIsFlushedOncePerPass)
+{
+    const auto timeline = makeTimeline(1.0);
+    ASSERT_TRUE(timeline);
+    ProbedTimelineItem& item = *timeline->item;
+    const QImage pixel = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    }();
+    const struct {
+        const char* name;
+        int images;
+        int side;
+        bool newRatio;
+    } cases[] = {
+        { "past the texture count", 8193, 1, false },
+        { "past the byte budget", 1, 4097, false },
+        { "past the texture count as the ratio changes", 8193, 1, true },
+        { "past the byte budget as the ratio changes", 1, 4097, true },
+    };
+    qreal ratio = 1.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuildInPlace(*timeline);
+        const quint64 layers = item.layerRebuildCount();
+        const quint64 flushes = item.textureFlushCount();
+        qint64 filled = 0;
+        item.beforeNextPass = [&](TimelineQuickTextureCache& cache) {
+            QImage picture = c.side == 1 ? pixel : QImage(c.side, c.side, QImage::Format_ARGB32_Premultiplied);
+            if (c.side != 1)
+                picture.fill(Qt::transparent);
+            for (int i = 0; i < c.images; ++i)
+                cache.textureForImage(u"filler|%1"_s.arg(i), picture);
+            EXPECT_TRUE(cache.isOverBudget());
+            filled = cache.capacityStats().textureCount;
+        };
+        if (c.newRatio) {
+            ratio = ratio == 1.0 ? 2.0 : 1.0;
+            ASSERT_TRUE(timeline->scene.setDevicePixelRatio(ratio));
+        }
+        draw(*timeline);
+        ASSERT_GT(filled, 0) << "the pass ran on the filled cache";
+        EXPECT_EQ(item.textureFlushCount(), flushes + 1);
+        EXPECT_EQ(item.layerRebuildCount(), layers + 6);
+        for (const quint64 builds : item.rootBuilds())
+            EXPECT_EQ(builds, 1u);
+        EXPECT_GT(item.texturesAfterPass, 0) << "the layers made their textures again";
+        EXPECT_LT(item.texturesAfterPass, filled - c.images + 1);
+        draw(*timeline);
+        EXPECT_EQ(item.textureFlushCount(), flushes + 1) << "one flush";
+    }
 }
 
 TEST(TimelineHeldKeyTest, TheSpeedGrowsBySecondsUpToTwiceTheZoom)
