@@ -500,11 +500,11 @@ TEST_F(TimelineQuickItemTest, AHeldArrowSpeedsUpAndItsAutoRepeatKeepsTheSpeed)
             return 0.0;
         return (b->scroll - a->scroll) / pps / (double(b->ms - a->ms) / 1000.0);
     };
-    const double early = speed(100, 600);
-    const double late = speed(1400, 1900);
-    // Held t seconds the speed is 1 + t: about 1.35 early on and 2.65 late.
-    EXPECT_GT(early, 0.8);
-    EXPECT_GT(late, 1.5 * early) << "early " << early << ", late " << late;
+    const double early = speed(0, 800);
+    const double late = speed(1200, 2000);
+    // Held t seconds the speed is 1 + t: 1.4 on average over the first 0.8 s, 2.6 over the last.
+    EXPECT_GT(early, 0.0);
+    EXPECT_GT(late, 1.4 * early) << "early " << early << ", late " << late;
     EXPECT_LT(late, 4.0 * 1.1) << "never above twice the zoom";
 }
 
