@@ -1,15 +1,18 @@
 #include "DocumentModelHarness.h"
 #include "app/services/TableTranslator.h"
+#include "app/ui/settings/PreferencesDocument.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "support/FullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
@@ -714,4 +717,117 @@ TEST(DocumentModel, DifficultyCardTrackFollowsTheChart)
 
     h.model->setChartText(u"1,C,\n"_s); // a touch makes it a DX chart; recomputed for the new revision
     EXPECT_EQ(h.model->difficultyCardTrack(5).value(u"mode"_s).toString(), u"DX"_s);
+}
+
+// A difficulty added to a saved chart is written at once, and only its own
+// chart text: an unsaved edit of another difficulty stays unsaved.
+TEST(DocumentModel, AnAddedDifficultyIsSavedToTheChartFile)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"add/maidata.txt"_s, chart);
+    ASSERT_TRUE(h.model->openFile(url(file)));
+
+    ASSERT_TRUE(h.model->addDifficulty(3));
+    EXPECT_EQ(h.model->currentDifficultyId(), 3);
+    vorlane::simai::SimaiDocument saved = vorlane::simai::SimaiDocument::parse(h.fileText(u"add/maidata.txt"_s));
+    EXPECT_NE(saved.difficulty(3), nullptr) << h.fileText(u"add/maidata.txt"_s).toStdString();
+    EXPECT_FALSE(h.model->dirty());
+    EXPECT_TRUE(h.model->dirtyEditorKeys().isEmpty());
+
+    h.model->selectDifficulty(5);
+    h.model->setChartText(u"(120){4}7,7,7,7,\nE\n"_s);
+    ASSERT_TRUE(h.model->addDifficulty(2));
+    saved = vorlane::simai::SimaiDocument::parse(h.fileText(u"add/maidata.txt"_s));
+    EXPECT_NE(saved.difficulty(2), nullptr);
+    EXPECT_NE(saved.difficulty(3), nullptr);
+    ASSERT_NE(saved.difficulty(5), nullptr);
+    EXPECT_FALSE(saved.difficulty(5)->chart.contains(u"7,7,7,7,"_s));
+    EXPECT_EQ(h.model->dirtyEditorKeys(), QStringList { u"difficulty:5"_s });
+    EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u", "_s).toStdString();
+}
+
+// Save As of a chart-sharing preview never starts in the preview's own
+// temporary folder, even when that is the folder last opened from.
+TEST(DocumentModel, SaveAsOfAPreviewStartsOutsideItsTemporaryFolder)
+{
+    DocumentModelHarness h;
+    const QString preview = h.writeChart(u"preview-tmp/maidata.txt"_s, chart);
+    const QString elsewhere = h.path(u"charts"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const struct {
+        const char* name;
+        QString lastOpen;
+        bool desktopExists;
+        QString folder;
+    } cases[] = {
+        { "last opened from the preview's folder", QFileInfo(preview).absolutePath(), true, desktop },
+        { "the same, with no desktop folder", QFileInfo(preview).absolutePath(), false, QDir::homePath() },
+        { "last opened from another folder", elsewhere, true, elsewhere },
+    };
+    ASSERT_TRUE(h.model->openChartFile(url(preview), 1, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.desktopExists)
+            ASSERT_TRUE(QDir().mkpath(desktop));
+        else
+            ASSERT_TRUE(QDir(desktop).removeRecursively());
+        QJsonObject preferences = vorlane::app_preferences::readPreferencesDocument();
+        QJsonObject app = preferences.value(u"app"_s).toObject();
+        app.insert(u"last_open_dir"_s, c.lastOpen);
+        preferences.insert(u"app"_s, app);
+        ASSERT_TRUE(vorlane::app_preferences::writePreferencesDocument(preferences));
+
+        const QString proposed = QDir(c.folder).filePath(u"maidata.txt"_s);
+        const QVariantMap location = h.model->fileDialogLocation(true);
+        EXPECT_EQ(location.value(u"folder"_s).toUrl().toLocalFile(), c.folder);
+        EXPECT_EQ(location.value(u"file"_s).toUrl().toLocalFile(), proposed);
+        h.model->chooseSaveAsPath();
+        ASSERT_FALSE(h.fileRequests.isEmpty());
+        EXPECT_EQ(h.fileRequests.last().text, proposed);
+        h.requests.cancelFileRequest(h.fileRequests.last().id);
+    }
+}
+
+// A Save As path picked after another chart was opened belongs to the chart
+// that was open when it was asked for: it is not written, and the save answers no.
+TEST(DocumentModel, ASaveAsPathChosenAfterAnotherOpenIsIgnored)
+{
+    DocumentModelHarness h;
+    h.workspace.loadDocument(chart, QString(), 5, vorlane::ChartDocumentOrigin::LocalFile);
+    const QString other = h.writeChart(u"other/maidata.txt"_s, chart);
+    std::optional<bool> saved;
+    h.model->saveOrRequestPath(0, [&](bool ok) { saved = ok; });
+    ASSERT_EQ(h.fileRequests.size(), 1);
+
+    ASSERT_TRUE(h.model->openFile(url(other)));
+    const QString target = h.path(u"new/maidata.txt"_s);
+    ASSERT_TRUE(QDir().mkpath(h.path(u"new"_s)));
+    h.requests.submitFileResult(h.fileRequests.first().id, url(target));
+    EXPECT_EQ(saved, false);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(h.model->currentFilePath(), other);
+    EXPECT_EQ(h.fileText(u"other/maidata.txt"_s), chart);
+}
+
+// The whole-chart tempo is found under its key in any letter case, without
+// the blanks around its value.
+TEST(DocumentModel, TheWholeBpmFieldIsFoundInAnyLetterCase)
+{
+    const struct {
+        QString fields;
+        QString expected;
+    } cases[] = {
+        { u"&WHOLEBPM=150\n"_s, u"150"_s },
+        { u"&WholeBpm= 180 \n"_s, u"180"_s },
+        { u"&wholebpm_old=90\n&WHOLEBPM=200\n&wholebpm=100\n"_s, u"200"_s },
+        { u"&bpm=120\n"_s, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.toStdString());
+        DocumentModelHarness h(false);
+        ASSERT_TRUE(
+            h.model->openFile(url(h.writeChart(u"w/maidata.txt"_s, u"&title=t\n"_s + c.fields + u"&inote_5=1,\n"_s))));
+        EXPECT_EQ(h.model->wholeBpmText(), c.expected);
+    }
 }

@@ -237,6 +237,29 @@ TEST(SessionDocumentHost, TheSessionPublishesTheHostsAndSharesTheDocumentState)
     EXPECT_EQ(services.documentBridge->backupDocuments().size(), 1);
 }
 
+// The normalisation options set through the document bridge are kept in the
+// preferences document: the next session starts with them.
+TEST(SessionDocumentHost, NormalisationOptionsComeBackInTheNextSession)
+{
+    const NormalizeOptions changed {
+        .reduceTo384Grid = true, .splitEveryFourMeasures = false, .sectionMeasureCount = 8, .syntax = 1
+    };
+    const NormalizeOptions defaults;
+    ASSERT_NE(changed, defaults);
+    for (const NormalizeOptions& options : { changed, defaults }) {
+        {
+            DocumentSession s;
+            s.services.documentBridge->setNormalizeOptions(options);
+        }
+        DocumentSession next;
+        const NormalizeOptions loaded = next.services.documentBridge->normalizeOptions();
+        EXPECT_EQ(loaded.reduceTo384Grid, options.reduceTo384Grid);
+        EXPECT_EQ(loaded.splitEveryFourMeasures, options.splitEveryFourMeasures);
+        EXPECT_EQ(loaded.sectionMeasureCount, options.sectionMeasureCount);
+        EXPECT_EQ(loaded.syntax, options.syntax);
+    }
+}
+
 TEST(SessionDocumentHost, StartUpReopensTheLastSessionChart)
 {
     QTemporaryDir dir;
