@@ -122,3 +122,41 @@ TEST(DocumentBridgeHandlers, DesignerSlotsAnswerWhatTheSessionAnswers)
     EXPECT_TRUE(bridge.designerSlots.first().unified);
     EXPECT_EQ(bridge.designerSlots.first().canonicalName, u"A"_s);
 }
+
+// A bookmark of another difficulty shows that difficulty first and reveals
+// the line once it is shown; one the chart lacks, or left meanwhile, reveals nothing.
+TEST(DocumentBridgeHandlers, ABookmarkOfAnotherDifficultySelectsItThenRevealsTheLine)
+{
+    const struct {
+        const char* name;
+        int difficulty;
+        bool leftBeforeTheTurn;
+        int shown;
+        QList<QList<int>> reveals;
+    } cases[] = {
+        { "another difficulty", 2, false, 2, { { 10, 1, 10, 1, 0, 1, 1 } } },
+        { "the difficulty shown", 5, false, 5, { { 10, 1, 10, 1, 0, 1, 1 } } },
+        { "a difficulty the chart lacks", 3, false, 5, {} },
+        { "another difficulty, left before the turn", 2, true, 5, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBridge bridge;
+        DocumentModelHarness h;
+        rebuildWithBridge(h, bridge);
+        const QString lines = u"1,\n"_s.repeated(12);
+        const QString file = h.writeChart(u"n/maidata.txt"_s,
+            u"&title=t\n&lv_2=3\n&inote_2="_s + lines + u"E\n&lv_5=13\n&inote_5="_s + lines + u"E\n"_s);
+        ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+        ASSERT_EQ(h.model->currentDifficultyId(), 5);
+
+        h.model->navigateToBookmark(c.difficulty, 10);
+        EXPECT_TRUE(bridge.reveals.isEmpty()) << "revealed before the next turn";
+        if (c.leftBeforeTheTurn)
+            h.model->selectDifficulty(5);
+        EXPECT_EQ(h.model->currentDifficultyId(), c.shown);
+        EXPECT_EQ(h.workspace.state().selectedDifficulty, c.shown);
+        h.turn();
+        EXPECT_EQ(bridge.reveals, c.reveals);
+    }
+}

@@ -5,6 +5,7 @@
 #include "support/FullDisk.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -388,4 +389,123 @@ TEST(MediaFlows, ChartSharingPreviewOpenRefusals)
     EXPECT_EQ(h.model->currentFilePath(), open);
     cancel();
     EXPECT_EQ(replies.size(), 2) << "an answered request is not answered again";
+}
+
+namespace {
+
+QByteArray jpegBytes(QColor colour)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+void setModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// The cover's address changes with its file, so that the page shows a
+// replaced bg.jpg and not the picture it cached; a bg.jpg that is no image
+// is no cover.
+TEST(MediaFlows, TheCoverFollowsItsFile)
+{
+    DocumentModelHarness h;
+    const QString file = h.writeChart(u"c/maidata.txt"_s, chart);
+    const QString cover = h.path(u"c/bg.jpg"_s);
+    writeFileBytes(cover, jpegBytes(Qt::red));
+    setModified(cover, QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+    const QString audio = h.path(u"audio/song.mp3"_s);
+    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+    ASSERT_EQ(h.model->metadataCoverPath(), cover);
+    const QUrl before = h.model->metadataCoverSource();
+    EXPECT_EQ(before.toLocalFile(), cover);
+    EXPECT_EQ(before.query(), QString::number(QFileInfo(cover).lastModified().toMSecsSinceEpoch()));
+
+    // The tag's picture replaces bg.jpg under the same name.
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+    ASSERT_EQ(h.confirmations.size(), 1);
+    QSignalSpy media(h.model.get(), &vorlane::ui::DocumentModel::metadataMediaChanged);
+    h.requests.submitNoticeResult(h.confirmations.last().id, true);
+    ASSERT_GT(qBlue(QImage(cover).pixel(1, 1)), 200);
+    EXPECT_EQ(h.model->metadataCoverPath(), cover);
+    const QUrl after = h.model->metadataCoverSource();
+    EXPECT_EQ(after.toLocalFile(), cover);
+    EXPECT_EQ(after.query(), QString::number(QFileInfo(cover).lastModified().toMSecsSinceEpoch()));
+    EXPECT_NE(after.toString(), before.toString());
+    EXPECT_EQ(media.size(), 1);
+
+    const QString broken = h.writeChart(u"broken/maidata.txt"_s, chart);
+    writeFileBytes(h.path(u"broken/bg.jpg"_s), "not a picture");
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(broken)));
+    EXPECT_TRUE(h.model->metadataCoverPath().isEmpty());
+    EXPECT_TRUE(h.model->metadataCoverSource().isEmpty());
+}
+
+// The background video is an mp4: a background that resolves to a picture
+// gives way to bg.mp4 or pv.mp4 beside the chart, or to no video.
+TEST(MediaFlows, ABackgroundPictureIsNoVideo)
+{
+    const struct {
+        const char* name;
+        QString videoField;
+        QStringList files;
+        QString video;
+    } cases[] = {
+        { "only bg.png", QString(), { u"bg.png"_s }, QString() },
+        { "the field names the picture", u"bg.png"_s, { u"bg.png"_s, u"pv.mp4"_s }, u"pv.mp4"_s },
+        { "bg.mp4 before pv.mp4", u"bg.png"_s, { u"bg.png"_s, u"pv.mp4"_s, u"bg.mp4"_s }, u"bg.mp4"_s },
+        { "the field names a video", u"clip.mp4"_s, { u"bg.png"_s, u"pv.mp4"_s, u"clip.mp4"_s }, u"clip.mp4"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        const QString file = h.writeChart(u"v/maidata.txt"_s, chart + u"&video="_s + c.videoField + u'\n');
+        for (const QString& name : c.files)
+            writeFileBytes(h.path(u"v/"_s + name), name.endsWith(u".png"_s) ? pngBytes(Qt::red) : "video");
+        ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+        EXPECT_EQ(h.model->metadataResolvedVideoPath(), c.video.isEmpty() ? QString() : h.path(u"v/"_s + c.video));
+        EXPECT_EQ(h.model->metadataHasVideo(), !c.video.isEmpty());
+    }
+}
+
+// The tag dialog opens on the chart's own track.mp3, selected, until another
+// folder was used for it.
+TEST(MediaFlows, TheTagDialogOpensOnTheChartsMp3Track)
+{
+    const struct {
+        const char* name;
+        QString track;
+        bool rememberOther;
+        QString start; // relative to the harness folder
+    } cases[] = {
+        { "track.mp3", u"track.mp3"_s, false, u"t/track.mp3"_s },
+        { "track.ogg", u"track.ogg"_s, false, u"t"_s },
+        { "no track", QString(), false, u"t"_s },
+        { "track.mp3, another folder used before", u"track.mp3"_s, true, u"other"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        const QString file = h.writeChart(u"t/maidata.txt"_s, chart);
+        if (!c.track.isEmpty())
+            writeFileBytes(h.path(u"t/"_s + c.track), "audio");
+        if (c.rememberOther) {
+            ASSERT_TRUE(vorlane::ui::rememberChartDialogDirectory(2, file, h.writeChart(u"other/a.mp3"_s, u"x"_s)));
+        }
+        ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
+        h.model->loadAudioInfoFromFile();
+        ASSERT_EQ(h.fileRequests.size(), 1);
+        EXPECT_EQ(h.fileRequests.last().text, h.path(c.start));
+    }
 }
