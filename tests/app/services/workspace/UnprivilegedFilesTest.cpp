@@ -6,13 +6,12 @@
 #include "common/FileWriteErrorText.h"
 
 #include "WorkspaceTestFiles.h"
+#include "support/UnprivilegedUser.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ using namespace vorlane::test;
 namespace {
 
 constexpr char kFolderVariable[] = "VORLANE_UNPRIVILEGED_DIR";
-constexpr uid_t kUser = 65534;
+constexpr uid_t kUser = kUnprivilegedUser;
 const QByteArray kChart = "&title=Song\n&inote_5=1,2,E\n";
 
 // The cases' files: a read-only chart in a folder the user may write, a
@@ -48,10 +47,8 @@ void layOut(const QString& root, bool asRoot)
     const QFile::Permissions readOnlyFolder = folder & ~QFile::Permissions(QFile::WriteOwner);
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     mode(root, folder);
-    for (const char* name : { "home", "state" }) {
-        QDir().mkpath(root + u'/' + QLatin1String(name));
-        own(root + u'/' + QLatin1String(name));
-    }
+    QDir().mkpath(root + u"/state"_s);
+    own(root + u"/state"_s);
     const QString readOnlyFile = putFile(root, u"read-only-file/maidata.txt"_s, kChart);
     own(QFileInfo(readOnlyFile).path());
     own(readOnlyFile);
@@ -108,32 +105,6 @@ void runCases(const QString& root)
     EXPECT_TRUE(crash_recovery::backupFolderForChart(root + u"/read-only-file/maidata.txt"_s).besideChart);
 }
 
-// Whether another user may pass through every folder from `path` up to the root.
-bool othersMayEnter(const QString& path)
-{
-    QString folder = QDir(path).absolutePath();
-    for (;;) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
-            return false;
-        const QString parent = QFileInfo(folder).path();
-        if (parent == folder)
-            return true;
-        folder = parent;
-    }
-}
-
-// A temporary folder the user can reach: the test's own when its parents let
-// others in (a clone in a private home does not), else a system one.
-QString reachableTemporaryBase()
-{
-    for (const QString& base : { QDir::tempPath(), u"/tmp"_s, u"/var/tmp"_s, u"/dev/shm"_s }) {
-        if (QFileInfo(base).isDir() && othersMayEnter(base))
-            return base;
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(UnprivilegedFiles, Cases)
@@ -164,37 +135,13 @@ TEST(UnprivilegedFiles, ReadOnlyFilesAndFoldersAsAUser)
         runCases(root);
         return;
     }
-    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "setpriv (util-linux) is missing, and root ignores file modes";
-    // A copy the user may run, wherever the build folder lies.
-    const QString program = dir.filePath(u"test"_s);
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    ASSERT_TRUE(
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kFolderVariable), root);
-    environment.insert(u"HOME"_s, root + u"/home"_s);
-    // The child's own private folders go below the user's home, not the build tree.
-    environment.insert(u"VORLANE_TEST_HOME"_s, root + u"/home/test"_s);
     environment.insert(u"XDG_STATE_HOME"_s, root + u"/state"_s);
-    environment.remove(u"XDG_RUNTIME_DIR"_s);
-    environment.remove(u"VORLANE_LOG_DIR"_s);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv,
-        { u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--"_s, program,
-            u"--gtest_filter=UnprivilegedFiles.Cases"_s });
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool finished = child.waitForFinished(60000);
-    const QByteArray output = child.readAll();
-    if (!finished)
-        child.kill();
-    ASSERT_TRUE(finished) << output.toStdString();
-    if (child.exitCode() == 126 || child.exitCode() == 127 || output.contains("setpriv:"))
-        GTEST_SKIP() << "the unprivileged child could not start: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const UnprivilegedRun child = runAsUnprivilegedUser(dir.path(), u"UnprivilegedFiles.Cases"_s, environment);
+    if (child.unavailable)
+        GTEST_SKIP() << "the unprivileged child could not start: " << child.output.toStdString();
+    const QByteArray& output = child.output;
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "app/ui/document/ChartDialogDirectories.h"
 #include "services/workspace/FaultyFileOps.h"
 #include "support/FullDisk.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
@@ -508,4 +511,80 @@ TEST(MediaFlows, TheTagDialogOpensOnTheChartsMp3Track)
         ASSERT_EQ(h.fileRequests.size(), 1);
         EXPECT_EQ(h.fileRequests.last().text, h.path(c.start));
     }
+}
+
+namespace {
+
+constexpr char kReadOnlyChartVariable[] = "VORLANE_READ_ONLY_CHART_DIR";
+
+// The user's side: the chart's folder under `root` is read-only to them.
+void replaceTheBackgroundOfAReadOnlyChart(const QString& root)
+{
+    ASSERT_NE(::geteuid(), 0u) << "root writes into any folder";
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h;
+    ScriptedPreviewSurface surface;
+    h.previewSlot = &surface;
+    const QString folder = root + u"/chart"_s;
+    const QString background = folder + u"/bg.png"_s;
+    ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(folder + u"/maidata.txt"_s)));
+    ASSERT_EQ(h.model->metadataCoverPath(), background);
+
+    h.model->loadAudioInfoFromFile();
+    h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(root + u"/audio/song.mp3"_s));
+    ASSERT_EQ(h.confirmations.size(), 1) << h.notices.join(u", "_s).toStdString();
+    const qsizetype noticesBefore = h.notices.size();
+    surface.stageMedia.clear();
+    h.requests.submitNoticeResult(h.confirmations.last().id, true);
+
+    EXPECT_EQ(surface.stageMedia, (QStringList { u"release"_s, u"reload"_s }));
+    ASSERT_EQ(h.notices.size(), noticesBefore + 1);
+    EXPECT_EQ(h.notices.last(), u"Couldn't write bg.png: permission denied."_s);
+    EXPECT_EQ(h.noticeDetails.last(), QDir::toNativeSeparators(background));
+    EXPECT_EQ(readFileBytes(background), pngBytes(Qt::red));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { u"bg.png"_s, u"maidata.txt"_s }));
+    EXPECT_EQ(h.model->metadataCoverPath(), background);
+}
+
+} // namespace
+
+// A background that cannot be moved aside for the tag's picture stays as it
+// was, the stage gets its media back, and the notice names the file. Under
+// root the user's side runs in a child as an unprivileged user.
+TEST(MediaFlows, ABackgroundInAReadOnlyChartFolderStays)
+{
+    const QString given = qEnvironmentVariable(kReadOnlyChartVariable);
+    if (!given.isEmpty()) {
+        replaceTheBackgroundOfAReadOnlyChart(given);
+        return;
+    }
+    const bool asRoot = ::geteuid() == 0;
+    const QString base = asRoot ? vorlane::test::reachableTemporaryBase() : QDir::tempPath();
+    if (base.isEmpty())
+        GTEST_SKIP() << "no temporary folder that an unprivileged user may enter, and root writes anywhere";
+    QTemporaryDir dir(base + u"/vorlane-read-only-chart-XXXXXX"_s);
+    ASSERT_TRUE(dir.isValid()) << base.toStdString();
+    const QFile::Permissions readable
+        = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
+    const QString root = dir.filePath(u"files"_s);
+    writeFileBytes(root + u"/chart/maidata.txt"_s, chart.toUtf8());
+    writeFileBytes(root + u"/chart/bg.png"_s, pngBytes(Qt::red));
+    writeFileBytes(root + u"/audio/song.mp3"_s, mp3WithCover(pngBytes(Qt::blue)));
+    ASSERT_TRUE(QFile::setPermissions(root + u"/chart"_s, readable));
+
+    if (!asRoot) {
+        replaceTheBackgroundOfAReadOnlyChart(root);
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kReadOnlyChartVariable), root);
+        const vorlane::test::UnprivilegedRun child = vorlane::test::runAsUnprivilegedUser(
+            dir.path(), u"MediaFlows.ABackgroundInAReadOnlyChartFolderStays"_s, environment);
+        if (child.unavailable)
+            GTEST_SKIP() << "the unprivileged child could not start: " << child.output.toStdString();
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+    QFile::setPermissions(root + u"/chart"_s, readable | QFile::WriteOwner);
 }
