@@ -3,7 +3,9 @@
 #include "editor/core/ScintillaQuick_core.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -84,4 +86,63 @@ TEST(PointerDrag, ASelectionMovesWithinTheEditorAndOutToAnotherWindow)
         << target.item->text().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return source.item->text() == QStringLiteral(" this text"); }, 10000))
         << source.item->text().toStdString();
+}
+
+namespace {
+
+// Keeps the formats of every drop that reaches the window.
+class Drop_formats : public QObject {
+public:
+    QList<QStringList> formats;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Drop)
+            formats.append(static_cast<QDropEvent*>(event)->mimeData()->formats());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A dragged column carries the column marker, never the line marker, and drops
+// into another editor as a column.
+TEST(PointerDrag, ARectangularSelectionDropsAsAColumnIntoAnotherEditor)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is missing (scripts/setup.sh installs it)";
+    Editor_window<> source(QSizeF(380, 120));
+    Editor_window<> target(QSizeF(380, 120));
+    source.window->setPosition(0, 0);
+    target.window->setPosition(500, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(source.window.get(), 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(target.window.get(), 30000));
+    source.set_text("ab12\ncd34");
+    target.set_text("xxyy\nxxyy");
+    Drop_formats drops;
+    target.window->installEventFilter(&drops);
+    source.frame();
+    target.frame();
+    // The block "12" over "34".
+    source.item->send(SCI_SETRECTANGULARSELECTIONANCHOR, 2);
+    source.item->send(SCI_SETRECTANGULARSELECTIONCARET, 9);
+    ASSERT_TRUE(source.item->send(SCI_SELECTIONISRECTANGLE));
+    source.frame();
+    const int y = static_cast<int>(source.item->send(SCI_TEXTHEIGHT, 0)) / 2;
+    const auto global = [y](ScintillaQuick_item* item, int position) {
+        return item->mapToGlobal(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, position)), y))
+            .toPoint();
+    };
+    const int half = static_cast<int>(source.item->send(SCI_TEXTWIDTH, STYLE_DEFAULT,
+                         reinterpret_cast<Scintilla::sptr_t>("x")))
+        / 2;
+    pointer_drag(global(source.item, 2) + QPoint(half, 0), global(target.item, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.item->text() == QStringLiteral("xx12yy\nxx34yy"); }, 30000))
+        << target.item->text().toStdString();
+    ASSERT_EQ(drops.formats.size(), 1);
+    EXPECT_TRUE(drops.formats[0].contains(QStringLiteral("MSDEVColumnSelect"))) << drops.formats[0].join(u' ').toStdString();
+    EXPECT_FALSE(drops.formats[0].contains(QStringLiteral("VisualStudioEditorOperationsLineCutCopyClipboardTag")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.item->text() == QStringLiteral("ab\ncd"); }, 10000))
+        << "moved out of the source: " << source.item->text().toStdString();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 using vorlane::test::Editor_window;
@@ -213,6 +214,60 @@ TEST(FindModel, SelectAllRevealAndSeeding)
     item->send(SCI_SETSEL, 3, 4);
     item->showFind();
     EXPECT_EQ(item->findText(), QStringLiteral("x"));
+}
+
+// A found match stands on the middle line of the view, counted in display
+// lines, or the view stays at the top when the match is in the first half page.
+TEST(FindModel, AFoundMatchIsRevealedOnTheMiddleLine)
+{
+    struct Case {
+        const char* name;
+        bool wrap;
+        char step; // 'n' findNext, 'p' findPrevious, 'r' reveal_match
+        int line; // 0-based document line of the match
+        int from_line; // the caret before the step
+    };
+    const Case cases[] = {
+        { "next, far below", false, 'n', 60, 0 },
+        { "next, in the first half page", false, 'n', 3, 0 },
+        { "previous, far above", false, 'p', 40, 99 },
+        { "reveal", false, 'r', 75, 0 },
+        { "next, below a wrapped line", true, 'n', 50, 1 },
+    };
+    // Line 0 is long enough to wrap over several display lines.
+    std::string text(1201, 'w');
+    text[600] = ' ';
+    text += '\n';
+    for (int i = 1; i < 100; ++i)
+        text += "line " + std::to_string(i) + '\n';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor_window<> w(QSizeF(400, 300));
+        ScintillaQuick_item* item = w.item;
+        item->send(SCI_SETWRAPMODE, c.wrap ? SC_WRAP_WORD : SC_WRAP_NONE);
+        w.set_text(text.c_str());
+        w.frame();
+        const std::string target = "line " + std::to_string(c.line);
+        item->setFindText(QString::fromStdString(target + "\n"));
+        item->send(SCI_GOTOPOS, static_cast<Scintilla::uptr_t>(item->send(SCI_POSITIONFROMLINE, c.from_line)));
+        bool found = false;
+        if (c.step == 'n')
+            found = item->findNext();
+        else if (c.step == 'p')
+            found = item->findPrevious();
+        else
+            found = item->reveal_match(c.line + 1, 0, 4);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(item->send(SCI_LINEFROMPOSITION, static_cast<Scintilla::uptr_t>(item->send(SCI_GETSELECTIONSTART))),
+            c.line);
+        const int display = static_cast<int>(item->send(SCI_VISIBLEFROMDOCLINE, c.line));
+        const int on_screen = static_cast<int>(item->send(SCI_LINESONSCREEN));
+        ASSERT_GT(on_screen, 4);
+        if (c.wrap) {
+            ASSERT_GT(display, c.line) << "the first line wraps";
+        }
+        EXPECT_EQ(item->send(SCI_GETFIRSTVISIBLELINE), std::max(0, display - on_screen / 2));
+    }
 }
 
 TEST(FindKeys, BuiltInKeysReachTheFindModel)

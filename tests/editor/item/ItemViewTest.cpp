@@ -111,6 +111,43 @@ TEST(ItemFrames, CaretsShowByBlinkPhaseAndFocusWithoutANewFrame)
     EXPECT_TRUE(state->frame.carets.empty());
 }
 
+// A frame rebuilt while the caret blinks off still records the caret, so the
+// next on phase shows it where the new frame has it, without another build.
+TEST(ItemFrames, AFrameRebuiltInTheOffPhaseKeepsTheCaretForTheNextOnPhase)
+{
+    Editor_window<> w;
+    w.set_text(lines_of(100).c_str());
+    w.item->send(SCI_GOTOLINE, 5);
+    w.frame();
+    const auto* state = w.item->render_state_for_tests();
+    ASSERT_EQ(state->frame.carets.size(), 1u);
+    const double line_height = static_cast<double>(w.item->send(SCI_TEXTHEIGHT, 0));
+    const double first_y = state->caret_primitives.at(0).rect.top();
+
+    w.item->core_adapter()->WndProc(Scintilla::Message::SetCaretPeriod, 700, 0);
+    // Scrolls in an off phase; a busy machine may let the caret blink on in
+    // between, then the next off phase is tried.
+    int scrolled = 0;
+    std::uint64_t generation = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->frame.carets.empty(); }, 10000)) << "the caret blinks off";
+        w.item->scrollRow(1);
+        ++scrolled;
+        w.frame();
+        generation = state->generation;
+        if (state->frame.carets.empty())
+            break;
+    }
+    ASSERT_TRUE(state->frame.carets.empty()) << "a rebuild in an off phase";
+    ASSERT_EQ(state->caret_primitives.size(), 1u) << "the off phase still records the caret";
+    const QRectF kept = state->caret_primitives[0].rect;
+    EXPECT_DOUBLE_EQ(kept.top(), first_y - scrolled * line_height) << "where the scrolled frame has it";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->frame.carets.empty(); }, 10000)) << "and on";
+    EXPECT_EQ(state->generation, generation) << "shown without a rebuild";
+    EXPECT_EQ(state->frame.carets.at(0).rect, kept);
+}
+
 TEST(ItemFrames, ASubclassReplacesTheSceneBackgroundAndColoursLineNumbers)
 {
     Editor_window<Themed_item> w;
