@@ -114,6 +114,64 @@ TEST(TextAreaReports, SelectedTextKeepsItsOwnColourInTheRun)
     EXPECT_EQ(runs[1].colour, ColourRGBA(0x33, 0x22, 0x11));
 }
 
+// On a translucent layer each selected range inside a line is one record of
+// that layer over its own characters, under the line's text on the
+// under-text layer and over it on the over-text layer; the base layer has
+// no translucent records.
+TEST(TextAreaReports, EachSelectedRangeOfALineIsRecordedOnTheTranslucentLayer)
+{
+    const ColourRGBA selection(0x40, 0x80, 0xC0, 0x60);
+    for (const int layer : { SC_LAYER_BASE, SC_LAYER_UNDER_TEXT, SC_LAYER_OVER_TEXT }) {
+        SCOPED_TRACE(testing::Message() << "layer " << layer);
+        Painting_editor editor;
+        editor.focus();
+        editor.set_text("abcdef ghij\nkl");
+        editor.item.send(SCI_SETSELECTIONLAYER, static_cast<Scintilla::uptr_t>(layer));
+        editor.item.send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_BACK, 0x60C08040);
+        editor.item.send(SCI_SETELEMENTCOLOUR, SC_ELEMENT_SELECTION_ADDITIONAL_BACK, 0x60C08040);
+        editor.item.send(SCI_SETMULTIPLESELECTION, 1);
+        editor.item.send(SCI_SETSELECTION, 3, 1);
+        editor.item.send(SCI_ADDSELECTION, 8, 5);
+        editor.item.send(SCI_SETMAINSELECTION, 0);
+        const Recording_collector r = editor.paint();
+        const auto x = [&](int position) {
+            return static_cast<float>(editor.item.send(SCI_POINTXFROMPOSITION, 0, position));
+        };
+        std::vector<std::size_t> records;
+        for (std::size_t i = 0; i < r.reports.size(); ++i)
+            if (r.reports[i].op == "selection" && r.reports[i].layer != SC_LAYER_BASE)
+                records.push_back(i);
+        if (layer == SC_LAYER_BASE) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        ASSERT_EQ(records.size(), 2u);
+        const struct {
+            int from, to, main;
+        } ranges[] = { { 1, 3, 1 }, { 5, 8, 0 } };
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Report& record = r.reports[records[k]];
+            EXPECT_EQ(record.layer, layer);
+            // The core answers positions in whole pixels.
+            EXPECT_NEAR(record.rect.left, x(ranges[k].from), 1.0) << k;
+            EXPECT_NEAR(record.rect.right, x(ranges[k].to), 1.0) << k;
+            EXPECT_EQ(record.rect.top, 0.0f) << k;
+            EXPECT_EQ(record.flag, ranges[k].main) << k;
+            EXPECT_EQ(record.colour, selection) << k;
+        }
+        const std::size_t first_run = r.index_of("run");
+        std::size_t last_run = first_run;
+        for (std::size_t i = first_run; i < r.reports.size() && r.reports[i].op != "end"; ++i)
+            if (r.reports[i].op == "run")
+                last_run = i;
+        ASSERT_NE(first_run, std::string::npos);
+        if (layer == SC_LAYER_UNDER_TEXT)
+            EXPECT_LT(records[1], first_run) << "under the line's text";
+        else
+            EXPECT_GT(records[0], last_run) << "over the line's text";
+    }
+}
+
 TEST(TextAreaReports, TabsHaveNoRunButArrowsAndGuides)
 {
     Painting_editor editor;
