@@ -3,6 +3,7 @@
 #include "common/Logging.h"
 
 #include <QFile>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -265,6 +267,145 @@ TEST(BridgeWheel, FractionsAddUpAndNotchesScrollTheWheelLines)
     // Shift scrolls sideways only without wrapping.
     wheel(f, QPoint(), QPoint(0, 120), Qt::NoScrollPhase, Qt::ShiftModifier);
     EXPECT_EQ(firstVisibleLine(f), first + 1) << "with wrapping Shift scrolls vertically";
+}
+
+// Without wrapping a wheel turns sideways with Shift (taking the vertical
+// delta), or when its pixel or angle delta is mostly horizontal; an angle
+// scrolls by the width of "M" per wheel line and notch.
+TEST(BridgeWheel, SidewaysByShiftOrByAMostlyHorizontalDelta)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(u"&lv_4=3\n&inote_4="_s + (u"1,2,3,4,5,6,7,8,"_s.repeated(20) + u'\n').repeated(100) + u"E\n"_s, 4));
+    f.bridge->setAutoWrap(false);
+    f.frame();
+    const int m = int(f.bridge->send(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<Scintilla::sptr_t>("M")));
+    const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+    struct Case {
+        const char* name;
+        QPoint pixel;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        int dx; // change of the horizontal offset
+        int dy; // change of the first visible line
+    };
+    const Case cases[] = {
+        { "Shift takes the pixel delta's y", QPoint(3, -10), QPoint(), Qt::ShiftModifier, 10, 0 },
+        { "a mostly horizontal pixel delta", QPoint(-12, 5), QPoint(), Qt::NoModifier, 12, 0 },
+        { "a mostly horizontal angle delta", QPoint(), QPoint(-120, 30), Qt::NoModifier, m * lines, 0 },
+        { "Shift takes the angle delta's y", QPoint(), QPoint(0, 120), Qt::ShiftModifier, -m * lines, 0 },
+        { "a vertical notch", QPoint(), QPoint(0, -120), Qt::NoModifier, 0, lines },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.bridge->scrollHorizontal(200);
+        f.bridge->scrollVertical(20);
+        f.frame();
+        ASSERT_EQ(f.sci(SCI_GETXOFFSET), 200);
+        wheel(f, c.pixel, c.angle, Qt::NoScrollPhase, c.modifiers);
+        EXPECT_EQ(f.sci(SCI_GETXOFFSET), 200 + c.dx);
+        EXPECT_EQ(firstVisibleLine(f), 20 + c.dy);
+    }
+}
+
+// With the caret off screen the top text line is the one kept in place
+// across an appearance change.
+TEST(BridgeAppearance, WithTheCaretOffScreenTheTopLineStaysAcrossAppearanceChanges)
+{
+    const struct {
+        const char* name;
+        std::function<void(ScintillaEditorBridge&)> change;
+    } cases[] = {
+        { "block spacing", [](ScintillaEditorBridge& b) { b.setBlockSpacing(6); } },
+        { "wrapping off", [](ScintillaEditorBridge& b) { b.setAutoWrap(false); } },
+        { "no scrolling past the end", [](ScintillaEditorBridge& b) { b.setScrollPastEnd(false); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(longChart(300), 4));
+        f.bridge->setCursorPosition(0);
+        f.frame();
+        f.bridge->scrollVertical(100);
+        f.frame();
+        ASSERT_LT(f.bridge->cursorRectangle().bottom(), 0.0) << "the caret is above the view";
+        c.change(*f.bridge);
+        f.frame();
+        f.frame();
+        EXPECT_EQ(firstVisibleLine(f), 100);
+    }
+}
+
+// Boxes that did not move announce nothing; a move of the anchor alone
+// announces no box but tells the input method of both rectangles.
+TEST(BridgeLayout, UnmovedBoxesAreSilentAndAnAnchorMoveOnlyTellsTheInputMethod)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    f.bridge->setCursorPosition(10);
+    f.frame();
+    ASSERT_TRUE(f.bridge->hasActiveFocus());
+    QInputMethod* method = QGuiApplication::inputMethod();
+    QSignalSpy cursor(f.bridge, &ScintillaEditorBridge::cursorRectangleChanged);
+    QSignalSpy line(f.bridge, &ScintillaEditorBridge::currentLineRectangleChanged);
+    QSignalSpy followBox(f.bridge, &ScintillaEditorBridge::followVisualChanged);
+    QSignalSpy layout(f.bridge, &ScintillaEditorBridge::layoutChanged);
+    QSignalSpy methodCursor(method, &QInputMethod::cursorRectangleChanged);
+    QSignalSpy methodAnchor(method, &QInputMethod::anchorRectangleChanged);
+
+    f.bridge->polish();
+    f.frame();
+    EXPECT_EQ(cursor.count() + line.count() + followBox.count() + layout.count(), 0) << "a pass that moves nothing";
+    EXPECT_EQ(methodCursor.count() + methodAnchor.count(), 0);
+
+    f.bridge->select(4, 10);
+    f.frame();
+    EXPECT_EQ(cursor.count(), 0) << "the caret stayed";
+    EXPECT_EQ(line.count(), 0);
+    EXPECT_GE(methodAnchor.count(), 1) << "the input method hears of the anchor";
+    EXPECT_GE(methodCursor.count(), 1);
+
+    f.bridge->select(4, 12);
+    f.frame();
+    EXPECT_EQ(cursor.count(), 1) << "a caret move is told once";
+}
+
+// A move, turn, scale or new transform origin of the item or of any ancestor
+// is announced, also for an ancestor gained by reparenting; one that is no
+// longer an ancestor is not followed.
+TEST(BridgeLayout, ScenePositionFollowsTheItemAndEveryAncestor)
+{
+    BridgeFixture f;
+    auto* outer = new QQuickItem(f.window->contentItem());
+    auto* inner = new QQuickItem(outer);
+    f.bridge->setParentItem(inner);
+    QSignalSpy moved(f.bridge, &ScintillaEditorBridge::scenePositionChanged);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        { "the item moves", [&] { f.bridge->setY(3); } },
+        { "its parent moves", [&] { inner->setX(7); } },
+        { "a grandparent moves down", [&] { outer->setY(5); } },
+        { "a grandparent turns", [&] { outer->setRotation(2); } },
+        { "a grandparent scales", [&] { outer->setScale(1.5); } },
+        { "a grandparent changes its origin", [&] { outer->setTransformOrigin(QQuickItem::TopLeft); } },
+        { "the root moves", [&] { f.window->contentItem()->setX(1); } },
+    };
+    for (const auto& c : cases) {
+        moved.clear();
+        c.change();
+        EXPECT_GE(moved.count(), 1) << c.name;
+    }
+    auto* other = new QQuickItem(f.window->contentItem());
+    moved.clear();
+    inner->setParentItem(other);
+    EXPECT_GE(moved.count(), 1) << "a new chain of ancestors";
+    moved.clear();
+    other->setX(9);
+    EXPECT_GE(moved.count(), 1) << "the new ancestor is followed";
+    moved.clear();
+    outer->setX(20);
+    EXPECT_EQ(moved.count(), 0) << "the old one is not";
 }
 
 TEST(BridgeKeys, RoutingOfFindSwallowedAndMenuKeys)

@@ -1,7 +1,13 @@
 #include "BridgeFixture.h"
 
+#include "app/ui/analysis/AnalysisModel.h"
+#include "app/ui/editor/input/EditorInputContext.h"
+#include "editor/core/ScintillaQuick_core.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -597,4 +603,309 @@ TEST(ScintillaEditorBridge, FollowRangeKeepsAStaleStateAndDropsAForeignOne)
     EXPECT_EQ(f.indicatorAt(SimaiSyntaxStyler::followIndicator, 9), 0) << "another difficulty's state removes it";
     EXPECT_EQ(f.sci(SCI_GETCARETSTYLE), CARETSTYLE_LINE);
     EXPECT_FALSE(f.bridge->followCaretVisible());
+}
+
+// While a composition is open the model's own changes of the shown difficulty
+// wait; the next edit in the editor writes the editor's text over them.
+TEST(ScintillaEditorBridge, AnOpenCompositionHoldsOffModelChangesUntilTheNextEdit)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    f.controller.setImeInputDisabled(false);
+    f.bridge->setCursorPosition(16);
+    QInputMethodEvent preedit(u"\u3042"_s, {});
+    QCoreApplication::sendEvent(f.bridge, &preedit);
+    ASSERT_TRUE(f.bridge->imeComposing());
+    const QString shown = f.bridge->text();
+
+    f.harness.model->setChartText(u"1,\nE"_s);
+    EXPECT_EQ(f.bridge->text(), shown) << "the model's change is not shown";
+    EXPECT_TRUE(f.bridge->imeComposing()) << "and the composition stays open";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(u"5"_s);
+    QCoreApplication::sendEvent(f.bridge, &commit);
+    EXPECT_FALSE(f.bridge->imeComposing());
+    EXPECT_EQ(f.bridge->text(), u"(120){4}1,2,3,4,5\nE"_s);
+    EXPECT_EQ(f.harness.model->chartText(), f.bridge->text()) << "the edit writes the editor's text back";
+}
+
+// A sync controller the editor lets go of, replaced or at the editor's end,
+// no longer takes the editor as ready.
+TEST(ScintillaEditorBridge, ASyncControllerLetGoOfNoLongerTakesTheEditorAsReady)
+{
+    for (const bool destroyed : { false, true }) {
+        SCOPED_TRACE(destroyed ? "the editor is destroyed" : "the controller is replaced");
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficulties, 4));
+        f.frame();
+        ASSERT_TRUE(f.sync.isEditorReady());
+        vorlane::EditorSyncController other;
+        if (destroyed) {
+            delete f.bridge;
+            f.bridge = nullptr;
+        } else {
+            f.bridge->setSyncController(&other);
+            EXPECT_TRUE(other.isEditorReady()) << "the new one takes it";
+        }
+        EXPECT_FALSE(f.sync.isEditorReady());
+        if (f.bridge)
+            f.bridge->setSyncController(nullptr);
+    }
+}
+
+// Each difficulty comes back at the line and the sideways offset it was left
+// at, also when the page was hidden over the switch and the editor meanwhile
+// kept the other difficulty's place to go back to.
+TEST(ScintillaEditorBridge, EachDifficultyComesBackAtItsOwnScrollPosition)
+{
+    QString body;
+    for (int i = 0; i < 200; ++i)
+        body += u"1,2,3,4,5,6,7,8,"_s.repeated(12) + u'\n';
+    const QString chart = u"&lv_4=10\n&inote_4="_s + body + u"E\n&lv_5=12\n&inote_5="_s + body + u"E\n"_s;
+    for (const bool hidden : { false, true }) {
+        SCOPED_TRACE(hidden ? "switched while hidden" : "switched in view");
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(chart, 4));
+        f.bridge->setAutoWrap(false);
+        f.frame();
+        f.bridge->scrollVertical(40);
+        f.bridge->scrollHorizontal(30);
+        f.frame();
+        ASSERT_EQ(f.sci(SCI_GETFIRSTVISIBLELINE), 40);
+        ASSERT_EQ(f.sci(SCI_GETXOFFSET), 30);
+
+        f.harness.model->selectDifficulty(5);
+        f.frame();
+        EXPECT_EQ(f.sci(SCI_GETFIRSTVISIBLELINE), 0) << "a new difficulty starts at the top";
+        EXPECT_EQ(f.sci(SCI_GETXOFFSET), 0);
+        f.bridge->scrollVertical(10);
+        f.frame();
+
+        if (hidden)
+            f.bridge->setNavigationVisible(false);
+        f.harness.model->selectDifficulty(4);
+        if (hidden)
+            f.bridge->setNavigationVisible(true);
+        for (int i = 0; i < 3; ++i)
+            f.frame();
+        EXPECT_EQ(f.sci(SCI_GETFIRSTVISIBLELINE), 40);
+        EXPECT_EQ(f.sci(SCI_GETXOFFSET), 30);
+        f.harness.model->selectDifficulty(5);
+        f.frame();
+        EXPECT_EQ(f.sci(SCI_GETFIRSTVISIBLELINE), 10);
+    }
+}
+
+// The colour map and the font reach the core's styles, elements, marker and
+// indicators; beat, note, directive and bookmark fall back to other keys.
+TEST(SimaiSyntaxStyler, ThemeColoursAndFontReachTheCore)
+{
+    const auto bgr = [](const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; };
+    const auto abgr = [&](const QColor& c) { return quint32(bgr(c)) | quint32(c.alpha()) << 24; };
+    const QColor text(240, 240, 240), background(20, 22, 24), keyword(255, 128, 0), duration(0, 200, 255),
+        comment(120, 120, 120), beat(200, 0, 200), note(255, 255, 0), directive(0, 255, 128), lineNumber(90, 90, 90),
+        accent(0, 120, 255), bookmark(255, 60, 60), error(255, 0, 0), warning(0xaa, 0xbb, 0xcc), follow(0, 160, 80),
+        currentLine(60, 60, 60, 128), selection(40, 90, 160, 100);
+    const QVariantMap full { { u"text"_s, text }, { u"background"_s, background }, { u"keyword"_s, keyword },
+        { u"duration"_s, duration }, { u"comment"_s, comment }, { u"beat"_s, beat }, { u"note"_s, note },
+        { u"directive"_s, directive }, { u"lineNumber"_s, lineNumber }, { u"accent"_s, accent },
+        { u"bookmark"_s, bookmark }, { u"error"_s, error }, { u"warning"_s, u"#aabbcc"_s }, { u"follow"_s, follow },
+        { u"currentLine"_s, currentLine }, { u"selection"_s, selection }, { u"followOpacity"_s, 0.3 } };
+    QVariantMap partial = full;
+    for (const QString& key : { u"beat"_s, u"note"_s, u"directive"_s, u"bookmark"_s })
+        partial.remove(key);
+
+    struct Case {
+        const char* name;
+        QVariantMap colours;
+        QColor beat, note, directive, bookmark;
+    };
+    const Case cases[] = {
+        { "every key", full, beat, note, directive, bookmark },
+        { "the fallbacks", partial, keyword, text, keyword, accent },
+    };
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    QFont font(u"DejaVu Sans Mono"_s);
+    font.setPointSizeF(11.5);
+    font.setWeight(QFont::DemiBold);
+    font.setItalic(true);
+    f.bridge->setFont(font);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.bridge->setEditorColors(c.colours);
+        const struct {
+            int style;
+            QColor fore;
+        } styles[] = { { STYLE_DEFAULT, text }, { 0, text }, { SimaiSyntaxStyler::Keyword, keyword },
+            { SimaiSyntaxStyler::Duration, duration }, { SimaiSyntaxStyler::Comment, comment },
+            { SimaiSyntaxStyler::Beat, c.beat }, { SimaiSyntaxStyler::Note, c.note },
+            { SimaiSyntaxStyler::Directive, c.directive }, { STYLE_LINENUMBER, lineNumber } };
+        for (const auto& s : styles)
+            EXPECT_EQ(f.sci(SCI_STYLEGETFORE, quintptr(s.style)), bgr(s.fore)) << "style " << s.style;
+        EXPECT_EQ(f.sci(SCI_STYLEGETBACK, STYLE_DEFAULT), bgr(background));
+        EXPECT_EQ(f.sci(SCI_STYLEGETBACK, STYLE_LINENUMBER), bgr(background));
+        EXPECT_EQ(f.sci(SCI_GETCARETFORE), bgr(text));
+        EXPECT_EQ(quint32(f.sci(SCI_GETELEMENTCOLOUR, SC_ELEMENT_SELECTION_BACK)), abgr(selection));
+        EXPECT_EQ(quint32(f.sci(SCI_GETELEMENTCOLOUR, SC_ELEMENT_SELECTION_INACTIVE_BACK)), abgr(selection));
+        EXPECT_EQ(f.sci(SCI_GETELEMENTISSET, SC_ELEMENT_SELECTION_TEXT), 0) << "selected text keeps its colours";
+        EXPECT_EQ(quint32(f.sci(SCI_GETELEMENTCOLOUR, SC_ELEMENT_CARET_LINE_BACK)), abgr(currentLine));
+        const auto& marker = f.bridge->core_adapter()->view_style().markers[SimaiSyntaxStyler::bookmarkMarker];
+        EXPECT_EQ(int(marker.fore.OpaqueRGB()), bgr(c.bookmark));
+        EXPECT_EQ(int(marker.back.OpaqueRGB()), bgr(c.bookmark));
+        EXPECT_EQ(f.sci(SCI_INDICGETFORE, SimaiSyntaxStyler::errorIndicator), bgr(error));
+        EXPECT_EQ(f.sci(SCI_INDICGETFORE, SimaiSyntaxStyler::warningIndicator), bgr(warning));
+        EXPECT_EQ(f.sci(SCI_INDICGETFORE, SimaiSyntaxStyler::analysisIndicator), bgr(error));
+        EXPECT_EQ(f.sci(SCI_INDICGETFORE, SimaiSyntaxStyler::followIndicator), bgr(follow));
+        EXPECT_EQ(f.sci(SCI_INDICGETALPHA, SimaiSyntaxStyler::followIndicator), 77) << "0.3 of 255, rounded";
+        EXPECT_EQ(f.sci(SCI_STYLEGETSIZEFRACTIONAL, STYLE_DEFAULT), 1150);
+        EXPECT_EQ(f.sci(SCI_STYLEGETWEIGHT, STYLE_DEFAULT), int(QFont::DemiBold));
+        EXPECT_EQ(f.sci(SCI_STYLEGETITALIC, STYLE_DEFAULT), 1);
+        char family[64] = {};
+        f.sci(SCI_STYLEGETFONT, STYLE_DEFAULT, qintptr(family));
+        EXPECT_STREQ(family, "DejaVu Sans Mono");
+    }
+
+    // A font given in pixels takes its size in points on the item's screen.
+    QFont pixels(u"DejaVu Sans Mono"_s);
+    pixels.setPixelSize(20);
+    f.bridge->setFont(pixels);
+    const double dpi = f.window->screen()->logicalDotsPerInchY();
+    EXPECT_EQ(f.sci(SCI_STYLEGETSIZEFRACTIONAL, STYLE_DEFAULT), std::lround(20 * 72.0 / dpi * 100.0));
+}
+
+// The analysis findings of the shown revision are marked as indicator 10; a
+// pending analysis keeps the marks, one that is not available clears them.
+TEST(ScintillaEditorBridge, AnalysisFindingsAreMarkedKeptWhilePendingAndClearedWhenUnavailable)
+{
+    BridgeFixture f(true);
+    vorlane::ui::AnalysisModel analysis(&f.harness.workspace, &f.harness.analysis);
+    f.bridge->setAnalysisSession(&analysis);
+    ASSERT_TRUE(f.open(u"&title=t\n&artist=a\n&des=d\n&lv_4=3\n&inote_4=(120){4}2h[1:1],2,\n1,\nE\n"_s, 4));
+    const auto settled = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return analysis.available() && !analysis.pending()
+                    && analysis.revision() == f.harness.model->documentRevision();
+            },
+            10000);
+    };
+    ASSERT_TRUE(settled());
+    ASSERT_FALSE(analysis.issueMarkers().isEmpty()) << "the tap inside the hold is a finding";
+    const vorlane::ui::MuriIssueMarker finding = analysis.issueMarkers().first();
+    const int at = int(f.sci(SCI_INDEXPOSITIONFROMLINE, quintptr(finding.line - 1), SC_LINECHARACTERINDEX_UTF16))
+        + finding.column - 1;
+    EXPECT_NE(f.indicatorAt(SimaiSyntaxStyler::analysisIndicator, at), 0) << finding.line << ":" << finding.column;
+
+    // An edit after the finding: while its analysis is pending the mark stays.
+    f.bridge->setCursorPosition(int(f.bridge->text().indexOf(u"1,"_s)));
+    f.type(u"3,"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return analysis.pending(); }, 5000));
+    EXPECT_NE(f.indicatorAt(SimaiSyntaxStyler::analysisIndicator, at), 0) << "kept while pending";
+    ASSERT_TRUE(settled());
+    EXPECT_NE(f.indicatorAt(SimaiSyntaxStyler::analysisIndicator, at), 0);
+
+    vorlane::ui::AnalysisModel unavailable(nullptr, nullptr);
+    ASSERT_FALSE(unavailable.available() || unavailable.pending());
+    f.bridge->setAnalysisSession(&unavailable);
+    EXPECT_EQ(f.indicatorAt(SimaiSyntaxStyler::analysisIndicator, at), 0) << "cleared";
+    f.bridge->setAnalysisSession(nullptr);
+}
+
+// Errors and warnings take their own lanes of the overview: neighbouring
+// errors join into one run, a warning on the same line stays in its lane.
+TEST(ScintillaEditorBridge, ErrorsAndWarningsTakeTheirOwnOverviewLanes)
+{
+    BridgeFixture f(true);
+    QString body;
+    for (int i = 0; i < 10; ++i)
+        body += u"1,\n"_s;
+    ASSERT_TRUE(f.open(u"&title=t\n&artist=a\n&des=d\n&lv_4=3\n&inote_4="_s + body + u"zz,\nyy,3\n"_s + body + u"E\n"_s, 4));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !f.harness.model->validationPending()
+                && f.harness.model->validationRevision() == f.harness.model->documentRevision();
+        },
+        5000));
+    QStringList issues;
+    for (const QVariant& issue : f.harness.model->syntaxIssues()) {
+        const QVariantMap map = issue.toMap();
+        issues.append(u"%1 %2:%3"_s.arg(map.value(u"severity"_s).toString()).arg(map.value(u"line"_s).toInt())
+                .arg(map.value(u"column"_s).toInt()));
+    }
+    f.frame();
+    // Lane, first and last display line of each mark.
+    const QList<int> flat = f.bridge->overviewMarkers();
+    QStringList marks;
+    for (qsizetype i = 0; i + 2 < flat.size(); i += 3)
+        marks.append(u"lane %1: %2-%3"_s.arg(flat[i]).arg(flat[i + 1]).arg(flat[i + 2]));
+    EXPECT_EQ(marks, (QStringList { u"lane 0: 11-11"_s, u"lane 2: 10-11"_s })) << issues.join(u", "_s).toStdString();
+}
+
+namespace {
+
+void follow(BridgeFixture& f, int start, int end, bool playing)
+{
+    vorlane::EditorFollowState state;
+    state.difficultyId = f.harness.model->currentDifficultyId();
+    state.revision = f.harness.model->documentRevision();
+    state.start = start;
+    state.end = end;
+    state.caret = end;
+    state.active = true;
+    state.playbackActive = playing;
+    f.sync.setFollowState(state);
+    QTest::qWait(10);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Without follow playback, the editor's focus hides the follow caret and
+// losing it shows the caret again; while playback follows it always shows.
+TEST(ScintillaEditorBridge, FocusHidesTheFollowCaretOnlyWithoutFollowPlayback)
+{
+    for (const bool playing : { false, true }) {
+        SCOPED_TRACE(playing ? "playback follows" : "no follow playback");
+        BridgeFixture f;
+        ASSERT_TRUE(f.open(twoDifficulties, 4));
+        follow(f, 8, 10, playing);
+        QQuickItem other(f.window->contentItem());
+        other.setFlag(QQuickItem::ItemIsFocusScope);
+        f.bridge->forceActiveFocus();
+        ASSERT_TRUE(f.bridge->hasActiveFocus());
+        EXPECT_EQ(f.bridge->followCaretVisible(), playing) << "focus in";
+        QSignalSpy visual(f.bridge, &vorlane::ui::ScintillaEditorBridge::followVisualChanged);
+        other.forceActiveFocus();
+        ASSERT_FALSE(f.bridge->hasActiveFocus());
+        EXPECT_TRUE(f.bridge->followCaretVisible()) << "focus out";
+        EXPECT_EQ(visual.count(), 1) << "the change is told";
+        f.bridge->forceActiveFocus();
+        EXPECT_EQ(f.bridge->followCaretVisible(), playing) << "focus in again";
+        EXPECT_EQ(visual.count(), 2);
+    }
+}
+
+// Typing while another item of the window has the focus and the follow caret
+// shows goes on at the followed position, not at the editor's old caret.
+TEST(ScintillaEditorBridge, TypingRedirectedToTheEditorGoesOnAtTheFollowCaret)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficulties, 4));
+    f.bridge->setCursorPosition(0);
+    follow(f, 8, 10, false);
+    QQuickItem other(f.window->contentItem());
+    other.setFocus(true);
+    other.forceActiveFocus();
+    ASSERT_FALSE(f.bridge->hasActiveFocus());
+    ASSERT_TRUE(f.bridge->followCaretVisible());
+    vorlane::ui::EditorInputContext context;
+    context.setWindow(f.window.get());
+    context.setTypingTarget(f.bridge);
+    f.key(Qt::Key_5, u"5"_s);
+    EXPECT_TRUE(f.bridge->hasActiveFocus()) << "the typing took the editor";
+    EXPECT_TRUE(f.bridge->text().startsWith(u"(120){4}1,5"_s)) << f.bridge->text().toStdString();
+    EXPECT_EQ(f.bridge->cursorPosition(), 11);
+    EXPECT_EQ(f.harness.model->chartText(), f.bridge->text());
 }
