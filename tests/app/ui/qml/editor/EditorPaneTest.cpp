@@ -5,6 +5,7 @@
 #include <Scintilla.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -1014,4 +1015,97 @@ TEST_F(EditorPaneTest, OnlyTheLatestActivationSettlesAndAFindingPastTheTextIsCan
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled().size() == 1; }, 2000));
     EXPECT_EQ(completed().size(), 2);
     EXPECT_EQ(pane->property("pendingActivationSequence").toDouble(), 0.0);
+}
+
+// With no editor in front the hint follows the number of difficulties: it
+// names the sidebar while there are some and offers adding one while there
+// are none.
+TEST_F(EditorPaneTest, TheEmptyPaneHintFollowsTheNumberOfDifficulties)
+{
+    QQuickItem* pane = createPane("ViewState {}");
+    ASSERT_TRUE(open(4));
+    QQuickItem* hint = childItem(pane, "emptyEditorHint");
+    ASSERT_TRUE(hint && hint->isVisible());
+    const QString some
+        = u"Open metadata or a difficulty from the sidebar, or open this chart again from File ▸ Open recent"_s;
+    const QString none = u"Open metadata, or add a difficulty"_s;
+    EXPECT_EQ(hint->property("text").toString().toStdString(), some.toStdString());
+    const struct {
+        const char* step;
+        std::function<bool()> change;
+        QString text;
+    } steps[] = {
+        { "one of two removed", [&] { return document.model->removeDifficulty(5); }, some },
+        { "the last removed", [&] { return document.model->removeDifficulty(4); }, none },
+        { "one added", [&] { return document.model->addDifficulty(3); }, some },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ASSERT_TRUE(s.change());
+        qml.settle();
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->property("text").toString().toStdString(), s.text.toStdString());
+    }
+}
+
+// A hidden pane keeps its difficulty's source page in place but takes it out
+// of navigation: the page's menus and the completion popup close.
+TEST_F(EditorPaneTest, AHiddenPaneTakesTheSourcePageOutOfNavigationAndClosesItsPopups)
+{
+    QQuickItem* pane = createPane("ViewState {}");
+    ASSERT_TRUE(open(4));
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+    qml.settle();
+    QQuickItem* page = childItem(pane, "sourceEditor");
+    auto* area = sourceArea(pane);
+    ASSERT_TRUE(page && area && page->isVisible());
+    const auto completionShown = [&] {
+        for (QObject* object : qml.window().findChildren<QObject*>()) {
+            if (object->property("candidateRowHeight").isValid() && object->property("visible").toBool())
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    } popups[] = {
+        { "context menu", [&] { QMetaObject::invokeMethod(page, "openContextMenuAt", Q_ARG(QVariant, 30.0), Q_ARG(QVariant, 8.0)); },
+            [&] { return page->property("contextMenuOpen").toBool(); } },
+        { "bookmark menu",
+            [&] {
+                QMetaObject::invokeMethod(
+                    area, "bookmarkMenuRequested", Q_ARG(int, 1), Q_ARG(double, 4), Q_ARG(double, 10));
+            },
+            [&] { return page->property("bookmarkMenuOpen").toBool(); } },
+        { "completion popup",
+            [&] {
+                area->forceActiveFocus();
+                area->setCursorPosition(16);
+                qml.typeText(u"1h"_s);
+                qml.key(Qt::Key_Escape);
+                qml.typeText(u"["_s);
+            },
+            [&] { return completionShown() || controller.completionActive(); } },
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.name);
+        pane->setVisible(true);
+        qml.settle(50);
+        ASSERT_TRUE(page->property("navigationVisible").toBool());
+        p.open();
+        ASSERT_TRUE(qml.waitUntil(p.shown, 3000)) << "opened";
+        pane->setVisible(false);
+        qml.settle();
+        EXPECT_FALSE(page->property("navigationVisible").toBool());
+        EXPECT_FALSE(area->navigationVisible());
+        EXPECT_TRUE(pane->property("sourceVisible").toBool()) << "the page stays the one in place";
+        EXPECT_TRUE(qml.waitUntil([&] { return !p.shown(); }, 3000)) << "closed";
+    }
+    pane->setVisible(true);
+    qml.settle();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(area->navigationVisible());
 }

@@ -251,6 +251,25 @@ TEST_F(MetadataPageTest, CardFollowsTheChosenDifficultyThroughAdditionsAndRemova
     EXPECT_NEAR(childItem(pane, "metadataCardArea")->property("cardAspectRatio").toDouble(), 420.0 / 690.0, 1e-9);
 }
 
+// Opening another chart brings the card to that chart's current difficulty,
+// though the difficulty picked before exists there as well.
+TEST_F(MetadataPageTest, OpeningAnotherChartShowsItsCurrentDifficulty)
+{
+    QQuickItem* selector = childItem(pane, "metadataCardDifficultySelector");
+    selector->setProperty("currentIndex", 0);
+    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 0));
+    ASSERT_EQ(shownDifficulty(), 3);
+    const QString other = document.writeChart(u"other/maidata.txt"_s,
+        u"&title=Other\n&artist=Band\n&lv_3=4\n&inote_3=1,\nE\n&lv_5=9\n&inote_5=2,\nE\n"_s);
+    ASSERT_TRUE(document.model->openFileWithDifficulty(QUrl::fromLocalFile(other), 5));
+    qml.settle();
+    ASSERT_EQ(document.model->currentDifficultyId(), 5);
+    EXPECT_EQ(shownDifficulty(), 5);
+    EXPECT_EQ(selector->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(childItem(pane, "metadataDifficultyCard")->property("trackOverrides").toMap().value(u"title"_s).toString(),
+        u"Other"_s);
+}
+
 // Each action button runs its own media action on the session: the file
 // requests are told apart by their titles.
 TEST_F(MetadataPageTest, ActionButtonsRunTheirOwnMediaActions)

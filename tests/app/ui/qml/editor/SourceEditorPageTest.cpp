@@ -1,9 +1,16 @@
 #include "EditorPaneFixture.h"
 
+#include "app/ui/drop/ChartDropBridge.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <Scintilla.h>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
@@ -303,4 +310,165 @@ TEST_F(SourceEditorPageTest, AReadOnlyMenuOffersCopyAndExportsAndTheCaretMarkHid
     sync.setFollowPlaybackActive(false);
     QMetaObject::invokeMethod(menu, "close");
     qml.settle(200);
+}
+
+// The window hears that the source editor is in use while the editor has the
+// focus and while one of its menus is open; a press outside, handed to the
+// window's drop bridge as in the program, ends it.
+TEST_F(SourceEditorPageTest, TheWindowKnowsTheSourceEditorIsInUseThroughItsFocusAndMenus)
+{
+    auto* window = qobject_cast<QQuickWindow*>(qml.createObject(
+        "Window { width: 700; height: 420; visible: true\n"
+        "  property bool sourceEditorFocused: false; property bool sourceEditorOverlayHeld: false\n"
+        "  EditorPane { objectName: \"framedPane\"; width: 560; height: 400\n"
+        "    viewState: null; documentSession: testDocument; commands: null\n"
+        "    editorController: testController; editorSync: testSync\n"
+        "    analysisSession: null; preferences: testPreferences; latency: null\n"
+        "    previewSession: null; pages: null; net: null; netUpload: null }\n"
+        "  Rectangle { objectName: \"outside\"; x: 580; width: 100; height: 400 } }"));
+    ASSERT_TRUE(window);
+    std::unique_ptr<QQuickWindow> owned(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    vorlane::ui::ChartDropBridge drops(window, {}, {}, {});
+    ASSERT_TRUE(open(4));
+    QQuickItem* framed = childItem(window->contentItem(), "framedPane");
+    QQuickItem* page = childItem(framed, "sourceEditor");
+    auto* editor = qobject_cast<vorlane::ui::ScintillaEditorBridge*>(childItem(framed, "sourceArea"));
+    ASSERT_TRUE(page && editor);
+    const auto inUse = [&] { return window->property("sourceEditorFocused").toBool(); };
+    EXPECT_FALSE(inUse());
+
+    const QPointF text = editor->mapToScene(editor->textPositionRectangle(10).center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, text.toPoint());
+    ASSERT_TRUE(qml.waitUntil([&] { return editor->hasActiveFocus(); }, 3000));
+    EXPECT_TRUE(inUse()) << "the editor has the focus";
+
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, text.toPoint());
+    ASSERT_TRUE(qml.waitUntil([&] { return page->property("contextMenuOpen").toBool(); }, 3000));
+    EXPECT_FALSE(editor->hasActiveFocus()) << "the menu holds the focus";
+    EXPECT_TRUE(inUse()) << "a menu of the editor is open";
+
+    QQuickItem* outside = childItem(window->contentItem(), "outside");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, outside->mapToScene(QPointF(50, 200)).toPoint());
+    EXPECT_TRUE(qml.waitUntil([&] { return !page->property("contextMenuOpen").toBool() && !inUse(); }, 3000));
+    EXPECT_FALSE(editor->hasActiveFocus());
+}
+
+// Taking another view closes the page's context menu and its bookmark menu.
+TEST_F(SourceEditorPageTest, AnotherViewClosesThePagesMenus)
+{
+    ASSERT_TRUE(createPage("ViewState {}"));
+    QObject* viewState = pane->property("viewState").value<QObject*>();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* shown;
+    } menus[] = {
+        { "context menu",
+            [&] { QMetaObject::invokeMethod(page, "openContextMenuAt", Q_ARG(QVariant, 30.0), Q_ARG(QVariant, 8.0)); },
+            "contextMenuOpen" },
+        { "bookmark menu",
+            [&] {
+                QMetaObject::invokeMethod(
+                    area, "bookmarkMenuRequested", Q_ARG(int, 1), Q_ARG(double, 4), Q_ARG(double, 10));
+            },
+            "bookmarkMenuOpen" },
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.name);
+        QMetaObject::invokeMethod(viewState, "openDifficultyEditor", Q_ARG(QVariant, 4));
+        qml.settle();
+        ASSERT_TRUE(page->property("navigationVisible").toBool());
+        area->forceActiveFocus();
+        m.open();
+        ASSERT_TRUE(qml.waitUntil([&] { return page->property(m.shown).toBool(); }, 3000)) << "opened";
+        viewState->setProperty("activeEditorKey", u"metadata"_s);
+        qml.settle();
+        EXPECT_FALSE(page->property("navigationVisible").toBool());
+        EXPECT_TRUE(qml.waitUntil([&] { return !page->property(m.shown).toBool(); }, 3000)) << "closed";
+    }
+}
+
+// Dragging the vertical thumb, or pressing the track, scrolls the text as the
+// bar's position goes: in whole display lines of the scroll extent.
+TEST_F(SourceEditorPageTest, DraggingTheThumbOrPressingTheTrackScrollsTheText)
+{
+    ASSERT_TRUE(createPage());
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += u"1,\n"_s;
+    setText(lines + u"E"_s);
+    QQuickItem* bar = childItem(pane, "sourceVerticalScrollBar");
+    ASSERT_TRUE(bar && bar->isEnabled());
+    const double n = page->property("editorRailDisplayLineCount").toDouble();
+    const double size = bar->property("size").toDouble();
+    const double height = bar->height();
+    const auto first = [&] { return int(area->send(SCI_GETFIRSTVISIBLELINE)); };
+
+    // A drag of the thumb by 60 pixels, in steps.
+    auto* thumb = qvariant_cast<QQuickItem*>(bar->property("contentItem"));
+    ASSERT_TRUE(thumb);
+    const QPointF grab = thumb->mapToItem(bar, QPointF(thumb->width() / 2, thumb->height() / 2));
+    qml.press(bar, grab);
+    for (int step = 1; step <= 6; ++step)
+        qml.hover(bar, grab + QPointF(0, 10 * step));
+    EXPECT_NEAR(first(), 60.0 / height * n, 1.0) << "the text follows while the thumb is held";
+    EXPECT_EQ(first(), std::lround(bar->property("position").toDouble() * n));
+    qml.release(bar, grab + QPointF(0, 60));
+    const int dragged = first();
+    EXPECT_GT(dragged, 0);
+
+    // A press on the track below the thumb centres the thumb there.
+    const double at = height - 20;
+    qml.press(bar, QPointF(bar->width() / 2, at));
+    const double expected = std::clamp(at / height - size / 2, 0.0, 1.0 - size) * n;
+    EXPECT_NEAR(first(), expected, 1.0);
+    EXPECT_GT(first(), dragged);
+    qml.release(bar, QPointF(bar->width() / 2, at));
+}
+
+// The rail's current mark shows the caret's line in the editor's text colour
+// at 0.55 while the editor is in use, and the followed line in the follow
+// colour while the editor is not focused and playback is followed.
+TEST_F(SourceEditorPageTest, TheCurrentMarkTakesTheFollowColourOnlyWhileFollowingUnfocused)
+{
+    ASSERT_TRUE(createPage());
+    QString lines;
+    for (int i = 0; i < 60; ++i)
+        lines += u"1,\n"_s;
+    setText(lines + u"E"_s);
+    QQuickItem* mark = childItem(pane, "overviewCurrentMark");
+    ASSERT_TRUE(mark);
+    const QColor textColour = vorlane::test::toColor(qml.evaluate("Theme.contentOverlayColor(Theme.colors.text.editor, 0.55)"));
+    const QColor followColour = vorlane::test::toColor(qml.evaluate("Theme.colors.state.followHighlight"));
+    ASSERT_NE(textColour, followColour);
+    area->forceActiveFocus();
+    area->setCursorPosition(3);
+    qml.settle(50);
+    ASSERT_TRUE(mark->isVisible());
+    EXPECT_EQ(vorlane::test::toColor(mark->property("color")), textColour) << "focused, no follow";
+    EXPECT_EQ(area->overviewCurrentDisplayLine(), 1) << "the caret's line";
+
+    vorlane::EditorFollowState state;
+    state.difficultyId = 4;
+    state.revision = document.model->documentRevision();
+    state.start = 60;
+    state.end = 62;
+    state.caret = 62;
+    state.active = true;
+    sync.setFollowState(state);
+    qml.settle(50);
+    EXPECT_EQ(vorlane::test::toColor(mark->property("color")), textColour) << "followed, but focused";
+
+    childItem(pane, "levelField")->forceActiveFocus();
+    ASSERT_TRUE(qml.waitUntil([&] { return area->overviewFollowing(); }, 3000));
+    EXPECT_EQ(vorlane::test::toColor(mark->property("color")), followColour) << "followed and not focused";
+    EXPECT_EQ(area->overviewCurrentDisplayLine(), 20) << "the followed line";
+
+    state.active = false;
+    sync.setFollowState(state);
+    ASSERT_TRUE(qml.waitUntil([&] { return !area->overviewFollowing(); }, 3000));
+    EXPECT_EQ(vorlane::test::toColor(mark->property("color")), textColour) << "no longer followed";
 }
