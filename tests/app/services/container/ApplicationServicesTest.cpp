@@ -1,6 +1,7 @@
 #include "app/services/ApplicationServices.h"
 
 #include "../TableTranslator.h"
+#include "support/ScopedEnv.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -74,4 +75,48 @@ TEST(ApplicationServices, LanguageChangeReachesRequestsProgressAndAnalysis)
     EXPECT_EQ(services.jobProgress.title(), u"書き出し"_s);
     EXPECT_EQ(services.validationLocale, vorlane::validationLocaleForUiLanguage());
     EXPECT_EQ(services.analysis.validationLocale(), services.validationLocale);
+}
+
+namespace {
+
+// The displayed texts of the container's report once its first analysis is in.
+QStringList reportTexts(ApplicationServices& services)
+{
+    const bool ready = QTest::qWaitFor([&] { return services.analysis.snapshot().reportReady; }, 5000);
+    EXPECT_TRUE(ready);
+    QStringList texts;
+    for (const SimaiValidationIssue& issue : services.analysis.snapshot().report.issues)
+        texts << issue.displayText;
+    return texts;
+}
+
+} // namespace
+
+TEST(ApplicationServices, ALanguageChangeRewordsTheReportInTheNewLanguage)
+{
+    const QString chart = u"&title=T\n&inote_5=1,Z,9,E\n"_s;
+    vorlane::test::ScopedEnv english("VORLANE_LANG", QByteArray("en"));
+    ApplicationServices services;
+    ASSERT_EQ(services.validationLocale, SimaiValidationLocale::English);
+    services.workspace.loadDocument(chart, QString(), 5, vorlane::ChartDocumentOrigin::LocalFile);
+    const QStringList inEnglish = reportTexts(services);
+    ASSERT_FALSE(inEnglish.isEmpty()) << "the chart has syntax findings";
+
+    qputenv("VORLANE_LANG", "ja");
+    services.retranslate();
+    EXPECT_EQ(services.validationLocale, SimaiValidationLocale::Japanese);
+    EXPECT_EQ(services.analysis.validationLocale(), SimaiValidationLocale::Japanese);
+    EXPECT_EQ(services.analysis.snapshot().validationLocale, SimaiValidationLocale::Japanese);
+
+    // Worded as a container started in Japanese words the same chart.
+    ApplicationServices japanese;
+    japanese.workspace.loadDocument(chart, QString(), 5, vorlane::ChartDocumentOrigin::LocalFile);
+    const QStringList inJapanese = reportTexts(japanese);
+    QStringList shown;
+    for (const SimaiValidationIssue& issue : services.analysis.snapshot().report.issues)
+        shown << issue.displayText;
+    EXPECT_EQ(shown, inJapanese);
+    EXPECT_NE(shown, inEnglish);
+    services.analysis.shutdown();
+    japanese.analysis.shutdown();
 }
