@@ -19,6 +19,7 @@
 // with no audio runtime, stage media or preview canvas behind it.
 struct CoordinatorFixture : ::testing::Test {
     vorlane::ApplicationServices services;
+    Session::HostFactories hostFactories; // the hosts a test wants built; none by default
     std::unique_ptr<Session> session;
     vorlane::runtime::PlaybackCoordinator* coordinator = nullptr;
 
@@ -34,7 +35,7 @@ struct CoordinatorFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(vorlane::app_preferences::writePreferencesDocument(QJsonObject()));
-        session = std::make_unique<Session>(services);
+        session = std::make_unique<Session>(services, hostFactories);
         // The session's own preview audio goes; tests attach the runtime objects they need.
         session->attachAudioRuntime(static_cast<QtPreviewSfxRuntime*>(nullptr));
         session->attachDeviceWatcher(static_cast<PreviewAudioDeviceWatcher*>(nullptr));

@@ -1,5 +1,6 @@
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
+#include "../../session/RecordingHosts.h"
 
 #include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/ui/settings/PreferencesDocument.h"
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace vorlane;
@@ -453,6 +455,75 @@ TEST_F(CoordinatorFollow, AParseIsAppliedOnlyWhileItIsTheNewestRequest)
     EXPECT_EQ(timeline.pendingParse.requestId, 0u);
     EXPECT_EQ(timeline.appliedRequestId, 0u) << "not applied";
     EXPECT_EQ(timeline.contentHash, hash);
+}
+
+// The follow fixture with an export host that records the GIF exports it is asked for.
+struct EditorSyncRequests : CoordinatorFollow {
+    HostRecorder recorder;
+
+    void SetUp() override
+    {
+        recorder.services = &services;
+        hostFactories.videoExportHost = [this](Session&, RuntimeUiContext&, RuntimeContext&) {
+            return std::unique_ptr<ExportEngine>(new FakeVideoExportHost(recorder));
+        };
+        CoordinatorFollow::SetUp();
+    }
+
+    QStringList gifExports() const
+    {
+        QStringList exports;
+        for (const QString& event : recorder.events) {
+            if (event.startsWith(u"selection gif "_s))
+                exports << event.section(u" ["_s, 0, 0);
+        }
+        return exports;
+    }
+};
+
+// What the editor publishes through the sync controller reaches the session:
+// for the difficulty shown, and only for it.
+TEST_F(EditorSyncRequests, EachEditorRequestActsForTheCurrentDifficultyOnly)
+{
+    EditorSyncController& sync = services.editorSync;
+    QSignalSpy exportPageOpened(session.get(), &Session::selectionRangeExportPageRequested);
+    const struct {
+        const char* name;
+        std::function<void(int difficulty)> publish;
+        std::function<bool()> reached;
+    } requests[] = {
+        { "caret moves the timeline cursor", [&](int d) { emit sync.caretLocationPublished(d, 0, 2, 4); },
+            [&] { return bridge->cursor == 2.0; } },
+        { "touch-pad anchor stands a frame before its note",
+            [&](int d) { emit sync.touchPadPreviewAnchorPublished(d, 2, 4); },
+            [&] { return std::abs(clock().position - (2.0 - 1.0 / 60.0)) < 1e-9; } },
+        { "preview seek goes to the note", [&](int d) { emit sync.previewSeekPublished(d, 3, 1); },
+            [&] { return clock().position == 5.0 && bridge->cursor == 5.0; } },
+        { "selection export opens the export page on the notes' seconds",
+            [&](int d) { emit sync.selectionRangeExportRequested(d, 10, 15); },
+            [&] {
+                return page->ranges == QList<QPair<double, double>> { { 1.0, 3.5 } } && exportPageOpened.count() == 1;
+            } },
+        { "selection GIF exports the notes' seconds",
+            [&](int d) { emit sync.selectionRangeGifExportRequested(d, 10, 15); },
+            [&] { return gifExports() == QStringList { u"selection gif 5 1 3.5"_s }; } },
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        coordinator->seek(9.0);
+        QCoreApplication::processEvents();
+        bridge->cursor = -1.0;
+        page->ranges.clear();
+        exportPageOpened.clear();
+        recorder.events.clear();
+
+        request.publish(4);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(request.reached()) << "another difficulty";
+        request.publish(5);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(request.reached());
+    }
 }
 
 } // namespace
