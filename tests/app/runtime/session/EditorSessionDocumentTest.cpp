@@ -232,6 +232,26 @@ TEST_F(EditorSessionDocumentTest, BottomPanelTabsFollowThePageRouting)
     EXPECT_FALSE(session->hasCurrentChart());
 }
 
+// Leaving an overlay page from the chart page is no page change: the chart
+// keeps playing on its page with its tabs.
+TEST_F(EditorSessionDocumentTest, LeavingAnOverlayFromTheChartPageChangesNothing)
+{
+    build();
+    session->setQuickShellActive(true);
+    open(chart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(coordinator->isTimelineCurrent()); }, 5000));
+    coordinator->togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 5000));
+    const quint64 transaction = runtime().activeTransaction;
+
+    EXPECT_TRUE(router->leaveOverlayPage());
+    EXPECT_TRUE(runtime().clock.playing) << "playback goes on";
+    EXPECT_EQ(runtime().activeTransaction, transaction);
+    EXPECT_EQ(runtime().activePageId, u"chart"_s) << "no metadata page opens";
+    EXPECT_EQ(runtime().currentDifficulty, 4);
+    EXPECT_EQ(tabs(), (QList<bool> { true, true, true }));
+}
+
 // A start that waits for the edited chart's parse is dropped by a page change:
 // the parse arriving later on the metadata page starts nothing.
 TEST_F(EditorSessionDocumentTest, APageChangeDropsAStartThatWaitsForTheParse)
