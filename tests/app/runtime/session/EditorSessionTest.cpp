@@ -10,6 +10,7 @@
 #include "common/SessionMarkers.h"
 #include "common/StartupBeacon.h"
 #include "preview/runtime/PreviewRuntime.h"
+#include "preview/stage_media/PreviewStageMediaHost.h"
 
 #include "support/TestSupport.h"
 
@@ -213,6 +214,32 @@ TEST_F(EditorSessionTest, ADeferredMediaStartWaitsForItsOwnerUnlessAChartNeedsIt
     EXPECT_EQ(session->runtimeContext().compositeSurface, nullptr) << "the hidden surface waits for the start";
     session->startDeferredMedia();
     EXPECT_NE(session->runtimeContext().compositeSurface, nullptr);
+}
+
+// The stage media host made at start hides the PV when the stored preference says so.
+TEST_F(EditorSessionTest, TheStageMediaHostMadeAtStartTakesTheStoredHidePvChoice)
+{
+    const struct {
+        const char* name;
+        std::optional<bool> stored;
+        bool hidden;
+    } cases[] = {
+        { "stored true", true, true },
+        { "stored false", false, false },
+        { "not stored", std::nullopt, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject ui;
+        if (c.stored)
+            ui.insert(u"preview_hide_pv"_s, *c.stored);
+        ASSERT_TRUE(app_preferences::writePreferencesDocument(QJsonObject { { u"ui"_s, ui } }));
+        ApplicationServices services;
+        const std::unique_ptr<Session> session = makeEditorSession(services);
+        auto* host = dynamic_cast<PreviewStageMediaHost*>(session->runtimeContext().stageMediaHost);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->hidePv(), c.hidden);
+    }
 }
 
 // The close flow through a real session: each step sees the effects of the
