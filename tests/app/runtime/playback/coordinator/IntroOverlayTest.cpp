@@ -164,6 +164,71 @@ TEST_F(IntroOverlay, ThePvMusicFadesInAndOutInThirtySecondSteps)
     EXPECT_NEAR(runtime().introSecond, 9.75 - kPvLength, 1e-9);
 }
 
+// The PV music preview plays the track alone, at the fade's share of its
+// level; when the music ends every level is back as it was.
+TEST_F(IntroOverlay, ThePvMusicPlaysOnlyTheTrackAtItsFadeAndTheLevelsReturnAfter)
+{
+    PreviewAudioSettings levels = runtime().audioSettings;
+    levels.track_volume = 0.8;
+    levels.tap_volume = 0.6;
+    levels.answer_volume = 0.7;
+    session->setPreviewAudioSettings(levels);
+    const PreviewAudioSettings inForce = runtime().audioSettings;
+    ASSERT_TRUE(inForce.mine_sfx_enabled);
+    usePv(true);
+    coordinator->refreshExportIntroState();
+    coordinator->togglePlayback();
+    ASSERT_TRUE(runtime().introTrackPlaying);
+    answerStart();
+
+    coordinator->followIntroTrack(12.0 + 0.4); // half way up the fade-in
+    ASSERT_DOUBLE_EQ(runtime().introTrackVolume, 0.5);
+    ASSERT_TRUE(audio->appliedLevels);
+    const PreviewAudioSettings during = *audio->appliedLevels;
+    EXPECT_DOUBLE_EQ(during.track_volume, 0.4);
+    EXPECT_DOUBLE_EQ(during.global_volume, inForce.global_volume);
+    for (const double sound : { during.answer_volume, during.tap_volume, during.ex_volume, during.break_volume,
+             during.break_slide_volume, during.slide_volume, during.touch_volume, during.firework_volume,
+             during.intro_volume })
+        EXPECT_DOUBLE_EQ(sound, 0.0);
+    EXPECT_FALSE(during.mine_sfx_enabled);
+
+    coordinator->followIntroTrack(12.0 + 9.75); // the music ends, the card runs on
+    ASSERT_FALSE(runtime().introTrackPlaying);
+    ASSERT_TRUE(audio->appliedLevels);
+    EXPECT_EQ(*audio->appliedLevels, inForce);
+}
+
+// The music preview starts, and the still card rests the paused music, at
+// the PV start seconds plus the part of the card already shown.
+TEST_F(IntroOverlay, TheMusicTakesThePvStartPlusTheElapsedCard)
+{
+    usePv(true);
+    page->info.pvPreviewStartSeconds = 12.0;
+    const struct {
+        double elapsed; // seconds into the card
+        double still; // where the still card rests the music
+        double start; // where the music preview starts
+    } cases[] = {
+        { 0.0, 12.0, 12.0 },
+        { 3.0, 15.0, 15.0 },
+        { 8.0, 20.0, 20.0 },
+        { 9.0, 0.0, 21.0 }, // past 8.5 s the still card rests the music at 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        coordinator->cancelIntroOverlay();
+        ASSERT_TRUE(coordinator->seekIntoIntro(c.elapsed - kPvLength));
+        EXPECT_DOUBLE_EQ(runtime().pausedSeekSecond, c.still);
+        audio->calls.clear();
+        coordinator->togglePlayback();
+        ASSERT_TRUE(runtime().introTrackPlaying);
+        EXPECT_EQ(audio->calls.filter(u"preparePreviewPlayback "_s),
+            QStringList { u"preparePreviewPlayback 0 %1 1"_s.arg(c.start) });
+    }
+    coordinator->cancelIntroOverlay();
+}
+
 TEST_F(IntroOverlay, APvCardWhoseMusicMayNotStartRunsSilentlyIntoTheChart)
 {
     usePv(true);

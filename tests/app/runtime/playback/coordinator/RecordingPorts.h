@@ -56,6 +56,7 @@ public:
     bool anchorArmed = false;
     int commits = 0;
     int cancels = 0;
+    std::optional<PreviewAudioSettings> appliedLevels; // what applyLevels was given last
 
     int count(const QString& prefix) const
     {
@@ -156,6 +157,7 @@ public:
     void applyLevels(const PreviewAudioSettings& levels) override
     {
         calls << QStringLiteral("applyLevels %1").arg(levels.answer_volume);
+        appliedLevels = levels;
     }
     void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool notesChanged,
         const vorlane::TimingOffsets&, double second, double rate) override
@@ -359,6 +361,13 @@ public:
     int notesPushed = 0;
     int dirtyMarks = 0;
     bool externalStageMedia = false;
+    struct Outline {
+        int variant = -1;
+        QString imagePath;
+        bool imageMode = false;
+    };
+    std::optional<Outline> outline; // what setOutlineOptions was told last
+    std::optional<bool> touchPadAuthoring; // what setTouchPadAuthoringEnabled was told last
     vorlane::preview::PreviewStageMediaStatus stageStatus;
     int stageStatusPushes = 0;
     bool stageStatusNotified = false;
@@ -430,8 +439,11 @@ public:
     {
         calls << QStringLiteral("setSkinDirectory %1").arg(directory);
     }
-    void setOutlineOptions(int, const QString&, bool) override { }
-    void setTouchPadAuthoringEnabled(bool) override { }
+    void setOutlineOptions(int variant, const QString& imagePath, bool imageMode) override
+    {
+        outline = Outline { variant, imagePath, imageMode };
+    }
+    void setTouchPadAuthoringEnabled(bool enabled) override { touchPadAuthoring = enabled; }
     void setBrightnessOuter(double value) override { calls << QStringLiteral("setBrightnessOuter %1").arg(value); }
     void setBrightnessInner(double value) override { calls << QStringLiteral("setBrightnessInner %1").arg(value); }
     void setLayoutSquareScale(double value) override { calls << QStringLiteral("setLayoutSquareScale %1").arg(value); }
@@ -758,3 +770,4 @@ signals:
     void waveformBrightnessChanged(double brightness);
     void measureLineBrightnessChanged(double brightness);
 };
+
