@@ -1521,13 +1521,8 @@ void Session::refreshOutlineAndTouchPad()
     }
     if (!permitted)
         m_context.touchPadHoldActive = false;
-    const QString image = customOutlineImagePath();
-    const bool mediaVisible = m_context.previewHoldKeyDown == m_context.forceLabeledJudgeLineWhenPaused
-        || m_clock.playing || m_context.exportPreviewActive;
-    if (mediaVisible)
-        runtime->setOutlineOptions(m_services.previewAppearance.outlineVariant, image, false);
-    else
-        runtime->setOutlineOptions(3, image, !image.isEmpty());
+    const OutlineOptions outline = currentOutlineOptions(m_context, m_services.previewAppearance);
+    runtime->setOutlineOptions(outline.variant, outline.imagePath, outline.imageMode);
     runtime->setTouchPadAuthoringEnabled(
         m_context.touchPadHoldActive && permitted && m_context.touchPadAuthoringShortcut);
 }

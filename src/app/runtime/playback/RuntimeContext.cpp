@@ -1,5 +1,6 @@
 #include "app/runtime/playback/RuntimeContext.h"
 
+#include "app/runtime/playback/PreviewRenderSettings.h"
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
 #include "app/runtime/playback/ports/PreviewCanvasPort.h"
 #include "app/runtime/playback/ports/StageMediaHostPort.h"
@@ -79,7 +80,7 @@ bool RuntimeContext::hasPresentingCanvas() const
 
 void RuntimeContext::applyStageMediaLayout()
 {
-    const bool visible = previewHoldKeyDown == forceLabeledJudgeLineWhenPaused || clock.playing || exportPreviewActive;
+    const bool visible = stageMediaVisible(*this);
     if (stageMediaHost != nullptr) {
         stageMediaHost->setBackgroundScaleMode(backgroundScaleMode);
         stageMediaHost->setLayoutSquareScale(layoutSquareScale);

@@ -4,10 +4,15 @@
 #include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
 #include "app/services/ShellNotifications.h"
+#include "app/ui/assets/AssetPaths.h"
 #include "common/Logging.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <functional>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -327,6 +332,119 @@ TEST_F(RuntimeObjects, TheInlinePresentationIsLoggedOncePerStageMediaHost)
     EXPECT_FALSE(runtime().presentationModeChangePending) << "the flag clears without the debug output too";
     EXPECT_EQ(written(), before + 2);
     logging::LogSwitches::audioDebugOutput.store(audioSwitch);
+}
+
+// The preview's judge-line outline and touch-pad authoring, as the session
+// hands them to a canvas.
+struct PreviewOutline : CoordinatorFixture {
+    FakeCanvas* canvas = nullptr;
+    QTemporaryDir assets;
+
+    void SetUp() override
+    {
+        CoordinatorFixture::SetUp();
+        ASSERT_TRUE(assets.isValid());
+        test::writeFileBytes(assets.filePath(QStringLiteral("background/outlines/ring.png")), "png");
+        ui::setAssetDirectoryOverride(assets.path());
+        canvas = new FakeCanvas(session.get());
+        session->attachPreviewCanvas(canvas);
+    }
+    void TearDown() override
+    {
+        ui::setAssetDirectoryOverride(QString());
+        CoordinatorFixture::TearDown();
+    }
+
+    // The editor shows difficulty 5 and offers touch-pad authoring there.
+    void offerTouchPadAuthoring()
+    {
+        services.editorSync.setEditorReadiness(5, 1, true);
+        services.editorSync.setEditorContext(5, 1, 0, 0, true, false, 1, 1, false);
+        ASSERT_TRUE(services.editorSync.touchPadAuthoringAvailable());
+    }
+};
+
+TEST_F(PreviewOutline, HiddenStageMediaShowsTheLabelledJudgeAreaAndVisibleMediaTheChosenOutline)
+{
+    services.previewAppearance.outlineVariant = 0;
+    const QString ring = QDir::cleanPath(assets.filePath(QStringLiteral("background/outlines/ring.png")));
+    const struct {
+        const char* name;
+        bool forceLabeled;
+        bool held;
+        bool playing;
+        bool exportPreview;
+        QString customImage;
+        int variant;
+        bool imageMode;
+    } cases[] = {
+        { "labelled area forced, paused", true, false, false, false, QStringLiteral("ring.png"), 3, true },
+        { "labelled area forced, key held", true, true, false, false, QStringLiteral("ring.png"), 0, false },
+        { "chosen outline, paused", false, false, false, false, QStringLiteral("ring.png"), 0, false },
+        { "chosen outline, key held", false, true, false, false, QStringLiteral("ring.png"), 3, true },
+        { "labelled area forced, playing", true, false, true, false, QStringLiteral("ring.png"), 0, false },
+        { "labelled area forced, export preview", true, false, false, true, QStringLiteral("ring.png"), 0, false },
+        { "labelled area forced, no custom image", true, false, false, false, QString(), 3, false },
+        { "labelled area forced, missing image", true, false, false, false, QStringLiteral("gone.png"), 3, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime().forceLabeledJudgeLineWhenPaused = c.forceLabeled;
+        runtime().previewHoldKeyDown = c.held;
+        clock().playing = c.playing;
+        runtime().exportPreviewActive = c.exportPreview;
+        runtime().customOutlineFileName = c.customImage;
+        canvas->outline.reset();
+        session->refreshOutlineAndTouchPad();
+        ASSERT_TRUE(canvas->outline);
+        EXPECT_EQ(canvas->outline->variant, c.variant);
+        EXPECT_EQ(canvas->outline->imageMode, c.imageMode);
+        EXPECT_EQ(canvas->outline->imagePath, c.customImage == QStringLiteral("ring.png") ? ring : QString());
+    }
+    clock().playing = false;
+}
+
+TEST_F(PreviewOutline, TouchPadAuthoringNeedsTheEditorsOfferAndNoExportPreviewModalOrPopup)
+{
+    std::unique_ptr<QWindow> window;
+    const struct {
+        const char* name;
+        std::function<void(PreviewOutline&)> refuse;
+    } cases[] = {
+        { "the editor offers no authoring",
+            [](PreviewOutline& f) { f.services.editorSync.setEditorReadiness(5, 1, false); } },
+        { "the export preview drives the stage", [](PreviewOutline& f) { f.runtime().exportPreviewActive = true; } },
+        { "a modal window is up",
+            [&window](PreviewOutline&) {
+                window = std::make_unique<QWindow>();
+                window->setModality(Qt::ApplicationModal);
+                window->show();
+                ASSERT_NE(QGuiApplication::modalWindow(), nullptr);
+            } },
+        { "a popup is shown",
+            [&window](PreviewOutline&) {
+                window = std::make_unique<QWindow>();
+                window->setFlags(Qt::Popup);
+                window->show();
+                ASSERT_TRUE(window->isVisible());
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offerTouchPadAuthoring();
+        emit services.editorSync.touchPadControlHoldChanged(true);
+        ASSERT_TRUE(runtime().touchPadHoldActive);
+        ASSERT_EQ(canvas->touchPadAuthoring, true) << "allowed: the hold turns authoring on";
+
+        c.refuse(*this);
+        session->refreshOutlineAndTouchPad();
+        EXPECT_EQ(canvas->touchPadAuthoring, false);
+        EXPECT_FALSE(runtime().touchPadHoldActive) << "the hold is cleared";
+
+        window.reset();
+        runtime().exportPreviewActive = false;
+        emit services.editorSync.touchPadControlHoldChanged(false);
+    }
 }
 
 } // namespace

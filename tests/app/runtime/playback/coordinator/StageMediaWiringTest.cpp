@@ -171,9 +171,6 @@ TEST_F(StageMediaWiring, AFrameTheWatchdogGaveUpOnIsReportedToTheVideosTrace)
     EXPECT_EQ(calls(QStringLiteral("notePresentStall")).size(), 1) << "a wait below the target is no stall";
 }
 
-// The preview surface's reloads, as the document's media replacement and the
-// font import use them: through the session's own adapter to the preview
-// runtime and the stage media host.
 TEST_F(StageMediaWiring, WhilePausedTheHoldKeyShowsOrHidesTheStageMediaWithTheOutline)
 {
     auto* preview = qobject_cast<PreviewRuntime*>(services.previewSurface->previewRuntime());
@@ -196,6 +193,9 @@ TEST_F(StageMediaWiring, WhilePausedTheHoldKeyShowsOrHidesTheStageMediaWithTheOu
     }
 }
 
+// The preview surface's reloads, as the document's media replacement and the
+// font import use them: through the session's own adapter to the preview
+// runtime and the stage media host.
 TEST_F(StageMediaWiring, ThePreviewSurfaceReloadsHudFontsAndReleasesAndReloadsTheStageMedia)
 {
     PreviewSurface& surface = *services.previewSurface;
