@@ -58,6 +58,40 @@ TEST_F(CoordinatorTimelineTest, PlayingSyncsLeadThePlayheadByThePresentationLead
     EXPECT_DOUBLE_EQ(bridge()->presentationLead(), 0.0);
 }
 
+// Until the audio confirms a playing seek the timeline shows the seek's target
+// itself: no audible offset and no presentation lead; both return with the
+// confirmation.
+TEST_F(CoordinatorTimelineTest, APendingPlayingSeekShowsItsTargetWithoutLead)
+{
+    auto* audio = new FakeAudioRuntime(session.get());
+    session->attachAudioRuntime(audio);
+    QCoreApplication::processEvents();
+    openChart();
+    coordinator->seek(5.0);
+    coordinator->togglePlayback();
+    audio->deliver(audio->lastIssued(14));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clock().playing);
+    audio->audibleOffset = 0.25;
+    bridge()->setPresentationLead(0.5);
+    tickAt(10.0);
+
+    coordinator->seek(20.0);
+    ASSERT_NE(runtime().seekSequence, 0u) << "the audio has not confirmed the seek";
+    for (const bool predictive : { true, false }) {
+        coordinator->syncTimelinePlayhead(predictive);
+        EXPECT_DOUBLE_EQ(bridge()->playheadSecond(), 20.0) << "predictive " << predictive;
+    }
+
+    vorlane::preview_audio::PreviewAudioCompletion seeked = audio->lastIssued(19);
+    seeked.resultSecond = 20.0;
+    audio->deliver(seeked);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(runtime().seekSequence, 0u);
+    coordinator->syncTimelinePlayhead(true);
+    expectAtOrJustAfter(bridge()->playheadSecond(), 20.0 + 0.25 + 0.5);
+}
+
 // The preview runs 3 s past where the timeline draws the chart's end, and past
 // the applied notes' end only while there is no timeline.
 TEST_F(CoordinatorTimelineTest, ThePreviewLastsThreeSecondsPastTheChartEndTheTimelineDraws)
