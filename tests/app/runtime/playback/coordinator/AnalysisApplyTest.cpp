@@ -254,6 +254,52 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
     EXPECT_FALSE(state().messages.isEmpty()) << "the presentation change after the stop applied it";
 }
 
+// Once the session revokes the coordinator's binding, an analysis that lands
+// and a presentation change apply nothing and reach no validation port, though
+// the analysis matches what the coordinator waited for.
+TEST_F(AnalysisApplyTest, ARevokedBindingTakesNoLateAnalysis)
+{
+    auto hold = std::make_shared<std::atomic_bool>(false);
+    auto entered = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    AnalysisService::Work work = AnalysisService::defaultWork();
+    work.analyze = [real = work.analyze, hold, entered, gate](
+                       const DifficultyAnalysisRequest& input, const muri::ValidationReportCallback& onReport) {
+        if (hold->load()) {
+            entered->release();
+            gate->acquire();
+        }
+        return real(input, onReport);
+    };
+    services.analysis.setWork(work);
+    releaseGate = [gate] { gate->release(8); };
+    ASSERT_NO_FATAL_FAILURE(open(kCleanChart, kCleanChart, 4));
+    const quint64 before = applied();
+
+    hold->store(true);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(kBrokenExpert).applied);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 5000));
+    ASSERT_EQ(runtime().timeline.appliedChartText, session->currentChartText()) << "the edit's parse is applied";
+    coordinator->revokeBinding();
+    QSignalSpy validationChanged(session.get(), &Session::documentValidationChanged);
+    QSignalSpy analysed(&services.analysis, &AnalysisService::analysisReady);
+
+    gate->release();
+    ASSERT_TRUE(analysed.wait(5000));
+    ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(applied(), before) << "the analysis that landed";
+    emit services.shell.presentationChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(applied(), before) << "the presentation change";
+    EXPECT_EQ(validationChanged.count(), 0);
+    EXPECT_TRUE(state().messages.isEmpty());
+
+    ASSERT_NE(runtime().timeline.pendingAnalysis.requestId, 0u);
+    coordinator->applyAnalysisResult();
+    EXPECT_EQ(applied(), before + 1) << "the analysis matched the request it left waiting";
+}
+
 TEST_F(AnalysisApplyTest, EachDifficultyKeepsItsOwnCacheEntry)
 {
     ASSERT_NO_FATAL_FAILURE(open(kBrokenExpert, kCleanChart, 4));
