@@ -176,19 +176,20 @@ struct FakeVideoExportHost final : vorlane::ExportEngine {
 
 struct FakeValidationHost final : vorlane::PlaybackValidationPort {
     RecordedHost host;
+    QStringList calls; // the port's operations in the order they were called
     explicit FakeValidationHost(HostRecorder& r)
         : host(r, QStringLiteral("validation"))
     {
     }
-    void setMuriCheckEnabled(int, bool) override { }
-    void setMuriTapOnSlideThresholdMs(int) override { }
-    void setMuriHandRadiusPx(int) override { }
-    void clearMuriResult() override { }
-    void clearValidationMessages() override { }
-    void publishValidationMarkers() override { }
-    void flushPendingValidation() override { }
-    void notifyValidationChanged() override { }
-    void applyAnalysisOptions() override { }
+    void setMuriCheckEnabled(int, bool) override { calls << QStringLiteral("setMuriCheckEnabled"); }
+    void setMuriTapOnSlideThresholdMs(int) override { calls << QStringLiteral("setMuriTapOnSlideThresholdMs"); }
+    void setMuriHandRadiusPx(int) override { calls << QStringLiteral("setMuriHandRadiusPx"); }
+    void clearMuriResult() override { calls << QStringLiteral("clearMuriResult"); }
+    void clearValidationMessages() override { calls << QStringLiteral("clearValidationMessages"); }
+    void publishValidationMarkers() override { calls << QStringLiteral("publishValidationMarkers"); }
+    void flushPendingValidation() override { calls << QStringLiteral("flushPendingValidation"); }
+    void notifyValidationChanged() override { calls << QStringLiteral("notifyValidationChanged"); }
+    void applyAnalysisOptions() override { calls << QStringLiteral("applyAnalysisOptions"); }
 };
 
 struct FakeLatencySandbox final : vorlane::LatencyEngine {

@@ -1,13 +1,18 @@
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
+#include "../../session/RecordingHosts.h"
 
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "common/Logging.h"
 #include "common/OperationScope.h"
+#include "common/SessionMarkers.h"
 #include "preview/runtime/stats/PreviewProgressStats.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -309,6 +314,163 @@ TEST_F(CoordinatorDocument, ClearingTheDerivedStateDropsTheHitSoundsUntilTheChar
     coordinator->clearChartDerivedState(true);
     EXPECT_TRUE(runtime().timeline.appliedNotes.isEmpty());
     EXPECT_FALSE(runtime().timeline.appliedValid);
+}
+
+// A chart folder (eight taps, a 50 s track and a background picture) before a
+// canvas and a timeline, with a validation host that records what it is asked.
+struct CoordinatorChartFile : CoordinatorFixture {
+    HostRecorder recorder;
+    FakeValidationHost* validation = nullptr;
+    FakeCanvas* canvas = nullptr;
+    FakeTimelineBridge* bridge = nullptr;
+    QTemporaryDir folder;
+    QString chart;
+
+    void SetUp() override
+    {
+        recorder.services = &services;
+        hostFactories.validationHost = [this](Session&, RuntimeUiContext&, RuntimeContext&) {
+            auto host = std::make_unique<FakeValidationHost>(recorder);
+            validation = host.get();
+            return std::unique_ptr<vorlane::PlaybackValidationPort>(std::move(host));
+        };
+        CoordinatorFixture::SetUp();
+        ASSERT_NE(validation, nullptr);
+        ASSERT_TRUE(folder.isValid());
+        chart = QDir::cleanPath(folder.filePath(QStringLiteral("maidata.txt")));
+        test::writeFileBytes(chart, eightTapChart().toUtf8());
+        test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), test::silentWaveBytes(50.0));
+        test::writeFileBytes(folder.filePath(QStringLiteral("bg.png")), "png");
+        canvas = new FakeCanvas(session.get());
+        session->attachPreviewCanvas(canvas);
+        bridge = new FakeTimelineBridge(session.get());
+        bridge->chartEnd = kEightTapChartEnd;
+        session->attachTimelineBridge(bridge);
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(openChart());
+    }
+
+    // Plays from a paused second; the start commits on the canvas's first frame.
+    void play(double second)
+    {
+        coordinator->seek(second);
+        coordinator->togglePlayback();
+        canvas->present();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(clock().playing);
+    }
+    bool validationCleared() const
+    {
+        return validation->calls.contains(QStringLiteral("clearMuriResult"))
+            || validation->calls.contains(QStringLiteral("clearValidationMessages"));
+    }
+};
+
+// The same path again is no new chart: playback and the findings stay, while
+// the title, the stage media, the track and the timeline are brought up to date.
+TEST_F(CoordinatorChartFile, TheSamePathAgainKeepsPlaybackAndFindingsAndRefreshesTheRest)
+{
+    session->setCurrentFilePath(chart, true);
+    EXPECT_TRUE(validationCleared()) << "a new path drops the findings";
+    ASSERT_TRUE(services.workspace.setMetadataField(0, QStringLiteral("Renamed")));
+    ASSERT_TRUE(services.workspace.setSelectedChartText(coordinator->currentChartText() + QStringLiteral("1,")).applied);
+    ASSERT_NO_FATAL_FAILURE(play(6.0));
+    validation->calls.clear();
+    runtime().stageChartPath.clear();
+    canvas->externalStageMedia = false;
+    const quint64 waveforms = runtime().timeline.waveformGeneration;
+    const quint64 revision = runtime().timeline.chartRevision;
+    const int waveformsShown = bridge->count(QStringLiteral("setWaveformData"));
+
+    session->setCurrentFilePath(folder.path() + QStringLiteral("/./maidata.txt"), false);
+    EXPECT_TRUE(clock().playing) << "playback goes on";
+    EXPECT_FALSE(validationCleared()) << validation->calls.join(u' ').toStdString();
+    EXPECT_EQ(runtime().windowTitle, QStringLiteral("Vorlane - Renamed"));
+    EXPECT_EQ(runtime().stageChartPath, chart) << "the stage media is bound again";
+    EXPECT_TRUE(canvas->externalStageMedia);
+    EXPECT_EQ(runtime().timeline.waveformGeneration, waveforms + 1) << "the track is refreshed";
+    EXPECT_GT(bridge->count(QStringLiteral("setWaveformData")), waveformsShown);
+    EXPECT_EQ(runtime().timeline.chartRevision, revision + 1) << "the timeline takes the edited chart";
+}
+
+// A chart-sharing preview is no local chart: the crash-recovery marker names
+// no chart, and neither the last local chart nor the last folder follow it.
+TEST_F(CoordinatorChartFile, AChartSharingPreviewLeavesTheLocalChartAndFolderAlone)
+{
+    crash_recovery::setSessionMarkersEnabled(true);
+    session->setCurrentFilePath(chart, true);
+    const QString folderPath = runtime().lastOpenDirectory;
+    ASSERT_EQ(folderPath, QDir::cleanPath(folder.path()));
+    ASSERT_EQ(test::readFileBytes(crash_recovery::sessionMarkerPath()), crash_recovery::sessionMarkerContent(chart));
+
+    QTemporaryDir downloads;
+    const QString preview = QDir::cleanPath(downloads.filePath(QStringLiteral("maidata.txt")));
+    test::writeFileBytes(preview, eightTapChart().toUtf8());
+    ASSERT_TRUE(
+        services.workspace.loadDocument(eightTapChart(), preview, 5, vorlane::ChartDocumentOrigin::NetPreview).applied);
+    session->setCurrentFilePath(preview, true);
+    EXPECT_EQ(runtime().chartFilePath, preview);
+    EXPECT_EQ(runtime().lastLocalFilePath, chart);
+    EXPECT_EQ(runtime().lastOpenDirectory, folderPath);
+    EXPECT_EQ(app_preferences::readPreferencesDocument().value(u"app").toObject().value(u"last_open_dir").toString(),
+        folderPath);
+    EXPECT_FALSE(QFileInfo::exists(crash_recovery::sessionMarkerPath())) << "the marker names no chart";
+    crash_recovery::setSessionMarkersEnabled(false);
+}
+
+TEST_F(CoordinatorChartFile, TheCanvasLearnsWhetherTheChartFolderHasItsOwnBackground)
+{
+    QTemporaryDir others;
+    const auto chartIn = [&](const QString& name, const char* background) {
+        const QString path = QDir::cleanPath(others.filePath(name + QStringLiteral("/maidata.txt")));
+        test::writeFileBytes(path, eightTapChart().toUtf8());
+        if (background != nullptr)
+            test::writeFileBytes(others.filePath(name + u'/' + QLatin1String(background)), "media");
+        return path;
+    };
+    const struct {
+        const char* name;
+        QString path;
+        bool own;
+    } cases[] = {
+        { "a background picture", chart, true },
+        { "a background video", chartIn(QStringLiteral("video"), "pv.mp4"), true },
+        { "no background", chartIn(QStringLiteral("bare"), nullptr), false },
+        { "no chart", QString(), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->externalStageMedia = !c.own;
+        session->setCurrentFilePath(c.path, true);
+        EXPECT_EQ(canvas->externalStageMedia, c.own);
+    }
+}
+
+// A track that arrives while playing lengthens the playback but never
+// shortens it, and a play range's end caps it.
+TEST_F(CoordinatorChartFile, ATrackAppliedWhilePlayingNeverShortensTheEndAndThePlayRangeCapsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(play(5.0));
+    ASSERT_DOUBLE_EQ(runtime().playbackEndSecond, kEightTapDuration);
+    const struct {
+        const char* name;
+        double track;
+        double end;
+    } steps[] = {
+        { "a longer track", 60.0, 60.0 },
+        { "a shorter track", 20.0, 60.0 },
+        { "no track", 0.0, 60.0 },
+    };
+    for (const auto& step : steps) {
+        coordinator->applyWaveform(waveform::makePlaceholderWaveform(step.track));
+        EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, step.end) << step.name;
+    }
+
+    coordinator->setPlaybackRangeEnabled(true, 0.0, 30.0);
+    ASSERT_TRUE(clock().playing);
+    ASSERT_DOUBLE_EQ(runtime().playbackEndSecond, 30.0);
+    coordinator->applyWaveform(waveform::makePlaceholderWaveform(60.0));
+    EXPECT_DOUBLE_EQ(runtime().playbackEndSecond, 30.0) << "the range ends at 30";
 }
 
 TEST(NoteStatisticsPanelCounts, BreaksCountOnlyAsBreaksAndSharedStarHeadsOnce)
