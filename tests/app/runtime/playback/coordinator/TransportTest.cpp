@@ -1,6 +1,7 @@
 #include "CoordinatorFixture.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -234,6 +235,28 @@ TEST_F(Transport, HeldKeyNudgeMovesThePlayheadAndStopsForItsKey)
     const double stopped = clock().position;
     coordinator->nudgeByHeldKey();
     EXPECT_DOUBLE_EQ(clock().position, stopped);
+}
+
+// Held, a direction key moves the playhead at one chart second per second,
+// rising steadily to three per second after two seconds: holding it 2.5 s
+// covers about 4 + 1.5 = 5.5 s.
+TEST_F(Transport, AHeldKeyNudgesFasterTheLongerItIsHeld)
+{
+    openChart();
+    coordinator->seek(5.0);
+    QTimer* ticks = session->runtimeUiContext().holdKeyTimer;
+    ASSERT_NE(ticks, nullptr);
+    runtime().holdDirection = 1;
+    runtime().holdKey = Qt::Key_Right;
+    runtime().holdTimer.start();
+    ticks->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().holdLastTickMs >= 2500; }, test::loadScaledMs(10000)));
+    ticks->stop();
+    // The distance that steady speed covers up to the last tick.
+    const double held = runtime().holdLastTickMs / 1000.0;
+    const double covered = held <= 2.0 ? held + held * held / 2.0 : 4.0 + 3.0 * (held - 2.0);
+    EXPECT_NEAR(clock().position - 5.0, covered, 0.1) << "held " << held << " s";
+    EXPECT_NEAR(covered, 5.5, 0.2);
 }
 
 } // namespace
