@@ -248,6 +248,55 @@ TEST_F(StartTransaction, TheStageVideoStartsAtTheCommitOrLateAtTheLiveSecond)
     EXPECT_TRUE(runtime().videoStarted);
 }
 
+// A rate change while the audio prepares a start, or while the video of a
+// running start is still on its way, starts again at the new rate; what the
+// replaced start's audio answers later is stale.
+TEST_F(StartTransaction, ARateChangeRedoesAStartThatIsStillUnderWay)
+{
+    openChart();
+    attach(false, true);
+    const struct {
+        const char* name;
+        bool videoLate; // the audio has answered, the video not yet
+    } cases[] = { { "starting", false }, { "late video", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        coordinator->stop();
+        coordinator->setRate(1.0);
+        startFrom(6.0);
+        const Completion first = audio->lastIssued(14);
+        if (c.videoLate) {
+            deliver(first);
+            ASSERT_TRUE(clock().lateVideoPending);
+        }
+        const double second = clock().position;
+        const quint64 replaced = runtime().activeTransaction;
+        audio->calls.clear();
+
+        coordinator->setRate(1.5);
+        // Again from where the stop left the clock: the start second, or the second the running clock reached.
+        const double restart = clock().position;
+        if (c.videoLate)
+            EXPECT_GE(restart, second);
+        else
+            EXPECT_DOUBLE_EQ(restart, second);
+        EXPECT_EQ(audio->calls.filter(QStringLiteral("preparePreviewPlayback ")),
+            QStringList { QStringLiteral("preparePreviewPlayback 1 %1 1.5").arg(restart) });
+        EXPECT_TRUE(clock().startPending);
+        EXPECT_FALSE(clock().playing);
+        EXPECT_NE(runtime().activeTransaction, replaced);
+        EXPECT_EQ(host->count(QStringLiteral("preparePlaybackStart %1 %2").arg(restart).arg(runtime().activeTransaction)),
+            1)
+            << "the video is prepared for the new start";
+
+        deliver(first);
+        EXPECT_FALSE(clock().playing) << "the replaced start's answer is stale";
+        deliver(audio->lastIssued(14));
+        EXPECT_TRUE(clock().playing);
+        EXPECT_DOUBLE_EQ(clock().rate, 1.5);
+    }
+}
+
 TEST_F(StartTransaction, StopWhileStartingCancelsAndKeepsTheStartSecond)
 {
     openChart();

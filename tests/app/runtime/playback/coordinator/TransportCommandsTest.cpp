@@ -1,10 +1,12 @@
 #include "CoordinatorFixture.h"
 
 #include "app/runtime/playback/RatePresets.h"
+#include "app/ui/settings/PreferencesDocument.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <limits>
 
 using namespace vorlane;
@@ -111,6 +113,34 @@ TEST_F(TransportCommands, RateStepsAlongThePresetsAndClampsAtTheEnds)
     EXPECT_DOUBLE_EQ(clock().rate, 0.25);
     coordinator->setRate(1.75);
     EXPECT_DOUBLE_EQ(clock().rate, 1.75);
+}
+
+TEST_F(TransportCommands, EveryRateChangeIsStored)
+{
+    const auto storedRate = [] {
+        return app_preferences::readPreferencesDocument()
+            .value(u"app")
+            .toObject()
+            .value(u"preview")
+            .toObject()
+            .value(u"preview_playback_rate")
+            .toDouble(-1.0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(PlaybackCoordinator&)> change;
+        double rate;
+    } changes[] = {
+        { "set", [](PlaybackCoordinator& c) { c.setRate(1.5); }, 1.5 },
+        { "one preset up", [](PlaybackCoordinator& c) { c.adjustRate(1); }, 2.0 },
+        { "one preset down", [](PlaybackCoordinator& c) { c.adjustRate(-1); }, 1.5 },
+        { "set below the least", [](PlaybackCoordinator& c) { c.setRate(0.1); }, 0.25 },
+    };
+    for (const auto& c : changes) {
+        c.change(*coordinator);
+        EXPECT_DOUBLE_EQ(clock().rate, c.rate) << c.name;
+        EXPECT_DOUBLE_EQ(storedRate(), c.rate) << c.name;
+    }
 }
 
 TEST_F(TransportCommands, RateChangeWhilePlayingKeepsThePlayheadContinuous)
