@@ -1,6 +1,6 @@
+#include "../../session/RecordingHosts.h"
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
-#include "../../session/RecordingHosts.h"
 
 #include "app/runtime/playback/ports/LatencyEngine.h"
 #include "common/Logging.h"
@@ -373,7 +373,8 @@ TEST_F(CoordinatorChartFile, TheSamePathAgainKeepsPlaybackAndFindingsAndRefreshe
     session->setCurrentFilePath(chart, true);
     EXPECT_TRUE(validationCleared()) << "a new path drops the findings";
     ASSERT_TRUE(services.workspace.setMetadataField(0, QStringLiteral("Renamed")));
-    ASSERT_TRUE(services.workspace.setSelectedChartText(coordinator->currentChartText() + QStringLiteral("1,")).applied);
+    ASSERT_TRUE(
+        services.workspace.setSelectedChartText(coordinator->currentChartText() + QStringLiteral("1,")).applied);
     ASSERT_NO_FATAL_FAILURE(play(6.0));
     validation->calls.clear();
     runtime().stageChartPath.clear();

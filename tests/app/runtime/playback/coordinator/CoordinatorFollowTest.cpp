@@ -1,6 +1,6 @@
+#include "../../session/RecordingHosts.h"
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
-#include "../../session/RecordingHosts.h"
 
 #include "app/runtime/playback/ports/TimelineChartIndexPort.h"
 #include "app/ui/settings/PreferencesDocument.h"

@@ -187,9 +187,9 @@ TEST_F(IntroOverlay, ThePvMusicPlaysOnlyTheTrackAtItsFadeAndTheLevelsReturnAfter
     const PreviewAudioSettings during = *audio->appliedLevels;
     EXPECT_DOUBLE_EQ(during.track_volume, 0.4);
     EXPECT_DOUBLE_EQ(during.global_volume, inForce.global_volume);
-    for (const double sound : { during.answer_volume, during.tap_volume, during.ex_volume, during.break_volume,
-             during.break_slide_volume, during.slide_volume, during.touch_volume, during.firework_volume,
-             during.intro_volume })
+    for (const double sound :
+        { during.answer_volume, during.tap_volume, during.ex_volume, during.break_volume, during.break_slide_volume,
+            during.slide_volume, during.touch_volume, during.firework_volume, during.intro_volume })
         EXPECT_DOUBLE_EQ(sound, 0.0);
     EXPECT_FALSE(during.mine_sfx_enabled);
 
@@ -210,9 +210,9 @@ TEST_F(IntroOverlay, TheMusicTakesThePvStartPlusTheElapsedCard)
         double still; // where the still card rests the music
         double start; // where the music preview starts
     } cases[] = {
-        { 0.0, 12.0, 12.0 },
-        { 3.0, 15.0, 15.0 },
-        { 8.0, 20.0, 20.0 },
+        { 0.0, 12.0, 12.0 }, // the card's first frame
+        { 3.0, 15.0, 15.0 }, // the music's fade-in is over
+        { 8.0, 20.0, 20.0 }, // within the 8.5 s a card continues from
         { 9.0, 0.0, 21.0 }, // past 8.5 s the still card rests the music at 0
     };
     for (const auto& c : cases) {

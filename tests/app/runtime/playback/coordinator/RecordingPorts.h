@@ -770,4 +770,3 @@ signals:
     void waveformBrightnessChanged(double brightness);
     void measureLineBrightnessChanged(double brightness);
 };
-

@@ -1,8 +1,8 @@
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
 
-#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/runtime/playback/TimelineSurface.h"
+#include "app/runtime/playback/ports/PreviewSurface.h"
 #include "app/services/ShellNotifications.h"
 #include "app/ui/assets/AssetPaths.h"
 #include "common/Logging.h"

@@ -285,8 +285,8 @@ TEST_F(StartTransaction, ARateChangeRedoesAStartThatIsStillUnderWay)
         EXPECT_TRUE(clock().startPending);
         EXPECT_FALSE(clock().playing);
         EXPECT_NE(runtime().activeTransaction, replaced);
-        EXPECT_EQ(host->count(QStringLiteral("preparePlaybackStart %1 %2").arg(restart).arg(runtime().activeTransaction)),
-            1)
+        EXPECT_EQ(
+            host->count(QStringLiteral("preparePlaybackStart %1 %2").arg(restart).arg(runtime().activeTransaction)), 1)
             << "the video is prepared for the new start";
 
         deliver(first);
