@@ -15,6 +15,10 @@
 //             run that writes an output, counted in FAKE_FFMPEG_LOG + ".outputs"
 //   FAKE_FFMPEG_PASS_SLEEP_MS  a further pause of every run with "-pass",
 //   FAKE_FFMPEG_PASS2_SLEEP_MS and of every run with "-pass 2"
+// With FAKE_FFMPEG_LOG set, <NAME>_<n> (n = 1, 2, ...) stands in for <NAME> in
+// the n-th run of its kind only, so that one run can differ from the others;
+// while such a variable is set, progress runs and probe runs are counted apart
+// in FAKE_FFMPEG_LOG + ".runs" and + ".probes".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,13 +29,51 @@
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
+
+// The kind of this run ("FAKE_FFMPEG_" or "FAKE_FFMPEG_PROBE_") and its number among runs of that kind.
+std::string g_kind;
+long long g_runNumber = 0;
 
 std::string variable(const std::string& prefix, const char* name)
 {
+    if (prefix == g_kind && g_runNumber > 0) {
+        const std::string own = prefix + name + "_" + std::to_string(g_runNumber);
+        if (const char* value = std::getenv(own.c_str()))
+            return std::string(value);
+    }
     const std::string key = prefix + name;
     const char* value = std::getenv(key.c_str());
     return value ? std::string(value) : std::string();
+}
+
+// True when a variable of the kind names one run: "<kind><NAME>_<digits>".
+bool hasPerRunVariables(const std::string& kind)
+{
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text(*entry);
+        const std::string key = text.substr(0, text.find('='));
+        const std::size_t last = key.rfind('_');
+        if (key.compare(0, kind.size(), kind) != 0 || last == std::string::npos || last + 1 >= key.size())
+            continue;
+        if (key.find_first_not_of("0123456789", last + 1) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Counts this run in the counter file and answers its number (1 for the first).
+long long countRun(const std::string& counterPath)
+{
+    long long used = 0;
+    {
+        std::ifstream counter(counterPath);
+        counter >> used;
+    }
+    std::ofstream(counterPath, std::ios::trunc) << (used + 1);
+    return used + 1;
 }
 
 long long number(const std::string& text, long long fallback)
@@ -67,13 +109,7 @@ long long outputSize(const std::string& prefix, const std::string& log)
     const std::string sizes = variable(prefix, "OUTPUT_SIZES");
     if (sizes.empty())
         return number(variable(prefix, "OUTPUT_SIZE"), -1);
-    const std::string counterPath = log + ".outputs";
-    long long used = 0;
-    {
-        std::ifstream counter(counterPath);
-        counter >> used;
-    }
-    std::ofstream(counterPath, std::ios::trunc) << (used + 1);
+    const long long used = countRun(log + ".outputs") - 1;
     const std::vector<std::string> list = split(sizes, ",");
     const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(used), list.size() - 1);
     return number(list[index], -1);
@@ -98,6 +134,9 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             out << argv[i] << '\n';
         out << "#end\n";
+        g_kind = prefix;
+        if (hasPerRunVariables(prefix))
+            g_runNumber = countRun(std::string(log) + (progressRun ? ".runs" : ".probes"));
     }
 
     const long long chunkMs = number(variable(prefix, "CHUNK_MS"), 300);

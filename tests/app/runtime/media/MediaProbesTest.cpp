@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
 using vorlane::LocalizedText;
@@ -127,6 +130,55 @@ TEST_F(MediaProbes, WrongProgramAndUnreadableReports)
     EXPECT_EQ(runs.last(),
         (QStringList { u"-hide_banner"_s, u"-protocol_whitelist"_s, u"file"_s, u"-format_whitelist"_s,
             u"mov,mp4,m4a,3gp,3g2,mj2"_s, u"-i"_s, dir.filePath(u"bg.mp4"_s) }));
+}
+
+// An ffmpeg that outlives the time limit is killed and reaped, on the GUI
+// thread (which polls) and on a worker thread (which waits in one go).
+TEST_F(MediaProbes, AProbePastItsTimeLimitIsKilled)
+{
+    ScopedEnv sleep("FAKE_FFMPEG_PROBE_SLEEP_MS", QByteArray("30000"));
+    const QString video = dir.filePath(u"bg.mp4"_s);
+    writeFile(video, "x");
+    constexpr int kLimitMs = 300;
+    const struct {
+        const char* name;
+        std::function<bool(LocalizedText*)> probe;
+        QString timeout;
+    } probes[] = {
+        { "duration",
+            [&](LocalizedText* error) {
+                double seconds = 42.0;
+                const bool ok = vorlane::media::probeMediaDuration(fakeFfmpeg(), video, &seconds, error, kLimitMs);
+                EXPECT_EQ(seconds, 42.0);
+                return ok;
+            },
+            u"Timed out while probing media duration."_s },
+        { "dimensions",
+            [&](LocalizedText* error) {
+                return vorlane::media::probeVideoGeometry(fakeFfmpeg(), video, nullptr, error, kLimitMs);
+            },
+            u"Timed out while probing video dimensions."_s },
+    };
+    for (const auto& p : probes) {
+        for (const bool onWorker : { false, true }) {
+            SCOPED_TRACE(std::string(p.name) + (onWorker ? " on a worker thread" : " on the GUI thread"));
+            LocalizedText error;
+            bool ok = true;
+            QElapsedTimer timer;
+            timer.start();
+            if (onWorker) {
+                std::thread worker([&] { ok = p.probe(&error); });
+                worker.join();
+            } else {
+                ok = p.probe(&error);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error.toString(), p.timeout);
+            EXPECT_GE(timer.elapsed(), kLimitMs);
+            EXPECT_LT(timer.elapsed(), 5000) << "killed at the limit, not when ffmpeg ends";
+            EXPECT_EQ(runningChildrenOf(fakeFfmpeg()), 0);
+        }
+    }
 }
 
 TEST_F(MediaProbes, PlaylistSavedAsVideoReadsNothingElse)

@@ -5,6 +5,7 @@
 #include "app/runtime/media/files/MediaFileFaults.h"
 
 #include "FfmpegTestTools.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
@@ -17,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -248,6 +252,71 @@ TEST_F(PvBatch, RowOutcomes)
         if (c.swapFails) {
             EXPECT_EQ(QFileInfo(caseDir.filePath(u"song/bg_compressed.mp4"_s)).size(), 5000);
         }
+    }
+}
+
+// A row that fails before its swap shows why, counts as a failure, and leaves
+// the video as it was with no temporary output and no pass logs behind.
+TEST_F(PvBatch, RowFailuresLeaveTheVideoAsItWas)
+{
+    struct Row {
+        const char* name;
+        QList<QPair<const char*, QByteArray>> env; // the probe is the first probe-kind run, pass 1 the second
+        bool fullDisk; // while the worker runs
+        QString status;
+        bool backupKept;
+    };
+    const QList<Row> rows = {
+        { "the backup copy meets a full disk", {}, true,
+            u"Compression failed: Could not create or replace the video backup."_s, false },
+        { "the duration probe finds no duration",
+            { { "FAKE_FFMPEG_PROBE_STDERR_1", "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'bg_bak.mp4':\n" } }, false,
+            u"Compression failed: Could not read the video duration."_s, true },
+        { "the first pass exits non-zero",
+            { { "FAKE_FFMPEG_PROBE_EXIT_2", "1" }, { "FAKE_FFMPEG_PROBE_STDERR_2", "x264 [error]: broken pass\n" } },
+            false, u"Compression failed: FFmpeg failed: x264 [error]: broken pass"_s, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir caseDir;
+        ASSERT_TRUE(caseDir.isValid());
+        const QString video = caseDir.filePath(u"song/bg.mp4"_s);
+        writeSized(video, 20000000);
+        const QByteArray before = sha256(video);
+        QList<PvBatchCompressionJob> rowsToRun;
+        vorlane::media::addPvBatchFolderRow(caseDir.filePath(u"song"_s), rowsToRun);
+        const QString temporary = caseDir.filePath(u"tmp"_s);
+        QDir().mkpath(temporary);
+        const QString log = caseDir.filePath(u"argv.log"_s);
+        ScopedEnv tmp("TMPDIR", temporary.toUtf8());
+        ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("Duration: 00:00:10.00\n"));
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        for (const auto& [name, value] : row.env)
+            env.push_back(std::make_unique<ScopedEnv>(name, value));
+        std::atomic_bool cancel { false };
+        PvBatchCompressionWorker worker(rowsToRun, &cancel);
+        WorkerSignals seen;
+        seen.attach(worker);
+        {
+            std::optional<vorlane::test::ScopedFullDisk> full;
+            if (row.fullDisk)
+                full.emplace();
+            worker.run();
+        }
+        EXPECT_EQ(seen.statuses, (QList<QPair<int, QString>> { { 0, u"Compressing..."_s }, { 0, row.status } }));
+        ASSERT_EQ(seen.finished.size(), 1);
+        EXPECT_EQ(seen.finished.first(), (QList<QVariant> { 0, 1, false, QString() }));
+        EXPECT_EQ(sha256(video), before) << "the video is unchanged";
+        QStringList names { u"bg.mp4"_s };
+        if (row.backupKept)
+            names << u"bg_bak.mp4"_s;
+        EXPECT_EQ(folderNames(caseDir.filePath(u"song"_s)), names) << "no temporary output is left";
+        if (row.backupKept) {
+            EXPECT_EQ(sha256(caseDir.filePath(u"song/bg_bak.mp4"_s)), before);
+        }
+        EXPECT_TRUE(folderNames(temporary).isEmpty()) << "the pass-log folder goes with the row";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/runtime/media/tools/VolumeBalance.h"
 
 #include "FfmpegTestTools.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -191,6 +195,93 @@ TEST_F(VolumeBalanceWorker, AnExistingBackupStaysAndAFolderInItsPlaceStopsTheSav
     EXPECT_EQ(readFile(track), QByteArray(3000, '\0')) << "the track is unchanged";
     EXPECT_EQ(folderNames(dir.path()), (QStringList { u"track.mp3"_s, u"track_bak.mp3"_s }))
         << "no temporary folder is left";
+}
+
+// Every step after the measurement that can fail to replace the track names
+// the track and keeps what went wrong as the detail; the track stays as it was
+// and nothing of the run is left beside it.
+TEST_F(VolumeBalanceWorker, AFailedReplacementNamesTheTrackAndKeepsItsReason)
+{
+    const QByteArray analysis(
+        "Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
+        "\"input_tp\" : \"-9.00\"\n}\n");
+    struct Row {
+        const char* name;
+        QList<QPair<const char*, QByteArray>> env; // the encode is the second probe-kind run
+        bool deepFolder = false; // a folder path that leaves no room for the work folder's name
+        bool fullDiskAtCommit = false;
+        QString detail;
+    };
+    const QList<Row> rows = {
+        { "the work folder cannot be made", {}, true, false, u"File name too long"_s },
+        { "the encode fails",
+            { { "FAKE_FFMPEG_PROBE_EXIT_2", "1" }, { "FAKE_FFMPEG_PROBE_STDERR_2", "Conversion failed!\n" } }, false,
+            false, u"Conversion failed!\nConversion failed!"_s },
+        { "the encode leaves an empty file",
+            { { "FAKE_FFMPEG_PROBE_OUTPUT_SIZE_2", "0" },
+                { "FAKE_FFMPEG_PROBE_STDERR_2", "Output file is empty, nothing was encoded\n" } },
+            false, false, u"Output file is empty, nothing was encoded\nOutput file is empty, nothing was encoded"_s },
+        { "the disk is full at the commit", { { "FAKE_FFMPEG_PROBE_SLEEP_MS_2", "1500" } }, false, true,
+            u"File too large"_s },
+    };
+    ffmpeg = fakeFfmpeg();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir caseDir;
+        ASSERT_TRUE(caseDir.isValid());
+        QString folder = caseDir.filePath(u"song"_s);
+        if (row.deepFolder) {
+            // The track's path fits in PATH_MAX, ".vorlane-audio-XXXXXX" beside it does not.
+            while (folder.size() < 3800)
+                folder += u'/' + QString(200, u'd');
+            folder += u'/' + QString(4078 - folder.size() - 1, u'e');
+        }
+        const QString track = folder + u"/track.mp3"_s;
+        writeFile(track, QByteArray(5000, 'a'));
+        QStringList expectedNames { u"track.mp3"_s };
+        if (row.fullDiskAtCommit) {
+            // An existing backup: nothing but the commit writes after the encode.
+            writeFile(folder + u"/track_bak.mp3"_s, "the first original");
+            expectedNames << u"track_bak.mp3"_s;
+        }
+        const QString log = caseDir.filePath(u"argv.log"_s);
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", analysis);
+        ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        for (const auto& [name, value] : row.env)
+            env.push_back(std::make_unique<ScopedEnv>(name, value));
+
+        std::atomic_bool done { false };
+        std::thread filler;
+        if (row.fullDiskAtCommit) {
+            // Once the encode has written its output, the disk takes no more bytes.
+            filler = std::thread([&] {
+                const auto encoded = [&] {
+                    if (fakeFfmpegRuns(log).size() < 2)
+                        return false;
+                    const QStringList work
+                        = QDir(folder).entryList({ u".vorlane-audio-*"_s }, QDir::Dirs | QDir::Hidden);
+                    return !work.isEmpty() && QFileInfo(folder + u'/' + work.first() + u"/audio.mp3"_s).size() == 3000;
+                };
+                while (!encoded() && !done)
+                    QThread::msleep(5);
+                const vorlane::test::ScopedFullDisk full;
+                while (!done)
+                    QThread::msleep(5);
+            });
+        }
+        const AudioVolumeBalanceResult result = run(track);
+        done = true;
+        if (filler.joinable())
+            filler.join();
+        EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+        EXPECT_EQ(result.message.toString(), u"Failed to replace file: track.mp3"_s);
+        EXPECT_EQ(result.detail, row.detail);
+        EXPECT_EQ(readFile(track), QByteArray(5000, 'a')) << "the track is unchanged";
+        EXPECT_EQ(folderNames(folder), expectedNames) << "no work folder or half-written track is left";
+        EXPECT_EQ(fakeFfmpegRuns(log).size(), row.deepFolder ? 1 : 2) << "the measurement, then the encode";
+    }
 }
 
 } // namespace

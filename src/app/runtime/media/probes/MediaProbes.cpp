@@ -14,7 +14,6 @@
 namespace vorlane::media {
 namespace {
 
-constexpr int kProbeFinishMs = 30000;
 constexpr int kProbeKillWaitMs = 3000;
 
 const QRegularExpression& durationPattern()
@@ -35,9 +34,9 @@ void setError(LocalizedText* error, const LocalizedText& text)
         *error = text;
 }
 
-// Runs one probe; the report on success, an empty optional-like flag otherwise.
+// Runs one probe, killed after `timeLimitMs`; true with the report when it ended in time.
 bool runProbe(const QString& ffmpegPath, const QStringList& arguments, const QString& inputPath,
-    const LocalizedText& timeoutText, QString* report, LocalizedText* error)
+    const LocalizedText& timeoutText, int timeLimitMs, QString* report, LocalizedText* error)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -52,12 +51,12 @@ bool runProbe(const QString& ffmpegPath, const QStringList& arguments, const QSt
     const bool guiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     QElapsedTimer timer;
     timer.start();
-    while (!process.waitForFinished(guiThread ? kMediaProcessPollMs : kProbeFinishMs)) {
+    while (!process.waitForFinished(guiThread ? kMediaProcessPollMs : timeLimitMs)) {
         if (process.state() == QProcess::NotRunning)
             break;
         if (guiThread)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (timer.elapsed() >= kProbeFinishMs) {
+        if (timer.elapsed() >= timeLimitMs) {
             process.kill();
             process.waitForFinished(kProbeKillWaitMs);
             setError(error, timeoutText);
@@ -92,7 +91,8 @@ QSize parseFfmpegVideoGeometry(const QString& report)
     return QSize(match.captured(1).toInt(nullptr, 10), match.captured(2).toInt(nullptr, 10));
 }
 
-bool probeMediaDuration(const QString& ffmpegPath, const QString& inputPath, double* seconds, LocalizedText* error)
+bool probeMediaDuration(
+    const QString& ffmpegPath, const QString& inputPath, double* seconds, LocalizedText* error, int timeLimitMs)
 {
     const QStringList input = chartMediaInput(inputPath, probeKind(inputPath));
     if (input.isEmpty()) {
@@ -103,7 +103,7 @@ bool probeMediaDuration(const QString& ffmpegPath, const QString& inputPath, dou
     arguments << input << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
     QString report;
     if (!runProbe(ffmpegPath, arguments, inputPath, LocalizedText::translated("media_tools.duration_probe_timeout"),
-            &report, error))
+            timeLimitMs, &report, error))
         return false;
     const double duration = parseFfmpegDuration(report);
     if (duration < 0.0) {
@@ -119,7 +119,8 @@ bool probeMediaDuration(const QString& ffmpegPath, const QString& inputPath, dou
     return true;
 }
 
-bool probeVideoGeometry(const QString& ffmpegPath, const QString& inputPath, QSize* size, LocalizedText* error)
+bool probeVideoGeometry(
+    const QString& ffmpegPath, const QString& inputPath, QSize* size, LocalizedText* error, int timeLimitMs)
 {
     const QStringList input = chartMediaInput(inputPath, ChartMediaKind::Video);
     if (input.isEmpty()) {
@@ -129,8 +130,8 @@ bool probeVideoGeometry(const QString& ffmpegPath, const QString& inputPath, QSi
     QStringList arguments { QStringLiteral("-hide_banner") };
     arguments << input;
     QString report;
-    if (!runProbe(ffmpegPath, arguments, inputPath,
-            LocalizedText::translated("media_tools.geometry_probe_timeout"), &report, error))
+    if (!runProbe(ffmpegPath, arguments, inputPath, LocalizedText::translated("media_tools.geometry_probe_timeout"),
+            timeLimitMs, &report, error))
         return false;
     const QSize geometry = parseFfmpegVideoGeometry(report);
     if (geometry.isEmpty()) {
