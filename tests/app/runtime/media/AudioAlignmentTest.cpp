@@ -5,6 +5,7 @@
 #include "app/runtime/media/files/MediaFileFaults.h"
 
 #include "FfmpegTestTools.h"
+#include "support/FullDisk.h"
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -128,6 +130,53 @@ TEST(AlignedVideoFilters, LateAndEarly)
     EXPECT_EQ(vorlane::media::alignedVideoFilterGraph(-0.25),
         u"[0:v:0]tpad=start_mode=add:start_duration=0.250000:color=black,scale=trunc(iw/2)*2:trunc(ih/2)*2,"
         "format=yuv420p[v];[0:a:0]adelay=250:all=1[a]"_s);
+}
+
+// The re-encode's bitrates: the probed ones where the banner has them, else a
+// share of the video's own bytes per second, T = bytes × 8 ÷ seconds × 0.98.
+TEST(AlignedEncode, BitrateBudget)
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath(u"bg.mp4"_s);
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    const struct {
+        const char* name;
+        qint64 bytes;
+        qint64 videoBps;
+        qint64 audioBps;
+        QString videoRate;
+        QString audioRate;
+    } cases[] = {
+        // 10 s each; T = 784000 for 1000001 bytes.
+        { "both probed", 1000001, 3987000, 127500, u"3987000"_s, u"127500"_s },
+        { "no video bitrate: T - A", 1000001, 0, 128000, u"656000"_s, u"128000"_s },
+        { "neither: A = T / 10", 1000001, 0, 0, u"705600"_s, u"78400"_s },
+        { "neither, T = 15680000: A at most 128000", 20000001, 0, 0, u"15552000"_s, u"128000"_s },
+        { "neither, T = 7840: A at least 16000, V at least 32000", 10001, 0, 0, u"32000"_s, u"16000"_s },
+        { "no audio bitrate: A = T - V", 1000001, 700000, 0, u"700000"_s, u"84000"_s },
+        { "no audio bitrate, V above T: A = 16000", 1000001, 900000, 0, u"900000"_s, u"16000"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        writeSized(video, c.bytes);
+        vorlane::media::MediaStreamProbe probe;
+        probe.durationSeconds = 10.0;
+        probe.videoBitrate = c.videoBps;
+        probe.audioBitrate = c.audioBps;
+        probe.hasAudio = true;
+        Control control;
+        vorlane::LocalizedText error;
+        ASSERT_TRUE(vorlane::media::encodeAlignedVideo(
+            { fakeFfmpeg(), video, QString() }, probe, dir.filePath(u"aligned.mp4"_s), control.control, error, 1.5))
+            << error.toString().toStdString();
+        const QList<QStringList> runs = fakeFfmpegRuns(log);
+        ASSERT_EQ(runs.size(), 1);
+        const QStringList& run = runs.first();
+        EXPECT_EQ(run.value(run.indexOf(u"-b:v"_s) + 1), c.videoRate);
+        EXPECT_EQ(run.value(run.indexOf(u"-b:a"_s) + 1), c.audioRate);
+    }
 }
 
 TEST(MediaStreamProbe, BannerFields)
@@ -263,6 +312,51 @@ TEST_F(AlignmentSwap, SuccessReplacesTheEarlierBackupAndAnExistingDestinationFai
     EXPECT_EQ(readFile(staging.filePath(u"original.mp4"_s)), "in the way");
     EXPECT_EQ(readFile(video), "video as it was");
     EXPECT_EQ(readFile(backup), "earlier backup");
+}
+
+// The backup copy of the video: a file it cannot open is named, a disk that
+// refuses the bytes (at a write of a whole chunk, or at the flush of a small
+// file) gives the file's own reason.
+TEST_F(AlignmentSwap, BackupCopyFailuresAreNamed)
+{
+    const QString missingFolder = dir.filePath(u"gone/backup.mp4"_s);
+    const QString copy = dir.filePath(u"backup.mp4"_s);
+    const QString notOpen = u"Failed to write file: "_s;
+    const struct {
+        const char* name;
+        QString source;
+        qint64 sourceBytes; // 0: no source file
+        QString destination;
+        bool fullDisk;
+        QString message; // ends with a blank line and a hint when it names a file
+    } cases[] = {
+        { "the copy cannot be opened", video, 1000, missingFolder, false, notOpen + missingFolder + u"\n\n"_s },
+        { "the video cannot be opened", dir.filePath(u"missing.mp4"_s), 0, copy, false, notOpen + copy + u"\n\n"_s },
+        { "a chunk meets a full disk", video, 3 * 1048576 + 5, copy, true, u"File too large"_s },
+        { "the flush meets a full disk", video, 1000, copy, true, u"File too large"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(copy);
+        if (c.sourceBytes > 0)
+            writeFile(video, QByteArray(c.sourceBytes, 'v'));
+        Control control;
+        vorlane::LocalizedText message;
+        bool copied = true;
+        {
+            std::optional<vorlane::test::ScopedFullDisk> full;
+            if (c.fullDisk)
+                full.emplace();
+            copied = vorlane::media::copyAlignmentBackup(c.source, c.destination, control.control, message);
+        }
+        EXPECT_FALSE(copied);
+        if (c.message.endsWith(u"\n\n"_s)) {
+            EXPECT_TRUE(message.toString().startsWith(c.message)) << message.toString().toStdString();
+        } else {
+            EXPECT_EQ(message.toString(), c.message);
+        }
+        EXPECT_EQ(control.control.lastStage, int(vorlane::media::VideoAudioAlignmentStage::Finalize));
+    }
 }
 
 TEST_F(AlignmentSwap, FolderAtTheBackupNameFailsBeforeAnyMove)
