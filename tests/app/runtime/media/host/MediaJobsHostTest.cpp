@@ -3,8 +3,11 @@
 
 #include "MediaHostFixture.h"
 
+#include "../../playback/coordinator/RecordingPorts.h"
 #include "app/runtime/media/compression/VideoCompressionTypes.h"
 #include "app/runtime/playback/RuntimeContext.h"
+#include "app/ui/assets/PreviewSfxFiles.h"
+#include "timeline/waveform/WaveformCacheService.h"
 
 #include <unistd.h>
 
@@ -176,6 +179,113 @@ TEST_F(MediaJobsHostTest, AReloadWithoutTheTrackReopensOnlyTheStageMedia)
     EXPECT_EQ(context.trackPath, u"/kept/track.mp3"_s) << "the track is left alone";
     host().reloadAfterMediaChange(true);
     EXPECT_EQ(context.trackPath, file(u"track.mp3"_s));
+}
+
+// A tool that changed the track: the waveform is built anew from the new
+// file, the sound runtime reloads its assets (the receipt kept for the
+// session, 0 and 0 when the runtime refused the reload), and the runtime
+// takes the rate and the playhead again.
+TEST_F(MediaJobsHostTest, AChangedTrackRebuildsTheWaveformAndReloadsTheSounds)
+{
+    for (const bool accepted : { true, false }) {
+        SCOPED_TRACE(accepted ? "the runtime takes the reload" : "the runtime refuses the reload");
+        notices.clear();
+        QFile::remove(file(u"track_bak.mp3"_s));
+        QFile::remove(file(u"track.mp3"_s));
+        generateTone(file(u"track.mp3"_s), 2.0, 48000);
+        openChart(chartText());
+        vorlane::runtime::RuntimeContext& context = session->runtimeContext();
+        auto* waveforms = dynamic_cast<vorlane::waveform::WaveformCacheService*>(context.waveformService);
+        ASSERT_NE(waveforms, nullptr);
+        // The waveform of the track as it is now is in memory.
+        waveforms->request(file(u"track.mp3"_s), QString(), {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waveforms->pendingRequestCount() == 0; }, 20000));
+        const int cachedBefore = waveforms->memoryCacheSize();
+        ASSERT_GE(cachedBefore, 1);
+        auto* audio = new FakeAudioRuntime(session.get());
+        session->attachAudioRuntime(audio);
+        audio->acceptSubmissions = accepted;
+        context.clock.rate = 0.75;
+        context.sfxAssetsLoaded = true;
+        const qsizetype callsBefore = audio->calls.size();
+
+        host().convertTrackTo44100Hz();
+        ASSERT_TRUE(waitForOutcome());
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        ASSERT_EQ(outcomeNotices().first().severity, u"information"_s) << outcomeNotices().first().text.toStdString();
+
+        const QStringList calls = audio->calls.mid(callsBefore);
+        const qsizetype reload = calls.indexOf(
+            u"reloadAssets %1|%2|%3"_s.arg(chart, file(u"track.mp3"_s), vorlane::ui::resolvePreviewSfxDirectory()));
+        ASSERT_GE(reload, 0) << calls.join(u'\n').toStdString();
+        // The tool stopped the preview, which put the playhead back at 0.
+        const qsizetype rate = calls.indexOf(u"setBackgroundTrackPlaybackRate 0.75"_s, reload);
+        const qsizetype retained = calls.indexOf(u"resetRetainedPreviewPlayback 0"_s, rate);
+        EXPECT_GT(rate, reload) << calls.join(u'\n').toStdString();
+        EXPECT_GT(retained, rate) << calls.join(u'\n').toStdString();
+        const FakeAudioRuntime::Completion receipt = audio->lastIssued(5);
+        EXPECT_FALSE(context.sfxAssetsLoaded);
+        EXPECT_EQ(context.sfxReloadRequestId, accepted ? receipt.sequence : 0u);
+        EXPECT_EQ(context.sfxReloadRequestGeneration, accepted ? receipt.assetGeneration : 0u);
+        if (accepted) {
+            EXPECT_NE(context.sfxReloadRequestId, 0u);
+        }
+
+        // The old track's waveform is gone; only the new file's is built.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waveforms->pendingRequestCount() == 0; }, 20000));
+        EXPECT_EQ(waveforms->memoryCacheSize(), 1);
+        delete audio;
+    }
+}
+
+// A thread-pool job whose progress run was ended still runs until its
+// completion comes: a new compression or alignment then starts nothing and
+// says nothing.
+TEST_F(MediaJobsHostTest, AJobStillRunningAfterItsProgressRunBlocksNewStartsSilently)
+{
+    writeSized(file(u"bg.mp4"_s), 20000000);
+    generateTone(file(u"track.mp3"_s), 1.0);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
+    ScopedEnv sleep("FAKE_FFMPEG_PASS_SLEEP_MS", QByteArray("30000"));
+    host().compressBackgroundVideo();
+    QElapsedTimer timer;
+    timer.start();
+    while (childProcesses(u"ffmpeg"_s).isEmpty() && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    ASSERT_FALSE(childProcesses(u"ffmpeg"_s).isEmpty()) << "the first pass should be running";
+    ASSERT_TRUE(services.jobProgress.active());
+    const qsizetype runsBefore = fakeFfmpegRuns(log).size();
+    notices.clear();
+    int progressRuns = 0;
+    const QMetaObject::Connection begun = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed,
+        [&] { progressRuns += services.jobProgress.active() ? 1 : 0; });
+
+    // The overlay is closed; the worker has not reported back yet.
+    services.jobProgress.finish(services.jobProgress.token());
+    host().compressBackgroundVideo();
+    host().alignBackgroundVideoToTrack();
+    EXPECT_TRUE(notices.isEmpty()) << "no confirmation, no notice";
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(progressRuns, 0) << "no progress run begins";
+
+    // The ended run stops; nothing was started in its place.
+    timer.restart();
+    while (!childProcesses(u"ffmpeg"_s).isEmpty() && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    QTest::qWait(300);
+    QObject::disconnect(begun);
+    EXPECT_TRUE(childProcesses(u"ffmpeg"_s).isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(progressRuns, 0);
+    EXPECT_EQ(fakeFfmpegRuns(log).size(), runsBefore) << "no ffmpeg run of another job";
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+    EXPECT_TRUE(QDir(folder).entryList({ u".vorlane_*"_s }, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
 } // namespace
