@@ -199,4 +199,28 @@ TEST_F(VideoCompressionHost, AnUnreadableOrCancelledCompressionLeavesTheVideoAsI
     }
 }
 
+// The video was replaced by a smaller one while the question was open: the
+// run refuses it as an error, runs no ffmpeg, and leaves the video as it is.
+TEST_F(VideoCompressionHost, AVideoThatShrankAfterTheQuestionIsRefused)
+{
+    writeSized(file(u"bg.mp4"_s), 20000000);
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    confirmAnswer.reset();
+    host().compressBackgroundVideo();
+    ASSERT_EQ(confirmations().size(), 1);
+    writeSized(file(u"bg.mp4"_s), 19999999, 's');
+    const QByteArray shrunk = sha256(file(u"bg.mp4"_s));
+    services.uiRequests.submitNoticeResult(confirmations().first().id, true);
+    waitForIdle();
+    expectOneOutcome(
+        u"error"_s, u"Compress Video"_s, u"The current video is already under 20 MB; compression is not needed."_s);
+    EXPECT_EQ(sha256(file(u"bg.mp4"_s)), shrunk);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s })) << "no backup, no staging folder";
+    EXPECT_TRUE(fakeFfmpegRuns(log).isEmpty());
+    EXPECT_FALSE(services.jobProgress.active());
+}
+
 } // namespace
