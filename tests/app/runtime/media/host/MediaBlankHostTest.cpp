@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -293,6 +295,111 @@ TEST_F(MediaBlankHost, AFailedOrCancelledPrependLeavesTheTrackAsItWas)
         EXPECT_FALSE(existsNoFollow(file(u".vorlane_track_prepend_tmp.mp3"_s)));
         EXPECT_FALSE(services.jobProgress.active());
     }
+}
+
+// A black-screen result that fails its checks is never put in the video's
+// place: a result too large twice (one retry at a lower bitrate), one of
+// another frame size, and one whose length is off by more than 0.25 s.
+TEST_F(MediaBlankHost, ABlackScreenResultThatFailsItsChecksLeavesTheVideo)
+{
+    writeSized(file(u"bg.mp4"_s), 1000000);
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    openChart(chartText());
+    // The probes of the backup come first: 10 s at 320 × 240.
+    const QByteArray source("  Duration: 00:00:10.00, start: 0.000000, bitrate: 800 kb/s\n"
+                            "  Stream #0:0: Video: h264 (High), yuv420p, 320x240, 25 fps\n");
+    const QByteArray twelveSeconds("  Duration: 00:00:12.00, start: 0.000000, bitrate: 800 kb/s\n"
+                                   "  Stream #0:0: Video: h264 (High), yuv420p, 320x240, 25 fps\n");
+    const QString tooLarge = u"The prepended PV exceeds its size budget or the 20 MB limit."_s;
+    const QString failedValidation = u"PV dimensions or duration failed validation after prepending black frames."_s;
+    const struct {
+        const char* name;
+        QByteArray result; // what the probes of the result report
+        QByteArray resultBytes;
+        QString text;
+        QStringList bitrates; // of the encodes, in order
+    } rows[] = {
+        // 1000000 bytes for 10 s, lengthened to 12 s: a target of 1224000 bytes at 816 kbit/s.
+        { "too large twice", twelveSeconds, "2000000", tooLarge, { u"816k"_s, u"489k"_s } },
+        { "another frame size",
+            "  Duration: 00:00:12.00, start: 0.000000, bitrate: 800 kb/s\n"
+            "  Stream #0:0: Video: h264 (High), yuv420p, 160x120, 25 fps\n",
+            "500000", failedValidation, { u"816k"_s } },
+        { "0.3 s longer than asked",
+            "  Duration: 00:00:12.30, start: 0.000000, bitrate: 800 kb/s\n"
+            "  Stream #0:0: Video: h264 (High), yuv420p, 320x240, 25 fps\n",
+            "500000", failedValidation, { u"816k"_s } },
+    };
+    int caseNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        QFile::remove(file(u"bg_bak.mp4"_s));
+        const QString log = dir.filePath(u"argv-%1.log"_s.arg(++caseNumber));
+        ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv sourceDuration("FAKE_FFMPEG_PROBE_STDERR_1", source);
+        ScopedEnv sourceSize("FAKE_FFMPEG_PROBE_STDERR_2", source);
+        ScopedEnv result("FAKE_FFMPEG_PROBE_STDERR", row.result);
+        ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", row.resultBytes);
+        host().applyPrepend(false, 4, 120);
+        ASSERT_TRUE(waitForOutcome());
+        expectOneOutcome(u"error"_s, u"Add Intro Black Screen"_s, row.text);
+        QStringList bitrates;
+        for (const QStringList& run : fakeFfmpegRuns(log)) {
+            if (run.contains(u"-pass"_s) && run.value(run.indexOf(u"-pass"_s) + 1) == u"2"_s)
+                bitrates << run.value(run.indexOf(u"-b:v"_s) + 1);
+        }
+        EXPECT_EQ(bitrates, row.bitrates);
+        EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original) << "the video is unchanged";
+        EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original) << "the fresh backup stays";
+        EXPECT_FALSE(existsNoFollow(file(u".vorlane_pv_prepend_tmp.mp4"_s)));
+        EXPECT_FALSE(services.jobProgress.active());
+    }
+}
+
+// A folder that takes no backup stops either prepend before ffmpeg runs, with
+// the backup's path in the error; the track or the video stays as it was.
+TEST_F(MediaBlankHost, ABackupThatCannotBeWrittenStopsThePrepend)
+{
+    writeFile(file(u"track.mp3"_s), QByteArray(4000, 't'));
+    writeFile(file(u"bg.mp4"_s), QByteArray(4000, 'v'));
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    const struct {
+        const char* name;
+        bool isTrack;
+        QString input;
+        QString backup;
+        QString title;
+    } rows[] = {
+        { "silence", true, file(u"track.mp3"_s), file(u"track_bak.mp3"_s), u"Prepend Track Silence"_s },
+        { "black screen", false, file(u"bg.mp4"_s), file(u"bg_bak.mp4"_s), u"Add Intro Black Screen"_s },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        const QByteArray before = sha256(row.input);
+        const QString backup = row.backup;
+        vorlane::media::setMediaFileFaultHook(
+            [backup](vorlane::media::MediaFileOp op, const QString&, const QString& to) {
+                return op == vorlane::media::MediaFileOp::Copy && to == backup ? EROFS : 0;
+            });
+        host().applyPrepend(row.isTrack, 4, 120);
+        vorlane::media::setMediaFileFaultHook({});
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        const RecordedNotice told = outcomeNotices().first();
+        EXPECT_EQ(told.severity, u"error"_s);
+        EXPECT_EQ(told.title, row.title);
+        EXPECT_TRUE(told.text.startsWith(u"Failed to write file: "_s + row.backup + u"\n\n"_s))
+            << told.text.toStdString();
+        EXPECT_EQ(sha256(row.input), before);
+        EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s, u"track.mp3"_s }))
+            << "no backup and no temporary output";
+    }
+    EXPECT_TRUE(fakeFfmpegRuns(log).isEmpty()) << "nothing is probed or encoded";
 }
 
 } // namespace
