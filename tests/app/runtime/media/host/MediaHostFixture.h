@@ -13,6 +13,7 @@
 
 #include "../FfmpegTestTools.h"
 #include "support/OpenedUrls.h"
+#include "support/QStringPrinting.h"
 #include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 

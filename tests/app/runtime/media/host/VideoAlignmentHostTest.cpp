@@ -4,11 +4,14 @@
 
 #include "MediaHostFixture.h"
 
+#include "app/runtime/playback/RuntimeContext.h"
+
 #include "support/LocalHttpServer.h"
 #include "support/LogTail.h"
 
 #include <QtEndian>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -61,6 +64,27 @@ QByteArray clickWave(double seconds, double shift, int rate = 22050)
     return wave + samples;
 }
 
+// The same clicks as the mono 32-bit float samples at 12000 Hz that the
+// envelope decode reads from ffmpeg.
+QByteArray clickSamples(double seconds, double shift)
+{
+    constexpr int rate = 12000;
+    QByteArray samples(int(seconds * rate) * 4, '\0');
+    for (const double time : kClickTimes) {
+        const int start = int((time + shift) * rate);
+        for (int i = 0; i < int(0.003 * rate) && (start + i) * 4 < samples.size(); ++i) {
+            const float value = float(0.6 * std::sin(2.0 * M_PI * 1000.0 * i / rate) * (1.0 - i / (0.003 * rate)));
+            qToLittleEndian(std::bit_cast<quint32>(value), samples.data() + 4 * (start + i));
+        }
+    }
+    return samples;
+}
+
+// ffmpeg's report of a 20 s video with a sound stream.
+const QByteArray kVideoBanner("  Duration: 00:00:20.00, start: 0.000000, bitrate: 900 kb/s\n"
+                              "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 320x240, 700 kb/s, 25 fps\n"
+                              "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s\n");
+
 class VideoAlignmentHost : public MediaHostFixture {
 protected:
     // track.wav and bg.mp4 (320 × 240 testsrc whose sound is the clicks `shift` seconds late).
@@ -91,31 +115,39 @@ protected:
     }
 };
 
+// 1.5 s late, and one envelope step (0.02 s) late, the least offset that is cut.
 TEST_F(VideoAlignmentHost, LateVideoIsCutByTheMeasuredOffset)
 {
-    makeFixtures(1.5);
-    const QByteArray original = sha256(file(u"bg.mp4"_s));
-    const double before = probeDurationSeconds(file(u"bg.mp4"_s));
-    openChart(chartText());
-    QList<int> matchPercents;
-    QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [&] {
-        if (services.jobProgress.active() && !services.jobProgress.indeterminate())
-            matchPercents << services.jobProgress.percent();
-    });
-    host().alignBackgroundVideoToTrack();
-    waitForIdle();
-    ASSERT_EQ(outcomeNotices().size(), 1);
-    const RecordedNotice done = outcomeNotices().first();
-    EXPECT_EQ(done.severity, u"information"_s) << done.text.toStdString();
-    EXPECT_EQ(done.title, u"Auto-align Video to Track Audio"_s);
-    ASSERT_TRUE(done.text.startsWith(u"Aligned bg.mp4 to track.mp3 with offset "_s)) << done.text.toStdString();
-    const double offset = done.text.section(u"offset "_s, 1).section(u' ', 0, 0).toDouble();
-    EXPECT_NEAR(offset, 1.5, 0.02);
-    EXPECT_TRUE(done.text.endsWith(u"s (original backed up as bg_bak.mp4)."_s));
-    EXPECT_NEAR(before - probeDurationSeconds(file(u"bg.mp4"_s)), 1.5, 0.05);
-    EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
-    EXPECT_TRUE(stagingFolders().isEmpty());
-    EXPECT_TRUE(std::any_of(matchPercents.begin(), matchPercents.end(), [](int p) { return p > 0 && p < 100; }));
+    for (const double shift : { 1.5, 0.02 }) {
+        SCOPED_TRACE(shift);
+        notices.clear();
+        QFile::remove(file(u"bg_bak.mp4"_s));
+        makeFixtures(shift);
+        const QByteArray original = sha256(file(u"bg.mp4"_s));
+        const double before = probeDurationSeconds(file(u"bg.mp4"_s));
+        openChart(chartText());
+        QList<int> matchPercents;
+        const QMetaObject::Connection percents
+            = QObject::connect(&services.jobProgress, &vorlane::JobProgressService::changed, [&] {
+                  if (services.jobProgress.active() && !services.jobProgress.indeterminate())
+                      matchPercents << services.jobProgress.percent();
+              });
+        host().alignBackgroundVideoToTrack();
+        waitForIdle();
+        QObject::disconnect(percents);
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        const RecordedNotice done = outcomeNotices().first();
+        EXPECT_EQ(done.severity, u"information"_s) << done.text.toStdString();
+        EXPECT_EQ(done.title, u"Auto-align Video to Track Audio"_s);
+        ASSERT_TRUE(done.text.startsWith(u"Aligned bg.mp4 to track.mp3 with offset "_s)) << done.text.toStdString();
+        const double offset = done.text.section(u"offset "_s, 1).section(u' ', 0, 0).toDouble();
+        EXPECT_NEAR(offset, shift, 0.02);
+        EXPECT_TRUE(done.text.endsWith(u"s (original backed up as bg_bak.mp4)."_s));
+        EXPECT_NEAR(before - probeDurationSeconds(file(u"bg.mp4"_s)), shift, 0.05);
+        EXPECT_EQ(sha256(file(u"bg_bak.mp4"_s)), original);
+        EXPECT_TRUE(stagingFolders().isEmpty());
+        EXPECT_TRUE(std::any_of(matchPercents.begin(), matchPercents.end(), [](int p) { return p > 0 && p < 100; }));
+    }
 }
 
 TEST_F(VideoAlignmentHost, AnEarlierBackupOfAnotherVideoIsKept)
@@ -190,11 +222,17 @@ TEST_F(VideoAlignmentHost, FolderAtTheBackupNameFailsInFinalize)
     EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
+// Whatever ends the job, the chart's media are reloaded (the stage opens the
+// video again at the playhead) while the same document is open, edited or
+// not; a chart opened meanwhile gets no reload of the old one's media.
 TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
 {
     makeFixtures(1.5);
     const QByteArray original = sha256(file(u"bg.mp4"_s));
+    const QString other = dir.filePath(u"other/maidata.txt"_s);
+    writeFile(other, chartText().toUtf8());
     openChart(chartText());
+    vorlane::runtime::RuntimeContext& context = session->runtimeContext();
     const auto encoding = [this] {
         return services.jobProgress.active() && services.jobProgress.label() == u"Processing bg.mp4..."_s;
     };
@@ -202,11 +240,20 @@ TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
         const char* name;
         std::function<void()> interrupt;
         QString notice; // empty: none
+        QString openAfter; // the chart open when the job has ended
     };
     const QList<Case> cases = {
-        { "the user cancels", [this] { services.jobProgress.requestCancel(); }, u"Audio alignment canceled."_s },
+        { "the user cancels", [this] { services.jobProgress.requestCancel(); }, u"Audio alignment canceled."_s, chart },
         { "the chart is edited",
-            [this] { ASSERT_TRUE(services.workspace.setSelectedChartText(u"(150){4}1,1,\nE"_s).applied); }, QString() },
+            [this] { ASSERT_TRUE(services.workspace.setSelectedChartText(u"(150){4}1,1,\nE"_s).applied); }, QString(),
+            chart },
+        { "another chart is opened",
+            [this, other] {
+                ASSERT_TRUE(
+                    services.workspace.loadDocument(chartText(), other, 5, vorlane::ChartDocumentOrigin::LocalFile)
+                        .applied);
+            },
+            QString(), other },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +265,9 @@ TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
             QTest::qWait(5);
         ASSERT_TRUE(encoding());
         c.interrupt();
+        // The playhead moves before the job reports back; only a reload hands it to the stage.
+        session->seekPreviewTo(0.5);
+        ASSERT_EQ(context.stagePausedSecond, 0.0);
         timer.restart();
         while (services.jobProgress.active() && timer.elapsed() < 10000)
             QTest::qWait(20);
@@ -232,7 +282,10 @@ TEST_F(VideoAlignmentHost, CancelsDuringTheEncode)
         EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
         EXPECT_FALSE(QFileInfo::exists(file(u"bg_bak.mp4"_s)));
         EXPECT_TRUE(stagingFolders().isEmpty());
-        EXPECT_EQ(session->runtimeContext().chartFilePath, chart) << "the same document stays open";
+        ASSERT_EQ(context.chartFilePath, c.openAfter);
+        EXPECT_EQ(context.stageChartPath, c.openAfter);
+        EXPECT_EQ(context.stagePausedSecond, c.openAfter == chart ? 0.5 : 0.0)
+            << (c.openAfter == chart ? "the same document's media are reloaded" : "no reload for the old chart");
     }
 }
 
@@ -294,6 +347,95 @@ TEST_F(VideoAlignmentHost, WithoutAChartFileTrackOrVideoNothingIsAskedOrStarted)
         EXPECT_EQ(outcomeNotices().first().text, row.text);
         EXPECT_FALSE(services.jobProgress.active());
         EXPECT_TRUE(stagingFolders().isEmpty());
+    }
+}
+
+// While the video is probed and while its sound is decoded there is no percent
+// to show: the overlay is indeterminate, with the analysing label.
+TEST_F(VideoAlignmentHost, ProbeAndDecodeShowNoPercent)
+{
+    writeFile(file(u"track.wav"_s), "track");
+    writeFile(file(u"bg.mp4"_s), "video");
+    openChart(chartText());
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv banner("FAKE_FFMPEG_PROBE_STDERR", kVideoBanner);
+    // Each run takes its time; the decode delivers no sound, so the match fails after it.
+    ScopedEnv sleep("FAKE_FFMPEG_PROBE_SLEEP_MS", QByteArray("1500"));
+    host().alignBackgroundVideoToTrack();
+    // What the overlay shows while run 1 (the probe) and run 2 (the video's decode) are under way.
+    QMap<qsizetype, QSet<QString>> shown;
+    qsizetype lastRuns = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (outcomeNotices().isEmpty() && timer.elapsed() < 30000) {
+        QTest::qWait(20);
+        const qsizetype runs = fakeFfmpegRuns(log).size();
+        // The first look after a run started may come before its stage report.
+        if (runs == lastRuns && runs > 0 && services.jobProgress.active()) {
+            shown[runs] << u"%1 %2"_s.arg(services.jobProgress.indeterminate()
+                    ? u"indeterminate"_s
+                    : QString::number(services.jobProgress.percent()),
+                services.jobProgress.label());
+        }
+        lastRuns = runs;
+    }
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().text, u"Could not find a reliable offset between track.mp3 and the PV audio."_s);
+    const QSet<QString> analysing { u"indeterminate Analyzing audio alignment..."_s };
+    EXPECT_EQ(shown.value(1), analysing) << "probing";
+    EXPECT_EQ(shown.value(2), analysing) << "decoding";
+}
+
+// The re-encode exits with an error: the alignment fails in its Encode stage,
+// shown as an error with ffmpeg's reason (or its exit code), and the video is
+// not swapped.
+TEST_F(VideoAlignmentHost, AFailedReEncodeLeavesTheVideo)
+{
+    writeFile(file(u"track.wav"_s), "track");
+    writeFile(file(u"bg.mp4"_s), "video");
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    const QString videoSound = dir.filePath(u"video.f32"_s);
+    const QString trackSound = dir.filePath(u"track.f32"_s);
+    writeFile(videoSound, clickSamples(20.0, 1.5));
+    writeFile(trackSound, clickSamples(20.0, 0.0));
+    openChart(chartText());
+    const struct {
+        const char* name;
+        QByteArray errorOutput;
+        QString text;
+    } rows[] = {
+        { "with a reason", "Error while opening encoder for output stream #0:0\n",
+            u"Error while opening encoder for output stream #0:0"_s },
+        { "without one", "", u"ffmpeg exited with code 1."_s },
+    };
+    int caseNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        const QString log = dir.filePath(u"argv-%1.log"_s.arg(++caseNumber));
+        ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
+        ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+        ScopedEnv banner("FAKE_FFMPEG_PROBE_STDERR_1", kVideoBanner);
+        // The decodes: the video's sound first, then the track's.
+        ScopedEnv videoDecode("FAKE_FFMPEG_PROBE_STDOUT_FILE_2", videoSound.toUtf8());
+        ScopedEnv trackDecode("FAKE_FFMPEG_PROBE_STDOUT_FILE_3", trackSound.toUtf8());
+        ScopedEnv encodeExit("FAKE_FFMPEG_EXIT", QByteArray("1"));
+        ScopedEnv encodeErrors("FAKE_FFMPEG_STDERR", row.errorOutput);
+        host().alignBackgroundVideoToTrack();
+        waitForIdle();
+        expectOneOutcome(u"error"_s, u"Auto-align Video to Track Audio"_s, row.text);
+        const QList<QStringList> runs = fakeFfmpegRuns(log);
+        ASSERT_EQ(runs.size(), 4) << "probe, two decodes, the encode";
+        EXPECT_TRUE(runs.last().contains(u"[0:v:0]trim=start=1.500000,setpts=PTS-1.500000/TB,"
+                                         "scale=trunc(iw/2)*2:trunc(ih/2)*2,format=yuv420p[v];"
+                                         "[0:a:0]atrim=start=1.500000,asetpts=PTS-1.500000/TB[a]"_s))
+            << runs.last().join(u' ').toStdString();
+        EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+        EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s, u"track.wav"_s }))
+            << "no backup and no staging folder";
+        EXPECT_FALSE(services.jobProgress.active());
     }
 }
 
