@@ -115,6 +115,12 @@ void Bootstrap::setRootComponentOverride(const QString& uri, const QString& type
     m_rootType = typeName;
 }
 
+void Bootstrap::setCoverComponentOverride(const QString& uri, const QString& typeName)
+{
+    m_coverUri = uri;
+    m_coverType = typeName;
+}
+
 void Bootstrap::logUiAction(const QString& action, const QString& detail)
 {
     const QString trimmed = detail.trimmed();
@@ -471,6 +477,8 @@ void Bootstrap::openCoverWindow(int difficultyId)
         return;
     auto* window = new CoverExportWindow(m_services->exportEngine, &m_services->playbackControl,
         m_context->workbenchSettings(), m_context->shortcutModel(), m_appIcon, this);
+    if (!m_coverType.isEmpty())
+        window->setRootComponent(m_coverUri, m_coverType);
     if (!window->open(m_rootWindow, difficultyId)) {
         delete window;
         logUiAction(u"cover_window_failed"_s);

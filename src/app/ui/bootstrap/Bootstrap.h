@@ -81,6 +81,8 @@ public:
 
     // Where the engine looks for the root component; tests point it elsewhere.
     void setRootComponentOverride(const QString& uri, const QString& typeName);
+    // The same for the cover editor's window.
+    void setCoverComponentOverride(const QString& uri, const QString& typeName);
 
 signals:
     void workbenchLoaded();
@@ -141,6 +143,8 @@ private:
     QString m_startupFilePath;
     QString m_rootUri = QString::fromLatin1(kModuleUri);
     QString m_rootType = QString::fromLatin1(kRootType);
+    QString m_coverUri;
+    QString m_coverType;
 };
 
 } // namespace vorlane::ui

@@ -87,7 +87,7 @@ bool CoverExportWindow::open(QWindow* parentWindow, int difficultyId)
         { u"platform"_s, QVariant::fromValue<QObject*>(m_platform) },
         { u"windowChrome"_s, QVariant::fromValue<QObject*>(m_windowChrome) },
     });
-    compat::loadFromModule(*m_engine, u"Vorlane.UI"_s, u"CoverExportWindow"_s);
+    compat::loadFromModule(*m_engine, m_rootUri, m_rootType);
     locale->reinstallTranslator();
 
     if (m_engine->rootObjects().isEmpty())
@@ -116,6 +116,12 @@ bool CoverExportWindow::open(QWindow* parentWindow, int difficultyId)
     window->show();
     window->requestActivate();
     return true;
+}
+
+void CoverExportWindow::setRootComponent(const QString& uri, const QString& typeName)
+{
+    m_rootUri = uri;
+    m_rootType = typeName;
 }
 
 void CoverExportWindow::raise()

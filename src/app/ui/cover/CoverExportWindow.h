@@ -39,6 +39,8 @@ public:
     // Builds the window for the difficulty and shows it on the screen of
     // `parentWindow`; false when the QML gave no window.
     bool open(QWindow* parentWindow, int difficultyId);
+    // The module and type `open` loads; tests point it elsewhere.
+    void setRootComponent(const QString& uri, const QString& typeName);
     // Restores a minimised window and brings it forward.
     void raise();
     // Follows the chart: applied now, or once the session is no longer busy
@@ -69,6 +71,8 @@ private:
     bool m_closeRequested = false;
     bool m_difficultyRequestPending = false;
     int m_pendingDifficultyId = 0;
+    QString m_rootUri = QStringLiteral("Vorlane.UI");
+    QString m_rootType = QStringLiteral("CoverExportWindow");
 };
 
 } // namespace vorlane::ui

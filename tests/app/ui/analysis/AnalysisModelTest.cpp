@@ -3,12 +3,14 @@
 #include "app/ui/settings/LocaleService.h"
 #include "core/chart/parser/SimaiParseResult.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace vorlane;
@@ -225,4 +227,100 @@ TEST_F(AnalysisModelTest, RowActivationHandshake)
     model.activateRow(forged);
     model.activateRow(QVariantMap());
     EXPECT_EQ(activated.count(), 0);
+}
+
+// A playability row leads to its note only while it is one of the rows shown
+// now: the list holds the findings of the workspace's own revision once its
+// analysis has finished, and is empty before, even while the syntax report of
+// the revision is already in.
+TEST_F(AnalysisModelTest, PlayabilityRowsAreTheFinishedAnalysisOfTheRevisionShown)
+{
+    // The analysis run of an edit is held open, after its syntax report, until released.
+    auto hold = std::make_shared<std::atomic_bool>(false);
+    auto entered = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    AnalysisService::Work work = AnalysisService::defaultWork();
+    work.analyze = [real = work.analyze, hold, entered, gate](
+                       const DifficultyAnalysisRequest& request, const muri::ValidationReportCallback& onReport) {
+        return real(request, [&](const SimaiValidationReport& report) {
+            onReport(report);
+            if (hold->load()) {
+                entered->release();
+                gate->acquire();
+            }
+        });
+    };
+    services.analysis.setWork(work);
+    struct Release {
+        std::shared_ptr<QSemaphore> gate;
+        ~Release() { gate->release(8); }
+    } release { gate };
+
+    AnalysisModel model(&services.workspace, &services.analysis);
+    QSignalSpy activated(&model, &AnalysisModel::rowActivated);
+    // Three taps at one time: more than two hands.
+    const QString chart = u"&title=Song\n&lv_5=8\n&inote_5=(120){4}1/3/5,2,\nE\n"_s;
+    open(chart, 5);
+    settle(model);
+    ASSERT_GT(model.muriRowCount(), 0);
+    QAbstractItemModel* rows = model.muriRows();
+    const QVariantMap first = rows->data(rows->index(0, 0), 256).toMap();
+    ASSERT_EQ(first.value(u"rowIndex"_s).toInt(), 0);
+    EXPECT_EQ(first.value(u"revision"_s).toULongLong(), services.workspace.state().revision);
+
+    // The shown row: accepted, and its navigation completes once.
+    model.activateRow(first);
+    ASSERT_EQ(activated.count(), 1);
+    const QList<QVariant> raised = activated.takeFirst();
+    EXPECT_EQ(raised.at(0).toInt(), 5);
+    EXPECT_EQ(raised.at(2).toInt(), first.value(u"line"_s).toInt());
+    EXPECT_EQ(raised.at(3).toInt(), first.value(u"column"_s).toInt());
+    EXPECT_DOUBLE_EQ(raised.at(5).toDouble(), first.value(u"second"_s).toDouble());
+    EXPECT_TRUE(model.completeRowActivation(raised.at(0).toInt(), raised.at(1).toULongLong(), raised.at(2).toInt(),
+        raised.at(3).toInt(), raised.at(4).toInt(), raised.at(5).toDouble()));
+
+    // A row whose text is not the shown row's, or whose index points elsewhere, is refused.
+    const struct {
+        const char* name;
+        const char* key;
+        QVariant value;
+    } forged[] = {
+        { "another title", "title", u"Something else"_s },
+        { "another detail", "detail", u"Something else"_s },
+        { "another second", "second", first.value(u"second"_s).toDouble() + 1.0 },
+        { "past the last row", "rowIndex", model.muriRowCount() },
+    };
+    for (const auto& f : forged) {
+        QVariantMap row = first;
+        row.insert(QLatin1String(f.key), f.value);
+        model.activateRow(row);
+        EXPECT_EQ(activated.count(), 0) << f.name;
+    }
+
+    // An edit: until its analysis has finished, the previous revision's
+    // findings are not shown, and their rows lead nowhere.
+    hold->store(true);
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1/3/5,2,3,\nE\n"_s).applied);
+    model.refresh();
+    EXPECT_EQ(model.muriRowCount(), 0) << "a snapshot of another revision";
+    EXPECT_EQ(rows->rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 10000))
+        << "the analysis of the edit never started";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.validationPending(); }, 10000));
+    EXPECT_TRUE(model.available());
+    EXPECT_TRUE(model.pending()) << "the analysis still runs";
+    EXPECT_EQ(model.revision(), services.workspace.state().revision);
+    EXPECT_EQ(model.muriRowCount(), 0) << "the syntax report is in, the playability findings are not";
+    QVariantMap stale = first;
+    stale.insert(u"revision"_s, QVariant::fromValue<qulonglong>(services.workspace.state().revision));
+    model.activateRow(stale);
+    EXPECT_EQ(activated.count(), 0) << "refused while the analysis is pending";
+
+    hold->store(false);
+    gate->release();
+    settle(model);
+    ASSERT_GT(model.muriRowCount(), 0);
+    const QVariantMap fresh = rows->data(rows->index(0, 0), 256).toMap();
+    model.activateRow(fresh);
+    EXPECT_EQ(activated.count(), 1) << "the finished analysis's row";
 }

@@ -1,16 +1,21 @@
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "RuntimeLogProbe.h"
 #include "app/services/ApplicationServices.h"
+#include "app/runtime/playback/PlaybackControl.h"
 #include "app/runtime/playback/ports/PreferencesStore.h"
 #include "app/services/net/NetService.h"
 #include "app/ui/settings/model/PreferencesModel.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
+#include "app/ui/cover/CoverExportWindow.h"
 #include "app/ui/drop/ChartDropBridge.h"
+#include "app/ui/export/ExportSession.h"
 #include "app/ui/net/NetModel.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
+#include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "platform/DesktopWindowManager.h"
 #include "../../../net/NetTestSupport.h"
 #include "support/LocalChartService.h"
 #include "support/QStringPrinting.h"
@@ -41,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace vorlane;
@@ -698,4 +704,189 @@ TEST_F(BootstrapTest, QuittingDuringADownloadLeavesNoPartialChart)
     const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     EXPECT_TRUE(cache.entryList({ u"net-preview-*"_s }, QDir::Dirs | QDir::Hidden).isEmpty());
     qunsetenv("VORLANE_NET_BASE_URL");
+}
+
+namespace {
+
+// Every title-bar attribute the chromes hand the compositor, with its window.
+struct RecordingFrames {
+    struct Call {
+        QWindow* window;
+        platform::WindowAttribute attribute;
+        std::uint32_t value;
+    };
+    QList<Call> calls;
+    RecordingFrames()
+    {
+        platform::setWindowAttributeSetterForTesting(
+            [this](QWindow* window, platform::WindowAttribute attribute, std::uint32_t value) {
+                calls.append({ window, attribute, value });
+                return true;
+            });
+    }
+    ~RecordingFrames() { platform::setWindowAttributeSetterForTesting({}); }
+    // The dark-mode values the window was given, in order.
+    QList<std::uint32_t> darkModes(QWindow* window) const
+    {
+        QList<std::uint32_t> values;
+        for (const Call& call : calls) {
+            if (call.window == window && call.attribute == platform::WindowAttribute::UseImmersiveDarkMode)
+                values.append(call.value);
+        }
+        return values;
+    }
+};
+
+} // namespace
+
+// The blur switch and the theme reach the chrome of the main window and that
+// of the detached preview window alike.
+TEST_F(BootstrapTest, BlurAndThemeChangesReachBothWindowChromes)
+{
+    RecordingFrames frames;
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, demoChartCopy()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QQuickItem* split = test::findItem(window->contentItem(), u"mainSplitView"_s);
+    ASSERT_NE(split, nullptr);
+    QMetaObject::invokeMethod(split, "detachPreview");
+    auto* preview = window->findChild<QQuickWindow*>(u"detachedPreviewWindow"_s);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    WindowChrome* main = bootstrap.mainChrome();
+    WindowChrome* detached = bootstrap.previewChrome();
+    ASSERT_TRUE(main && detached);
+    ASSERT_EQ(detached->window(), preview);
+
+    WorkbenchSettings& settings = bootstrap.context()->workbenchSettings();
+    for (const bool blur : { false, true, false }) {
+        settings.setBlurMaterialsEnabled(blur);
+        EXPECT_EQ(main->blurMaterialsEnabled(), blur);
+        EXPECT_EQ(detached->blurMaterialsEnabled(), blur) << "the preview window's chrome";
+    }
+
+    ASSERT_TRUE(settings.darkTheme());
+    const struct {
+        const char* mode;
+        std::uint32_t dark;
+    } themes[] = { { "light", 0u }, { "dark", 1u } };
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.mode);
+        frames.calls.clear();
+        settings.setThemeModeToken(QString::fromLatin1(theme.mode));
+        EXPECT_EQ(frames.darkModes(window), QList<std::uint32_t> { theme.dark });
+        EXPECT_EQ(frames.darkModes(preview), QList<std::uint32_t> { theme.dark });
+    }
+    settings.setBlurMaterialsEnabled(true);
+    QMetaObject::invokeMethod(split, "dockPreview");
+}
+
+// A language change renders the pending requests again and moves the syntax
+// findings to the new language.
+TEST_F(BootstrapTest, ALanguageChangeReachesThePendingRequestsAndTheFindings)
+{
+    LocaleService* locale = LocaleService::instance();
+    locale->setLanguage(u"en"_s);
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, demoChartCopy()));
+    ApplicationServices* services = bootstrap.services();
+    const LocalizedText title = LocalizedText::translated("cover.window.title");
+    services->uiRequests.showNotice(UiRequestService::Warning, title, LocalizedText(u"Read me."_s));
+    QObject* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        notice = bootstrap.rootWindow()->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+        return notice && notice->property("opened").toBool();
+    }, 5000));
+    EXPECT_EQ(notice->property("title").toString(), u"Cover Editor"_s);
+
+    const struct {
+        const char* language;
+        SimaiValidationLocale findings;
+    } languages[] = { { "ja", SimaiValidationLocale::Japanese }, { "zh_CN", SimaiValidationLocale::Chinese },
+        { "en", SimaiValidationLocale::English } };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        locale->setLanguage(QString::fromLatin1(l.language));
+        const QString rendered = title.toString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notice->property("title").toString() == rendered; }, 5000))
+            << notice->property("title").toString().toStdString() << " for " << rendered.toStdString();
+        EXPECT_EQ(services->validationLocale, l.findings);
+        EXPECT_EQ(services->analysis.validationLocale(), l.findings);
+    }
+    EXPECT_EQ(notice->property("title").toString(), u"Cover Editor"_s);
+    QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
+}
+
+// The export page's play range goes to the preview's transport.
+TEST_F(BootstrapTest, TheExportPagesPlayRangeReachesThePreview)
+{
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, demoChartCopy()));
+    ApplicationServices* services = bootstrap.services();
+    auto* session = qobject_cast<ExportSession*>(services->exportSessionObject);
+    ASSERT_NE(session, nullptr);
+    QObject* preview = bootstrap.context()->preview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->property("durationSeconds").toDouble() > 10.0; }, 10000));
+    ASSERT_LT(preview->property("positionSeconds").toDouble(), 1.0);
+
+    emit session->playbackRangeRequested(true, 4.0, 8.0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(preview->property("positionSeconds").toDouble() - 4.0) < 1e-3; }, 5000))
+        << "the playhead stands at the range's start: " << preview->property("positionSeconds").toDouble();
+    EXPECT_NEAR(services->playbackControl->transportSnapshot().position, 4.0, 1e-3);
+    emit session->playbackRangeRequested(false, 0.0, 0.0);
+}
+
+// A cover window whose QML cannot be made is not kept, and the user is told.
+TEST_F(BootstrapTest, ACoverWindowThatCannotOpenIsDroppedAndTold)
+{
+    const test::RuntimeLogProbe log;
+    LocaleService::instance()->setLanguage(u"en"_s);
+    Bootstrap bootstrap(QIcon {});
+    bootstrap.setCoverComponentOverride(u"Vorlane.UI"_s, u"NoSuchCoverWindow"_s);
+    ASSERT_TRUE(startFully(bootstrap, demoChartCopy()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    ApplicationServices* services = bootstrap.services();
+    QSignalSpy told(&services->uiRequests, &UiRequestService::noticeRequested);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 20000));
+    // The windows made after this point that the main window does not hold.
+    const QList<QWindow*> before = QGuiApplication::topLevelWindows();
+    const auto newWindows = [&] {
+        QList<QWindow*> made;
+        for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            QObject* owner = top;
+            while (owner && owner != window)
+                owner = owner->parent();
+            if (!owner && !before.contains(top))
+                made.append(top);
+        }
+        return made;
+    };
+
+    bool asked = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        bootstrap.context()->pages(), "openCoverExport", Q_RETURN_ARG(bool, asked), Q_ARG(int, 0)));
+    ASSERT_TRUE(asked);
+    QObject* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        notice = window->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+        return notice && notice->property("opened").toBool();
+    }, 5000));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(bootstrap.coverWindow(), nullptr);
+    EXPECT_TRUE(newWindows().isEmpty()) << "a window was left";
+    EXPECT_TRUE(bootstrap.findChildren<CoverExportWindow*>().isEmpty()) << "the window's object was kept";
+    EXPECT_EQ(notice->property("title").toString(), u"Cover Editor"_s);
+    EXPECT_EQ(notice->property("message").toString(),
+        u"Cover export failed:\nFailed to create the cover export window."_s);
+    EXPECT_TRUE(actions(log).contains(u"action=cover_window_failed"_s));
+
+    // Asked again, it tries again and tells again.
+    QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        bootstrap.context()->pages(), "openCoverExport", Q_RETURN_ARG(bool, asked), Q_ARG(int, 0)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.count() == 2; }, 5000));
+    EXPECT_EQ(bootstrap.coverWindow(), nullptr);
 }
