@@ -478,6 +478,54 @@ TEST_F(ValueControlsTest, FocusSliderKeysStepByTheShownUnitAndSpeedUpWhileHeld)
     EXPECT_TRUE(size->property("steps").toList().isEmpty());
 }
 
+// A drag reports values on the focus scale, rounded to the shown decimals, not
+// the track's position; past the ends of the track it reports the range's ends.
+TEST_F(ValueControlsTest, FocusSliderDragReportsRoundedValuesOfTheFocusScale)
+{
+    QQuickItem* row = qml.create("LabeledFocusSlider { width: 500; label: \"Size limit\"; from: 5; to: 1000\n"
+                                 "focusFrom: 20; focusTo: 200; value: 100; unit: \"MB\"\n"
+                                 "property var log: []\nonMoved: v => log = log.concat([[slider.value, v]]) }");
+    ASSERT_TRUE(row);
+    auto* slider = row->property("slider").value<QQuickItem*>();
+    QQuickItem* handle = childItem(slider, "handle");
+    ASSERT_TRUE(slider && handle);
+    // The scale the row shows: a fifth of the track for 5-20, three fifths for
+    // 20-200, the last fifth for 200-1000; whole numbers.
+    const auto onScale = [](double position) {
+        const double value = position <= 0.2 ? 5 + position / 0.2 * 15
+            : position <= 0.8                ? 20 + (position - 0.2) / 0.6 * 180
+                                             : 200 + (position - 0.8) / 0.2 * 800;
+        return std::floor(value + 0.5);
+    };
+    const QPointF start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    QTest::mouseMove(&qml.window(), start.toPoint());
+    QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    qml.settle();
+    for (const double dx : { 7.0, 31.0, 90.0, 160.0, -250.0, -400.0 }) {
+        QTest::mouseMove(&qml.window(), (start + QPointF(dx, 0)).toPoint());
+        qml.settle();
+    }
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, (start + QPointF(-400, 0)).toPoint());
+    qml.settle();
+
+    const QVariantList log = values(row);
+    ASSERT_GE(log.size(), 4);
+    bool sawTheFocusRange = false;
+    bool sawTheUpperEdge = false;
+    for (const QVariant& entry : log) {
+        const double position = entry.toList().value(0).toDouble();
+        const double reported = entry.toList().value(1).toDouble();
+        EXPECT_DOUBLE_EQ(reported, onScale(position)) << "at " << position;
+        EXPECT_DOUBLE_EQ(reported, std::floor(reported)) << "no decimals shown";
+        sawTheFocusRange = sawTheFocusRange || (position > 0.2 && position < 0.8);
+        sawTheUpperEdge = sawTheUpperEdge || position > 0.8;
+    }
+    EXPECT_TRUE(sawTheFocusRange && sawTheUpperEdge);
+    EXPECT_DOUBLE_EQ(log.last().toList().value(1).toDouble(), 5) << "dragged past the left end";
+    // The owner kept its value: the handle goes back to it.
+    EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), 0.2 + 0.6 * 80 / 180);
+}
+
 TEST_F(ValueControlsTest, FocusSliderFieldCommitsRoundedValuesOnly)
 {
     QQuickItem* page = qml.create("Item { width: 600; height: 200\nproperty alias row: row\nproperty alias other: other\n"

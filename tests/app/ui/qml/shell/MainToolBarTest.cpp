@@ -143,6 +143,7 @@ TEST_F(MainToolBarTest, EachButtonRaisesItsOwnSignalAndEmptySpaceMovesTheWindow)
     struct Case {
         const char* button;
         const char* signal;
+        bool previewDetached = false;
     };
     const Case cases[] = {
         { "openDocumentButton", SIGNAL(openRequested()) },
@@ -155,6 +156,7 @@ TEST_F(MainToolBarTest, EachButtonRaisesItsOwnSignalAndEmptySpaceMovesTheWindow)
         { "previewSettingsButton", SIGNAL(previewSettingsRequested()) },
         { "toggleSidebarButton", SIGNAL(toggleSidebarRequested()) },
         { "toggleBottomPanelButton", SIGNAL(toggleBottomRequested()) },
+        { "showDetachedPreviewButton", SIGNAL(showDetachedPreviewRequested()), true },
     };
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const Case& c : cases)
@@ -162,13 +164,19 @@ TEST_F(MainToolBarTest, EachButtonRaisesItsOwnSignalAndEmptySpaceMovesTheWindow)
     QSignalSpy unavailable(bar, SIGNAL(unavailableFeatureRequested(QString)));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].button);
+        bar->setProperty("previewSettingsVisible", !cases[i].previewDetached);
+        qml.settle();
         QQuickItem* target = button(cases[i].button);
         ASSERT_TRUE(target);
+        ASSERT_TRUE(target->isVisible());
         qml.click(target);
         for (size_t j = 0; j < spies.size(); ++j)
             EXPECT_EQ(spies[j]->count(), j <= i ? 1 : 0) << cases[j].button;
     }
     EXPECT_EQ(unavailable.count(), 0);
+    EXPECT_EQ(iconOf("showDetachedPreviewButton"), u"preview-detach.svg"_s);
+    bar->setProperty("previewSettingsVisible", true);
+    qml.settle();
     EXPECT_TRUE(button("undoButton")->property("preservesEditTarget").toBool());
     EXPECT_TRUE(button("redoButton")->property("preservesEditTarget").toBool());
 
