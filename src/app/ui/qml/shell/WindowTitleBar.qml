@@ -63,8 +63,17 @@ Rectangle {
     readonly property real availableMenuAreaWidth: Math.max(0, (width - preferredTitleWidth) / 2 - 16 - brandLeadingMargin)
     readonly property bool brandTextVisible: !useEmbeddedMenu || availableMenuAreaWidth >= brandFullWidth + mainMenuFullWidth
     readonly property real menuLeft: brand.x + brand.width
-    readonly property real menuAvailableWidth: useEmbeddedMenu
-        ? Math.max(minimumMenuWidth, (width - preferredTitleWidth) / 2 - 16 - menuLeft) : 0
+    // The brand button's width is taken from the same room here, not read from
+    // the button: the button follows brandTextVisible one binding later, and
+    // the menu would fold for that moment and close an open menu.
+    readonly property real menuAvailableWidth: {
+        if (!useEmbeddedMenu)
+            return 0
+        const area = availableMenuAreaWidth
+        const brandWidth = !applicationMenusVisible || useNativeMenu ? 0
+            : area >= brandFullWidth + mainMenuFullWidth ? brandFullWidth : brandCollapsedWidth
+        return Math.max(minimumMenuWidth, area - brandWidth)
+    }
     readonly property real titleAreaLeft: useNativeMenu || !applicationMenusVisible ? leadingToolAreaWidth + 16
                                                                                      : menuHost.x + menuHost.width + 16
     readonly property real titleAreaRight: useNativeMenu ? width - trailingToolAreaWidth - 16
