@@ -803,8 +803,19 @@ Item {
         onClosing: function(close) { root.dockPreview() }
         // An independent window: Qt gives a window declared inside an item that
         // item's window as transient parent, which would tie it to the main window.
-        Component.onCompleted: transientParent = null
+        Component.onCompleted: {
+            transientParent = null
+            Qt.callLater(reopenIfDetached)
+        }
         onVisibleChanged: if (transientParent) transientParent = null
+
+        // A preview left detached opens here again once the main window shows;
+        // the workbench is made after the main window's first frame, so the
+        // window may be shown already when this one is made.
+        function reopenIfDetached() {
+            if (mainWindow && mainWindow.visible && root.previewDetached && !visible)
+                root.detachPreview()
+        }
 
         Connections {
             target: detachedWindow.mainWindow
