@@ -12,8 +12,8 @@
 
 #include <functional>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -55,7 +55,7 @@ protected:
     {
         for (QObject* popup : shownPopups())
             QMetaObject::invokeMethod(popup, "close");
-        return QTest::qWaitFor([&] { return shownPopups().isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { return shownPopups().isEmpty(); }, test::loadScaledMs(5000));
     }
     // A row is enabled when it and its action are.
     static bool enabled(QObject* row)
@@ -113,15 +113,15 @@ TEST_F(MenuCommandsWindowTest, EachMenuRowRaisesItsOwnBusSignalWithItsArgument)
     const QString chart = demoChartCopy();
     QQuickWindow* window = start(chart);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainMenu()->property("menusReady").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainMenu()->property("menusReady").toBool(); }, test::loadScaledMs(5000)));
     const QString difficulty = viewState()->property("activeEditorKey").toString();
     ASSERT_TRUE(difficulty.startsWith(u"difficulty:"_s));
     const QString backup = m_charts.filePath(u"backups/demo chart 1.txt"_s);
     QGuiApplication::clipboard()->setText(u"1,"_s);
     // The backup list as the submenu last read it.
-    mainMenu()->setProperty("backupDocuments",
-        QVariantList { QVariantMap { { u"label"_s, u"demo chart 1"_s }, { u"path"_s, backup } } });
+    mainMenu()->setProperty(
+        "backupDocuments", QVariantList { QVariantMap { { u"label"_s, u"demo chart 1"_s }, { u"path"_s, backup } } });
 
     // Before each row: no popup, the chart open with its difficulty in
     // front, an unsaved edit (kept for Redo, which needs the undone one), a
@@ -130,26 +130,31 @@ TEST_F(MenuCommandsWindowTest, EachMenuRowRaisesItsOwnBusSignalWithItsArgument)
         ASSERT_TRUE(closePopups());
         if (!document()->property("hasDocument").toBool()
             || document()->property("currentFilePath").toString() != QFileInfo(chart).absoluteFilePath()) {
-            QMetaObject::invokeMethod(m_bootstrap->context()->commands(), "openDocument",
-                Q_ARG(QUrl, QUrl::fromLocalFile(chart)));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+            QMetaObject::invokeMethod(
+                m_bootstrap->context()->commands(), "openDocument", Q_ARG(QUrl, QUrl::fromLocalFile(chart)));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(10000)));
         }
-        if (viewState()->property("activeEditorKey").toString() != difficulty || item("mainView")->property("overlayPageActive").toBool()) {
-            QMetaObject::invokeMethod(viewState(), "activateEditor", Q_ARG(QVariant, difficulty), Q_ARG(QVariant, true));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("editorActive").toBool(); }, 5000));
+        if (viewState()->property("activeEditorKey").toString() != difficulty
+            || item("mainView")->property("overlayPageActive").toBool()) {
+            QMetaObject::invokeMethod(
+                viewState(), "activateEditor", Q_ARG(QVariant, difficulty), Q_ARG(QVariant, true));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return item("mainView")->property("editorActive").toBool(); }, test::loadScaledMs(5000)));
         }
         QQuickItem* area = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (area = item("sourceArea")) && area->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (area = item("sourceArea")) && area->isVisible(); }, test::loadScaledMs(10000)));
         area->forceActiveFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, test::loadScaledMs(2000)));
         if (edit && !item("mainView")->property("currentEditorSaveEnabled").toBool()) {
             area->setProperty("cursorPosition", 0);
             QTest::keyClick(window, Qt::Key_Space);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return item("mainView")->property("currentEditorSaveEnabled").toBool(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("currentEditorSaveEnabled").toBool(); },
+                test::loadScaledMs(5000)));
         }
         QMetaObject::invokeMethod(area, "select", Q_ARG(int, 0), Q_ARG(int, 12));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
         QCoreApplication::processEvents();
     };
 
@@ -215,7 +220,7 @@ TEST_F(MenuCommandsWindowTest, EachMenuRowRaisesItsOwnBusSignalWithItsArgument)
     for (int turn = 0; turn < 2; ++turn) {
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(petRow); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(petRow); }, test::loadScaledMs(5000)));
         const bool before = pet->property("visible").toBool();
         EXPECT_EQ(petRow->property("text").toString(), before ? u"Hide Desktop Pet"_s : u"Show Desktop Pet"_s);
         BusSpy spy(bus());
@@ -282,7 +287,7 @@ TEST_F(MenuCommandsWindowTest, TheBrandMenusEntriesOpenThePreferencesAndQuitClos
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
     QObject* preferences = nullptr;
     const struct {
         const char* row;
@@ -296,7 +301,8 @@ TEST_F(MenuCommandsWindowTest, TheBrandMenusEntriesOpenThePreferencesAndQuitClos
         trigger(row);
         preferences = lateObject("shellPreferencesDialog");
         ASSERT_NE(preferences, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->property("opened").toBool(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return preferences->property("opened").toBool(); }, test::loadScaledMs(5000)));
         EXPECT_EQ(preferences->property("currentPageIndex").toInt() == preferences->property("aboutPageIndex").toInt(),
             r.aboutPage);
     }
@@ -305,15 +311,16 @@ TEST_F(MenuCommandsWindowTest, TheBrandMenusEntriesOpenThePreferencesAndQuitClos
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
     QSignalSpy asked(&requests, &UiRequestService::choiceRequested);
     document()->setProperty("chartText", document()->property("chartText").toString() + u"\n1,E"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, test::loadScaledMs(5000)));
     trigger(menuObject("brandQuit"));
     QObject* question = lateObject("uiRequestChoiceDialog");
     ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(question->property("title").toString(), u"Unsaved Changes"_s);
     QMetaObject::invokeMethod(question, "resolve", Q_ARG(QVariant, QVariant(u"discard"_s)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000)) << "the window stayed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, test::loadScaledMs(5000)))
+        << "the window stayed";
 }
 
 // The title shows its whole text as a tip only when it is cut short.
@@ -331,19 +338,22 @@ TEST_F(MenuCommandsWindowTest, OnlyATruncatedTitleShowsItsTextAsATip)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.truncated ? "truncated" : "whole");
         document()->setProperty("metadataTitle", c.title);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString().contains(c.title.trimmed()); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("truncated").toBool() == c.truncated; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return title->property("text").toString().contains(c.title.trimmed()); }, test::loadScaledMs(5000)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return title->property("truncated").toBool() == c.truncated; }, test::loadScaledMs(5000)));
         QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
-        QTest::qWait(50);
+        QTest::qWait(test::loadScaledMs(50));
         QTest::mouseMove(window, centre(title));
         QTest::mouseMove(window, centre(title) + QPoint(1, 0));
         if (c.truncated) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(title)); }, 5000)) << "no tip";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(title)); }, test::loadScaledMs(5000)))
+                << "no tip";
             for (QObject* tip : popupsOf(title)) {
                 EXPECT_EQ(tip->property("text").toString(), title->property("text").toString());
             }
         } else {
-            QTest::qWait(1200);
+            QTest::qWait(test::loadScaledMs(1200));
             EXPECT_FALSE(anyShown(popupsOf(title)));
         }
     }
@@ -359,7 +369,7 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
     ASSERT_NE(window, nullptr);
     window->resize(1600, 900);
     QObject* bar = mainMenu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("menusReady").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("menusReady").toBool(); }, test::loadScaledMs(5000)));
     QVariant menus;
     QMetaObject::invokeMethod(bar, "topMenus", Q_RETURN_ARG(QVariant, menus));
     const QVariantList top = menus.value<QJSValue>().toVariant().toList();
@@ -367,8 +377,10 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
 
     // Narrowing step by step with File open, once the workbench has made what
     // it makes after its first frame (windows among it).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("nativeSystemMenu").value<QObject*>(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, test::loadScaledMs(20000)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->property("nativeSystemMenu").value<QObject*>(); }, test::loadScaledMs(20000)));
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QObject* file = menuObject("fileMenu");
@@ -376,9 +388,9 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
     const auto openFile = [&] {
         QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("mainMenuEntry_0")));
         QTest::mouseMove(window, QPoint(window->width() / 2, window->height() - 60));
-        return QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 3000);
+        return QTest::qWaitFor([&] { return file->property("opened").toBool(); }, test::loadScaledMs(3000));
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("visibleCount").toInt() == 7; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("visibleCount").toInt() == 7; }, test::loadScaledMs(3000)));
     ASSERT_TRUE(openFile());
     int count = 7;
     int kept = 0;
@@ -386,22 +398,26 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
     const int narrowest = std::max(700, window->minimumWidth());
     for (int width = 1600; width >= narrowest && folds < 3; width -= 4) {
         window->resize(width, 900);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(item("mainView")->width() - width) < 0.5; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(item("mainView")->width() - width) < 0.5; }, test::loadScaledMs(3000)));
         QCoreApplication::processEvents();
         const int now = bar->property("visibleCount").toInt();
         if (now == count) {
             EXPECT_TRUE(file->property("visible").toBool()) << "closed at " << width << " with " << now << " entries";
             if (!file->property("visible").toBool()) {
                 auto* active = bar->property("_activeMenu").value<QObject*>();
-                std::fprintf(stderr, "DBG active=%s windowActive=%d popups=", active ? qPrintable(active->objectName()) : "null", int(window->isActive()));
-                for (QObject* p : shownPopups()) std::fprintf(stderr, "%s(%s) ", p->metaObject()->className(), qPrintable(p->objectName()));
+                std::fprintf(stderr,
+                    "DBG active=%s windowActive=%d popups=", active ? qPrintable(active->objectName()) : "null",
+                    int(window->isActive()));
+                for (QObject* p : shownPopups())
+                    std::fprintf(stderr, "%s(%s) ", p->metaObject()->className(), qPrintable(p->objectName()));
                 std::fprintf(stderr, "\n");
                 return;
             }
             ++kept;
             continue;
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !file->property("visible").toBool(); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !file->property("visible").toBool(); }, test::loadScaledMs(3000)))
             << "open after the fold to " << now << " at " << width;
         ++folds;
         count = now;
@@ -432,8 +448,8 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(drawnText(label), QString(titleText).remove(u'&'));
         const QFontMetricsF metrics(label->property("font").value<QFont>());
-        EXPECT_GE(row->implicitWidth() + 0.01,
-            row->property("chromeWidth").toDouble() + metrics.horizontalAdvance(titleText))
+        EXPECT_GE(
+            row->implicitWidth() + 0.01, row->property("chromeWidth").toDouble() + metrics.horizontalAdvance(titleText))
             << "measured on the text with its marker";
     }
 }
@@ -444,32 +460,37 @@ TEST_F(MenuCommandsWindowTest, EditCommandsActInTheFocusedFieldOrOnlyInADifficul
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
     // An edit in the difficulty's chart editor, which Undo could take back.
     QQuickItem* area = item("sourceArea");
     ASSERT_NE(area, nullptr);
     area->forceActiveFocus();
     area->setProperty("cursorPosition", 0);
     QTest::keyClick(window, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString().startsWith(u' '); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return area->property("text").toString().startsWith(u' '); }, test::loadScaledMs(3000)));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return document()->property("chartText").toString() == area->property("text").toString(); }, 5000));
+        [&] { return document()->property("chartText").toString() == area->property("text").toString(); },
+        test::loadScaledMs(5000)));
     const QString edited = document()->property("chartText").toString();
 
     QMetaObject::invokeMethod(viewState(), "openMetadataEditor");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewState()->property("metadataEditorActive").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewState()->property("metadataEditorActive").toBool(); }, test::loadScaledMs(5000)));
     QQuickItem* titleField = nullptr;
     QQuickItem* field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        titleField = shownItem(window->contentItem(), u"metadataTitleField"_s);
-        field = titleField ? findItem(titleField, u"metadataFieldEditor"_s) : nullptr;
-        return field != nullptr;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            titleField = shownItem(window->contentItem(), u"metadataTitleField"_s);
+            field = titleField ? findItem(titleField, u"metadataFieldEditor"_s) : nullptr;
+            return field != nullptr;
+        },
+        test::loadScaledMs(5000)));
     const QString fieldText = field->property("text").toString();
     ASSERT_FALSE(fieldText.isEmpty());
 
     field->forceActiveFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, test::loadScaledMs(2000)));
     QMetaObject::invokeMethod(field, "selectAll");
     for (const char c : { 'a', 'b', 'c' })
         QTest::keyClick(window, c);
@@ -477,11 +498,12 @@ TEST_F(MenuCommandsWindowTest, EditCommandsActInTheFocusedFieldOrOnlyInADifficul
     QMetaObject::invokeMethod(field, "selectAll");
     QGuiApplication::clipboard()->setText(u"before"_s);
     QObject* copy = menuObject("editCopy");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(copy); }, 3000)) << "Copy with a selection in the field";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(copy); }, test::loadScaledMs(3000)))
+        << "Copy with a selection in the field";
     trigger(copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"abc"_s) << "copied from the field";
     QObject* undo = menuObject("editUndo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(undo); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(undo); }, test::loadScaledMs(3000)));
     trigger(undo);
     EXPECT_EQ(field->property("text").toString(), fieldText) << "undone in the field";
     EXPECT_EQ(document()->property("chartText").toString(), edited) << "the chart kept its text";
@@ -490,11 +512,11 @@ TEST_F(MenuCommandsWindowTest, EditCommandsActInTheFocusedFieldOrOnlyInADifficul
     // The keys outside any text with the metadata editor in front: Undo is
     // off, and the bus's undo leaves the chart editor's edit alone.
     item("workspacePreviewPane")->forceActiveFocus();
-    QTest::qWait(50);
+    QTest::qWait(test::loadScaledMs(50));
     EXPECT_FALSE(enabled(undo));
     EXPECT_FALSE(bus()->property("canUndo").toBool());
     QMetaObject::invokeMethod(bus(), "undoRequested");
-    QTest::qWait(100);
+    QTest::qWait(test::loadScaledMs(100));
     EXPECT_EQ(document()->property("chartText").toString(), edited) << "undone with the metadata editor in front";
 }
 
@@ -517,7 +539,7 @@ TEST_F(MenuCommandsWindowTest, TransformAndRateRequestsNeedTheChartEditorInFront
         m_bootstrap.reset();
         QQuickWindow* window = start(c.chart ? demoChartCopy() : QString());
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
         QObject* preview = m_bootstrap->context()->preview();
         QQuickItem* area = c.chart ? item("sourceArea") : nullptr;
         QString text;
@@ -531,12 +553,13 @@ TEST_F(MenuCommandsWindowTest, TransformAndRateRequestsNeedTheChartEditorInFront
         if (c.exportPage) {
             bool opened = false;
             QMetaObject::invokeMethod(m_bootstrap->context()->pages(), "openExportPage", Q_RETURN_ARG(bool, opened));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("overlayPageActive").toBool(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return item("mainView")->property("overlayPageActive").toBool(); }, test::loadScaledMs(5000)));
         }
         preview->setProperty("rate", 1.0);
         QMetaObject::invokeMethod(bus(), "chartTransformRequested", Q_ARG(QString, u"transform.mirror_lr"_s));
         QMetaObject::invokeMethod(bus(), "previewRateStepRequested", Q_ARG(int, 1));
-        QTest::qWait(100);
+        QTest::qWait(test::loadScaledMs(100));
         EXPECT_EQ(preview->property("rate").toDouble() > 1.0, c.acts) << preview->property("rate").toDouble();
         if (area) {
             EXPECT_EQ(area->property("text").toString() != text, c.acts);
@@ -551,13 +574,16 @@ TEST_F(MenuCommandsWindowTest, RenderingModeOpensItsMenuAfterThePreviewMenuHasCl
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     window->resize(1600, 900);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(item("mainView")->width() - 1600) < 0.5; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainMenu()->property("visibleCount").toInt() == 7; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(item("mainView")->width() - 1600) < 0.5; }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return mainMenu()->property("visibleCount").toInt() == 7; }, test::loadScaledMs(5000)));
     QObject* previewMenu = menuObject("previewMenu");
     auto* row = qobject_cast<QQuickItem*>(menuObject("previewRenderModeMenuAction"));
     ASSERT_TRUE(previewMenu && row);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus()->property("renderModeMenuAvailable").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bus()->property("renderModeMenuAvailable").toBool(); }, test::loadScaledMs(5000)));
     int rowIndex = -1;
     for (int r = 0; r < previewMenu->property("count").toInt(); ++r) {
         QQuickItem* candidate = nullptr;
@@ -589,8 +615,9 @@ TEST_F(MenuCommandsWindowTest, RenderingModeOpensItsMenuAfterThePreviewMenuHasCl
         SCOPED_TRACE(byKey ? "the Return key" : "a click");
         ASSERT_TRUE(closePopups());
         QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("mainMenuEntry_4")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return previewMenu->property("opened").toBool(); }, 3000));
-        QTest::qWait(50);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return previewMenu->property("opened").toBool(); }, test::loadScaledMs(3000)));
+        QTest::qWait(test::loadScaledMs(50));
         order->setProperty("log", QVariantList());
         if (byKey) {
             QTest::mouseMove(window, QPoint(window->width() / 2, window->height() - 60));
@@ -602,12 +629,13 @@ TEST_F(MenuCommandsWindowTest, RenderingModeOpensItsMenuAfterThePreviewMenuHasCl
             QTest::mouseMove(window, centre(row));
             QTest::mouseClick(window, Qt::LeftButton, {}, centre(row));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return renderMenu->property("opened").toBool(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renderMenu->property("opened").toBool(); }, test::loadScaledMs(5000)))
             << "the render-mode menu did not open";
         EXPECT_EQ(order->property("log").toStringList(), (QStringList { u"hide"_s, u"show"_s }));
         EXPECT_FALSE(previewMenu->property("active").toBool());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !previewMenu->property("visible").toBool(); }, 3000));
-        QTest::qWait(300);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !previewMenu->property("visible").toBool(); }, test::loadScaledMs(3000)));
+        QTest::qWait(test::loadScaledMs(300));
         EXPECT_TRUE(renderMenu->property("visible").toBool()) << "closed again with the Preview menu";
     }
 }
@@ -619,21 +647,24 @@ TEST_F(MenuCommandsWindowTest, SavingAChartWithoutAFileOpensTheSaveDialog)
     const QString chart = demoChartCopy();
     QQuickWindow* window = start(chart);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
     ChartWorkspace& workspace = m_bootstrap->services()->workspace;
-    ASSERT_TRUE(workspace.loadDocument(QString::fromUtf8(test::readFileBytes(chart)) + u"\n"_s, QString(), 0,
-                    ChartDocumentOrigin::LocalFile)
+    ASSERT_TRUE(workspace
+                    .loadDocument(QString::fromUtf8(test::readFileBytes(chart)) + u"\n"_s, QString(), 0,
+                        ChartDocumentOrigin::LocalFile)
                     .applied);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(10000)));
     ASSERT_TRUE(document()->property("currentFilePath").toString().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("editorActive").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return item("mainView")->property("editorActive").toBool(); }, test::loadScaledMs(5000)));
     QObject* save = lateObject("saveFileDialog");
     ASSERT_NE(save, nullptr);
     for (const char* request : { "saveRequested", "saveWholeDocumentRequested" }) {
         SCOPED_TRACE(request);
         ASSERT_TRUE(closePopups());
         QMetaObject::invokeMethod(bus(), request);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return save->property("opened").toBool(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return save->property("opened").toBool(); }, test::loadScaledMs(5000)));
         EXPECT_TRUE(document()->property("currentFilePath").toString().isEmpty());
     }
     ASSERT_TRUE(closePopups());
@@ -654,7 +685,8 @@ TEST_F(MenuCommandsWindowTest, OnlyTheBeatFieldOfTheStatusBarShowsATip)
     QMetaObject::invokeMethod(area, "select", Q_ARG(int, at), Q_ARG(int, at + 16));
     QQuickItem* beats = item("statusBarSelectionBeats");
     ASSERT_NE(beats, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return beats->isVisible(); }, 5000)) << "no beats shown for the selection";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats->isVisible(); }, test::loadScaledMs(5000)))
+        << "no beats shown for the selection";
     const QString tip = item("statusBar")->property("selectionBeatTooltip").toString();
     ASSERT_FALSE(tip.isEmpty());
 
@@ -668,15 +700,15 @@ TEST_F(MenuCommandsWindowTest, OnlyTheBeatFieldOfTheStatusBarShowsATip)
         QQuickItem* field = item(f.field);
         ASSERT_TRUE(field && field->isVisible());
         QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
-        QTest::qWait(50);
+        QTest::qWait(test::loadScaledMs(50));
         QTest::mouseMove(window, centre(field));
         QTest::mouseMove(window, centre(field) + QPoint(1, 0));
         if (f.tip) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(field)); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(field)); }, test::loadScaledMs(5000)));
             for (QObject* popup : popupsOf(field))
                 EXPECT_EQ(popup->property("text").toString(), tip);
         } else {
-            QTest::qWait(1200);
+            QTest::qWait(test::loadScaledMs(1200));
             EXPECT_FALSE(anyShown(popupsOf(field)));
         }
     }
@@ -699,7 +731,7 @@ TEST_F(MenuCommandsWindowTest, ASaveRequestWithAProposedNameOpensWithTheNameFill
     requests.requestFile(request, [&](const QString& path) { picked = path; });
     QObject* dialog = lateObject("uiRequestSaveDialog");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, test::loadScaledMs(5000)));
     QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(content && content->parentItem());
     QQuickItem* path = findItem(content->parentItem(), u"fileDialogPath"_s);
@@ -708,6 +740,6 @@ TEST_F(MenuCommandsWindowTest, ASaveRequestWithAProposedNameOpensWithTheNameFill
     EXPECT_EQ(path->property("text").toString(), QDir::toNativeSeparators(folder));
     EXPECT_EQ(name->property("text").toString(), u"my chart #1 100%.mp4"_s);
     QMetaObject::invokeMethod(dialog, "confirm");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, test::loadScaledMs(5000)));
     EXPECT_EQ(*picked, folder + u"/my chart #1 100%.mp4"_s);
 }

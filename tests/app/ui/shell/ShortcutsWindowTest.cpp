@@ -21,9 +21,10 @@ protected:
     bool startForKeys()
     {
         QQuickWindow* window = start(demoChartCopy());
-        return window && QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, 5000)
-            && QTest::qWaitFor([&] { return flag("playbackCommandsEnabled"); }, 5000)
-            && QTest::qWaitFor([&] { return preview()->property("durationSeconds").toDouble() > 10.0; }, 10000);
+        return window && QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000))
+            && QTest::qWaitFor([&] { return flag("playbackCommandsEnabled"); }, test::loadScaledMs(5000))
+            && QTest::qWaitFor(
+                [&] { return preview()->property("durationSeconds").toDouble() > 10.0; }, test::loadScaledMs(10000));
     }
     QObject* preview() { return m_bootstrap->context()->preview(); }
     bool playing() { return preview()->property("playing").toBool(); }
@@ -42,9 +43,10 @@ protected:
     {
         if (playing())
             preview()->setProperty("playing", false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !playing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000)));
         preview()->setProperty("positionSeconds", 0.0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->property("positionSeconds").toDouble() < 1e-6; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return preview()->property("positionSeconds").toDouble() < 1e-6; }, test::loadScaledMs(5000)));
     }
 };
 
@@ -69,26 +71,27 @@ TEST_F(ShortcutsWindowTest, PreviewKeysPlayStopAndStepTheRateFromThePreviewAndTh
         SCOPED_TRACE(place.name);
         ASSERT_NO_FATAL_FAILURE(rest());
         place.focus->forceActiveFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return place.focus->hasActiveFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return place.focus->hasActiveFocus(); }, test::loadScaledMs(2000)));
         const QString text = area->property("text").toString();
 
         // Toggle: plays, then pauses where it was.
         key(Qt::Key_X, ctrlShift);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, 10000)) << "Ctrl+Shift+X plays";
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X plays";
+        QTest::qWait(test::loadScaledMs(300));
         key(Qt::Key_X, ctrlShift);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, 10000)) << "Ctrl+Shift+X pauses";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X pauses";
         const double paused = preview()->property("positionSeconds").toDouble();
         EXPECT_GT(paused, 0.0) << "a pause keeps the playhead where it is";
 
         // Stop or play: plays from there, then stops back where the playback started.
         key(Qt::Key_C, ctrlShift);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, 10000)) << "Ctrl+Shift+C plays";
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+C plays";
+        QTest::qWait(test::loadScaledMs(300));
         key(Qt::Key_C, ctrlShift);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, 10000)) << "Ctrl+Shift+C stops";
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return std::abs(preview()->property("positionSeconds").toDouble() - paused) < 0.05; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+C stops";
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::abs(preview()->property("positionSeconds").toDouble() - paused) < 0.05; },
+                test::loadScaledMs(5000)))
             << "stopped at " << preview()->property("positionSeconds").toDouble() << ", started at " << paused;
 
         // The rate ladder: 1 → 1.25 → 1.5, then down again.
@@ -96,11 +99,11 @@ TEST_F(ShortcutsWindowTest, PreviewKeysPlayStopAndStepTheRateFromThePreviewAndTh
         const struct {
             int key;
             double rate;
-        } steps[] = { { Qt::Key_P, 1.25 }, { Qt::Key_P, 1.5 }, { Qt::Key_O, 1.25 }, { Qt::Key_O, 1.0 },
-            { Qt::Key_O, 0.75 } };
+        } steps[]
+            = { { Qt::Key_P, 1.25 }, { Qt::Key_P, 1.5 }, { Qt::Key_O, 1.25 }, { Qt::Key_O, 1.0 }, { Qt::Key_O, 0.75 } };
         for (const auto& step : steps) {
             key(step.key, Qt::ControlModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - step.rate) < 1e-9; }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - step.rate) < 1e-9; }, test::loadScaledMs(3000)))
                 << "rate " << rate() << ", wanted " << step.rate;
         }
         preview()->setProperty("rate", 1.0);
@@ -124,19 +127,20 @@ TEST_F(ShortcutsWindowTest, ABoundNormalizeKeyRewritesTheChartWithTheStoredOptio
     const QString before = area->property("text").toString();
     // Not the defaults: every section on one line.
     QMetaObject::invokeMethod(document(), "setNormalizeOptions",
-        Q_ARG(QVariantMap, (QVariantMap { { u"reduceTo384Grid"_s, false }, { u"sectionMeasureCount"_s, 0 },
-                               { u"syntax"_s, u"compact_single_line"_s } })));
+        Q_ARG(QVariantMap,
+            (QVariantMap { { u"reduceTo384Grid"_s, false }, { u"sectionMeasureCount"_s, 0 },
+                { u"syntax"_s, u"compact_single_line"_s } })));
 
     // Unbound, nothing happens.
     item("workspacePreviewPane")->forceActiveFocus();
     key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-    QTest::qWait(100);
+    QTest::qWait(test::loadScaledMs(100));
     EXPECT_EQ(area->property("text").toString(), before);
 
     ASSERT_TRUE(shortcuts.setShortcutText(u"editor.normalize_chart"_s, u"Ctrl+Alt+N"_s));
     QCoreApplication::processEvents();
     key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, test::loadScaledMs(5000)));
     const QString byKey = area->property("text").toString();
     EXPECT_FALSE(dialog->property("visible").toBool()) << "no dialog";
     shortcuts.resetShortcut(u"editor.normalize_chart"_s);
@@ -144,11 +148,11 @@ TEST_F(ShortcutsWindowTest, ABoundNormalizeKeyRewritesTheChartWithTheStoredOptio
     // The dialog, opened on the same stored options, gives the same text.
     area->forceActiveFocus();
     QMetaObject::invokeMethod(area, "undo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() == before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() == before; }, test::loadScaledMs(5000)));
     QMetaObject::invokeMethod(view, "openNormalizeDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, test::loadScaledMs(5000)));
     QMetaObject::invokeMethod(dialog, "accept");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, test::loadScaledMs(5000)));
     EXPECT_EQ(area->property("text").toString(), byKey);
 }
 
@@ -169,9 +173,10 @@ TEST_F(ShortcutsWindowTest, SpaceBoundToAnotherActionRunsOnlyThatAction)
     QMetaObject::invokeMethod(area, "select", Q_ARG(int, at), Q_ARG(int, int(at + row.size())));
     item("workspacePreviewPane")->forceActiveFocus();
     QObject* input = window->property("inputContext").value<QObject*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000));
-    QObject* space = window->findChild<QObject*>(u"shortcutBindings"_s)->findChild<QObject*>(
-        u"previewPlayPauseNonTextShortcut"_s);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, test::loadScaledMs(5000)));
+    QObject* space
+        = window->findChild<QObject*>(u"shortcutBindings"_s)->findChild<QObject*>(u"previewPlayPauseNonTextShortcut"_s);
     ASSERT_NE(space, nullptr);
     ASSERT_TRUE(space->property("enabled").toBool());
 
@@ -184,20 +189,21 @@ TEST_F(ShortcutsWindowTest, SpaceBoundToAnotherActionRunsOnlyThatAction)
     ASSERT_EQ(shortcuts.sequence(u"transform.mirror_lr"_s), u"Space"_s);
     EXPECT_FALSE(space->property("enabled").toBool()) << "the play key stands back";
     QTest::keyClick(window, Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, test::loadScaledMs(5000)))
         << "Space ran nothing";
     EXPECT_EQ(area->property("text").toString().mid(at, row.size()), u"8,7,6,5,4,3,2,1,"_s);
-    QTest::qWait(200);
+    QTest::qWait(test::loadScaledMs(200));
     EXPECT_FALSE(playing()) << "Space also played";
 
     ASSERT_TRUE(registry.resetShortcut(u"transform.mirror_lr"_s));
     shortcuts.reload();
     QCoreApplication::processEvents();
     item("workspacePreviewPane")->forceActiveFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_TRUE(space->property("enabled").toBool());
     QTest::keyClick(window, Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, 10000)) << "Space plays again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Space plays again";
     ASSERT_NO_FATAL_FAILURE(rest());
 }
 
@@ -243,11 +249,13 @@ TEST_F(ShortcutsWindowTest, TheDetachedWindowsPreviewKeysRepeatAsTheirsDoAndItsC
         hold(detached, c.key, c.modifiers, c.repeats);
         EXPECT_EQ(activated.count(), c.activations);
         if (c.key == Qt::Key_P) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - 2.0) < 1e-9; }, 3000)) << rate();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - 2.0) < 1e-9; }, test::loadScaledMs(3000)))
+                << rate();
         } else if (c.key == Qt::Key_O) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - 0.5) < 1e-9; }, 3000)) << rate();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(rate() - 0.5) < 1e-9; }, test::loadScaledMs(3000)))
+                << rate();
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, 10000)) << "acted once: playing";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "acted once: playing";
         }
     }
     ASSERT_NO_FATAL_FAILURE(rest());
@@ -257,6 +265,6 @@ TEST_F(ShortcutsWindowTest, TheDetachedWindowsPreviewKeysRepeatAsTheirsDoAndItsC
     detached->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(detached));
     QTest::keySequence(detached, QKeySequence::Close);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
     EXPECT_FALSE(settings().previewDetached());
 }

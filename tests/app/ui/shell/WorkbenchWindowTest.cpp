@@ -46,14 +46,16 @@ protected:
     bool openChart(const QString& path)
     {
         bool done = false;
-        QMetaObject::invokeMethod(document(), "openFile", Q_RETURN_ARG(bool, done), Q_ARG(QUrl, QUrl::fromLocalFile(path)));
+        QMetaObject::invokeMethod(
+            document(), "openFile", Q_RETURN_ARG(bool, done), Q_ARG(QUrl, QUrl::fromLocalFile(path)));
         return done;
     }
     // Resizes the window and waits until the view has the new width.
     bool resize(int width, int height = 900)
     {
         m_bootstrap->rootWindow()->resize(width, height);
-        return QTest::qWaitFor([&] { return std::abs(item("mainView")->width() - width) < 0.5; }, 5000);
+        return QTest::qWaitFor(
+            [&] { return std::abs(item("mainView")->width() - width) < 0.5; }, test::loadScaledMs(5000));
     }
     static void setUi(const char* key, const QJsonValue& value)
     {
@@ -86,14 +88,17 @@ TEST_F(WorkbenchWindowTest, AReplacedDocumentLeavesTheSharingAndLatencyPages)
         if (QByteArray(c.page) == "latency")
             QMetaObject::invokeMethod(pages(), "openLatencyPage", Q_RETURN_ARG(bool, opened));
         else
-            QMetaObject::invokeMethod(pages(), "openNetPage", Q_RETURN_ARG(bool, opened), Q_ARG(QString, QString::fromLatin1(c.page)));
+            QMetaObject::invokeMethod(
+                pages(), "openNetPage", Q_RETURN_ARG(bool, opened), Q_ARG(QString, QString::fromLatin1(c.page)));
         ASSERT_TRUE(opened);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == QLatin1String(c.page); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == QLatin1String(c.page); }, test::loadScaledMs(5000)));
         QSignalSpy changed(pages(), SIGNAL(activePageIdChanged()));
         ASSERT_TRUE(openChart(c.startWithChart ? other : demo));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return activePage().isEmpty(); }, 5000)) << activePage().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return activePage().isEmpty(); }, test::loadScaledMs(5000)))
+            << activePage().toStdString();
         EXPECT_GE(changed.count(), 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("editorActive").toBool(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return item("mainView")->property("editorActive").toBool(); }, test::loadScaledMs(5000)))
             << "the chart's editor is in front";
     }
 }
@@ -105,15 +110,16 @@ TEST_F(WorkbenchWindowTest, LeavingTheExportPageReturnsToTheSharingPageItCameFro
     ASSERT_NE(window, nullptr);
     bool done = false;
     QMetaObject::invokeMethod(pages(), "openNetPage", Q_RETURN_ARG(bool, done), Q_ARG(QString, u"net-download"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"net-download"_s; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"net-download"_s; }, test::loadScaledMs(5000)));
     QMetaObject::invokeMethod(pages(), "openExportPage", Q_RETURN_ARG(bool, done));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"export"_s; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"export"_s; }, test::loadScaledMs(5000)));
     EXPECT_EQ(viewState()->property("activeSidebarView").toString(), u"export"_s);
 
     QSignalSpy netShown(pages(), SIGNAL(netPageActivated(QString)));
     QMetaObject::invokeMethod(pages(), "leaveOverlayPage", Q_RETURN_ARG(bool, done));
     ASSERT_TRUE(done);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activePage() == u"net-download"_s; }, 5000)) << activePage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activePage() == u"net-download"_s; }, test::loadScaledMs(5000)))
+        << activePage().toStdString();
     ASSERT_EQ(netShown.count(), 1);
     EXPECT_EQ(netShown.first().first().toString(), u"net-download"_s);
     EXPECT_EQ(viewState()->property("activeSidebarView").toString(), u"network"_s);
@@ -133,14 +139,15 @@ TEST_F(WorkbenchWindowTest, TheUpdateBadgeOpensThePrompt)
     ASSERT_TRUE(resize(1400));
     QQuickItem* badge = item("statusBarUpdateBadge");
     ASSERT_NE(badge, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return badge->isVisible(); }, 5000));
-    EXPECT_TRUE(badge->property("text").toString().contains(u"9.9.9"_s)) << badge->property("text").toString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge->isVisible(); }, test::loadScaledMs(5000)));
+    EXPECT_TRUE(badge->property("text").toString().contains(u"9.9.9"_s))
+        << badge->property("text").toString().toStdString();
     click(badge);
     QObject* prompt = lateObject("shellUpdateAvailableDialog");
     ASSERT_NE(prompt, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt->property("opened").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt->property("opened").toBool(); }, test::loadScaledMs(5000)));
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }, test::loadScaledMs(5000)));
 }
 
 // Where the sidebar can peek in as a drawer and where the drawer can dock:
@@ -155,7 +162,8 @@ TEST_F(WorkbenchWindowTest, PeekAndDockFollowTheLayoutAndWaitForTheSlide)
 
     settings().setEfficientSidebarEnabled(false);
     ASSERT_TRUE(resize(900));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_TRUE(peek()) << "compact";
     EXPECT_FALSE(dock()) << "compact";
     // Compact with the efficient sidebar folded (narrower: that sidebar takes
@@ -163,8 +171,9 @@ TEST_F(WorkbenchWindowTest, PeekAndDockFollowTheLayoutAndWaitForTheSlide)
     settings().setEfficientSidebarEnabled(true);
     viewState()->setProperty("sidebarVisible", false);
     ASSERT_TRUE(resize(std::max(window->minimumWidth(), 700)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, test::loadScaledMs(5000)));
+    QTest::qWait(test::loadScaledMs(300));
     EXPECT_TRUE(peek()) << "compact, efficient sidebar folded";
     EXPECT_FALSE(dock()) << "compact, efficient sidebar folded";
     settings().setEfficientSidebarEnabled(false);
@@ -172,10 +181,11 @@ TEST_F(WorkbenchWindowTest, PeekAndDockFollowTheLayoutAndWaitForTheSlide)
 
     ASSERT_TRUE(resize(1600));
     ASSERT_FALSE(item("mainView")->property("compact").toBool());
-    QTest::qWait(50);
+    QTest::qWait(test::loadScaledMs(50));
     settings().setEfficientSidebarEnabled(true);
     viewState()->setProperty("sidebarVisible", true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_FALSE(peek()) << "the sidebar is docked";
     EXPECT_FALSE(dock());
 
@@ -184,7 +194,8 @@ TEST_F(WorkbenchWindowTest, PeekAndDockFollowTheLayoutAndWaitForTheSlide)
     ASSERT_TRUE(split()->property("sidebarAnimating").toBool()) << "folding slides";
     EXPECT_FALSE(peek()) << "while it slides";
     EXPECT_FALSE(dock()) << "while it slides";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_TRUE(peek());
     EXPECT_TRUE(dock());
     settings().setEfficientSidebarEnabled(false);
@@ -217,11 +228,13 @@ TEST_F(WorkbenchWindowTest, TheSidebarButtonDrawsDocksOrFoldsByLayout)
 
     // Compact: the drawer.
     ASSERT_TRUE(resize(900));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, test::loadScaledMs(5000)));
     for (const bool open : { true, false }) {
         SCOPED_TRACE(open ? "open the drawer" : "close the drawer");
         click(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return layer()->property("peekOpen").toBool() == open; }, 3000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return layer()->property("peekOpen").toBool() == open; }, test::loadScaledMs(3000)));
         EXPECT_TRUE(state->property("sidebarVisible").toBool()) << "the docked sidebar's state stays";
         EXPECT_TRUE(settings().sidebarVisible());
     }
@@ -230,9 +243,10 @@ TEST_F(WorkbenchWindowTest, TheSidebarButtonDrawsDocksOrFoldsByLayout)
     ASSERT_TRUE(resize(1600));
     settings().setEfficientSidebarEnabled(true);
     click(button);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, test::loadScaledMs(5000)));
     ASSERT_FALSE(state->property("sidebarVisible").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layer()->property("canDock").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer()->property("canDock").toBool(); }, test::loadScaledMs(5000)));
     QMetaObject::invokeMethod(layer(), "openPeek", Q_ARG(QVariant, true));
     ASSERT_TRUE(layer()->property("peekOpen").toBool());
     click(button);
@@ -262,17 +276,18 @@ TEST_F(WorkbenchWindowTest, TheNormalizeRequestIsIgnoredOnTheExportPage)
         bool done = false;
         if (c.exportPage) {
             QMetaObject::invokeMethod(pages(), "openExportPage", Q_RETURN_ARG(bool, done));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"export"_s; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return activePage() == u"export"_s; }, test::loadScaledMs(5000)));
         } else {
             QMetaObject::invokeMethod(pages(), "leaveOverlayPage", Q_RETURN_ARG(bool, done));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return activePage().isEmpty(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return activePage().isEmpty(); }, test::loadScaledMs(5000)));
         }
         ASSERT_TRUE(QMetaObject::invokeMethod(view, "openNormalizeDialog"));
-        QTest::qWait(200);
+        QTest::qWait(test::loadScaledMs(200));
         EXPECT_EQ(dialog->property("visible").toBool(), c.opens);
         if (c.opens) {
             QMetaObject::invokeMethod(dialog, "reject");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, test::loadScaledMs(5000)));
         }
     }
 }
@@ -294,11 +309,13 @@ TEST_F(WorkbenchWindowTest, ClosingTheChartShowsTheChartViewUnlessTheLibraryIsSh
         SCOPED_TRACE(c.shown);
         if (!document()->property("hasDocument").toBool()) {
             ASSERT_TRUE(openChart(chart));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(5000)));
         }
         viewState()->setProperty("activeSidebarView", QString::fromLatin1(c.shown));
         QMetaObject::invokeMethod(commands, "closeDocument");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, test::loadScaledMs(5000)));
         EXPECT_EQ(viewState()->property("activeSidebarView").toString(), QString::fromLatin1(c.after));
     }
 }
@@ -335,7 +352,8 @@ TEST_F(WorkbenchWindowTest, TheSplitsLimitsForANarrowSidebarAndADetachedPreview)
     ASSERT_DOUBLE_EQ(number("minimumEditorWidth"), editorWidth);
     // Without the bottom panel the editor column needs 180.
     viewState()->setProperty("bottomPanelVisible", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->property("bottomPanelEffectivelyVisible").toBool(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view->property("bottomPanelEffectivelyVisible").toBool(); }, test::loadScaledMs(3000)));
     const double previewHeight = docked->property("minimumHeight").toDouble();
     EXPECT_DOUBLE_EQ(number("minimumHeight"), std::max(180.0, previewHeight));
 
@@ -346,7 +364,7 @@ TEST_F(WorkbenchWindowTest, TheSplitsLimitsForANarrowSidebarAndADetachedPreview)
     EXPECT_LT(number("minimumWorkspaceWidth"), 620.0);
     EXPECT_DOUBLE_EQ(number("minimumHeight"), 180.0) << "the preview's height no longer counts";
     QMetaObject::invokeMethod(view, "dockPreview");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
     EXPECT_DOUBLE_EQ(number("minimumWorkspaceWidth"), minimumWorkspace);
     EXPECT_DOUBLE_EQ(number("minimumHeight"), std::max(180.0, previewHeight));
     viewState()->setProperty("bottomPanelVisible", true);
@@ -376,7 +394,7 @@ TEST_F(WorkbenchWindowTest, WithThePreviewDetachedTheToolBarBringsItsWindowUp)
     click(show);
     EXPECT_TRUE(QTest::qWaitForWindowActive(detached)) << "the preview's window came up";
     QMetaObject::invokeMethod(split(), "dockPreview");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
     EXPECT_FALSE(show->isVisible());
 }
 
@@ -388,7 +406,7 @@ TEST_F(WorkbenchWindowTest, TheRenderModeCommandOpensTheMenuWhereThePreviewIs)
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(split()->property("renderModeMenuAvailable").toBool()) << "no chart";
     QMetaObject::invokeMethod(split(), "toggleRenderModeMenu");
-    QTest::qWait(100);
+    QTest::qWait(test::loadScaledMs(100));
     QObject* menu = window->findChild<QObject*>(u"renderModeMenu"_s);
     EXPECT_TRUE(!menu || !menu->property("visible").toBool());
 
@@ -396,19 +414,23 @@ TEST_F(WorkbenchWindowTest, TheRenderModeCommandOpensTheMenuWhereThePreviewIs)
     QMetaObject::invokeMethod(split(), "detachPreview");
     auto* detached = qobject_cast<QQuickWindow*>(split()->property("detachedWindow").value<QObject*>());
     ASSERT_TRUE(detached && QTest::qWaitForWindowExposed(detached));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return split()->property("renderModeMenuAvailable").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return split()->property("renderModeMenuAvailable").toBool(); }, test::loadScaledMs(5000)));
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QMetaObject::invokeMethod(split(), "toggleRenderModeMenu");
     EXPECT_TRUE(QTest::qWaitForWindowActive(detached)) << "the preview's window came up first";
     QObject* detachedMenu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        detachedMenu = detached->findChild<QObject*>(u"renderModeMenu"_s);
-        return detachedMenu && detachedMenu->property("opened").toBool();
-    }, 5000)) << "no menu in the preview's window";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            detachedMenu = detached->findChild<QObject*>(u"renderModeMenu"_s);
+            return detachedMenu && detachedMenu->property("opened").toBool();
+        },
+        test::loadScaledMs(5000)))
+        << "no menu in the preview's window";
     QMetaObject::invokeMethod(detachedMenu, "close");
     QMetaObject::invokeMethod(split(), "dockPreview");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
 }
 
 // The audio and preview settings open over the window that shows the preview.
@@ -429,20 +451,22 @@ TEST_F(WorkbenchWindowTest, TheSettingsDialogsOpenOverTheWindowWithThePreview)
         SCOPED_TRACE(d.dialog);
         QMetaObject::invokeMethod(bus, d.request);
         QObject* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            dialog = window->findChild<QObject*>(QLatin1String(d.dialog));
-            if (!dialog)
-                dialog = detached->findChild<QObject*>(QLatin1String(d.dialog));
-            return dialog && dialog->property("opened").toBool();
-        }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = window->findChild<QObject*>(QLatin1String(d.dialog));
+                if (!dialog)
+                    dialog = detached->findChild<QObject*>(QLatin1String(d.dialog));
+                return dialog && dialog->property("opened").toBool();
+            },
+            test::loadScaledMs(10000)));
         auto* parent = dialog->property("parent").value<QQuickItem*>();
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(parent->window(), detached);
         QMetaObject::invokeMethod(dialog, "close");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, test::loadScaledMs(5000)));
     }
     QMetaObject::invokeMethod(split(), "dockPreview");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
 }
 
 // A sidebar saved folded starts folded, without sliding shut in the first
@@ -452,8 +476,9 @@ TEST_F(WorkbenchWindowTest, TheFirstLayoutDoesNotSlideTheSidebar)
     setUi("sidebar_width", 333);
     setUi("sidebar_visible", false);
     setUi("efficient_sidebar_enabled", false);
-    setUi("main_window", QJsonObject { { "normal_geometry"_L1,
-        QJsonObject { { "x"_L1, 0 }, { "y"_L1, 0 }, { "width"_L1, 1600 }, { "height"_L1, 900 } } } });
+    setUi("main_window",
+        QJsonObject { { "normal_geometry"_L1,
+            QJsonObject { { "x"_L1, 0 }, { "y"_L1, 0 }, { "width"_L1, 1600 }, { "height"_L1, 900 } } } });
     m_bootstrap = std::make_unique<ui::Bootstrap>(QIcon {});
     QList<bool> slidingAtLoad;
     QObject::connect(m_bootstrap.get(), &ui::Bootstrap::workbenchLoaded, m_bootstrap.get(), [&] {
@@ -461,7 +486,7 @@ TEST_F(WorkbenchWindowTest, TheFirstLayoutDoesNotSlideTheSidebar)
         slidingAtLoad.append(view && view->property("sidebarAnimating").toBool());
     });
     ASSERT_TRUE(m_bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, test::loadScaledMs(60000)));
     EXPECT_EQ(slidingAtLoad, QList<bool> { false });
     QQuickItem* view = split();
     ASSERT_FALSE(item("mainView")->property("compact").toBool());
@@ -469,13 +494,14 @@ TEST_F(WorkbenchWindowTest, TheFirstLayoutDoesNotSlideTheSidebar)
     for (int frame = 0; frame < 20; ++frame) {
         EXPECT_FALSE(view->property("sidebarAnimating").toBool()) << "frame " << frame;
         EXPECT_DOUBLE_EQ(view->property("animatedSidebarContentWidth").toDouble(), 0.0) << "frame " << frame;
-        QTest::qWait(16);
+        QTest::qWait(test::loadScaledMs(16));
     }
     viewState()->setProperty("sidebarVisible", true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->property("sidebarAnimating").toBool()) << "a later unfold slides";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::abs(view->property("animatedSidebarContentWidth").toDouble() - 333) < 0.5; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(view->property("animatedSidebarContentWidth").toDouble() - 333) < 0.5; },
+            test::loadScaledMs(5000)));
 }
 
 // A preview left in its own window comes back there at the next start, and
@@ -489,16 +515,18 @@ TEST_F(WorkbenchWindowTest, TheDetachedPreviewReturnsAtStartWithItsTitlesAndLeav
     ASSERT_NE(window, nullptr);
     auto* detached = qobject_cast<QQuickWindow*>(split()->property("detachedWindow").value<QObject*>());
     ASSERT_NE(detached, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return detached->isVisible(); }, 10000)) << "not reopened at start";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detached->isVisible(); }, test::loadScaledMs(10000)))
+        << "not reopened at start";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
     QQuickItem* pane = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (pane = findItem(detached->contentItem(), u"detachedPreviewPane"_s)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (pane = findItem(detached->contentItem(), u"detachedPreviewPane"_s)); },
+        test::loadScaledMs(5000)));
     EXPECT_EQ(split()->property("preview").value<QQuickItem*>(), pane) << "the preview shows there";
     EXPECT_TRUE(pane->isVisible());
 
     // A modified chart.
     document()->setProperty("metadataTitle", u"Renamed"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("dirty").toBool(); }, test::loadScaledMs(5000)));
     QQuickItem* bar = findItem(detached->contentItem(), u"detachedTitleBar"_s);
     ASSERT_NE(bar, nullptr);
     const QString difficulty = document()->property("currentDifficultyLabel").toString();
@@ -512,14 +540,17 @@ TEST_F(WorkbenchWindowTest, TheDetachedPreviewReturnsAtStartWithItsTitlesAndLeav
     detached->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(detached));
     detached->showFullScreen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return detached->visibility() == QWindow::FullScreen; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == 0.0 && tools->height() == 0.0; }, 3000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return detached->visibility() == QWindow::FullScreen; }, test::loadScaledMs(5000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return bar->height() == 0.0 && tools->height() == 0.0; }, test::loadScaledMs(3000)))
         << bar->height() << " " << tools->height();
     QTest::keyClick(detached, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detached->visibility() != QWindow::FullScreen; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() > 0.0; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return detached->visibility() != QWindow::FullScreen; }, test::loadScaledMs(5000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() > 0.0; }, test::loadScaledMs(3000)));
     QMetaObject::invokeMethod(split(), "dockPreview");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
 }
 
 // The welcome page's New starts a new chart through the command service: it
@@ -540,11 +571,14 @@ TEST_F(WorkbenchWindowTest, TheWelcomePagesNewStartsANewChart)
             done(QUrl::fromLocalFile(track), QString());
         });
     QQuickItem* button = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (button = item("welcomeNewButton")) && button->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, 20000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (button = item("welcomeNewButton")) && button->isVisible(); }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, test::loadScaledMs(20000)));
+    QTest::qWait(test::loadScaledMs(300));
     click(button);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(10000)));
     EXPECT_EQ(asked.size(), 1) << "the track was asked for";
     EXPECT_EQ(QDir::cleanPath(document()->property("currentFilePath").toString()), folder + u"/maidata.txt"_s);
     EXPECT_TRUE(QFileInfo::exists(folder + u"/maidata.txt"_s));
@@ -562,14 +596,17 @@ TEST_F(WorkbenchWindowTest, TheLibrarysRequestsOpenTheChartAndItsFolder)
     const QString chart = otherChart();
     viewState()->setProperty("activeSidebarView", u"library"_s);
     QQuickItem* page = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (page = split()->property("libraryPage").value<QQuickItem*>()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (page = split()->property("libraryPage").value<QQuickItem*>()); }, test::loadScaledMs(10000)));
 
     QMetaObject::invokeMethod(page, "chartRequested", Q_ARG(QUrl, QUrl::fromLocalFile(chart)), Q_ARG(int, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(10000)));
     EXPECT_EQ(QDir::cleanPath(document()->property("currentFilePath").toString()), QDir::cleanPath(chart));
     EXPECT_EQ(document()->property("currentDifficultyId").toInt(), 4);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return viewState()->property("activeEditorKey").toString() == u"difficulty:4"_s; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return viewState()->property("activeEditorKey").toString() == u"difficulty:4"_s; },
+            test::loadScaledMs(5000)))
         << viewState()->property("activeEditorKey").toString().toStdString();
     EXPECT_TRUE(page->isVisible()) << "the docked library stays";
 
@@ -579,10 +616,11 @@ TEST_F(WorkbenchWindowTest, TheLibrarysRequestsOpenTheChartAndItsFolder)
     QMetaObject::invokeMethod(page, "chartFolderRequested", Q_ARG(QUrl, QUrl::fromLocalFile(chart)));
     qputenv("PATH", path);
     QQuickItem* toast = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (toast = item("uiRequestToast")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (toast = item("uiRequestToast")) != nullptr; }, test::loadScaledMs(5000)));
     const QString folder = QDir::toNativeSeparators(QFileInfo(chart).absolutePath());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return toast->isVisible() && toast->property("message").toString().contains(folder); }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return toast->isVisible() && toast->property("message").toString().contains(folder); },
+            test::loadScaledMs(3000)))
         << "toast '" << toast->property("message").toString().toStdString() << "'";
 }
 
@@ -597,19 +635,23 @@ TEST_F(WorkbenchWindowTest, ThePeekingDrawerHoldsTheLibraryUntilItHasClosed)
     settings().setEfficientSidebarEnabled(true);
     viewState()->setProperty("activeSidebarView", u"library"_s);
     QQuickItem* page = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (page = split()->property("libraryPage").value<QQuickItem*>()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (page = split()->property("libraryPage").value<QQuickItem*>()); }, test::loadScaledMs(10000)));
     QQuickItem* docked = item("sidebar")->property("libraryHost").value<QQuickItem*>();
     ASSERT_NE(docked, nullptr);
     EXPECT_EQ(page->parentItem(), docked);
     viewState()->setProperty("sidebarVisible", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layer()->property("canDock").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer()->property("canDock").toBool(); }, test::loadScaledMs(5000)));
 
     QMetaObject::invokeMethod(layer(), "openPeek", Q_ARG(QVariant, true));
     QQuickItem* drawerHost = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (drawerHost = layer()->property("libraryHost").value<QQuickItem*>()); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->parentItem() == drawerHost; }, 3000)) << "while it opens";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (drawerHost = layer()->property("libraryHost").value<QQuickItem*>()); },
+        test::loadScaledMs(5000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->parentItem() == drawerHost; }, test::loadScaledMs(3000)))
+        << "while it opens";
     EXPECT_TRUE(page->property("compact").toBool());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, test::loadScaledMs(3000)));
 
     QMetaObject::invokeMethod(layer(), "dismissPeek", Q_ARG(QVariant, false));
     ASSERT_FALSE(layer()->property("peekOpen").toBool());
@@ -617,10 +659,11 @@ TEST_F(WorkbenchWindowTest, ThePeekingDrawerHoldsTheLibraryUntilItHasClosed)
     while (layer()->property("drawerActive").toBool() && slidingFrames < 200) {
         EXPECT_EQ(page->parentItem(), drawerHost) << "while it slides shut";
         ++slidingFrames;
-        QTest::qWait(5);
+        QTest::qWait(test::loadScaledMs(5));
     }
     EXPECT_GT(slidingFrames, 0) << "it closed without sliding";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->parentItem() == docked; }, 3000)) << "back once it has closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->parentItem() == docked; }, test::loadScaledMs(3000)))
+        << "back once it has closed";
     EXPECT_FALSE(page->property("compact").toBool());
     settings().setEfficientSidebarEnabled(false);
     viewState()->setProperty("sidebarVisible", true);
