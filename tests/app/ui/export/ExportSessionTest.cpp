@@ -12,6 +12,7 @@
 #include "app/ui/settings/LocaleService.h"
 #include "app/ui/tools/FileDialogDirectory.h"
 #include "app/ui/tools/VideoExportPreferences.h"
+#include "export/video_export/ExportRatePlan.h"
 #include "support/ScriptedExportEngine.h"
 #include "../../ScriptedPreviewSurface.h"
 
@@ -708,6 +709,15 @@ struct BatchEngine : test::ScriptedExportEngine {
     double currentPreviewSecond() const override { return previewSecond; }
     int lastOpened = 0;
     int lastOpenedDifficultyId() const override { return lastOpened; }
+
+    // Single exports: each start's task and difficulty; refused unless `acceptStarts`.
+    bool acceptStarts = false;
+    QList<QPair<video_export::VideoExportTask, int>> starts;
+    bool startExport(const video_export::VideoExportTask& task, int difficultyId, QString*) override
+    {
+        starts.append({ task, difficultyId });
+        return acceptStarts;
+    }
 };
 
 // A preview whose render settings the test writes, in the preview's own units.
@@ -1511,4 +1521,141 @@ TEST_F(ExportBatchFixture, AnEditThatRemovesThePagesDifficultyMovesItToTheLastOp
         EXPECT_DOUBLE_EQ(model->contentDurationSeconds(), c.content) << c.removed;
     }
     EXPECT_EQ(model->unavailableReason(), u"No chart to export."_s);
+}
+
+// The estimate is the rate plan's figure for what the export will encode: the
+// lead-in, the intro only over a whole-chart range, the range, at the chosen
+// frame rate and the offered audio rate nearest to the chosen one; each of
+// those changes tells the page.
+TEST_F(ExportBatchFixture, TheEstimateFollowsTheRangeTheIntroTheFrameRateAndTheAudioRate)
+{
+    model->setActiveTab(u"export"_s);
+    ASSERT_TRUE(model->introEnabled());
+    QSignalSpy estimates(model.get(), &ExportSession::estimateChanged);
+    const double card = 349.0 / 60.0;
+    const double pv = 664.0 / 60.0;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double introSeconds;
+        double leadInSeconds;
+        double rangeSeconds;
+        int fps;
+        int audioKbps;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "part of the chart", [&] { model->setExportRangeSeconds(10.0, 40.0); }, 0.0, 1.5, 30.0, 60, 192 },
+        { "the whole chart", [&] { model->setExportRangeSeconds(0.0, 60.0); }, card, 2.0, 60.0, 60, 192 },
+        { "no intro", [&] { model->setIntroEnabled(false); }, 0.0, 2.0, 60.0, 60, 192 },
+        { "intro again", [&] { model->setIntroEnabled(true); }, card, 2.0, 60.0, 60, 192 },
+        { "PV intro", [&] { model->setIntroPvPreview(true); }, pv, 2.0, 60.0, 60, 192 },
+        { "frame rate", [&] { model->setFps(120); }, pv, 2.0, 60.0, 120, 192 },
+        { "audio rate", [&] { model->setAudioBitrateKbps(250); }, pv, 2.0, 60.0, 120, 256 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        estimates.clear();
+        c.change();
+        EXPECT_FALSE(estimates.isEmpty()) << c.what;
+        video_export::ExportRatePlanInput input;
+        input.width = 1080;
+        input.height = 1080;
+        input.fps = c.fps;
+        input.frames = int(std::lround(c.fps * (c.introSeconds + c.leadInSeconds + c.rangeSeconds)));
+        input.seconds = double(input.frames) / c.fps;
+        input.audioKbps = c.audioKbps;
+        input.plannedEncoder = video_export::preferredEncoderName();
+        const video_export::ExportRatePlan plan = video_export::planExportRate({}, input);
+        ASSERT_TRUE(plan.usable) << c.what;
+        EXPECT_EQ(model->estimatedSizeBytes(), double(plan.estimatedBytes)) << c.what;
+    }
+}
+
+// A single export the engine takes: the engine gets the page's task and
+// difficulty, and the page shows it running until the worker says it stopped.
+TEST_F(ExportBatchFixture, AStartTheEngineTakesRunsUntilTheWorkerStops)
+{
+    model->setActiveTab(u"export"_s);
+    model->setResolutionIndex(8);
+    model->setExportRangeSeconds(10.0, 40.0);
+    engine.acceptStarts = true;
+    QSignalSpy running(model.get(), &ExportSession::exportRunningChanged);
+    model->startExport();
+    ASSERT_EQ(engine.starts.size(), 1);
+    EXPECT_EQ(engine.starts.first().second, 5);
+    EXPECT_EQ(engine.starts.first().first, model->exportTask());
+    EXPECT_EQ(engine.starts.first().first.outputWidth, 2560);
+    EXPECT_DOUBLE_EQ(engine.starts.first().first.startSeconds, 10.0);
+    EXPECT_FALSE(engine.starts.first().first.intro.enabled) << "no intro before a part of the chart";
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(model->exportRunning());
+    EXPECT_EQ(running.size(), 1);
+
+    emit services.shell.videoExportWorkerRunningChanged(true);
+    EXPECT_TRUE(model->exportRunning());
+    emit services.shell.videoExportWorkerRunningChanged(false);
+    EXPECT_FALSE(model->exportRunning());
+    EXPECT_EQ(running.size(), 2);
+}
+
+// While range playback is on, every move of an edge hands the new range to
+// the preview's loop; once it is off, moves hand nothing.
+TEST_F(ExportBatchFixture, RangePlaybackFollowsEveryMoveOfAnEdge)
+{
+    model->setActiveTab(u"export"_s);
+    model->setRangePlaybackEnabled(true);
+    ASSERT_TRUE(model->rangePlaybackEnabled());
+    QSignalSpy ranges(model.get(), &ExportSession::playbackRangeRequested);
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        double start;
+        double end;
+    };
+    const Case cases[] = {
+        { "start", [&] { model->setExportStartSeconds(10.0); }, 10.0, 60.0 },
+        { "end", [&] { model->setExportEndSeconds(40.0); }, 10.0, 40.0 },
+        { "both", [&] { model->setExportRangeSeconds(20.0, 30.0); }, 20.0, 30.0 },
+        { "typed end", [&] { model->setExportEndText(u"0:50"_s); }, 20.0, 50.0 },
+    };
+    for (const Case& c : cases) {
+        ranges.clear();
+        c.move();
+        ASSERT_EQ(ranges.size(), 1) << c.what;
+        EXPECT_EQ(ranges.first(), (QList<QVariant> { true, c.start, c.end })) << c.what;
+    }
+    model->setRangePlaybackEnabled(false);
+    ranges.clear();
+    model->setExportRangeSeconds(5.0, 25.0);
+    EXPECT_TRUE(ranges.isEmpty());
+}
+
+// With the intro on, the preview's intro is drawn again exactly when the range
+// starts or stops being the whole chart; moves that keep that change nothing.
+TEST_F(ExportBatchFixture, TheIntroPreviewIsRedrawnWhenTheRangeStartsOrStopsBeingTheWholeChart)
+{
+    model->setActiveTab(u"export"_s);
+    ASSERT_TRUE(model->introEnabled());
+    struct Case {
+        double start;
+        bool intro;
+        int refreshes;
+    };
+    const Case cases[] = {
+        { 0.02, true, 1 },
+        { 0.5, true, 0 },
+        { 0.005, true, 1 },
+        { 0.0, true, 0 },
+        { 0.02, true, 1 },
+        { 0.0, true, 1 },
+        { 0.02, false, 0 },
+        { 0.0, false, 0 },
+    };
+    for (const Case& c : cases) {
+        model->setIntroEnabled(c.intro);
+        const int before = engine.introRefreshes;
+        model->setExportRangeSeconds(c.start, 60.0);
+        EXPECT_EQ(engine.introRefreshes - before, c.refreshes) << c.start << (c.intro ? " with" : " without") << " intro";
+    }
 }
