@@ -1656,6 +1656,7 @@ TEST_F(ExportBatchFixture, TheIntroPreviewIsRedrawnWhenTheRangeStartsOrStopsBein
         model->setIntroEnabled(c.intro);
         const int before = engine.introRefreshes;
         model->setExportRangeSeconds(c.start, 60.0);
-        EXPECT_EQ(engine.introRefreshes - before, c.refreshes) << c.start << (c.intro ? " with" : " without") << " intro";
+        EXPECT_EQ(engine.introRefreshes - before, c.refreshes)
+            << c.start << (c.intro ? " with" : " without") << " intro";
     }
 }
