@@ -10,14 +10,17 @@ namespace vorlane::test {
 // EFBIG (SIGXFSZ, which would end the process, is ignored meanwhile). Files
 // can still be created, renamed and removed, as on a disk with inodes left.
 // Needs no privileges, so it holds for a test run as root too.
+// With `roomPerFile`, files can grow to that many bytes and no further: a disk
+// that takes small files (logs, short sounds) and refuses a large one. Child
+// processes started meanwhile inherit the limit.
 class ScopedFullDisk {
 public:
-    ScopedFullDisk()
+    explicit ScopedFullDisk(rlim_t roomPerFile = 0)
     {
         m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
         rlimit none = m_previous;
-        none.rlim_cur = 0;
+        none.rlim_cur = roomPerFile;
         ::setrlimit(RLIMIT_FSIZE, &none);
     }
     ~ScopedFullDisk()

@@ -43,6 +43,12 @@ std::int64_t nonNegative(std::int64_t value)
     return std::max<std::int64_t>(value, 0);
 }
 
+ExportFrameRendererWrap& rendererWrap()
+{
+    static ExportFrameRendererWrap wrap;
+    return wrap;
+}
+
 // Raises the maximum and remembers where it was first reached.
 void raise(std::int64_t value, int frame, std::int64_t* max, std::int32_t* maxFrame)
 {
@@ -108,14 +114,26 @@ bool FrameClock::showsPauseBadge(int frameIndex) const
     return !fullRange && double(frameIndex) / double(std::max(fps, 1)) + kEpsilon < leadInSeconds;
 }
 
+void setExportFrameRendererWrapForTesting(ExportFrameRendererWrap wrap)
+{
+    rendererWrap() = std::move(wrap);
+}
+
 ExportFrameStage::ExportFrameStage(const FrameStageInputs& inputs)
     : m_in(inputs)
     , m_clock(FrameClock::of(*inputs.task, *inputs.plan))
     , m_diagnostics(*inputs.overrides, *inputs.task, inputs.plan->notes, inputs.frameSize)
 {
+    if (rendererWrap())
+        m_wrapped = rendererWrap()(m_in.context);
 }
 
 ExportFrameStage::~ExportFrameStage() = default;
+
+ExportFrameRenderer* ExportFrameStage::frameRenderer() const
+{
+    return m_wrapped ? m_wrapped.get() : m_in.context;
+}
 
 void ExportFrameStage::killFfmpeg()
 {
@@ -216,7 +234,7 @@ bool ExportFrameStage::run()
         request.introFrame = introFrame;
         request.inIntro = inIntro;
         QString notes;
-        const int produced = produceExportFrame(m_in.context, &m_in.offscreen, &m_in.asyncReadback, &m_pending,
+        const int produced = produceExportFrame(frameRenderer(), &m_in.offscreen, &m_in.asyncReadback, &m_pending,
             &frameSize, request, m_diagnostics.frameKeys(i, chartSeconds), &m_output, &notes);
         if (!notes.isEmpty())
             logExportEvent(u"render_backend_fallback"_s, notes);
@@ -233,7 +251,7 @@ bool ExportFrameStage::run()
         const int oldest = m_pending.front().request.frameIndex;
         RenderedFrame frame;
         QString error;
-        if (!drainPendingFrame(m_in.context, &m_pending, &frameSize, &frame, &error))
+        if (!drainPendingFrame(frameRenderer(), &m_pending, &frameSize, &frame, &error))
             return fail(u"Render frame failed."_s, error.isEmpty() ? u"failed to drain PBO readback"_s : error,
                 u"fail_render_frame"_s,
                 u"frame=%1 offscreen=1 drain=1 error=%2"_s.arg(num(oldest), error.isEmpty() ? u"unknown"_s : error));

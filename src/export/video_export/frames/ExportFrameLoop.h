@@ -14,6 +14,8 @@
 #include <QSurfaceFormat>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QProcess;
 
@@ -82,6 +84,12 @@ struct FrameTimingStats {
     std::int64_t totalSubmitNs = 0;
 };
 
+// For tests only: while set, every frame stage draws its frames through the
+// renderer this makes of the run's render context (one that forwards to it)
+// instead of through the context itself.
+using ExportFrameRendererWrap = std::function<std::unique_ptr<ExportFrameRenderer>(ExportFrameRenderer* context)>;
+void setExportFrameRendererWrapForTesting(ExportFrameRendererWrap wrap);
+
 // What the run hands the frame stage; every pointer outlives it.
 struct FrameStageInputs {
     QProcess* ffmpeg = nullptr;
@@ -126,8 +134,10 @@ private:
     void killFfmpeg();
     void writeSummaries();
     bool failEnqueue(int frame, int queued, std::int64_t bytes, std::uint64_t hash, const QString& failure);
+    ExportFrameRenderer* frameRenderer() const;
 
     FrameStageInputs m_in;
+    std::unique_ptr<ExportFrameRenderer> m_wrapped;
     FrameClock m_clock;
     FrameDiagnostics m_diagnostics;
     std::int64_t m_budgetNs = 0;

@@ -11,8 +11,10 @@
 #include "export/video_export/ExportTempDirs.h"
 #include "export/video_export/FfmpegLocation.h"
 #include "export/video_export/audio/BassExportAudioBackend.h"
+#include "export/video_export/frames/ExportFrameLoop.h"
 #include "export/video_export/render/FrameProduction.h"
 #include "support/AudioFixtures.h"
+#include "support/FullDisk.h"
 #include "support/LogTail.h"
 #include "support/QStringPrinting.h"
 #include "support/ScopedEnv.h"
@@ -35,10 +37,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(Vorlane_CompatPlugin)
@@ -185,6 +190,19 @@ protected:
         return executableScript(name,
             "fifo=\nfor a in \"$@\"; do case \"$a\" in *.fifo) fifo=\"$a\";; esac; done\nif [ -n \"$fifo\" ]; then\n"
                 + onFrames + "fi\nexec " + QFile::encodeName(resolveFfmpegExecutable()) + " \"$@\"\n");
+    }
+    // The real ffmpeg, whose encode run (the one handed the frame FIFO) leaves
+    // its process id in `pidFile`.
+    QString ffmpegLeavingItsPid(const QString& pidFile)
+    {
+        return ffmpegReadingFramesWith(u"ffmpeg-pid"_s, "  echo $$ > '" + QFile::encodeName(pidFile) + "'\n");
+    }
+    // Whether the process whose id `pidFile` holds has ended and been reaped.
+    static bool processGone(const QString& pidFile)
+    {
+        const qint64 pid = test::readFileBytes(pidFile).trimmed().toLongLong();
+        EXPECT_GT(pid, 0) << "ffmpeg left no process id";
+        return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
     }
     QString executableScript(const QString& name, const QByteArray& body)
     {
@@ -992,4 +1010,438 @@ TEST_F(VideoExportPipelineTest, DiagnosticsCountRepeatsAndCapTheirLines)
     EXPECT_TRUE(rawSummary.contains(u"cropBottom=0 "_s));
     const QString timing = log.lines(u"[export/frame_timing_summary]"_s).value(0);
     EXPECT_GE(field(timing, u"repeatedAdj"_s).toInt(), 80) << timing.toStdString();
+}
+
+namespace {
+
+// Forwards every frame to the run's render context, recording the heads-up
+// switches each frame asks for; from `failFrom` requests on every draw fails,
+// and with `drainError` every drain of the readback fails with that text.
+struct FrameScript {
+    QList<std::pair<bool, bool>> hud;
+    int failFrom = -1;
+    std::optional<QString> drainError;
+};
+
+class ScriptedFrameRenderer final : public ExportFrameRenderer {
+public:
+    ScriptedFrameRenderer(ExportFrameRenderer* context, FrameScript* script)
+        : m_context(context)
+        , m_script(script)
+    {
+    }
+    QImage renderFrame(
+        QSize size, bool showTimestamp, bool showObjectStats, double chartSeconds, double holdSeconds) override
+    {
+        if (!draw(showTimestamp, showObjectStats))
+            return {};
+        return m_context->renderFrame(size, showTimestamp, showObjectStats, chartSeconds, holdSeconds);
+    }
+    bool renderFrameAsync(QSize size, bool showTimestamp, bool showObjectStats, QImage* image, bool* ready,
+        bool drainOnly, QString* error, double chartSeconds, double holdSeconds) override
+    {
+        if (drainOnly && m_script->drainError) {
+            *error = *m_script->drainError;
+            return false;
+        }
+        if (!drainOnly && !draw(showTimestamp, showObjectStats)) {
+            *error = u"readback lost"_s;
+            return false;
+        }
+        return m_context->renderFrameAsync(
+            size, showTimestamp, showObjectStats, image, ready, drainOnly, error, chartSeconds, holdSeconds);
+    }
+    void resetAsyncReadback() override { m_context->resetAsyncReadback(); }
+    void setIntroOverlayState(int introFrame, bool shown, double overlaySeconds) override
+    {
+        m_context->setIntroOverlayState(introFrame, shown, overlaySeconds);
+    }
+    std::array<std::int64_t, 6> lastStageTimings() const override { return m_context->lastStageTimings(); }
+
+private:
+    bool draw(bool showTimestamp, bool showObjectStats)
+    {
+        if (m_script->failFrom >= 0 && m_script->hud.size() >= m_script->failFrom)
+            return false;
+        m_script->hud.append({ showTimestamp, showObjectStats });
+        return true;
+    }
+
+    ExportFrameRenderer* m_context;
+    FrameScript* m_script;
+};
+
+// Every export while it lives draws through a ScriptedFrameRenderer over `script`.
+class ScopedFrameScript {
+public:
+    explicit ScopedFrameScript(FrameScript* script)
+    {
+        setExportFrameRendererWrapForTesting([script](ExportFrameRenderer* context) {
+            return std::make_unique<ScriptedFrameRenderer>(context, script);
+        });
+    }
+    ~ScopedFrameScript() { setExportFrameRendererWrapForTesting({}); }
+};
+
+} // namespace
+
+// A GIF task leaves the video pipeline before it starts: the GIF export's own
+// result comes back, and the pipeline logs nothing of its own.
+TEST_F(VideoExportPipelineTest, AGifTaskIsTheGifExportsWholeRun)
+{
+    task.outputMode = OutputGif;
+    task.durationSeconds = 0.5;
+    task.outputPath = outDir + u"/Clip.gif"_s;
+    const test::LogTail log(logging::LogChannel::Export);
+    const VideoExportResult result = exportTask(task);
+    ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+    EXPECT_EQ(result.outputPath, outDir + u"/Clip.gif"_s);
+    EXPECT_TRUE(test::readFileBytes(outDir + u"/Clip.gif"_s).startsWith("GIF89a"));
+    EXPECT_TRUE(progress.contains(Progress { 72, u"Preparing GIF palette..."_s }));
+    EXPECT_TRUE(log.lines(u"[export/export_begin]"_s).isEmpty());
+    EXPECT_TRUE(log.lines(u"[export/output_staging]"_s).isEmpty());
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList { u"Clip.gif"_s });
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// A size limit the audio alone overflows stops a video before the mix, but a
+// WAV-only run encodes no video and never asks the limit.
+TEST_F(VideoExportPipelineTest, AWavOnlyRunNeverAsksTheSizeLimit)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.rateMode = 1;
+    task.sizeLimitMb = 5;
+    task.audioBitrateKbps = 320;
+    task.durationSeconds = 120.0;
+    const struct {
+        int mode;
+        bool success;
+        QString written;
+    } cases[] = { { OutputMp4, false, QString() }, { OutputWav, true, u"Clip.wav"_s } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        VideoExportTask t = task;
+        t.outputMode = c.mode;
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(t);
+        EXPECT_EQ(result.success, c.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+        EXPECT_EQ(log.lines(u"[export/fail_size_budget]"_s).size(), c.success ? 0 : 1);
+        if (c.success) {
+            const QByteArray wav = test::readFileBytes(outDir + u'/' + c.written);
+            EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
+            EXPECT_GT(wav.size(), 5 * 1000 * 1000) << "larger than the limit it never asked";
+        } else {
+            EXPECT_EQ(result.error, u"The size limit cannot hold the audio of this export."_s);
+        }
+    }
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList { u"Clip.wav"_s });
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// An intro sound that cannot be copied into the run's folder (here: no room
+// for a file that large) is logged, and the export goes on with a silent intro.
+TEST_F(VideoExportPipelineTest, AnIntroSoundThatCannotBeCopiedLeavesTheIntroSilent)
+{
+    logging::LogSwitches::exportDebugOutput.store(true); // the copy's events are no milestones
+    const QString assets = root.filePath(u"assets"_s);
+    test::writeFileBytes(assets + u"/music/long.wav"_s,
+        test::pcm16WaveBytes(test::sineSamples(660.0, 40.0, kSampleRate), 1, kSampleRate));
+    ASSERT_GT(QFileInfo(assets + u"/music/long.wav"_s).size(), 3'500'000);
+    ui::setAssetDirectoryOverride(assets);
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    task.intro.enabled = true;
+    task.intro.title = u"Test"_s;
+    task.introSoundFile = u"long.wav"_s;
+    const struct {
+        const char* name;
+        rlim_t roomPerFile; // 0: no limit
+        bool copied;
+    } cases[] = { { "room for it", 0, true }, { "no room for it", 2'500'000, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoExportTask t = task;
+        t.outputPath = outDir + u'/' + QString::fromLatin1(c.name).replace(u' ', u'-') + u".mp4"_s;
+        const test::LogTail log(logging::LogChannel::Export);
+        VideoExportResult result;
+        {
+            std::optional<test::ScopedFullDisk> disk;
+            if (c.roomPerFile > 0)
+                disk.emplace(c.roomPerFile);
+            result = exportTask(t);
+        }
+        ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+        EXPECT_EQ(log.lines(u"[export/intro_sfx] source=%1/music/long.wav "_s.arg(assets)).size(), c.copied ? 1 : 0);
+        EXPECT_EQ(log.lines(u"[export/intro_sfx_extract_failed] source=%1/music/long.wav "_s.arg(assets)).size(),
+            c.copied ? 0 : 1);
+        // The card's first seconds carry the intro sound alone.
+        const std::vector<float> samples = decodedAudio(t.outputPath);
+        EXPECT_EQ(peak(samples, 0.5, 5.0) > 0.1, c.copied) << peak(samples, 0.5, 5.0);
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// Failures between the start and the frames, and of the final moves: each ends
+// the run with its text and event, the previous outputs stay and no working
+// or staged file is left.
+TEST_F(VideoExportPipelineTest, EachFailureAroundTheFramesEndsWithItsTextAndLeavesNoFile)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QString emptyAssets = root.filePath(u"no-assets"_s);
+    QDir().mkpath(emptyAssets);
+    const QString garbage = root.filePath(u"garbage.wav"_s);
+    test::writeFileBytes(garbage, QByteArray(4096, 'x'));
+    // The WAV of a WAV-only run with its intro sound comes from ffmpeg; this
+    // one takes it away again once it is written.
+    const QString wavTaken
+        = ffmpegFollowedBy(u"ffmpeg-wav-taken"_s, "*vorlane_remux_*.wav", "for a; do last=$a; done; rm -f \"$last\"");
+    QString movedRoot;
+    // The logs stay where they are while the temporary folder is taken away.
+    const test::ScopedEnv logs("VORLANE_LOG_DIR", QFile::encodeName(logging::logDirectory()));
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(VideoExportTask&)> arrange;
+        std::function<void(int, const QString&)> during;
+        std::function<void()> restore;
+        QString error;
+        QString event;
+        QString detailsStart;
+    };
+    const QList<Case> cases = {
+        { "no sounds anywhere", OutputMp4,
+            [&](VideoExportTask& t) {
+                t.durationSeconds = 1.5; // the tap at 1 s is heard
+                ui::setAssetDirectoryOverride(emptyAssets);
+                qputenv("VORLANE_PREVIEW_SFX_DIR", QFile::encodeName(root.filePath(u"no-sfx"_s)));
+            },
+            {},
+            [&] {
+                ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
+                qputenv("VORLANE_PREVIEW_SFX_DIR", QFile::encodeName(sfxDir));
+            },
+            u"Unable to build export audio render plan."_s, u"fail_audio_plan"_s,
+            u"preview SFX directory could not be resolved\n"_s },
+        { "no temporary folder", OutputMp4,
+            [&](VideoExportTask&) {
+                removeExportProcessFolders(exportTempDirRegistry());
+                qputenv("TMPDIR", QFile::encodeName(root.filePath(u"no-tmp"_s)));
+            },
+            {}, [&, tmp = qgetenv("TMPDIR")] { qputenv("TMPDIR", tmp); }, u"Unable to create temporary directory."_s,
+            u"fail_temp_dir"_s, u"Unable to acquire the export process directory in "_s },
+        { "the process folder gone", OutputMp4,
+            [&](VideoExportTask&) { ASSERT_TRUE(ensureExportProcessRoot(exportTempDirRegistry())); },
+            [&](int percent, const QString&) {
+                const QString process = exportTempDirRegistry().rootPath;
+                if (percent == 0 && movedRoot.isEmpty() && QDir().rename(process, process + u".away"_s))
+                    movedRoot = process;
+            },
+            [&] {
+                ASSERT_FALSE(movedRoot.isEmpty());
+                ASSERT_TRUE(QDir().rename(movedRoot + u".away"_s, movedRoot));
+                movedRoot.clear();
+            },
+            u"Unable to create temporary directory."_s, u"fail_temp_dir"_s,
+            u"Unable to create the run's folder in "_s },
+        { "a track that is no sound", OutputMp4, [&](VideoExportTask& t) { t.trackPath = garbage; }, {}, {},
+            u"Unable to generate mixed export audio track."_s, u"fail_audio_mix"_s,
+            u"BASS_StreamCreateFile failed tag=bgm path=%1 "_s.arg(garbage) },
+        { "the repacked video taken away", OutputMp4AndWav, {},
+            [&](int percent, const QString&) {
+                if (percent != 97)
+                    return;
+                for (const QString& name : QDir(outDir).entryList({ u"*.vorlane_remux_*.mp4"_s }, QDir::Files))
+                    QFile::remove(outDir + u'/' + name);
+            },
+            {}, u"Failed to finalize output file."_s, u"fail_output_promote"_s,
+            u"staged remux output does not exist\nStaged file: %1/Clip.vorlane_remux_"_s.arg(outDir) },
+        { "the WAV taken away", OutputWav,
+            [&](VideoExportTask& t) {
+                t.intro.enabled = true;
+                qputenv("VORLANE_FFMPEG_PATH", QFile::encodeName(wavTaken));
+            },
+            {}, [] { qunsetenv("VORLANE_FFMPEG_PATH"); }, u"Failed to finalize WAV output file."_s,
+            u"fail_wav_output_promote"_s,
+            u"staged remux output does not exist\nStaged file: %1/Clip.vorlane_remux_"_s.arg(outDir) },
+    };
+    const QByteArray previousVideo("an earlier video");
+    const QByteArray previousWav("an earlier wav");
+    test::writeFileBytes(outDir + u"/Clip.mp4"_s, previousVideo);
+    test::writeFileBytes(outDir + u"/Clip.wav"_s, previousWav);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoExportTask t = task;
+        t.outputMode = c.mode;
+        if (c.arrange)
+            c.arrange(t);
+        const test::LogTail log(logging::LogChannel::Export);
+        progress.clear();
+        const VideoExportResult result
+            = VideoExportController::exportPreparedTask(t, [&](int percent, const QString& text) {
+                  if (percent >= 0)
+                      progress.append({ percent, text });
+                  if (c.during)
+                      c.during(percent, text);
+                  return false;
+              });
+        if (c.restore)
+            c.restore();
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(result.details.startsWith(c.detailsStart)) << result.details.toStdString();
+        EXPECT_TRUE(result.details.endsWith(logPathLines())) << result.details.toStdString();
+        EXPECT_EQ(log.lines(u"[export/%1]"_s.arg(c.event)).size(), 1) << c.event.toStdString();
+        EXPECT_EQ(test::readFileBytes(outDir + u"/Clip.mp4"_s), previousVideo);
+        EXPECT_EQ(test::readFileBytes(outDir + u"/Clip.wav"_s), previousWav);
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), (QStringList { u"Clip.mp4"_s, u"Clip.wav"_s }));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    }
+}
+
+// While the intro card shows, the frames ask for neither the timestamp nor
+// the object statistics; from the card's end on they ask for both.
+TEST_F(VideoExportPipelineTest, TheHeadsUpDisplayWaitsForTheIntroCardToEnd)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    task.intro.enabled = true;
+    task.intro.title = u"Test"_s;
+    task.showTimestamp = true;
+    task.showObjectStatsHud = true;
+    FrameScript script;
+    const ScopedFrameScript scripted(&script);
+    const VideoExportResult result = exportTask(task);
+    ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+    const int frames = int(counted().size());
+    ASSERT_EQ(script.hud.size(), frames);
+    // At 30 fps frame i is frame 2i of the card's 60-fps clock; the card has 349.
+    ASSERT_GT(frames, 175);
+    for (int i = 0; i < frames; ++i) {
+        const bool shown = i >= 175;
+        ASSERT_EQ(script.hud[i], std::make_pair(shown, shown)) << "frame " << i;
+    }
+}
+
+// A frame the renderer cannot draw, or a readback it cannot drain, ends the
+// export: its text and cause, ffmpeg stopped, the previous output kept.
+TEST_F(VideoExportPipelineTest, AFrameOrADrainTheRendererFailsEndsTheExportAndStopsFfmpeg)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QByteArray previous("an earlier export");
+    test::writeFileBytes(task.outputPath, previous);
+    const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
+    const struct {
+        const char* name;
+        int failFrom;
+        std::optional<QString> drainError;
+        QString details;
+    } cases[] = {
+        { "frame 20", 20, std::nullopt, u"render backend failed unexpectedly"_s },
+        { "the drain", -1, u"map failed"_s, u"map failed"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        FrameScript script;
+        script.failFrom = c.failFrom;
+        script.drainError = c.drainError;
+        const ScopedFrameScript scripted(&script);
+        const test::LogTail log(logging::LogChannel::Export);
+        const VideoExportResult result = exportTask(task);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, u"Render frame failed."_s);
+        EXPECT_EQ(result.details, c.details + u'\n' + logPathLines());
+        EXPECT_EQ(log.lines(u"[export/fail_render_frame]"_s).size(), 1);
+        if (c.failFrom >= 0) {
+            EXPECT_LE(counted().size(), c.failFrom);
+        }
+        EXPECT_TRUE(processGone(pidFile));
+        EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    }
+}
+
+// A raw dump on a disk without room for it ends the export at the frame that
+// no longer fits: its text and event, ffmpeg stopped, the previous output kept.
+TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeWrittenEndsTheExportAndStopsFfmpeg)
+{
+    logging::LogSwitches::exportDebugOutput.store(true); // the dump's events are no milestones
+    task.durationSeconds = 0.5;
+    const QByteArray previous("an earlier export");
+    test::writeFileBytes(task.outputPath, previous);
+    const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
+    const QString dump = root.filePath(u"dumps/frames.raw"_s);
+    const test::ScopedEnv dumpEnv("VORLANE_EXPORT_DIAG_RAW_DUMP_PATH", QFile::encodeName(dump));
+    const test::LogTail log(logging::LogChannel::Export);
+    VideoExportResult result;
+    {
+        // Room for three 320 x 240 frames in a file, and for every other file of the run.
+        const test::ScopedFullDisk disk(1'000'000);
+        result = exportTask(task);
+    }
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Failed to write raw dump frame."_s);
+    EXPECT_EQ(result.details, QString::fromLocal8Bit(std::strerror(EFBIG)) + u'\n' + logPathLines());
+    const QStringList failed = log.lines(u"[export/raw_dump_write_failed]"_s);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().startsWith(u"[export/raw_dump_write_failed] frame=3 path=%1 error="_s.arg(dump)))
+        << failed.first().toStdString();
+    EXPECT_EQ(counted().size(), 3);
+    EXPECT_TRUE(processGone(pidFile));
+    EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// The object hash's second renderer opens the stage media again; when that
+// fails, the export ends before its first frame.
+TEST_F(VideoExportPipelineTest, AReferenceRendererThatCannotOpenTheStageMediaEndsTheExport)
+{
+    task.outputWidth = 64;
+    task.outputHeight = 48;
+    task.fps = 30;
+    task.durationSeconds = 0.5;
+    const QString background = chartDir + u"/bg.png"_s;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(background));
+    task.mediaPath = background;
+    const QByteArray previous("an earlier export");
+    test::writeFileBytes(task.outputPath, previous);
+    const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
+    const test::ScopedEnv repeat("VORLANE_EXPORT_DIAG_REPEAT", QByteArray("1"));
+    const test::ScopedEnv hash("VORLANE_EXPORT_DIAG_OBJECT_HASH", QByteArray("1"));
+    const test::LogTail log(logging::LogChannel::Export);
+    progress.clear();
+    // The export's own renderer has read the picture by the time frames begin.
+    const VideoExportResult result
+        = VideoExportController::exportPreparedTask(task, [&](int percent, const QString& text) {
+              if (percent == 8)
+                  QFile::remove(background);
+              if (percent >= 0)
+                  progress.append({ percent, text });
+              return false;
+          });
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Failed to initialize diagnostic stage media."_s);
+    EXPECT_EQ(result.details,
+        u"open export video: "_s + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'\n' + logPathLines());
+    EXPECT_TRUE(counted().isEmpty());
+    EXPECT_TRUE(processGone(pidFile));
+    EXPECT_EQ(test::readFileBytes(task.outputPath), previous);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
