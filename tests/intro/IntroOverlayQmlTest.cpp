@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,43 @@ TEST_F(IntroOverlayTest, GrabsShowTheClosedWipeTheBackingAndTheSamePictureForThe
     const QImage shadowed = grabAt(120);
     EXPECT_LT(luma(shadowed.pixel(belowCard)), plain - 4.0);
     EXPECT_TRUE(shadowed.save(pictures.filePath(u"overlay_120_shadow.png"_s)));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
+// A backdrop of its own replaces the jacket behind the card, blurred or, with
+// the blur off, sharp: red left of the middle, green right of it.
+TEST_F(IntroOverlayTest, ACustomBackdropIsShownBehindTheCardBlurredOrSharp)
+{
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QPainter(&picture).fillRect(0, 0, 960, 1080, Qt::red);
+    const QString backdrop = dir.filePath(u"backdrop.png"_s);
+    ASSERT_TRUE(picture.save(backdrop));
+    // Red minus green of a pixel of the top row, above the card.
+    const auto redOverGreen = [](const QImage& image, int x) {
+        const QRgb pixel = image.pixel(x, 20);
+        return qRed(pixel) - qGreen(pixel);
+    };
+    const struct {
+        bool blur;
+        bool sharp;
+    } cases[] = { { false, true }, { true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blur ? "blurred" : "sharp");
+        QQuickItem* root = overlay({ { u"backdropImage"_s, QUrl::fromLocalFile(backdrop) },
+            { u"backdropBlurEnabled"_s, c.blur }, { u"frame"_s, 120 } });
+        ASSERT_NE(root, nullptr);
+        const QImage shown = scene.grab(root);
+        ASSERT_EQ(shown.size(), QSize(1920, 1080));
+        // Far from the middle each half shows its own colour, not the jacket's blue and orange.
+        EXPECT_GT(redOverGreen(shown, 200), 60);
+        EXPECT_LT(redOverGreen(shown, 1720), -60);
+        // Across the middle the colour turns within a few pixels only without the blur.
+        EXPECT_EQ(redOverGreen(shown, 954) > 60 && redOverGreen(shown, 966) < -60, c.sharp)
+            << redOverGreen(shown, 954) << " " << redOverGreen(shown, 966);
+        EXPECT_TRUE(
+            shown.save(introPictureFolder() + (c.blur ? u"/backdrop_blurred.png"_s : u"/backdrop_sharp.png"_s)));
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 

@@ -303,3 +303,41 @@ TEST_F(ExportRenderContextTest, IntroSetUpAndACopiedContext)
     ASSERT_FALSE(ours.isNull());
     EXPECT_EQ(test::differingPixels(ours, theirs, 2), 0);
 }
+
+// The intro card shows the chart's jacket: a built-in picture by its resource
+// URL, a file by its file URL, and nothing left of an earlier one when the
+// chart has none.
+TEST_F(ExportRenderContextTest, TheIntroTakesTheJacketAsAResourceOrAFile)
+{
+    task.intro.enabled = true;
+    task.intro.title = u"Jacket"_s;
+    const QString file = dir.filePath(u"jacket.png"_s);
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(file));
+    ExportRenderContext context;
+    start(context, QString(), QSize(480, 270));
+    const QUrl logo(u"qrc:/icons/app-original.png"_s);
+    const struct {
+        QString jacket;
+        QUrl url;
+        QUrl shown; // the card's picture: the jacket, else the logo
+    } cases[] = {
+        { u":/icons/app-original.png"_s, QUrl(u"qrc:/icons/app-original.png"_s), logo },
+        { u"  "_s + file + u" "_s, QUrl::fromLocalFile(file), QUrl::fromLocalFile(file) },
+        { u" "_s, QUrl(), logo },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jacket.toStdString());
+        task.intro.jacketPath = c.jacket;
+        QString error;
+        ASSERT_TRUE(context.setupIntroOverlay(task.intro, false, &error)) << error.toStdString();
+        QQuickItem* intro = context.openGlSession().scene().intro().root();
+        ASSERT_NE(intro, nullptr);
+        EXPECT_EQ(intro->property("backgroundImage").toUrl(), c.url);
+        QObject* card = intro->findChild<QObject*>(u"bannerJacket"_s);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->property("source").toUrl(), c.shown);
+        EXPECT_EQ(card->property("status").toInt(), 1) << "the picture loads";
+    }
+}
