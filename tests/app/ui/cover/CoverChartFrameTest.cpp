@@ -14,6 +14,8 @@
 #include "export/cover/CoverPvFrameSource.h"
 #include "export/cover/SceneFrameRenderer.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
+#include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,8 +28,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -184,6 +188,51 @@ TEST_F(CoverSessionTest, ALayoutFileHoldsTheDesignWithoutTheOutputFile)
     EXPECT_EQ(recorder.noticeTexts().last(), u"Save layout|Could not write the layout file."_s);
     EXPECT_TRUE(QFileInfo(blocked + u"/cover-layout.vorcover"_s).isDir());
     EXPECT_EQ(test::fileBytes(path), bytes);
+}
+
+// Save and Import of the layout menu go through the file chooser: Save asks
+// for a name in the folder of the last layout and writes the file there;
+// Import opens the pick and remembers its folder for the next chooser.
+TEST_F(CoverSessionTest, SaveAndImportAskForTheLayoutFileWhereTheLastOneWas)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    const QString kept = root.filePath(u"layouts"_s);
+    QDir().mkpath(kept);
+    s.writeLayoutFile(kept + u"/first"_s);
+
+    s.saveLayout();
+    QVariantMap request = recorder.lastFileRequest();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Save cover layout"_s);
+    EXPECT_TRUE(request.value(u"saveMode"_s).toBool());
+    EXPECT_EQ(request.value(u"nameFilters"_s).toStringList(), QStringList { u"Cover layout (*.vorcover)"_s });
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), kept + u"/cover-layout.vorcover"_s);
+    const QString saved = root.filePath(u"elsewhere/mine"_s);
+    QDir().mkpath(root.filePath(u"elsewhere"_s));
+    s.addTextLayer();
+    recorder.answerFile(saved);
+    const QJsonObject written = readJsonFile(saved + u".vorcover"_s);
+    EXPECT_EQ(written.value("kind"_L1).toString(), u"vorlane-cover-composition"_s);
+    EXPECT_EQ(written.value("layout"_L1).toObject().value("layers"_L1).toArray().size(), 2);
+    EXPECT_EQ(s.recentLayoutFiles().value(0), saved + u".vorcover"_s);
+
+    s.importLayout();
+    request = recorder.lastFileRequest();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Import cover layout"_s);
+    EXPECT_FALSE(request.value(u"saveMode"_s).toBool());
+    EXPECT_EQ(request.value(u"nameFilters"_s).toStringList(), QStringList { u"Cover layout (*.vorcover)"_s });
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), root.filePath(u"elsewhere"_s));
+    const QString picked = root.filePath(u"shared/frames.vorcover"_s);
+    writeFile(picked, QJsonDocument(layoutDocument({ frameLayer(u"f1"_s, 0.3) })).toJson());
+    recorder.answerFile(picked);
+    EXPECT_EQ(keysOf(*s.layoutModel()), (QStringList { u"card"_s, u"f1"_s }));
+    EXPECT_EQ(s.cardMode(), u"DX"_s);
+    EXPECT_EQ(s.recentLayoutFiles().value(0), picked);
+
+    s.saveLayout();
+    EXPECT_EQ(
+        recorder.lastFileRequest().value(u"startPath"_s).toString(), root.filePath(u"shared/cover-layout.vorcover"_s));
 }
 
 TEST_F(CoverSessionTest, RejectedLayoutFilesChangeNothing)
@@ -479,6 +528,113 @@ TEST_F(CoverSessionTest, LeavingAPlayingChartFrameStopsItAndCommitsItsTimeFirst)
     EXPECT_GT(frame->frameSeconds(), 2.05) << "the played time is kept";
     EXPECT_EQ(s.activeLayerKey(), u"text"_s);
     EXPECT_TRUE(s.compositionDirty());
+}
+
+// Playback that reaches the end of the chart stops there and commits the time:
+// the layer keeps the last second, gets its still again and is stored so.
+TEST_F(CoverSessionTest, PlaybackThatReachesTheEndCommitsTheLastSecond)
+{
+    useChart("A", { 5 }, true);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    s.addChartFrameLayer();
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+    const double duration = s.chartFrameDuration();
+    s.setActiveLayerFrameSeconds(duration - 0.25);
+    s.flushPendingChanges();
+    stills.sizes.clear();
+
+    s.toggleActiveLayerPlayback();
+    ASSERT_TRUE(s.chartFramePlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chartFramePlaying(); }, test::loadScaledMs(10000)));
+    EXPECT_DOUBLE_EQ(frame->frameSeconds(), duration);
+    EXPECT_EQ(stills.sizes, QList<int> { 1080 }) << "the still of the last second";
+    EXPECT_TRUE(s.persistTimerActive());
+    s.flushPendingChanges();
+    QJsonObject stored;
+    for (const QJsonValue& layer : globalSection().value("layout"_L1).toObject().value("layers"_L1).toArray()) {
+        if (layer.toObject().value("key"_L1).toString() == frame->key())
+            stored = layer.toObject();
+    }
+    EXPECT_DOUBLE_EQ(stored.value("frameSeconds"_L1).toDouble(), duration);
+}
+
+// A chart frame on the background video asks for the video's frame while the
+// time stands: on a scrub and when playback pauses, never while it plays.
+TEST_F(CoverSessionTest, TheVideoFrameIsAskedForWhenTheTimeStandsNeverWhileItPlays)
+{
+    // A stand-in ffmpeg that writes down what each still is taken with.
+    const QString log = root.filePath(u"ffmpeg.log"_s);
+    const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QByteArray(VORLANE_FAKE_FFMPEG));
+    const test::ScopedEnv record("FAKE_FFMPEG_LOG", QFile::encodeName(log));
+    const QString video = root.filePath(u"A/pv.mp4"_s);
+    writeFile(video, "frames for the stand-in");
+    video_export::VideoExportTask t = task("A", 5, true);
+    t.mediaPath = video;
+    engine.tasks.insert(5, t);
+    ui::CoverExportSession& s = make();
+    StillRecorder stills;
+    s.setStillRenderer(stills.renderer());
+    s.activatePageSession(5);
+    ASSERT_TRUE(s.chartFramePvAvailable());
+    s.addChartFrameLayer();
+    CoverLayer* frame = s.activeLayer();
+    ASSERT_NE(frame, nullptr);
+    const QString key = frame->key();
+    const auto settled = [&] {
+        return QTest::qWaitFor([&] { return !s.pvFrameSource()->runningProcess(key); }, test::loadScaledMs(10000));
+    };
+    s.setActiveLayerFrameBackgroundMode(u"pv"_s);
+    ASSERT_TRUE(settled());
+    QFile::remove(log);
+
+    // Each run of the stand-in: the second it seeks to, the video, the largest edge.
+    const auto requests = [&] {
+        QList<std::tuple<QString, bool, bool>> runs;
+        QStringList arguments;
+        for (const QByteArray& line : test::fileBytes(log).split('\n')) {
+            if (line != "#end") {
+                arguments << QString::fromUtf8(line);
+                continue;
+            }
+            const QString seek = arguments.value(arguments.indexOf(u"-ss"_s) + 1);
+            const bool path = std::any_of(arguments.begin(), arguments.end(),
+                [&](const QString& a) { return a.endsWith(QFileInfo(video).absoluteFilePath()); });
+            const bool edge = std::any_of(
+                arguments.begin(), arguments.end(), [](const QString& a) { return a.contains(u"min(1,1024/"_s); });
+            runs.append({ seek, path, edge });
+            arguments.clear();
+        }
+        return runs;
+    };
+    // The runs since the last look; each of them took the still at `second`.
+    qsizetype seen = 0;
+    const auto onlyAsked = [&](double second) {
+        const QList<std::tuple<QString, bool, bool>> runs = requests().mid(seen);
+        seen += runs.size();
+        return !runs.isEmpty()
+            && std::all_of(runs.begin(), runs.end(), [&](const std::tuple<QString, bool, bool>& run) {
+                   return run == std::make_tuple(QString::number(second, 'f', 6), true, true);
+               });
+    };
+
+    s.previewActiveLayerFrameSeconds(3.25);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(onlyAsked(3.25)) << "a scrub";
+
+    s.toggleActiveLayerPlayback();
+    ASSERT_TRUE(s.chartFramePlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->frameSeconds() > 3.6; }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(requests().size(), seen) << "nothing while playing";
+    s.toggleActiveLayerPlayback();
+    ASSERT_FALSE(s.chartFramePlaying());
+    const double paused = frame->frameSeconds();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(onlyAsked(paused)) << "the pause at " << paused;
 }
 
 TEST_F(CoverSessionTest, TheDiskFollowsTheStageRing)

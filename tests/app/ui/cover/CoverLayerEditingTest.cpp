@@ -219,6 +219,49 @@ TEST_F(CoverSessionTest, PicturesChosenTooLateAreDropped)
     EXPECT_EQ(recorder.fileRequests.size(), requests);
 }
 
+// "Choose image" on an image layer opens the picture chooser where the last
+// pick was and gives the layer the new picture, as an edit to be stored.
+TEST_F(CoverSessionTest, ChoosingAnImageGivesTheActiveImageLayerThePicture)
+{
+    useChart("A", { 5 });
+    const QString first = root.filePath(u"pic/p.png"_s);
+    const QString second = root.filePath(u"other/q.png"_s);
+    QDir().mkpath(root.filePath(u"pic"_s));
+    QDir().mkpath(root.filePath(u"other"_s));
+    ASSERT_TRUE(QImage(20, 10, QImage::Format_RGB32).save(first));
+    ASSERT_TRUE(QImage(40, 10, QImage::Format_RGB32).save(second));
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    s.addImageLayer();
+    recorder.answerFile(first);
+    CoverLayer* image = s.activeLayer();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->kind(), u"image"_s);
+    s.flushPendingChanges();
+    ASSERT_FALSE(s.compositionDirty());
+
+    s.browseActiveLayerImage();
+    const QVariantMap request = recorder.lastFileRequest();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Choose image"_s);
+    EXPECT_EQ(
+        request.value(u"nameFilters"_s).toStringList(), QStringList { u"Images (*.png *.jpg *.jpeg *.bmp *.webp)"_s });
+    EXPECT_FALSE(request.value(u"saveMode"_s).toBool());
+    EXPECT_EQ(request.value(u"startPath"_s).toString(), root.filePath(u"pic"_s));
+    recorder.answerFile(second);
+    EXPECT_EQ(s.activeLayer(), image);
+    EXPECT_EQ(s.layoutModel()->storedLayers().size(), 2) << "the layer's picture changes, no layer is added";
+    EXPECT_EQ(image->imagePath(), second);
+    EXPECT_DOUBLE_EQ(image->contentAspect(), 4.0);
+    EXPECT_TRUE(s.compositionDirty());
+    EXPECT_TRUE(s.persistTimerActive());
+    EXPECT_EQ(readJsonFile(chartFolderPreferencesPath(chartPath("A")))
+                  .value("file_dialogs"_L1)
+                  .toObject()
+                  .value("cover_image"_L1)
+                  .toString(),
+        root.filePath(u"other"_s));
+}
+
 TEST_F(CoverSessionTest, AChartFrameNeedsNotes)
 {
     useChart("A", { 5 });
