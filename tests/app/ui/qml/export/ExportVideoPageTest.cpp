@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using vorlane::test::childItem;
 using vorlane::test::QmlHarness;
 
@@ -466,6 +468,60 @@ TEST_F(ExportVideoPageTest, OutputRowsFollowTheFormatAndTheMode)
     EXPECT_EQ(drafts.last(), u"/charts/song/video"_s);
     qml.key(Qt::Key_Return);
     EXPECT_EQ(session->property("outputPath").toString(), u"/charts/song/video"_s);
+}
+
+// Each row of the Output tab hands what the user picks to the session: the
+// picked option's value (a frame rate, not its index), the moved slider's
+// value, the switch's state, and Browse asks the session for the file.
+TEST_F(ExportVideoPageTest, EveryOutputRowHandsThePickToTheSession)
+{
+    // Opens the box and clicks its entry at `index`, as a user picks.
+    const auto pick = [&](const char* name, int index) {
+        QQuickItem* combo = item(name);
+        ASSERT_NE(combo, nullptr) << name;
+        qml.click(combo);
+        QObject* popup = combo->property("popup").value<QObject*>();
+        ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); })) << name;
+        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
+        ASSERT_NE(list, nullptr) << name;
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr) << name << " " << index;
+        qml.click(entry);
+        ASSERT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); })) << name;
+    };
+    session->setProperty("fps", 30);
+    qml.settle();
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        const char* property;
+        QVariant value;
+    };
+    // clang-format off
+    const Row rows[] = {
+        { "format", [&] { pick("exportOutputModeCombo", 2); }, "outputModeIndex", 2 },
+        { "resolution", [&] { pick("exportResolutionCombo", 1); }, "resolutionIndex", 1 },
+        { "frame rate", [&] { pick("exportFpsCombo", 1); }, "fps", 60 },
+        { "audio quality", [&] { pick("exportAudioBitrateCombo", 4); }, "audioBitrateKbps", 320 },
+        { "quality", [&] { pick("exportQualityCombo", 0); }, "qualityLevelIndex", 0 },
+        { "strategy", [&] { pick("exportRateModeCombo", 2); }, "rateModeIndex", 2 },
+        { "video bitrate", [&] {
+              QQuickItem* slider = item("exportVideoBitrateRow")->property("slider").value<QQuickItem*>();
+              slider->forceActiveFocus();
+              qml.key(Qt::Key_Right);
+          }, "videoBitrateMbps", 8.1 },
+        { "object stats", [&] { qml.click(item("exportShowObjectStatsSwitch")); }, "showObjectStatsHud", true },
+        { "chart information", [&] { qml.click(item("exportShowChartInfoSwitch")); }, "showChartInfoHud", true },
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        row.act();
+        EXPECT_EQ(session->property(row.property), row.value) << row.what;
+    }
+    EXPECT_EQ(calls("browseOutputPath"), 0);
+    qml.click(item("exportOutputBrowseButton"));
+    EXPECT_EQ(calls("browseOutputPath"), 1);
 }
 
 } // namespace
