@@ -334,10 +334,10 @@ TEST_F(ExportRenderContextTest, TheIntroTakesTheJacketAsAResourceOrAFile)
         ASSERT_TRUE(context.setupIntroOverlay(task.intro, false, &error)) << error.toStdString();
         QQuickItem* intro = context.openGlSession().scene().intro().root();
         ASSERT_NE(intro, nullptr);
-        EXPECT_EQ(intro->property("backgroundImage").toUrl(), c.url);
+        EXPECT_EQ(intro->property("backgroundImage").toUrl().toString(), c.url.toString());
         QObject* card = intro->findChild<QObject*>(u"bannerJacket"_s);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->property("source").toUrl(), c.shown);
+        EXPECT_EQ(card->property("source").toUrl().toString(), c.shown.toString());
         EXPECT_EQ(card->property("status").toInt(), 1) << "the picture loads";
     }
 }
