@@ -80,6 +80,28 @@ std::unique_ptr<QLockFile> takeLock(const QString& path)
     return lock;
 }
 
+// Removes a root whose lock `lock` holds: its content, then the lock (letting
+// it go removes its file; QLockFile warns when that file has gone already),
+// then the empty folder. Links inside are removed, not followed.
+void removeLockedRoot(const QString& root, std::unique_ptr<QLockFile> lock)
+{
+    if (isOwnRealDirectory(root)) {
+        const QString lockName = QFileInfo(lockPathOf(root)).fileName();
+        const QFileInfoList entries =
+            QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName() == lockName)
+                continue;
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+    lock.reset();
+    QDir().rmdir(root);
+}
+
 // Removes a root whose process is gone: its owner no longer runs and its lock
 // can be taken, or it has no lock at all. A root whose owner runs is left
 // alone even without a lock: it may be one that process has just made. True
@@ -88,11 +110,10 @@ bool removeRootIfAbandoned(const QString& root)
 {
     if (!isOwnRealDirectory(root) || processRuns(ownerOfRoot(QFileInfo(root).fileName())))
         return false;
-    const std::unique_ptr<QLockFile> lock = takeLock(lockPathOf(root));
+    std::unique_ptr<QLockFile> lock = takeLock(lockPathOf(root));
     if (!lock)
         return false;
-    removeOwnDirectory(root);
-    // Dropping the lock releases it; its file went with the root.
+    removeLockedRoot(root, std::move(lock));
     return !QFileInfo::exists(root);
 }
 
@@ -137,7 +158,7 @@ bool makeLockedRoot(const QString& tempFolder, QString* root, std::unique_ptr<QL
 ExportTempDirRegistry::~ExportTempDirRegistry()
 {
     if (rootLock && rootLock->isLocked())
-        removeOwnDirectory(rootPath);
+        removeLockedRoot(rootPath, std::move(rootLock));
 }
 
 ExportTempDirRegistry& exportTempDirRegistry()
@@ -226,9 +247,7 @@ void removeExportProcessFolders(ExportTempDirRegistry& registry)
     QMutexLocker locker(&registry.mutex);
     if (!registry.rootLock || !registry.rootLock->isLocked())
         return;
-    removeOwnDirectory(registry.rootPath);
-    registry.rootLock->unlock();
-    registry.rootLock.reset();
+    removeLockedRoot(registry.rootPath, std::move(registry.rootLock));
     registry.rootReady = false;
 }
 

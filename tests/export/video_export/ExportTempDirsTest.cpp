@@ -64,6 +64,8 @@ public:
         m_process.waitForFinished(10000);
         return m_process.exitCode();
     }
+    // What it wrote to its error output, once it has ended.
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
     void killHard()
     {
         ::kill(pid_t(m_process.processId()), SIGKILL);
@@ -165,6 +167,9 @@ TEST_F(ExportTempDirsTest, LiveRootsSurviveAndDeadOnesAreSwept)
     const QString thirdRoot = third.root();
     EXPECT_EQ(third.finish(), 0);
     EXPECT_FALSE(exists(thirdRoot));
+    // Removing a root lets its lock go before the folder, so Qt never finds the
+    // lock's file gone and says so on the error output.
+    EXPECT_FALSE(third.errors().contains(u"lock file"_s)) << third.errors().toStdString();
 }
 
 TEST_F(ExportTempDirsTest, QuittingDuringARunRemovesItsFolder)
@@ -177,7 +182,9 @@ TEST_F(ExportTempDirsTest, QuittingDuringARunRemovesItsFolder)
     helper.setProcessEnvironment(env);
     helper.start(QString::fromUtf8(VORLANE_EXPORT_ROOT_HELPER), { u"quit"_s });
     ASSERT_TRUE(helper.waitForFinished(20000));
-    EXPECT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
+    const QString errors = QString::fromLocal8Bit(helper.readAllStandardError());
+    EXPECT_EQ(helper.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(u"lock file"_s)) << errors.toStdString();
     EXPECT_TRUE(helper.readAllStandardOutput().contains("run_dir_exists=0"));
     const QByteArray runtimeLog = test::readFileBytes(logs.filePath(u"vorlane_runtime_debug.log"_s));
     const QList<QByteArray> lines = runtimeLog.split('\n');
