@@ -12,6 +12,7 @@
 #include "preview/runtime/frame/PreviewFrameState.h"
 
 #include "NoteLayerFixtures.h"
+#include "SpriteListItem.h"
 #include "support/ReferencePictures.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <numbers>
 
 using namespace vorlane::preview::scene;
+using vorlane::preview::scene::fixtures::SpriteListItem;
 using vorlane::test::OffscreenQuickScene;
 using vorlane::test::ReferencePictures;
 
@@ -223,56 +225,6 @@ TEST_F(StagePictures, ExternalMediaReleasesTheStagesOwnMedia)
     EXPECT_EQ(stats.dimFrames, 1);
     root.reset();
 }
-
-namespace {
-
-// Sprites built straight into a batch node at a given playhead, under a node
-// that holds their texture cache, as the stage's root node does.
-class SpriteListItem : public QQuickItem {
-public:
-    explicit SpriteListItem(QQuickItem* parent)
-        : QQuickItem(parent)
-    {
-        setFlag(ItemHasContents, true);
-        setSize(parent->size());
-    }
-
-    QList<SpritePrimitive> sprites;
-    double playhead = 0.0;
-
-protected:
-    class CacheNode : public QSGNode {
-    public:
-        explicit CacheNode(QQuickWindow* window)
-            : cache(window)
-        {
-        }
-        ~CacheNode() override
-        {
-            while (QSGNode* child = firstChild()) {
-                removeChildNode(child);
-                delete child;
-            }
-        }
-        PreviewSceneTextureCache cache;
-    };
-
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* root = static_cast<CacheNode*>(old);
-        if (!root)
-            root = new CacheNode(window());
-        root->cache.beginFrame();
-        QSGNode* existing = root->firstChild();
-        if (existing)
-            root->removeChildNode(existing);
-        if (QSGNode* built = buildSpriteBatchNode(existing, sprites, window(), &root->cache, "head", playhead))
-            root->appendChildNode(built);
-        return root;
-    }
-};
-
-} // namespace
 
 // Effect 2 (break) brightens by up to 1.6 and flattens the contrast to 0.45 as
 // the wave peaks, effect 1 (held) pulses up to 1.45 on either peak, effect 0

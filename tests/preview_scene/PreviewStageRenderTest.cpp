@@ -13,6 +13,7 @@
 #include "preview/runtime/frame/PreviewFrameState.h"
 
 #include "NextFrame.h"
+#include "SpriteListItem.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 Q_IMPORT_QML_PLUGIN(Vorlane_PreviewPlugin)
 
 using vorlane::preview::scene::PreviewFrameState;
+using vorlane::preview::scene::fixtures::SpriteListItem;
 
 namespace {
 
@@ -715,55 +717,6 @@ TEST(FireworkShaders, BakedShadersLoad)
         EXPECT_FALSE(shader.availableShaders().isEmpty()) << name;
     }
 }
-
-namespace {
-
-// Sprites built straight into a batch node under a node that holds their
-// texture cache, as the stage's root node does.
-class SpriteListItem : public QQuickItem {
-public:
-    explicit SpriteListItem(QQuickItem* parent)
-        : QQuickItem(parent)
-    {
-        setFlag(ItemHasContents, true);
-    }
-
-    QList<vorlane::preview::scene::SpritePrimitive> sprites;
-
-protected:
-    class CacheNode : public QSGNode {
-    public:
-        explicit CacheNode(QQuickWindow* window)
-            : cache(window)
-        {
-        }
-        ~CacheNode() override
-        {
-            while (QSGNode* child = firstChild()) {
-                removeChildNode(child);
-                delete child;
-            }
-        }
-        vorlane::preview::scene::PreviewSceneTextureCache cache;
-    };
-
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* root = static_cast<CacheNode*>(old);
-        if (!root)
-            root = new CacheNode(window());
-        root->cache.beginFrame();
-        QSGNode* existing = root->firstChild();
-        if (existing)
-            root->removeChildNode(existing);
-        if (QSGNode* built
-            = vorlane::preview::scene::buildSpriteBatchNode(existing, sprites, window(), &root->cache, "head", 0.0))
-            root->appendChildNode(built);
-        return root;
-    }
-};
-
-} // namespace
 
 // A cached sprite's quad leaves its transparent margins out: the pixels stay
 // those of the whole quad, which a transient copy of the image still draws.
