@@ -122,17 +122,12 @@ private:
     OffscreenQuickScene& m_scene;
 };
 
-class StagePictures : public ::testing::Test {
-protected:
-    void SetUp() override { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
-};
-
 } // namespace
 
 // While the stage media item shows the media, the stage leaves its own media
 // out, keeps the fill transparent and dims what lies below by the brightness
 // settings; with the item not showing anything the stage is the bare one.
-TEST_F(StagePictures, ExternalMediaBelowIsDimmedNotCovered)
+TEST(StagePictures, ExternalMediaBelowIsDimmedNotCovered)
 {
     OffscreenQuickScene scene(QSize(300, 200));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -176,7 +171,7 @@ TEST_F(StagePictures, ExternalMediaBelowIsDimmedNotCovered)
 
 // The node level of the same switch: the media texture node and the named
 // media texture go, the statistics count no media, the fill is transparent.
-TEST_F(StagePictures, ExternalMediaReleasesTheStagesOwnMedia)
+TEST(StagePictures, ExternalMediaReleasesTheStagesOwnMedia)
 {
     OffscreenQuickScene scene(QSize(200, 200));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -229,7 +224,7 @@ TEST_F(StagePictures, ExternalMediaReleasesTheStagesOwnMedia)
 // Effect 2 (break) brightens by up to 1.6 and flattens the contrast to 0.45 as
 // the wave peaks, effect 1 (held) pulses up to 1.45 on either peak, effect 0
 // only clamps; all on the unpremultiplied colour.
-TEST_F(StagePictures, SpriteEffectsFollowTheWave)
+TEST(StagePictures, SpriteEffectsFollowTheWave)
 {
     OffscreenQuickScene scene(QSize(120, 40));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -309,7 +304,7 @@ double discDistance(int x, int y)
 // The whole modern firework through its post-process: rays, core and stars
 // 0.3 s in; the same firework drawn again, also by a fresh stage, is the same
 // picture, and one at another second differs.
-TEST_F(StagePictures, ModernFireworkIsThePictureOfItsSecond)
+TEST(StagePictures, ModernFireworkIsThePictureOfItsSecond)
 {
     OffscreenQuickScene scene(QSize(300, 300));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -332,7 +327,7 @@ TEST_F(StagePictures, ModernFireworkIsThePictureOfItsSecond)
 
 // Under smooth brightness the composite fades the firework out from the
 // ring radius ((1 + 490/540) / 2 of the stage radius) to the stage's rim.
-TEST_F(StagePictures, ModernFireworkFadesAtTheRimUnderSmoothBrightness)
+TEST(StagePictures, ModernFireworkFadesAtTheRimUnderSmoothBrightness)
 {
     OffscreenQuickScene scene(QSize(300, 300));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -372,7 +367,7 @@ TEST_F(StagePictures, ModernFireworkFadesAtTheRimUnderSmoothBrightness)
 // The values the modern node is given: the star phase seeded from the
 // firework's second, the colour ball's aspect and source rectangle, and the
 // pass layers sized in device pixels.
-TEST_F(StagePictures, ModernFireworkNodeValues)
+TEST(StagePictures, ModernFireworkNodeValues)
 {
     // A quad of 101.5 x 51.25 inside the stage: full layers of its size in
     // device pixels rounded up, half layers of half that rounded up.
@@ -661,7 +656,7 @@ QImage drawLook(OffscreenQuickScene& scene, ModernMaterialItem& item, const Mode
 
 // Each part the firework shader paints, alone or with its neighbours, against
 // its picture.
-TEST_F(StagePictures, ModernFireworkShaderParts)
+TEST(StagePictures, ModernFireworkShaderParts)
 {
     OffscreenQuickScene scene(QSize(160, 160));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -737,7 +732,7 @@ TEST_F(StagePictures, ModernFireworkShaderParts)
 }
 
 // The edge rules of the shader, read from pixels.
-TEST_F(StagePictures, ModernFireworkShaderEdges)
+TEST(StagePictures, ModernFireworkShaderEdges)
 {
     OffscreenQuickScene scene(QSize(160, 160));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();

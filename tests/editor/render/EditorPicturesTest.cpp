@@ -125,16 +125,11 @@ protected:
     }
 };
 
-class EditorPictures : public ::testing::Test {
-protected:
-    void SetUp() override { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
-};
-
 } // namespace
 
 // Scrolled sideways with wrapping off, the text, the selection and the caret
 // line stop at the text area: the line-number margin shows only its numbers.
-TEST_F(EditorPictures, ScrolledTextSelectionAndBandStayOutOfTheMargin)
+TEST(EditorPictures, ScrolledTextSelectionAndBandStayOutOfTheMargin)
 {
     OffscreenQuickScene scene(QSize(200, 96));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -164,7 +159,7 @@ TEST_F(EditorPictures, ScrolledTextSelectionAndBandStayOutOfTheMargin)
 
 // Selected glyphs are drawn over the selection and keep their colour; a caret
 // stands above a translucent shape drawn over the text.
-TEST_F(EditorPictures, SelectedGlyphsAndTheCaretStandAboveTheirLayers)
+TEST(EditorPictures, SelectedGlyphsAndTheCaretStandAboveTheirLayers)
 {
     OffscreenQuickScene scene(QSize(160, 60));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -200,7 +195,7 @@ TEST_F(EditorPictures, SelectedGlyphsAndTheCaretStandAboveTheirLayers)
 
 // Lists of rectangles and shapes shrink with their records: what a frame no
 // longer holds leaves neither pixels nor nodes.
-TEST_F(EditorPictures, ShrinkingListsLeaveNoOldPictureAndEmptyListsNoNode)
+TEST(EditorPictures, ShrinkingListsLeaveNoOldPictureAndEmptyListsNoNode)
 {
     OffscreenQuickScene scene(QSize(160, 60));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -287,7 +282,7 @@ TEST_F(EditorPictures, ShrinkingListsLeaveNoOldPictureAndEmptyListsNoNode)
 
 // Deleting the last lines of a document takes their text and their numbers
 // off the screen.
-TEST_F(EditorPictures, LinesDeletedAtTheEndLeaveNoTextOrNumberBehind)
+TEST(EditorPictures, LinesDeletedAtTheEndLeaveNoTextOrNumberBehind)
 {
     OffscreenQuickScene scene(QSize(160, 128));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -310,7 +305,7 @@ TEST_F(EditorPictures, LinesDeletedAtTheEndLeaveNoTextOrNumberBehind)
 
 // Scrolling moves the lines that stay on screen, their numbers with them, to
 // their new place without laying them out again.
-TEST_F(EditorPictures, ScrolledLinesAndNumbersMoveWithoutANewLayout)
+TEST(EditorPictures, ScrolledLinesAndNumbersMoveWithoutANewLayout)
 {
     OffscreenQuickScene scene(QSize(160, 96));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
@@ -337,7 +332,7 @@ TEST_F(EditorPictures, ScrolledLinesAndNumbersMoveWithoutANewLayout)
 
 // The rounded selection is painted again when only the pixel ratio changes,
 // at the size the new ratio asks for.
-TEST_F(EditorPictures, ARoundedSelectionIsRepaintedAtANewPixelRatio)
+TEST(EditorPictures, ARoundedSelectionIsRepaintedAtANewPixelRatio)
 {
     OffscreenQuickScene scene(QSize(120, 60));
     ASSERT_TRUE(scene.isReady()) << scene.error().toStdString();
