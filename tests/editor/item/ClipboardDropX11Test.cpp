@@ -50,28 +50,40 @@ void pointer_drag(const QPoint& from, const QPoint& to)
     QProcess::startDetached(QStringLiteral("xdotool"), args);
 }
 
+// Two editors side by side on the real screen, for drags moved by xdotool.
+class PointerDrag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing (scripts/setup.sh installs it)";
+        source.window->setPosition(0, 0);
+        target.window->setPosition(500, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(source.window.get(), 30000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(target.window.get(), 30000));
+    }
+
+    // The global point at `position` of an editor, half a line down.
+    QPoint global(ScintillaQuick_item* item, int position) const
+    {
+        const int y = static_cast<int>(source.item->send(SCI_TEXTHEIGHT, 0)) / 2;
+        return item->mapToGlobal(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, position)), y))
+            .toPoint();
+    }
+
+    Editor_window<> source { QSizeF(380, 120) };
+    Editor_window<> target { QSizeF(380, 120) };
+};
+
 } // namespace
 
 // Real drags need a real pointer, moved by xdotool.
-TEST(PointerDrag, ASelectionMovesWithinTheEditorAndOutToAnotherWindow)
+TEST_F(PointerDrag, ASelectionMovesWithinTheEditorAndOutToAnotherWindow)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        << "xdotool is missing (scripts/setup.sh installs it)";
-    Editor_window<> source(QSizeF(380, 120));
-    Editor_window<> target(QSizeF(380, 120));
-    source.window->setPosition(0, 0);
-    target.window->setPosition(500, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(source.window.get(), 30000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(target.window.get(), 30000));
     source.set_text("drag this text");
     target.set_text("target");
     source.frame();
     target.frame();
-    const int y = static_cast<int>(source.item->send(SCI_TEXTHEIGHT, 0)) / 2;
-    const auto global = [y](ScintillaQuick_item* item, int position) {
-        return item->mapToGlobal(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, position)), y))
-            .toPoint();
-    };
 
     // Within the editor: moved, and the source is not cleared a second time.
     source.item->send(SCI_SETSEL, 0, 4);
@@ -108,16 +120,8 @@ protected:
 
 // A dragged column carries the column marker, never the line marker, and drops
 // into another editor as a column.
-TEST(PointerDrag, ARectangularSelectionDropsAsAColumnIntoAnotherEditor)
+TEST_F(PointerDrag, ARectangularSelectionDropsAsAColumnIntoAnotherEditor)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        << "xdotool is missing (scripts/setup.sh installs it)";
-    Editor_window<> source(QSizeF(380, 120));
-    Editor_window<> target(QSizeF(380, 120));
-    source.window->setPosition(0, 0);
-    target.window->setPosition(500, 0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(source.window.get(), 30000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(target.window.get(), 30000));
     source.set_text("ab12\ncd34");
     target.set_text("xxyy\nxxyy");
     Drop_formats drops;
@@ -129,11 +133,6 @@ TEST(PointerDrag, ARectangularSelectionDropsAsAColumnIntoAnotherEditor)
     source.item->send(SCI_SETRECTANGULARSELECTIONCARET, 9);
     ASSERT_TRUE(source.item->send(SCI_SELECTIONISRECTANGLE));
     source.frame();
-    const int y = static_cast<int>(source.item->send(SCI_TEXTHEIGHT, 0)) / 2;
-    const auto global = [y](ScintillaQuick_item* item, int position) {
-        return item->mapToGlobal(QPointF(static_cast<double>(item->send(SCI_POINTXFROMPOSITION, 0, position)), y))
-            .toPoint();
-    };
     const int half = static_cast<int>(source.item->send(SCI_TEXTWIDTH, STYLE_DEFAULT,
                          reinterpret_cast<Scintilla::sptr_t>("x")))
         / 2;
