@@ -65,6 +65,18 @@ QRect storedRect(const QString& key)
         geometry.value("height"_L1).toInt());
 }
 
+// A window with its chrome under `key`, given `size` first when it is valid.
+struct ChromedWindow {
+    explicit ChromedWindow(const QString& key, QSize size = QSize())
+    {
+        if (size.isValid())
+            window.resize(size);
+        chrome.attach(&window, key);
+    }
+    QWindow window;
+    WindowChrome chrome;
+};
+
 // The program as if started with QT_SCALE_FACTOR set, for the scope.
 class ScaleFactor {
 public:
@@ -134,30 +146,24 @@ TEST(WindowChrome, AWindowWithoutASavedPlaceOpensBesideItsAnchorOnce)
     writePreferences(R"({"ui":{}})");
     QWindow main;
     main.setGeometry(10, 20, 300, 400);
-    QWindow preview;
-    preview.resize(200, 250);
-    WindowChrome chrome;
-    chrome.attach(&preview, u"preview_window"_s);
-    chrome.placeBesideOnce(&main);
-    EXPECT_EQ(preview.geometry(), QRect(318, 20, 200, 250));
-    EXPECT_EQ(chrome.normalGeometry(), preview.geometry());
+    ChromedWindow preview(u"preview_window"_s, QSize(200, 250));
+    preview.chrome.placeBesideOnce(&main);
+    EXPECT_EQ(preview.window.geometry(), QRect(318, 20, 200, 250));
+    EXPECT_EQ(preview.chrome.normalGeometry(), preview.window.geometry());
 
-    chrome.showRestored();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    preview.setPosition(500, 300);
+    preview.chrome.showRestored();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview.window));
+    preview.window.setPosition(500, 300);
     QTest::qWait(20);
-    preview.hide();
+    preview.window.hide();
     main.setPosition(0, 0);
-    chrome.placeBesideOnce(&main);
-    EXPECT_EQ(preview.position(), QPoint(500, 300)) << "shown once, it keeps its place";
-    chrome.saveWindowState();
+    preview.chrome.placeBesideOnce(&main);
+    EXPECT_EQ(preview.window.position(), QPoint(500, 300)) << "shown once, it keeps its place";
+    preview.chrome.saveWindowState();
 
-    QWindow restored;
-    restored.resize(200, 250);
-    WindowChrome restoredChrome;
-    restoredChrome.attach(&restored, u"preview_window"_s);
-    restoredChrome.placeBesideOnce(&main);
-    EXPECT_EQ(restored.position(), QPoint(500, 300)) << "its saved place wins";
+    ChromedWindow restored(u"preview_window"_s, QSize(200, 250));
+    restored.chrome.placeBesideOnce(&main);
+    EXPECT_EQ(restored.window.position(), QPoint(500, 300)) << "its saved place wins";
 
     WindowChrome unattached;
     unattached.placeBesideOnce(&main);
@@ -176,31 +182,17 @@ TEST(WindowChrome, AWindowNeverShownSavesNoPlace)
     writePreferences(R"({"ui":{}})");
     QWindow main;
     main.setGeometry(10, 20, 300, 400);
-    {
-        QWindow preview;
-        preview.resize(200, 250);
-        WindowChrome chrome;
-        chrome.attach(&preview, u"preview_window"_s);
-        chrome.saveWindowState();
-    }
+    ChromedWindow(u"preview_window"_s, QSize(200, 250)).chrome.saveWindowState();
     EXPECT_TRUE(storedState(u"preview_window"_s).isEmpty());
     {
-        QWindow preview;
-        preview.resize(200, 250);
-        WindowChrome chrome;
-        chrome.attach(&preview, u"preview_window"_s);
-        chrome.placeBesideOnce(&main);
-        EXPECT_EQ(preview.geometry(), QRect(318, 20, 200, 250));
+        ChromedWindow preview(u"preview_window"_s, QSize(200, 250));
+        preview.chrome.placeBesideOnce(&main);
+        EXPECT_EQ(preview.window.geometry(), QRect(318, 20, 200, 250));
     }
 
     const QRect saved(available().topLeft() + QPoint(200, 100), QSize(200, 250));
     saveState(u"preview_window"_s, saved, QGuiApplication::primaryScreen()->name(), false);
-    {
-        QWindow preview;
-        WindowChrome chrome;
-        chrome.attach(&preview, u"preview_window"_s);
-        chrome.saveWindowState();
-    }
+    ChromedWindow(u"preview_window"_s).chrome.saveWindowState();
     EXPECT_EQ(storedRect(u"preview_window"_s), saved);
 }
 
