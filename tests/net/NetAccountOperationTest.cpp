@@ -64,6 +64,17 @@ struct Fixture {
         EXPECT_TRUE(run.wait(timeoutMs));
         return run;
     }
+    // A sign-in, without "remember", that the service keeps waiting.
+    TaskRun stalledLogin()
+    {
+        LocalHttpServer::Response stall;
+        stall.stall = true;
+        service.scriptPathOnce("/account/Login", stall);
+        return TaskRun(*provider,
+            { principal, u"net.accounts.login"_s,
+                { { u"providerId"_s, u"taviro"_s }, { u"username"_s, u"bob"_s }, { u"password"_s, u"Xq7-pass-wd"_s } },
+                {} });
+    }
     QList<LocalHttpServer::Request> logins() const { return service.requestsTo("/account/Login"); }
     QJsonArray accounts(const QString& who = principal) const
     {
@@ -232,13 +243,7 @@ TEST(NetAccountOperation, CancelLogoutListAndRemembered)
 {
     Fixture f;
     // A sign-in cancelled while the service keeps it waiting.
-    LocalHttpServer::Response stall;
-    stall.stall = true;
-    f.service.scriptPathOnce("/account/Login", stall);
-    TaskRun waiting(*f.provider,
-        { principal, u"net.accounts.login"_s,
-            { { u"providerId"_s, u"taviro"_s }, { u"username"_s, u"bob"_s }, { u"password"_s, u"Xq7-pass-wd"_s } },
-            {} });
+    TaskRun waiting = f.stalledLogin();
     spin(200);
     waiting.cancel();
     ASSERT_TRUE(waiting.wait());
@@ -270,13 +275,7 @@ TEST(NetAccountOperation, CancelLogoutListAndRemembered)
 TEST(NetAccountOperation, ALogoutEndsTheSignInInFlight)
 {
     Fixture f;
-    LocalHttpServer::Response stall;
-    stall.stall = true;
-    f.service.scriptPathOnce("/account/Login", stall);
-    TaskRun waiting(*f.provider,
-        { principal, u"net.accounts.login"_s,
-            { { u"providerId"_s, u"taviro"_s }, { u"username"_s, u"bob"_s }, { u"password"_s, u"Xq7-pass-wd"_s } },
-            {} });
+    TaskRun waiting = f.stalledLogin();
     ASSERT_TRUE(spinUntil([&] { return f.logins().size() == 1; }));
     QString ref;
     for (QObject* child : f.provider->children()) {
