@@ -39,6 +39,18 @@ protected:
         return request;
     }
 
+    // A reply refused as too large before any of its body was read: the error
+    // keeps the service's status, no byte was taken, and the download target
+    // is as it was, alone in the folder.
+    void expectRefusedUnread(const test::Outcome& outcome, const QString& target) const
+    {
+        EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
+        EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
+        EXPECT_EQ(outcome.response->bytesReceived, 0);
+        EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QFileInfo(target).fileName() });
+    }
+
     LocalHttpServer server;
     NetHttpTransport transport;
     QTemporaryDir dir;
@@ -277,15 +289,11 @@ TEST_F(NetTransportTest, ABodyDeclaredOverTheLimitIsRefusedBeforeAnyOfItIsRead)
             request.downloadPath = target;
         const test::Outcome outcome = send(transport, request);
         ASSERT_TRUE(outcome.response);
-        EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
-        EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
-        EXPECT_EQ(outcome.response->bytesReceived, 0);
+        expectRefusedUnread(outcome, target);
         EXPECT_TRUE(outcome.response->body.isEmpty());
         EXPECT_TRUE(outcome.progress.isEmpty());
         // What the connection took before it was dropped, not the body.
         EXPECT_LT(server.generatedBytesSent() - sentBefore, qint64(64) << 20);
-        EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"track.mp3"_s });
     }
 }
 
@@ -309,11 +317,7 @@ TEST_F(NetTransportTest, AContentLengthThatIsNoNumberIsRefusedLikeAnOversizedOne
                 request.downloadPath = target;
             const test::Outcome outcome = send(transport, request);
             ASSERT_TRUE(outcome.response);
-            EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
-            EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
-            EXPECT_EQ(outcome.response->bytesReceived, 0);
-            EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"maidata.txt"_s });
+            expectRefusedUnread(outcome, target);
         }
     }
     // The same body with its true length is fine.
