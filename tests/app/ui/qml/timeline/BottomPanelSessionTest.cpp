@@ -154,6 +154,20 @@ protected:
         EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
     }
 
+    // Opens the timeline settings menu: the menu, and once it is open its
+    // grid-line brightness row and that row's slider.
+    void openBrightnessRow(QObject*& menu, QQuickItem*& row, QQuickItem*& slider)
+    {
+        qml.click(childItem(panel, "timelineSettingsButton"));
+        menu = panel->findChild<QObject*>(u"timelineSettingsMenu"_s);
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+        auto* content = menu->property("contentItem").value<QQuickItem*>();
+        row = childItem(content, "measureLineBrightnessRow");
+        slider = childItem(row, "parameterSlider");
+        ASSERT_TRUE(slider);
+    }
+
     QTemporaryDir dir;
     QString chart;
     ApplicationServices services;
@@ -272,14 +286,10 @@ TEST_F(BottomPanelSessionTest, TheGridLineSliderWritesItsPercentageToTheBridge)
 {
     auto* bridge = qobject_cast<timeline::TimelineQuickStateBridge*>(timeline->stateBridge());
     ASSERT_TRUE(bridge);
-    qml.click(childItem(panel, "timelineSettingsButton"));
-    QObject* menu = panel->findChild<QObject*>(u"timelineSettingsMenu"_s);
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
-    auto* content = menu->property("contentItem").value<QQuickItem*>();
-    QQuickItem* row = childItem(content, "measureLineBrightnessRow");
-    QQuickItem* slider = childItem(row, "parameterSlider");
-    ASSERT_TRUE(slider);
+    QObject* menu = nullptr;
+    QQuickItem* row = nullptr;
+    QQuickItem* slider = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBrightnessRow(menu, row, slider));
     const double waveform = bridge->waveformBrightness();
     const auto valueText = [&] { return childProperty(row, "parameterValue", "text").toString(); };
 
@@ -312,14 +322,10 @@ TEST_F(BottomPanelSessionTest, ABrightnessSetDuringAPressMovesTheHandleOnlyAtThe
 {
     auto* bridge = qobject_cast<timeline::TimelineQuickStateBridge*>(timeline->stateBridge());
     ASSERT_TRUE(bridge);
-    qml.click(childItem(panel, "timelineSettingsButton"));
-    QObject* menu = panel->findChild<QObject*>(u"timelineSettingsMenu"_s);
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
-    auto* content = menu->property("contentItem").value<QQuickItem*>();
-    QQuickItem* row = childItem(content, "measureLineBrightnessRow");
-    QQuickItem* slider = childItem(row, "parameterSlider");
-    ASSERT_TRUE(slider);
+    QObject* menu = nullptr;
+    QQuickItem* row = nullptr;
+    QQuickItem* slider = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBrightnessRow(menu, row, slider));
     const auto handle = [&] { return slider->property("value").toDouble(); };
     const auto valueText = [&] { return childProperty(row, "parameterValue", "text").toString(); };
     const QPointF right(slider->width() - 1, slider->height() / 2);
