@@ -25,14 +25,15 @@ namespace {
 
 const QString chart = u"&title=Song\n&artist=Band\n&des=Me\n&lv_5=13\n&inote_5=1,\n"_s;
 
-QByteArray pngBytes(QColor colour)
+// A 4 x 4 picture of one colour in `format` ("PNG", "JPG").
+QByteArray imageBytes(QColor colour, const char* format = "PNG")
 {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -59,10 +60,10 @@ QByteArray mp3WithCover(const QByteArray& picture)
 QString writeChartWithCoverAudio(DocumentModelHarness& h, const QString& folder, const QString& audioFolder)
 {
     h.writeChart(folder + u"/maidata.txt"_s, chart);
-    writeFileBytes(h.path(folder + u"/bg.png"_s), pngBytes(Qt::red));
+    writeFileBytes(h.path(folder + u"/bg.png"_s), imageBytes(Qt::red));
     QDir().mkpath(h.path(audioFolder));
     const QString audio = h.path(audioFolder + u"/song.mp3"_s);
-    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    writeFileBytes(audio, mp3WithCover(imageBytes(Qt::blue)));
     return audio;
 }
 
@@ -94,7 +95,7 @@ TEST(MediaFlows, AudioTagsFillMetadataAndCover)
     const QImage written(h.path(u"m/bg.jpg"_s));
     ASSERT_FALSE(written.isNull());
     EXPECT_GT(qBlue(written.pixel(1, 1)), 200);
-    EXPECT_EQ(readFileBytes(h.path(u"m/bg_bak.png"_s)), pngBytes(Qt::red));
+    EXPECT_EQ(readFileBytes(h.path(u"m/bg_bak.png"_s)), imageBytes(Qt::red));
     EXPECT_FALSE(QFile::exists(h.path(u"m/bg.png"_s)));
     EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"m/bg.jpg"_s));
     EXPECT_EQ(h.notices.last(), u"track_metadata.overwrote_bg_jpg_with_embedded"_s);
@@ -123,7 +124,7 @@ TEST(MediaFlows, AFullDiskKeepsTheOldBackgroundAndWritesNoCover)
         const vorlane::test::ScopedFullDisk full;
         h.requests.submitNoticeResult(h.confirmations.last().id, true);
     }
-    EXPECT_EQ(readFileBytes(h.path(u"f/bg.png"_s)), pngBytes(Qt::red));
+    EXPECT_EQ(readFileBytes(h.path(u"f/bg.png"_s)), imageBytes(Qt::red));
     EXPECT_EQ(QDir(h.path(u"f"_s)).entryList(QDir::Files | QDir::Hidden), before);
     EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"f/bg.png"_s));
     ASSERT_EQ(h.notices.size(), noticesBefore + 1);
@@ -135,7 +136,7 @@ TEST(MediaFlows, TagsOfAnUnsavedChartIgnoreThePicture)
     DocumentModelHarness h;
     h.workspace.loadDocument(chart, QString(), 0, vorlane::ChartDocumentOrigin::LocalFile);
     const QString audio = h.path(u"song.mp3"_s);
-    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    writeFileBytes(audio, mp3WithCover(imageBytes(Qt::blue)));
     h.model->loadAudioInfoFromFile();
     h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
     EXPECT_EQ(h.model->metadataTitle(), u"Tag title"_s);
@@ -234,7 +235,7 @@ TEST(MediaFlows, ImportedBackgroundMediaOrTheReasonItIsNot)
     ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"i/maidata.txt"_s, chart))));
     const QString picture = h.path(u"src/cover.png"_s);
     QDir().mkpath(h.path(u"src"_s));
-    writeFileBytes(picture, pngBytes(Qt::green));
+    writeFileBytes(picture, imageBytes(Qt::green));
     const QString clip = h.writeChart(u"src/clip.mp4"_s, u"clip"_s);
 
     h.model->importChartBackgroundImage();
@@ -271,7 +272,7 @@ TEST(MediaFlows, ImportedBackgroundImage)
     ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
     const QString source = h.path(u"pictures/cover.png"_s);
     QDir().mkpath(h.path(u"pictures"_s));
-    writeFileBytes(source, pngBytes(Qt::green));
+    writeFileBytes(source, imageBytes(Qt::green));
     h.writeChart(u"pictures/notes.txt"_s, u"x"_s);
 
     h.model->importChartBackgroundImage();
@@ -283,7 +284,7 @@ TEST(MediaFlows, ImportedBackgroundImage)
     h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(source));
     EXPECT_TRUE(h.confirmations.isEmpty());
     EXPECT_EQ(h.notices.last(), u"track_metadata.imported_background_image"_s);
-    EXPECT_EQ(readFileBytes(h.path(u"i/bg.png"_s)), pngBytes(Qt::green));
+    EXPECT_EQ(readFileBytes(h.path(u"i/bg.png"_s)), imageBytes(Qt::green));
     EXPECT_EQ(h.model->metadataCoverPath(), h.path(u"i/bg.png"_s));
 }
 
@@ -396,17 +397,6 @@ TEST(MediaFlows, ChartSharingPreviewOpenRefusals)
 
 namespace {
 
-QByteArray jpegBytes(QColor colour)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 void setModified(const QString& path, const QDateTime& time)
 {
     QFile file(path);
@@ -424,10 +414,10 @@ TEST(MediaFlows, TheCoverFollowsItsFile)
     DocumentModelHarness h;
     const QString file = h.writeChart(u"c/maidata.txt"_s, chart);
     const QString cover = h.path(u"c/bg.jpg"_s);
-    writeFileBytes(cover, jpegBytes(Qt::red));
+    writeFileBytes(cover, imageBytes(Qt::red, "JPG"));
     setModified(cover, QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
     const QString audio = h.path(u"audio/song.mp3"_s);
-    writeFileBytes(audio, mp3WithCover(pngBytes(Qt::blue)));
+    writeFileBytes(audio, mp3WithCover(imageBytes(Qt::blue)));
     ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
     ASSERT_EQ(h.model->metadataCoverPath(), cover);
     const QUrl before = h.model->metadataCoverSource();
@@ -475,7 +465,7 @@ TEST(MediaFlows, ABackgroundPictureIsNoVideo)
         DocumentModelHarness h;
         const QString file = h.writeChart(u"v/maidata.txt"_s, chart + u"&video="_s + c.videoField + u'\n');
         for (const QString& name : c.files)
-            writeFileBytes(h.path(u"v/"_s + name), name.endsWith(u".png"_s) ? pngBytes(Qt::red) : "video");
+            writeFileBytes(h.path(u"v/"_s + name), name.endsWith(u".png"_s) ? imageBytes(Qt::red) : "video");
         ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(file)));
         EXPECT_EQ(h.model->metadataResolvedVideoPath(), c.video.isEmpty() ? QString() : h.path(u"v/"_s + c.video));
         EXPECT_EQ(h.model->metadataHasVideo(), !c.video.isEmpty());
@@ -541,7 +531,7 @@ void replaceTheBackgroundOfAReadOnlyChart(const QString& root)
     ASSERT_EQ(h.notices.size(), noticesBefore + 1);
     EXPECT_EQ(h.notices.last(), u"Couldn't write bg.png: permission denied."_s);
     EXPECT_EQ(h.noticeDetails.last(), QDir::toNativeSeparators(background));
-    EXPECT_EQ(readFileBytes(background), pngBytes(Qt::red));
+    EXPECT_EQ(readFileBytes(background), imageBytes(Qt::red));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         (QStringList { u"bg.png"_s, u"maidata.txt"_s }));
     EXPECT_EQ(h.model->metadataCoverPath(), background);
@@ -570,8 +560,8 @@ TEST(MediaFlows, ABackgroundInAReadOnlyChartFolderStays)
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::WriteOwner));
     const QString root = dir.filePath(u"files"_s);
     writeFileBytes(root + u"/chart/maidata.txt"_s, chart.toUtf8());
-    writeFileBytes(root + u"/chart/bg.png"_s, pngBytes(Qt::red));
-    writeFileBytes(root + u"/audio/song.mp3"_s, mp3WithCover(pngBytes(Qt::blue)));
+    writeFileBytes(root + u"/chart/bg.png"_s, imageBytes(Qt::red));
+    writeFileBytes(root + u"/audio/song.mp3"_s, mp3WithCover(imageBytes(Qt::blue)));
     ASSERT_TRUE(QFile::setPermissions(root + u"/chart"_s, readable));
 
     if (!asRoot) {
