@@ -717,9 +717,9 @@ bool DocumentFileFlow::askToRestore(const QString& path, const char* questionKey
 
 void DocumentFileFlow::answerRecoveryOffer(const QString& path, bool restore, const QString& title)
 {
-    const QString chart = m_state->currentFilePath;
+    const QList<BackupEntry> entries = listChartBackupEntries(m_state->currentFilePath);
     QString writer;
-    for (const BackupEntry& entry : listChartBackupEntries(chart)) {
+    for (const BackupEntry& entry : entries) {
         if (cleanPath(entry.path) == path)
             writer = entry.writer;
     }
@@ -728,7 +728,7 @@ void DocumentFileFlow::answerRecoveryOffer(const QString& path, bool restore, co
     // whole. So a text restored from an earlier offer stays listed when a later
     // one takes its place.
     QString kept = path;
-    for (const BackupEntry& entry : listChartBackupEntries(chart)) {
+    for (const BackupEntry& entry : entries) {
         const bool offered = cleanPath(entry.path) == path;
         if (!offered && (writer.isEmpty() || entry.writer != writer))
             continue;
