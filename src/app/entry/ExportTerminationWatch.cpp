@@ -1,5 +1,6 @@
 #include "app/entry/ExportTerminationWatch.h"
 
+#include "app/entry/StopSignalPipe.h"
 #include "common/Logging.h"
 #include "export/video_export/ExportTempDirs.h"
 #include "export/video_export/ExportTermination.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -21,22 +23,6 @@
 
 namespace vorlane::app::entry {
 namespace {
-
-constexpr std::array<int, 3> kStopSignals { SIGTERM, SIGINT, SIGHUP };
-
-// The write end of the signal pipe, for the handler; -1 while no watch runs.
-std::atomic<int> g_signalWriteFd { -1 };
-
-void onStopSignal(int signalNumber)
-{
-    const int saved = errno;
-    const int fd = g_signalWriteFd.load();
-    if (fd >= 0) {
-        const unsigned char byte = static_cast<unsigned char>(signalNumber);
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-    }
-    errno = saved;
-}
 
 bool makePipe(int fds[2])
 {
@@ -58,13 +44,12 @@ void closeFd(int* fd)
 } // namespace
 
 struct ExportTerminationWatch::State {
-    int signalPipe[2] { -1, -1 };
+    std::optional<StopSignalPipe> stopSignals;
     int stopPipe[2] { -1, -1 };
     int lifelineFd = -1;
     int graceMs = kDefaultGraceMs;
     std::atomic<int> signalNumber { 0 };
     std::atomic<bool> triggered { false };
-    std::array<struct sigaction, kStopSignals.size()> previous {};
     std::thread watcher;
 
     // Waits for one byte on the signal pipe, the end of the lifeline or the
@@ -75,7 +60,7 @@ struct ExportTerminationWatch::State {
         for (;;) {
             std::array<pollfd, 3> fds {};
             nfds_t count = 0;
-            fds[count++] = { signalPipe[0], POLLIN, 0 };
+            fds[count++] = { stopSignals->readFd(), POLLIN, 0 };
             fds[count++] = { stopPipe[0], POLLIN, 0 };
             if (watchLifeline && lifelineFd >= 0)
                 fds[count++] = { lifelineFd, POLLIN, 0 };
@@ -87,9 +72,8 @@ struct ExportTerminationWatch::State {
             if (fds[1].revents != 0)
                 return -1;
             if (fds[0].revents & POLLIN) {
-                unsigned char byte = 0;
-                if (::read(signalPipe[0], &byte, 1) == 1)
-                    return byte;
+                if (const int number = stopSignals->takeSignal(); number > 0)
+                    return number;
             }
             if (count > 2 && fds[2].revents != 0) {
                 // The editor never writes: readable means its end is closed.
@@ -132,21 +116,13 @@ ExportTerminationWatch::ExportTerminationWatch(int lifelineFd, int graceMs)
     s.lifelineFd = lifelineFd;
     s.graceMs = graceMs;
     video_export::clearExportTermination();
-    if (!makePipe(s.signalPipe) || !makePipe(s.stopPipe)) {
+    if (makePipe(s.stopPipe))
+        s.stopSignals.emplace({ SIGTERM, SIGINT, SIGHUP }, SA_RESTART);
+    if (!s.stopSignals || !s.stopSignals->isOpen()) {
         logging::writeLogLine(logging::LogChannel::Export, QStringLiteral("export_termination_watch_failed"),
             QStringLiteral("errno=%1").arg(errno));
+        s.stopSignals.reset();
         return;
-    }
-    g_signalWriteFd.store(s.signalPipe[1]);
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-        struct sigaction action { };
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(kStopSignals[i], &action, &s.previous[i]);
-        // A signal the starter ignores (nohup, a background job) stays ignored.
-        if (s.previous[i].sa_handler == SIG_IGN)
-            ::sigaction(kStopSignals[i], &s.previous[i], nullptr);
     }
     s.watcher = std::thread([state = m_state.get()] { state->run(); });
 }
@@ -158,11 +134,9 @@ ExportTerminationWatch::~ExportTerminationWatch()
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(s.stopPipe[1], &byte, 1);
         s.watcher.join();
-        for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-            ::sigaction(kStopSignals[i], &s.previous[i], nullptr);
-        g_signalWriteFd.store(-1);
     }
-    for (int* fd : { &s.signalPipe[0], &s.signalPipe[1], &s.stopPipe[0], &s.stopPipe[1], &s.lifelineFd })
+    s.stopSignals.reset();
+    for (int* fd : { &s.stopPipe[0], &s.stopPipe[1], &s.lifelineFd })
         closeFd(fd);
 }
 

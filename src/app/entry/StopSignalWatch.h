@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "app/entry/StopSignalPipe.h"
 
-#include <csignal>
+#include <QObject>
 
 class QSocketNotifier;
 
@@ -27,10 +27,8 @@ signals:
 private:
     void readSignal();
 
-    int m_pipe[2] { -1, -1 };
+    StopSignalPipe m_signals;
     QSocketNotifier* m_notifier = nullptr;
-    struct sigaction m_previous[2] {};
-    bool m_installed = false;
 };
 
 } // namespace vorlane::app::entry
