@@ -17,8 +17,8 @@ public:
     enum class Failure {
         None,
         NotInstalled, // no "Xvfb" on the search path
-        NotStarted, // fork or exec failed; systemError() tells why
-        Ended, // the server ended before it took a display; exitStatus() tells how
+        NotStarted, // fork or exec failed; failureDetail() tells why
+        Ended, // the server ended before it took a display; failureDetail() tells how
         NoAnswer, // no display within the start's time
     };
 
@@ -34,13 +34,7 @@ public:
     bool start(int timeoutMs = 30000);
 
     bool isRunning() const { return m_pid > 0 && !m_display.isEmpty(); }
-    QString display() const { return m_display; } // ":<n>"
-    qint64 processId() const { return m_pid; }
-    QString program() const { return m_program; } // empty when not found
     Failure failure() const { return m_failure; }
-    int systemError() const { return m_systemError; }
-    // The raw wait status of a server that ended early.
-    int exitStatus() const { return m_exitStatus; }
     // What went wrong, as key=value pairs for a detail line: "xvfb=<program> exit_code=1".
     QString failureDetail() const;
 
@@ -48,11 +42,11 @@ private:
     void stop();
 
     qint64 m_pid = 0;
-    QString m_display;
-    QString m_program;
+    QString m_display; // ":<n>"
+    QString m_program; // empty when not found
     Failure m_failure = Failure::None;
     int m_systemError = 0;
-    int m_exitStatus = 0;
+    int m_exitStatus = 0; // the raw wait status of a server that ended early
     int m_timeoutMs = 0;
 };
 
