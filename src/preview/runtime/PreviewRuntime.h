@@ -171,7 +171,8 @@ public:
     // Firework warm-up.
     void seedWarmupFirework();
     void removeWarmupFireworks();
-    void armFireworkWarmup();
+    // True when this call armed the warm-up.
+    bool armFireworkWarmup();
     void finishFireworkWarmup();
     void reevaluateFireworkWarmup();
     bool fireworkWarmupArmed() const { return m_warmup.armed; }

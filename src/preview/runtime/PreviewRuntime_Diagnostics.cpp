@@ -302,11 +302,9 @@ void PreviewRuntime::notePresented()
     sampleRing(m_presentRing, m_state.presentFps, m_state.presentMaxIntervalMs, m_state.presentStutterCount);
     m_framePending = false;
     finishFireworkWarmup();
-    const bool wasArmed = m_warmup.armed;
-    armFireworkWarmup();
     // An arming seeds the note the stage is to draw: it takes the render
     // snapshot and a frame, as every caller's arming does.
-    if (m_warmup.armed && !wasArmed)
+    if (armFireworkWarmup())
         invalidateFrameState(true, false);
     else
         publishFrameState(false);

@@ -36,21 +36,21 @@ void PreviewRuntime::removeWarmupFireworks()
     m_state.warmupNotes.clear();
 }
 
-void PreviewRuntime::armFireworkWarmup()
+bool PreviewRuntime::armFireworkWarmup()
 {
     QQuickWindow* window = m_window.data();
     if (window == nullptr || m_warmup.armed || m_warmup.done)
-        return;
+        return false;
     // The warm-up's firework compiles its shaders where it is drawn: not in
     // the window's first frame with the stage, which the user waits for, but
     // in the one after it.
     if (m_counters.presents <= m_warmup.presentCountAtBind)
-        return;
+        return false;
     const vorlane::preview::runtime::PreviewEffectTextureSet& effects = m_state.effectTextures;
     const bool fireworkReady = m_state.fireworkStyle != 0 ? !effects.modernColorBall.image.isNull()
                                                           : effects.standardFirework.effect != nullptr;
     if (!fireworkReady || m_assets == nullptr || !m_assets->hasCoreAssets())
-        return;
+        return false;
     m_warmup.armed = true;
     m_warmup.presentCountAtArm = m_counters.presents;
     m_warmup.armTimer.restart();
@@ -61,6 +61,7 @@ void PreviewRuntime::armFireworkWarmup()
     vorlane::logging::writeLogLine(vorlane::logging::LogChannel::Runtime, u"preview/runtime"_s,
         u"action=firework_pso_warmup_arm playhead=%1 present_count=%2"_s.arg(m_state.playheadSeconds, 0, 'f', 3)
             .arg(m_counters.presents));
+    return true;
 }
 
 void PreviewRuntime::finishFireworkWarmup()
