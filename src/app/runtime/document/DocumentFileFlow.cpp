@@ -215,7 +215,10 @@ QStringList DocumentFileFlow::recoveryOffers(
         liveWriters.insert(other.backupTag);
     const QString own = crash_recovery::ownBackupTag(path);
     const QList<BackupEntry> entries = listChartBackupEntries(path);
-    const std::optional<QString> onDisk = readTextFile(path);
+    // The saved text, read when the first backup is compared with it: an open
+    // with no backup to weigh reads the chart no second time.
+    std::optional<QString> onDisk;
+    bool onDiskRead = false;
     QSet<QString> seenWriters;
     QSet<QString> offeredTexts;
     QStringList offers;
@@ -234,6 +237,8 @@ QStringList DocumentFileFlow::recoveryOffers(
         // so that an older one never becomes the newest and is offered after a
         // later end; another process's names are left from it and go.
         const std::optional<QString> text = readTextFile(entry.path);
+        if (text && !std::exchange(onDiskRead, true))
+            onDisk = readTextFile(path);
         if (text && onDisk && *text == *onDisk) {
             logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2"_s.arg(entry.path, path));
             if (!ownNames)
