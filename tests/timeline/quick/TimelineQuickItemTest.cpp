@@ -14,6 +14,8 @@
 #include "timeline/quick/TimelineQuickTextureCache.h"
 #include "core/chart/analysis/ValidationMarker.h"
 
+#include "NodeWalk.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -46,6 +48,7 @@ Q_IMPORT_QML_PLUGIN(Vorlane_TimelinePlugin)
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::timeline;
+using vorlane::test::walkNodes;
 
 namespace {
 
@@ -908,15 +911,6 @@ protected:
         return tree;
     }
 };
-
-void walkNodes(QSGNode* node, const std::function<void(QSGNode*)>& visit)
-{
-    if (node == nullptr)
-        return;
-    visit(node);
-    for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling())
-        walkNodes(child, visit);
-}
 
 // Texture pixels per logical pixel of every whole-picture quad below `node`
 // (a turned picture's texture holds its bounding box in whole pixels).

@@ -1,6 +1,8 @@
 #include "timeline/quick/TimelineQuickLayerSet.h"
 #include "timeline/quick/TimelineQuickTextureCache.h"
 
+#include "NodeWalk.h"
+
 #include <QMatrix4x4>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +25,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::timeline;
+using vorlane::test::walkNodes;
 
 namespace {
 
@@ -112,19 +115,10 @@ private:
     Layers layers;
 };
 
-void walk(QSGNode* node, const std::function<void(QSGNode*)>& visit)
-{
-    if (node == nullptr)
-        return;
-    visit(node);
-    for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling())
-        walk(child, visit);
-}
-
 QList<QSGGeometryNode*> geometryNodes(QSGNode* root)
 {
     QList<QSGGeometryNode*> out;
-    walk(root, [&](QSGNode* n) {
+    walkNodes(root, [&](QSGNode* n) {
         if (n->type() == QSGNode::GeometryNodeType && dynamic_cast<QSGSimpleRectNode*>(n) == nullptr)
             out.append(static_cast<QSGGeometryNode*>(n));
     });
@@ -134,7 +128,7 @@ QList<QSGGeometryNode*> geometryNodes(QSGNode* root)
 QSGTransformNode* scrollTransform(QSGNode* root)
 {
     QSGTransformNode* found = nullptr;
-    walk(root, [&](QSGNode* n) {
+    walkNodes(root, [&](QSGNode* n) {
         if (found == nullptr && n->type() == QSGNode::TransformNodeType)
             found = static_cast<QSGTransformNode*>(n);
     });
@@ -144,7 +138,7 @@ QSGTransformNode* scrollTransform(QSGNode* root)
 QList<QSGSimpleRectNode*> rectNodes(QSGNode* root)
 {
     QList<QSGSimpleRectNode*> out;
-    walk(root, [&](QSGNode* n) {
+    walkNodes(root, [&](QSGNode* n) {
         if (auto* rect = dynamic_cast<QSGSimpleRectNode*>(n))
             out.append(rect);
     });
@@ -553,7 +547,7 @@ TimelineSceneState fullScene(quint64 revision)
 QList<QSGNode*> allNodes(QSGNode* root)
 {
     QList<QSGNode*> out;
-    walk(root, [&](QSGNode* n) { out.append(n); });
+    walkNodes(root, [&](QSGNode* n) { out.append(n); });
     return out;
 }
 
@@ -659,7 +653,7 @@ TEST_F(TimelineQuickLayersTest, TheLayersBuildTheirTreesAndRebuildOnlyWhatMoved)
     for (int i = 0; i < SlotCount; ++i) {
         EXPECT_EQ(allNodes(probe->roots[size_t(i)]), before[size_t(i)]) << i;
         EXPECT_EQ(probe->made[size_t(i)], 0u) << i;
-        walk(probe->roots[size_t(i)], [&](QSGNode* n) {
+        walkNodes(probe->roots[size_t(i)], [&](QSGNode* n) {
             if (n->type() == QSGNode::TransformNodeType && n->parent()->type() == QSGNode::ClipNodeType) {
                 EXPECT_FLOAT_EQ(static_cast<QSGTransformNode*>(n)->matrix()(0, 3), -50.0f) << i;
             }
