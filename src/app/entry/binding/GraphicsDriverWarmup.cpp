@@ -1,15 +1,15 @@
 #include "app/entry/binding/GraphicsDriverWarmup.h"
 
+#include "compat/OpenGLHelperThreads.h"
+
 #include <QOpenGLContext>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSurfaceFormat>
 
 namespace vorlane::app::entry {
 
 GraphicsDriverWarmup::GraphicsDriverWarmup()
 {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+    if (!compat::prepareOpenGLForHelperThreads())
         return;
     // The context is made and dropped on the helper; the driver stays loaded.
     m_thread = std::thread([] {

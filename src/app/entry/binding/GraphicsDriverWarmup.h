@@ -9,7 +9,7 @@ namespace vorlane::app::entry {
 // its threads); the scene graph makes one when the first window is built. Made
 // early in the start-up, the helper's context takes that cost while the
 // interface thread builds the services and the shell. Nothing is started unless
-// the scene graph renders with OpenGL. The destructor waits for the helper.
+// the windows draw with OpenGL. The destructor waits for the helper.
 class GraphicsDriverWarmup {
 public:
     GraphicsDriverWarmup();

@@ -1,5 +1,6 @@
 #include "app/ui/bootstrap/PipelineWarmup.h"
 
+#include "compat/OpenGLHelperThreads.h"
 #include "platform/AtomicFileWriter.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QSGImageNode>
 #include <QSGOpacityNode>
 #include <QSGRectangleNode>
-#include <QSGRendererInterface>
 #include <QThread>
 
 #include <algorithm>
@@ -226,7 +226,10 @@ PipelineWarmup::PipelineWarmup(
     : QObject(parent)
     , m_donePath(donePath)
 {
-    if (!coresToSpare || QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
+    // Where the windows do not draw with OpenGL, the shares would warm nothing
+    // they use (and, on the offscreen platform, make hidden windows of their
+    // off-screen surfaces on their threads, which only this one may make).
+    if (!coresToSpare || !compat::prepareOpenGLForHelperThreads())
         return;
     QFile done(m_donePath);
     if (done.open(QIODevice::ReadOnly) && done.readAll() == doneNote())

@@ -31,8 +31,8 @@ namespace vorlane::ui {
 // every share is drawn, a note in the profile's cache says so, and later
 // starts of the same program draw nothing: the driver's cache has the shaders.
 //
-// Nothing happens unless the scene graph renders with OpenGL. GUI thread
-// object; the destructor waits for the threads.
+// Nothing happens unless the windows draw with OpenGL. GUI thread object; the
+// destructor waits for the threads.
 class PipelineWarmup : public QObject {
     Q_OBJECT
 public:
