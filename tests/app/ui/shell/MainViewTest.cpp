@@ -194,7 +194,7 @@ TEST_F(MainViewTest, TheWizardTheGuideAndShortcutRecordingSwitchTheGatesOff)
     EXPECT_TRUE(viewFlag("editingCommandsAllowed"));
     EXPECT_TRUE(viewFlag("editMenuEnabled"));
     ShortcutModel& shortcuts = m_bootstrap->context()->shortcutModel();
-    shortcuts.setCaptureActive(true);
+    setKeyCapture(true);
     EXPECT_FALSE(viewFlag("editingCommandsAllowed"));
     EXPECT_FALSE(viewFlag("editMenuEnabled"));
     for (const char* name : { "canUndo", "canRedo", "canCut", "canCopy", "canPaste", "commandsEnabled" })

@@ -155,6 +155,19 @@ protected:
         return found;
     }
 
+    // Marks a key recording under way, as the preferences dialog does while it
+    // records one. That dialog is made between frames and sets the flag from its
+    // own state when its loader is done (it can be found before that), so the
+    // loader is waited for first.
+    void setKeyCapture(bool active)
+    {
+        QObject* dialog = lateObject("shellPreferencesDialog");
+        EXPECT_TRUE(dialog && QTest::qWaitFor([&] {
+            return dialog->parent() && dialog->parent()->property("item").value<QObject*>() == dialog;
+        }, 60000)) << "the preferences dialog is made";
+        m_bootstrap->context()->shortcutModel().setCaptureActive(active);
+    }
+
     void key(int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(m_bootstrap->rootWindow(), Qt::Key(key), modifiers);

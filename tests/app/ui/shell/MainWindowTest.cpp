@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, AZoomKeyInEitherWindowRescalesBoth)
     }
 
     // While a key is recorded the preview window's zoom keys rest too.
-    m_bootstrap->context()->shortcutModel().setCaptureActive(true);
+    setKeyCapture(true);
     keyIn(detached, Qt::Key_Equal);
     EXPECT_EQ(settings().uiScalePercent(), 90);
     m_bootstrap->context()->shortcutModel().setCaptureActive(false);
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, GatesAndScaleKeysFollowCaptureAndARebinding)
     EXPECT_NE(window->property("inputContext").value<QObject*>(), nullptr);
 
     ShortcutModel& shortcuts = m_bootstrap->context()->shortcutModel();
-    shortcuts.setCaptureActive(true);
+    setKeyCapture(true);
     EXPECT_FALSE(flag("workbenchCommandsAllowed"));
     EXPECT_FALSE(flag("windowCommandsEnabled"));
     settings().setUiScalePercent(100);
@@ -597,7 +597,7 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
 
     // While a key is recorded nothing fires; a rebinding moves the transform at once.
     QString text = area->property("text").toString();
-    shortcuts.setCaptureActive(true);
+    setKeyCapture(true);
     selectRow();
     key(Qt::Key_J, Qt::ControlModifier);
     QTest::qWait(50);
@@ -1230,7 +1230,7 @@ TEST_F(MainWindowTest, TimelineGesturesAndZoomKeysGoToTheBridgeOnceThereIsOne)
     EXPECT_FALSE(zoomOut->property("enabled").toBool()) << "a wheel gesture is no key sequence";
 
     // While a key is recorded the zoom key does nothing.
-    shortcuts.setCaptureActive(true);
+    setKeyCapture(true);
     key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
     shortcuts.setCaptureActive(false);
     EXPECT_EQ(bridge->property("zoomIns").toInt(), 1);

@@ -110,7 +110,7 @@ TEST_F(TitleBarTest, MenuRowsShowTheirKeysAndFollowTheDocumentAndTheCommandGate)
     }
 
     // While a key is being recorded nothing is enabled, the brand menu included.
-    m_bootstrap->context()->shortcutModel().setCaptureActive(true);
+    setKeyCapture(true);
     for (const auto& c : rows)
         EXPECT_FALSE(enabledOf(row(c.row))) << c.row << " during capture";
     for (const char* name : { "brandAbout", "brandPreferences", "brandQuit" }) {
