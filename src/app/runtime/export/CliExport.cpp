@@ -103,20 +103,14 @@ bool VideoExportHost::runCliExport(
     ChartFileRead read;
     const QString chartText = readChartTextFile(chartFile, &systemEncoding, &read);
     if (chartText.isNull()) {
-        // The words the editor uses when it refuses to open the same file.
-        switch (read.failure) {
-        case ChartReadFailure::TooLarge:
-            return outcome.failWith(qtTrId("document.open_failed.too_large")
-                                        .arg(double(read.size) / 1048576.0, 0, 'f', 1)
-                                        .arg(kChartFileSizeLimit / 1048576),
-                chartFile);
-        case ChartReadFailure::NotRegular:
-            return outcome.failWith(qtTrId("document.open_failed.not_regular"), chartFile);
-        case ChartReadFailure::Binary:
-            return outcome.failWith(qtTrId("document.open_failed.binary"), chartFile);
-        default:
+        // What the editor refuses to open is refused in its words.
+        const bool editorRefuses = read.failure == ChartReadFailure::TooLarge
+            || read.failure == ChartReadFailure::NotRegular || read.failure == ChartReadFailure::Binary;
+        if (!editorRefuses)
             return outcome.fail("cli.export.chart_read_failed", chartFile);
-        }
+        return outcome.failWith(
+            chartReadFailureReason(read.failure, read.size, read.systemError, read.invalidByteOffset).toString(),
+            chartFile);
     }
 
     ChartWorkspace& workspace = m_session.services().workspace;

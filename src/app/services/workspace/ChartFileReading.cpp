@@ -95,6 +95,30 @@ qint64 firstInvalidUtf8Offset(const QByteArray& bytes)
     return -1;
 }
 
+LocalizedText chartReadFailureReason(ChartReadFailure failure, qint64 size, int systemError, qint64 invalidByteOffset)
+{
+    switch (failure) {
+    case ChartReadFailure::NotFound:
+        return LocalizedText::translated("document.open_failed.not_found");
+    case ChartReadFailure::NotReadable:
+        return LocalizedText::translated("document.open_failed.not_readable")
+            .arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    case ChartReadFailure::NotRegular:
+        return LocalizedText::translated("document.open_failed.not_regular");
+    case ChartReadFailure::TooLarge:
+        return LocalizedText::translated("document.open_failed.too_large")
+            .arg(double(size) / 1048576.0, 0, 'f', 1)
+            .arg(kChartFileSizeLimit / 1048576);
+    case ChartReadFailure::Binary:
+        return LocalizedText::translated("document.open_failed.binary");
+    case ChartReadFailure::InvalidText:
+        return LocalizedText::translated("document.open_failed.invalid_utf8").arg(invalidByteOffset);
+    case ChartReadFailure::None:
+        break;
+    }
+    return LocalizedText::translated("document.open_failed.unknown");
+}
+
 ChartFileRead readChartFile(const QString& path)
 {
     ChartFileRead read;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/workspace/ChartDiskVersion.h"
+#include "task/LocalizedText.h"
 
 #include <QString>
 
@@ -41,6 +42,12 @@ struct ChartFileRead {
 // first, without blocking on a FIFO. A failure leaves one error line in the
 // runtime log with the path and the system's error text.
 ChartFileRead readChartFile(const QString& path);
+
+// Why a chart file was refused, as the editor says it under "The chart file
+// could not be opened." and the command line repeats it: `size` fills the
+// too-large text, `systemError` the unreadable one, `invalidByteOffset` the
+// not-UTF-8 one. None reads as the unknown reason.
+LocalizedText chartReadFailureReason(ChartReadFailure failure, qint64 size, int systemError, qint64 invalidByteOffset);
 
 // Offset of the first byte that does not belong to a well-formed UTF-8
 // sequence; -1 when every byte does.

@@ -3,6 +3,7 @@
 
 #include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/services/workspace/ChartFileReading.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/ChartWorkspace.h"
 #include "app/ui/document/ChartDialogDirectories.h"
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QStandardPaths>
-
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -49,26 +48,7 @@ LocalizedText openFailureReason(const WorkspaceSaveResult& result, const QString
         return LocalizedText::translated("document.open_failed.is_folder").arg(chartFile.fileName());
     if (result.readFailure == ChartReadFailure::NotFound && QFileInfo(requestedPath).isDir())
         return LocalizedText::translated("document.open_failed.no_chart_in_folder").arg(chartFile.fileName());
-    switch (result.readFailure) {
-    case ChartReadFailure::NotFound:
-        return LocalizedText::translated("document.open_failed.not_found");
-    case ChartReadFailure::NotReadable:
-        return LocalizedText::translated("document.open_failed.not_readable")
-            .arg(QString::fromLocal8Bit(std::strerror(result.systemError)));
-    case ChartReadFailure::NotRegular:
-        return LocalizedText::translated("document.open_failed.not_regular");
-    case ChartReadFailure::TooLarge:
-        return LocalizedText::translated("document.open_failed.too_large")
-            .arg(double(result.fileSize) / 1048576.0, 0, 'f', 1)
-            .arg(kChartFileSizeLimit / 1048576);
-    case ChartReadFailure::Binary:
-        return LocalizedText::translated("document.open_failed.binary");
-    case ChartReadFailure::InvalidText:
-        return LocalizedText::translated("document.open_failed.invalid_utf8").arg(result.invalidByteOffset);
-    case ChartReadFailure::None:
-        break;
-    }
-    return LocalizedText::translated("document.open_failed.unknown");
+    return chartReadFailureReason(result.readFailure, result.fileSize, result.systemError, result.invalidByteOffset);
 }
 
 net::NetTaskResult failure(const QString& code)
