@@ -1,6 +1,7 @@
 #include "export/video_export/ExportTempDirs.h"
 
 #include "common/Logging.h"
+#include "common/ProcessFolderLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,24 +14,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorlane::video_export {
 namespace {
 
 constexpr const char* kRootPrefix = "vorlane-video-export-";
-
-// The folder at `path` itself, not a link to one, owned by this user.
-bool isOwnRealDirectory(const QString& path, struct stat* out = nullptr)
-{
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    if (out)
-        *out = info;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-}
 
 // Removes a folder with its content; never a link (QDir::removeRecursively on a
 // link to a folder would empty the target). Links inside are removed, not followed.
@@ -51,9 +39,11 @@ QString systemTempFolder()
 }
 
 // The lock of a root lies inside it, where no one else can put a file.
+const QString kLockName = QStringLiteral(".lock");
+
 QString lockPathOf(const QString& root)
 {
-    return root + QStringLiteral("/.lock");
+    return QDir(root).filePath(kLockName);
 }
 
 // The process id a root's name carries ("vorlane-video-export-<pid>-XXXXXX"); 0 when none.
@@ -71,63 +61,16 @@ bool processRuns(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-std::unique_ptr<QLockFile> takeLock(const QString& path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
-}
-
-// Removes a root whose lock `lock` holds: its content, then the lock (letting
-// it go removes its file; QLockFile warns when that file has gone already),
-// then the empty folder. Links inside are removed, not followed.
-void removeLockedRoot(const QString& root, std::unique_ptr<QLockFile> lock)
-{
-    if (isOwnRealDirectory(root)) {
-        const QString lockName = QFileInfo(lockPathOf(root)).fileName();
-        const QFileInfoList entries =
-            QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries) {
-            if (entry.fileName() == lockName)
-                continue;
-            if (entry.isDir() && !entry.isSymLink())
-                QDir(entry.filePath()).removeRecursively();
-            else
-                QFile::remove(entry.filePath());
-        }
-    }
-    lock.reset();
-    QDir().rmdir(root);
-}
-
-// Removes a root whose process is gone: its owner no longer runs and its lock
-// can be taken, or it has no lock at all. A root whose owner runs is left
-// alone even without a lock: it may be one that process has just made. True
-// when it is gone.
-bool removeRootIfAbandoned(const QString& root)
-{
-    if (!isOwnRealDirectory(root) || processRuns(ownerOfRoot(QFileInfo(root).fileName())))
-        return false;
-    std::unique_ptr<QLockFile> lock = takeLock(lockPathOf(root));
-    if (!lock)
-        return false;
-    removeLockedRoot(root, std::move(lock));
-    return !QFileInfo::exists(root);
-}
-
-// Removes the roots named with `pattern` of processes that are gone.
+// Removes the roots named with `pattern` whose process is gone: its owner no
+// longer runs and its lock can be taken, or it has no lock at all. A root whose
+// owner runs is left alone even without a lock: it may be one that process has
+// just made.
 void sweepStaleExportRoots(const QString& tempFolder, const QString& pattern, const QString& ownRoot)
 {
-    const QDir folder(tempFolder);
-    const QStringList names = folder.entryList({ pattern },
-        QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Readable | QDir::Writable, QDir::Unsorted);
-    for (const QString& name : names) {
-        const QString root = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (root != ownRoot)
-            removeRootIfAbandoned(root);
-    }
+    removeFoldersOfGoneProcesses(tempFolder, pattern, kLockName, [&ownRoot](const QString& root) {
+        const QFileInfo info(root);
+        return root == ownRoot || !info.isReadable() || !info.isWritable() || processRuns(ownerOfRoot(info.fileName()));
+    });
 }
 
 // Makes a root of a random name, closed to everyone else, and takes its lock.
@@ -143,7 +86,7 @@ bool makeLockedRoot(const QString& tempFolder, QString* root, std::unique_ptr<QL
         return false;
     }
     *root = QFile::decodeName(path);
-    *lock = takeLock(lockPathOf(*root));
+    *lock = takeProcessFolderLock(lockPathOf(*root));
     if (!*lock) {
         QDir(*root).removeRecursively();
         if (problem)
@@ -158,7 +101,7 @@ bool makeLockedRoot(const QString& tempFolder, QString* root, std::unique_ptr<QL
 ExportTempDirRegistry::~ExportTempDirRegistry()
 {
     if (rootLock && rootLock->isLocked())
-        removeLockedRoot(rootPath, std::move(rootLock));
+        removeLockedFolder(rootPath, std::move(rootLock));
 }
 
 ExportTempDirRegistry& exportTempDirRegistry()
@@ -247,7 +190,7 @@ void removeExportProcessFolders(ExportTempDirRegistry& registry)
     QMutexLocker locker(&registry.mutex);
     if (!registry.rootLock || !registry.rootLock->isLocked())
         return;
-    removeLockedRoot(registry.rootPath, std::move(registry.rootLock));
+    removeLockedFolder(registry.rootPath, std::move(registry.rootLock));
     registry.rootReady = false;
 }
 

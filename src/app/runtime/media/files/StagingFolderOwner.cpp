@@ -1,30 +1,21 @@
 #include "app/runtime/media/files/StagingFolderOwner.h"
 
 #include "common/Logging.h"
+#include "common/ProcessFolderLock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorlane::media {
 namespace {
 
-// A real folder of this user, not a link to one.
-bool isOwnRealDirectory(const QString& path)
-{
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid();
-}
+const QString kLockName = QStringLiteral(".owner.lock");
 
 } // namespace
 
 QString stagingFolderLockPath(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral(".owner.lock"));
+    return QDir(folder).filePath(kLockName);
 }
 
 StagingFolderOwner::StagingFolderOwner(const QString& folder)
@@ -37,30 +28,15 @@ StagingFolderOwner::StagingFolderOwner(const QString& folder)
 
 int removeAbandonedStagingFolders(const QString& folder, const QString& pattern, const QString& logTag)
 {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(
-        { pattern }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted);
-    int removed = 0;
-    for (const QString& name : names) {
-        const QString staging = QDir::cleanPath(dir.absoluteFilePath(name));
-        const QString lockPath = stagingFolderLockPath(staging);
-        if (!isOwnRealDirectory(staging) || !QFileInfo::exists(lockPath)
-            || QFileInfo::exists(QDir(staging).filePath(QStringLiteral("original.mp4"))))
-            continue;
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue;
-        // Its file goes with the lock; no run works in a folder of a gone one.
-        lock.unlock();
-        // QDir::removeRecursively removes the links inside without following them.
-        if (QDir(staging).removeRecursively()) {
-            ++removed;
-            logging::writeLogLine(
-                logging::LogChannel::Runtime, logTag, QStringLiteral("stale_staging_removed folder=%1").arg(staging));
-        }
-    }
-    return removed;
+    const QStringList removed = removeFoldersOfGoneProcesses(folder, pattern, kLockName, [](const QString& staging) {
+        // No lock: kept for recovery. "original.mp4": may be the only copy of the video.
+        return !QFileInfo::exists(stagingFolderLockPath(staging))
+            || QFileInfo::exists(QDir(staging).filePath(QStringLiteral("original.mp4")));
+    });
+    for (const QString& staging : removed)
+        logging::writeLogLine(
+            logging::LogChannel::Runtime, logTag, QStringLiteral("stale_staging_removed folder=%1").arg(staging));
+    return int(removed.size());
 }
 
 } // namespace vorlane::media
