@@ -1014,7 +1014,7 @@ void PlaybackCoordinator::stopTransportTimers()
 
 // Seeks ------------------------------------------------------------------------
 
-void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
+double PlaybackCoordinator::beginSeek(double second)
 {
     m_preview.ensureStageMedia();
     m_context.prepareSfxRuntimeOnDemand();
@@ -1022,6 +1022,12 @@ void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
     // A seek into the chart leaves an intro card behind.
     if (introOverlayPlaying())
         cancelIntroOverlay();
+    return second;
+}
+
+void PlaybackCoordinator::seekWhilePlaying(bool centered, double second)
+{
+    second = beginSeek(second);
     clearFollowCache();
     AudioRuntimePort* audio = m_context.sfxRuntime;
     if (m_clock.playing && audio != nullptr) {
@@ -1115,11 +1121,7 @@ void PlaybackCoordinator::seekPausedDiscrete(bool centered, double second)
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
-    m_preview.ensureStageMedia();
-    m_context.prepareSfxRuntimeOnDemand();
-    second = clampToDuration(second);
-    if (introOverlayPlaying())
-        cancelIntroOverlay();
+    second = beginSeek(second);
     logClockLine(u"bass_clock_seek from_chart=%1 to_chart=%2 rate=%3 reason=discrete"_s.arg(
         seconds6(currentPlaybackSecond()), seconds6(second), QString::number(m_clock.rate, 'f', 3)));
 

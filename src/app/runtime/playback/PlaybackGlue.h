@@ -282,6 +282,9 @@ public:
     void retimeFrameTimers();
 
     // Seeks ---------------------------------------------------------------
+    // The start of a seek: the stage media and the sound effects made ready and an
+    // intro card left behind; answers `second` clamped to the chart's length.
+    double beginSeek(double second);
     void seekWhilePlaying(bool centered, double second);
     void seekPausedDiscrete(bool centered, double second);
     void anchorPlaybackToSecond(bool centered, double second);
