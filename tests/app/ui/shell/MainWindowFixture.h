@@ -168,6 +168,22 @@ protected:
         m_bootstrap->context()->shortcutModel().setCaptureActive(active);
     }
 
+    // Moves the preview into its own window: that window once it is on screen,
+    // else null (and a test failure).
+    QQuickWindow* detachPreview()
+    {
+        QQuickItem* split = item("mainSplitView");
+        EXPECT_NE(split, nullptr);
+        if (!split)
+            return nullptr;
+        QMetaObject::invokeMethod(split, "detachPreview");
+        auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+        EXPECT_NE(detached, nullptr);
+        const bool exposed = detached && QTest::qWaitForWindowExposed(detached);
+        EXPECT_TRUE(exposed);
+        return exposed ? detached : nullptr;
+    }
+
     void key(int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(m_bootstrap->rootWindow(), Qt::Key(key), modifiers);

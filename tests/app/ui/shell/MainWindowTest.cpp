@@ -66,12 +66,8 @@ TEST_F(MainWindowTest, AZoomKeyInEitherWindowRescalesBoth)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return flag("windowCommandsEnabled"); }, 5000));
     settings().setUiScalePercent(100);
-    QQuickItem* split = item("mainSplitView");
-    ASSERT_NE(split, nullptr);
-    QMetaObject::invokeMethod(split, "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+    QQuickWindow* detached = detachPreview();
     ASSERT_NE(detached, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
     QQuickItem* mainScene = item("sceneContent");
     QQuickItem* previewScene = findItem(detached->contentItem(), u"detachedSceneContent"_s);
     ASSERT_TRUE(mainScene && previewScene);
@@ -115,7 +111,7 @@ TEST_F(MainWindowTest, AZoomKeyInEitherWindowRescalesBoth)
     EXPECT_EQ(settings().uiScalePercent(), 90);
     m_bootstrap->context()->shortcutModel().setCaptureActive(false);
     settings().setUiScalePercent(100);
-    QMetaObject::invokeMethod(split, "dockPreview");
+    QMetaObject::invokeMethod(item("mainSplitView"), "dockPreview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
 }
 
@@ -127,17 +123,12 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     ASSERT_NE(window, nullptr);
     window->setGeometry(40, 30, 1100, 760);
     QTest::qWait(20);
-    auto detachedWindow = [&] {
-        return qobject_cast<QQuickWindow*>(item("mainSplitView")->property("detachedWindow").value<QObject*>());
-    };
     auto call = [&](const char* function) {
         QMetaObject::invokeMethod(item("mainSplitView"), function);
         QTest::qWait(50);
     };
-    call("detachPreview");
-    QQuickWindow* detached = detachedWindow();
+    QQuickWindow* detached = detachPreview();
     ASSERT_NE(detached, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
     const QRect main = window->frameGeometry();
     EXPECT_EQ(detached->position(), QPoint(main.right() + 1 + 8, main.top()));
     EXPECT_FALSE(detached->geometry().intersects(main));
@@ -146,8 +137,7 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     QTest::qWait(50);
     call("dockPreview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
-    call("detachPreview");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    ASSERT_EQ(detachPreview(), detached);
     EXPECT_EQ(detached->position(), QPoint(1300, 200)) << "where it was left";
     call("dockPreview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
@@ -155,9 +145,8 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     m_bootstrap.reset();
     window = start();
     ASSERT_NE(window, nullptr);
-    call("detachPreview");
-    detached = detachedWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    detached = detachPreview();
+    ASSERT_NE(detached, nullptr);
     EXPECT_EQ(detached->position(), QPoint(1300, 200)) << "and in the next run";
     call("dockPreview");
 }
@@ -178,16 +167,12 @@ TEST_F(MainWindowTest, ARunThatNeverDetachesKeepsTheNextDetachBesideTheMainWindo
     window = start();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->geometry(), QRect(40, 30, 1100, 760)) << "the main window keeps its place";
-    QQuickItem* split = item("mainSplitView");
-    ASSERT_NE(split, nullptr);
-    QMetaObject::invokeMethod(split, "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+    QQuickWindow* detached = detachPreview();
     ASSERT_NE(detached, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
     const QRect main = window->frameGeometry();
     EXPECT_EQ(detached->position(), QPoint(main.right() + 1 + 8, main.top()));
     EXPECT_FALSE(detached->geometry().intersects(main));
-    QMetaObject::invokeMethod(split, "dockPreview");
+    QMetaObject::invokeMethod(item("mainSplitView"), "dockPreview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, test::loadScaledMs(5000)));
 }
 

@@ -213,12 +213,8 @@ TEST_F(ShortcutsWindowTest, SpaceBoundToAnotherActionRunsOnlyThatAction)
 TEST_F(ShortcutsWindowTest, TheDetachedWindowsPreviewKeysRepeatAsTheirsDoAndItsCloseKeyDocks)
 {
     ASSERT_TRUE(startForKeys());
-    QQuickItem* split = item("mainSplitView");
-    ASSERT_NE(split, nullptr);
-    QMetaObject::invokeMethod(split, "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split->property("detachedWindow").value<QObject*>());
+    QQuickWindow* detached = detachPreview();
     ASSERT_NE(detached, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
     detached->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(detached));
     QObject* keys = detached->findChild<QObject*>(u"detachedPreviewShortcuts"_s);

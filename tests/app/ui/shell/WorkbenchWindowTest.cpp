@@ -357,9 +357,8 @@ TEST_F(WorkbenchWindowTest, TheSplitsLimitsForANarrowSidebarAndADetachedPreview)
     const double previewHeight = docked->property("minimumHeight").toDouble();
     EXPECT_DOUBLE_EQ(number("minimumHeight"), std::max(180.0, previewHeight));
 
-    QMetaObject::invokeMethod(view, "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(view->property("detachedWindow").value<QObject*>());
-    ASSERT_TRUE(detached && QTest::qWaitForWindowExposed(detached));
+    QQuickWindow* detached = detachPreview();
+    ASSERT_NE(detached, nullptr);
     EXPECT_DOUBLE_EQ(number("minimumWorkspaceWidth"), editorWidth) << "no 620 floor, no preview";
     EXPECT_LT(number("minimumWorkspaceWidth"), 620.0);
     EXPECT_DOUBLE_EQ(number("minimumHeight"), 180.0) << "the preview's height no longer counts";
@@ -383,9 +382,8 @@ TEST_F(WorkbenchWindowTest, WithThePreviewDetachedTheToolBarBringsItsWindowUp)
     EXPECT_FALSE(show->isVisible());
     EXPECT_TRUE(audio->isVisible());
 
-    QMetaObject::invokeMethod(split(), "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split()->property("detachedWindow").value<QObject*>());
-    ASSERT_TRUE(detached && QTest::qWaitForWindowExposed(detached));
+    QQuickWindow* detached = detachPreview();
+    ASSERT_NE(detached, nullptr);
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(show->isVisible());
@@ -411,9 +409,8 @@ TEST_F(WorkbenchWindowTest, TheRenderModeCommandOpensTheMenuWhereThePreviewIs)
     EXPECT_TRUE(!menu || !menu->property("visible").toBool());
 
     ASSERT_TRUE(openChart(demoChartCopy()));
-    QMetaObject::invokeMethod(split(), "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split()->property("detachedWindow").value<QObject*>());
-    ASSERT_TRUE(detached && QTest::qWaitForWindowExposed(detached));
+    QQuickWindow* detached = detachPreview();
+    ASSERT_NE(detached, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return split()->property("renderModeMenuAvailable").toBool(); }, test::loadScaledMs(5000)));
     window->requestActivate();
@@ -439,9 +436,8 @@ TEST_F(WorkbenchWindowTest, TheSettingsDialogsOpenOverTheWindowWithThePreview)
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     QObject* bus = item("mainView")->property("mainMenuCommands").value<QObject*>();
-    QMetaObject::invokeMethod(split(), "detachPreview");
-    auto* detached = qobject_cast<QQuickWindow*>(split()->property("detachedWindow").value<QObject*>());
-    ASSERT_TRUE(detached && QTest::qWaitForWindowExposed(detached));
+    QQuickWindow* detached = detachPreview();
+    ASSERT_NE(detached, nullptr);
     const struct {
         const char* request;
         const char* dialog;
