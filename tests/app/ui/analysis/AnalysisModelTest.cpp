@@ -3,15 +3,12 @@
 #include "app/ui/settings/LocaleService.h"
 #include "core/chart/parser/SimaiParseResult.h"
 
-#include <QSemaphore>
+#include "HeldAnalysis.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <memory>
-#include <thread>
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -236,25 +233,7 @@ TEST_F(AnalysisModelTest, RowActivationHandshake)
 TEST_F(AnalysisModelTest, PlayabilityRowsAreTheFinishedAnalysisOfTheRevisionShown)
 {
     // The analysis run of an edit is held open, after its syntax report, until released.
-    auto hold = std::make_shared<std::atomic_bool>(false);
-    auto entered = std::make_shared<QSemaphore>();
-    auto gate = std::make_shared<QSemaphore>();
-    AnalysisService::Work work = AnalysisService::defaultWork();
-    work.analyze = [real = work.analyze, hold, entered, gate](
-                       const DifficultyAnalysisRequest& request, const muri::ValidationReportCallback& onReport) {
-        return real(request, [&](const SimaiValidationReport& report) {
-            onReport(report);
-            if (hold->load()) {
-                entered->release();
-                gate->acquire();
-            }
-        });
-    };
-    services.analysis.setWork(work);
-    struct Release {
-        std::shared_ptr<QSemaphore> gate;
-        ~Release() { gate->release(8); }
-    } release { gate };
+    test::HeldAnalysis held(services.analysis, test::HeldAnalysis::Place::AfterTheSyntaxReport);
 
     AnalysisModel model(&services.workspace, &services.analysis);
     QSignalSpy activated(&model, &AnalysisModel::rowActivated);
@@ -299,13 +278,12 @@ TEST_F(AnalysisModelTest, PlayabilityRowsAreTheFinishedAnalysisOfTheRevisionShow
 
     // An edit: until its analysis has finished, the previous revision's
     // findings are not shown, and their rows lead nowhere.
-    hold->store(true);
+    held.hold();
     ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}1/3/5,2,3,\nE\n"_s).applied);
     model.refresh();
     EXPECT_EQ(model.muriRowCount(), 0) << "a snapshot of another revision";
     EXPECT_EQ(rows->rowCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 10000))
-        << "the analysis of the edit never started";
+    ASSERT_TRUE(held.waitUntilHeld(10000)) << "the analysis of the edit never started";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.validationPending(); }, 10000));
     EXPECT_TRUE(model.available());
     EXPECT_TRUE(model.pending()) << "the analysis still runs";
@@ -316,8 +294,8 @@ TEST_F(AnalysisModelTest, PlayabilityRowsAreTheFinishedAnalysisOfTheRevisionShow
     model.activateRow(stale);
     EXPECT_EQ(activated.count(), 0) << "refused while the analysis is pending";
 
-    hold->store(false);
-    gate->release();
+    held.stopHolding();
+    held.release();
     settle(model);
     ASSERT_GT(model.muriRowCount(), 0);
     const QVariantMap fresh = rows->data(rows->index(0, 0), 256).toMap();

@@ -6,18 +6,17 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "core/chart/analysis/FindingTexts.h"
 
+#include "HeldAnalysis.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -60,8 +59,6 @@ protected:
 
     void TearDown() override
     {
-        if (releaseGate)
-            releaseGate();
         services.analysis.shutdown();
         session.reset();
         QCoreApplication::processEvents();
@@ -99,7 +96,6 @@ protected:
     std::unique_ptr<Session> session;
     PlaybackCoordinator* coordinator = nullptr;
     SessionValidationHost* validation = nullptr;
-    std::function<void()> releaseGate;
 };
 
 TEST_F(AnalysisApplyTest, ASyntaxErrorReachesTheValidationMessagesOfTheCurrentDifficulty)
@@ -206,20 +202,7 @@ TEST_F(AnalysisApplyTest, ASnapshotOfAnotherChartIsNotApplied)
 TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
 {
     // The analysis run of the edit is held open until the preview plays.
-    auto hold = std::make_shared<std::atomic_bool>(false);
-    auto entered = std::make_shared<QSemaphore>();
-    auto gate = std::make_shared<QSemaphore>();
-    AnalysisService::Work work = AnalysisService::defaultWork();
-    work.analyze = [real = work.analyze, hold, entered, gate](
-                       const DifficultyAnalysisRequest& input, const muri::ValidationReportCallback& onReport) {
-        if (hold->load()) {
-            entered->release();
-            gate->acquire();
-        }
-        return real(input, onReport);
-    };
-    services.analysis.setWork(work);
-    releaseGate = [gate] { gate->release(8); };
+    test::HeldAnalysis held(services.analysis, test::HeldAnalysis::Place::BeforeTheRun);
 
     // Forty seconds of taps, so the preview plays well past the analysis.
     QString longChart = u"(60){1}"_s;
@@ -229,17 +212,17 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
     ASSERT_TRUE(state().messages.isEmpty());
     const quint64 before = applied();
 
-    hold->store(true);
+    held.hold();
     const QString broken = longChart + u"Z,\nE\n"_s;
     ASSERT_TRUE(services.workspace.setSelectedChartText(broken).applied);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 5000));
+    ASSERT_TRUE(held.waitUntilHeld(5000));
     ASSERT_EQ(runtime().timeline.appliedChartText, session->currentChartText()) << "the edit's parse is applied";
 
     coordinator->seek(0.0);
     coordinator->togglePlayback();
     // The session's preview audio answers the start on the event loop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().clock.playing; }, 10000));
-    gate->release();
+    held.release();
     ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
     QCoreApplication::processEvents();
     ASSERT_TRUE(runtime().clock.playing);
@@ -259,32 +242,19 @@ TEST_F(AnalysisApplyTest, AnAnalysisFinishedWhilePlayingIsAppliedAfterTheStop)
 // the analysis matches what the coordinator waited for.
 TEST_F(AnalysisApplyTest, ARevokedBindingTakesNoLateAnalysis)
 {
-    auto hold = std::make_shared<std::atomic_bool>(false);
-    auto entered = std::make_shared<QSemaphore>();
-    auto gate = std::make_shared<QSemaphore>();
-    AnalysisService::Work work = AnalysisService::defaultWork();
-    work.analyze = [real = work.analyze, hold, entered, gate](
-                       const DifficultyAnalysisRequest& input, const muri::ValidationReportCallback& onReport) {
-        if (hold->load()) {
-            entered->release();
-            gate->acquire();
-        }
-        return real(input, onReport);
-    };
-    services.analysis.setWork(work);
-    releaseGate = [gate] { gate->release(8); };
+    test::HeldAnalysis held(services.analysis, test::HeldAnalysis::Place::BeforeTheRun);
     ASSERT_NO_FATAL_FAILURE(open(kCleanChart, kCleanChart, 4));
     const quint64 before = applied();
 
-    hold->store(true);
+    held.hold();
     ASSERT_TRUE(services.workspace.setSelectedChartText(kBrokenExpert).applied);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered->available() > 0; }, 5000));
+    ASSERT_TRUE(held.waitUntilHeld(5000));
     ASSERT_EQ(runtime().timeline.appliedChartText, session->currentChartText()) << "the edit's parse is applied";
     coordinator->revokeBinding();
     QSignalSpy validationChanged(session.get(), &Session::documentValidationChanged);
     QSignalSpy analysed(&services.analysis, &AnalysisService::analysisReady);
 
-    gate->release();
+    held.release();
     ASSERT_TRUE(analysed.wait(5000));
     ASSERT_NO_FATAL_FAILURE(awaitSnapshot());
     QCoreApplication::processEvents();
