@@ -1,4 +1,5 @@
 #include "../../session/RecordingHosts.h"
+#include "CanvasTimelineFixture.h"
 #include "CoordinatorFixture.h"
 #include "RecordingPorts.h"
 
@@ -318,11 +319,9 @@ TEST_F(CoordinatorDocument, ClearingTheDerivedStateDropsTheHitSoundsUntilTheChar
 
 // A chart folder (eight taps, a 50 s track and a background picture) before a
 // canvas and a timeline, with a validation host that records what it is asked.
-struct CoordinatorChartFile : CoordinatorFixture {
+struct CoordinatorChartFile : CanvasTimelineFixture {
     HostRecorder recorder;
     FakeValidationHost* validation = nullptr;
-    FakeCanvas* canvas = nullptr;
-    FakeTimelineBridge* bridge = nullptr;
     QTemporaryDir folder;
     QString chart;
 
@@ -341,23 +340,7 @@ struct CoordinatorChartFile : CoordinatorFixture {
         test::writeFileBytes(chart, eightTapChart().toUtf8());
         test::writeFileBytes(folder.filePath(QStringLiteral("track.wav")), test::silentWaveBytes(50.0));
         test::writeFileBytes(folder.filePath(QStringLiteral("bg.png")), "png");
-        canvas = new FakeCanvas(session.get());
-        session->attachPreviewCanvas(canvas);
-        bridge = new FakeTimelineBridge(session.get());
-        bridge->chartEnd = kEightTapChartEnd;
-        session->attachTimelineBridge(bridge);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(openChart());
-    }
-
-    // Plays from a paused second; the start commits on the canvas's first frame.
-    void play(double second)
-    {
-        coordinator->seek(second);
-        coordinator->togglePlayback();
-        canvas->present();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(clock().playing);
+        ASSERT_NO_FATAL_FAILURE(attachCanvasAndTimeline());
     }
     bool validationCleared() const
     {

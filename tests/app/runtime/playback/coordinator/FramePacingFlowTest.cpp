@@ -1,5 +1,4 @@
-#include "CoordinatorFixture.h"
-#include "RecordingPorts.h"
+#include "CanvasTimelineFixture.h"
 
 #include "app/runtime/playback/ports/PreferencesStore.h"
 #include "common/Logging.h"
@@ -28,30 +27,11 @@ struct RuntimeLogTail : vorlane::test::LogTail {
 };
 
 // Playback paced by a fake canvas and followed by a fake timeline bridge.
-struct FramePacingFlow : CoordinatorFixture {
-    FakeCanvas* canvas = nullptr;
-    FakeTimelineBridge* bridge = nullptr;
-
+struct FramePacingFlow : CanvasTimelineFixture {
     void SetUp() override
     {
         CoordinatorFixture::SetUp();
-        canvas = new FakeCanvas(session.get());
-        session->attachPreviewCanvas(canvas);
-        bridge = new FakeTimelineBridge(session.get());
-        bridge->chartEnd = kEightTapChartEnd; // as the timeline draws the chart
-        session->attachTimelineBridge(bridge);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(openChart());
-    }
-
-    // Plays from a second; the start commits on the first presented frame.
-    void play(double second)
-    {
-        coordinator->seek(second);
-        coordinator->togglePlayback();
-        canvas->present();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(clock().playing);
+        ASSERT_NO_FATAL_FAILURE(attachCanvasAndTimeline());
     }
 
     int timelineMoves() const { return bridge->count(QStringLiteral("setPlayheadSecond")); }
