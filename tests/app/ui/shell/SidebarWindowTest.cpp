@@ -67,6 +67,9 @@ TEST_F(MainWindowTest, ATypedBookmarkAppearsInTheSidebarAndLeadsBackToItsLine)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !completionShown(window); }, 5000));
     QMetaObject::invokeMethod(editor, "jumpToLine", Q_ARG(int, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("editorCursorLine").toInt() == 1; }, 5000));
+    // The group places a new row below its header when it is next polished;
+    // until then the row sits on the header, whose click folds the bookmarks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->y() > 0; }, 5000)) << "the row is laid out";
     const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
     QTest::mouseMove(window, centre);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
