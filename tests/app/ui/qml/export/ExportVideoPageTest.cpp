@@ -2,9 +2,11 @@
 // a recording preview: the tabs, Start/Cancel, the Output tab's rows and the
 // range fields.
 #include "EnglishTexts.h"
+#include "app/ui/export/ExportSession.h"
 #include "QmlHarness.h"
 #include "export/FakeExportSession.h"
 
+#include <QMetaMethod>
 #include <QTest>
 
 #include <functional>
@@ -522,6 +524,58 @@ TEST_F(ExportVideoPageTest, EveryOutputRowHandsThePickToTheSession)
     EXPECT_EQ(calls("browseOutputPath"), 0);
     qml.click(item("exportOutputBrowseButton"));
     EXPECT_EQ(calls("browseOutputPath"), 1);
+}
+
+// The page's tests run over the stand-in; what the page reads, writes, calls and
+// listens to there must be what the real session offers, or the page would pass
+// its tests and fail in the program.
+TEST_F(ExportVideoPageTest, TheStandInOffersOnlyWhatTheRealSessionHas)
+{
+    const QMetaObject& real = vorlane::ui::ExportSession::staticMetaObject;
+    // The stand-in's own bookkeeping, which no page uses.
+    const QSet<QByteArray> bookkeeping { "calls", "note", "count", "parseTime", "outputPathDrafts", "draggingWrites",
+        "pendingDirectories", "droppedUrls", "previewPosition" };
+    // The rows the page writes back to (the Output tab, the intro and batch tabs).
+    const QSet<QByteArray> written { "activeTab", "settingsTab", "outputModeIndex", "resolutionIndex", "fps",
+        "audioBitrateKbps", "qualityLevelIndex", "rateModeIndex", "videoBitrateMbps", "sizeLimitMb",
+        "showObjectStatsHud", "showChartInfoHud", "introEnabled", "introPvPreview", "introSoundIndex",
+        "introBackgroundModeIndex", "introModeIndex", "introPvBrightness", "introBlurBackground", "introCardShadow",
+        "introLevelTextRender", "introPvStartSeconds", "introPvSegmentDragging", "introAuditionLoop",
+        "batchOutputDirectory" };
+    const QMetaObject* fake = session->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < fake->propertyCount(); ++i) {
+        const QByteArray name = fake->property(i).name();
+        if (bookkeeping.contains(name))
+            continue;
+        const int index = real.indexOfProperty(name.constData());
+        EXPECT_GE(index, 0) << "property " << name.constData();
+        if (index >= 0 && written.contains(name)) {
+            EXPECT_TRUE(real.property(index).isWritable()) << "written property " << name.constData();
+        }
+    }
+    for (const QByteArray& name : written)
+        EXPECT_GE(fake->indexOfProperty(name.constData()), 0) << "the stand-in lacks " << name.constData();
+    const auto realMethod = [&](const QByteArray& name, int arguments, QMetaMethod::MethodType type) {
+        for (int i = 0; i < real.methodCount(); ++i) {
+            const QMetaMethod m = real.method(i);
+            if (m.name() == name && m.parameterCount() == arguments && m.methodType() == type
+                && (type == QMetaMethod::Signal || m.access() == QMetaMethod::Public))
+                return true;
+        }
+        return false;
+    };
+    for (int i = QObject::staticMetaObject.methodCount(); i < fake->methodCount(); ++i) {
+        const QMetaMethod m = fake->method(i);
+        const QByteArray name = m.name();
+        const bool notifier = name.endsWith("Changed") && m.methodType() == QMetaMethod::Signal
+            && fake->indexOfProperty(name.chopped(7).constData()) >= 0;
+        if (bookkeeping.contains(name) || notifier)
+            continue;
+        const bool signal = m.methodType() == QMetaMethod::Signal;
+        EXPECT_TRUE(realMethod(name, m.parameterCount(), signal ? QMetaMethod::Signal : QMetaMethod::Method)
+            || (!signal && realMethod(name, m.parameterCount(), QMetaMethod::Slot)))
+            << (signal ? "signal " : "invokable ") << name.constData() << "/" << m.parameterCount();
+    }
 }
 
 } // namespace
