@@ -403,17 +403,7 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
         QCoreApplication::processEvents();
         const int now = bar->property("visibleCount").toInt();
         if (now == count) {
-            EXPECT_TRUE(file->property("visible").toBool()) << "closed at " << width << " with " << now << " entries";
-            if (!file->property("visible").toBool()) {
-                auto* active = bar->property("_activeMenu").value<QObject*>();
-                std::fprintf(stderr,
-                    "DBG active=%s windowActive=%d popups=", active ? qPrintable(active->objectName()) : "null",
-                    int(window->isActive()));
-                for (QObject* p : shownPopups())
-                    std::fprintf(stderr, "%s(%s) ", p->metaObject()->className(), qPrintable(p->objectName()));
-                std::fprintf(stderr, "\n");
-                return;
-            }
+            ASSERT_TRUE(file->property("visible").toBool()) << "closed at " << width << " with " << now << " entries";
             ++kept;
             continue;
         }
