@@ -132,6 +132,26 @@ protected:
         sfxDir = root.filePath(u"sfx"_s);
         ASSERT_TRUE(test::writeImpulseSfxFolder(sfxDir, kSampleRate));
     }
+    // A clip small and short enough that a run takes a moment: 64x48 at 30 fps.
+    void useSmallClip(double seconds = 0.5)
+    {
+        task.outputWidth = 64;
+        task.outputHeight = 48;
+        task.fps = 30;
+        task.durationSeconds = seconds;
+    }
+    void showIntroCard()
+    {
+        task.intro.enabled = true;
+        task.intro.title = u"Test"_s;
+    }
+    // An earlier export in the output's place; a failed run leaves these bytes.
+    QByteArray writePreviousOutput() const
+    {
+        const QByteArray previous("an earlier export");
+        test::writeFileBytes(task.outputPath, previous);
+        return previous;
+    }
 
     VideoExportResult exportTask(const VideoExportTask& t)
     {
@@ -447,12 +467,8 @@ TEST_F(VideoExportPipelineTest, IntroSegmentAndWavModes)
 TEST_F(VideoExportPipelineTest, TheIntroSoundFallsBackToTheBuiltInOneAndAPvIntroCopiesNone)
 {
     logging::LogSwitches::exportDebugOutput.store(true);
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    task.intro.enabled = true;
-    task.intro.title = u"Test"_s;
+    useSmallClip();
+    showIntroCard();
     task.introSoundFile = u"missing.wav"_s;
     const QString emptyAssets = root.filePath(u"no-assets"_s);
     QDir().mkpath(emptyAssets);
@@ -486,10 +502,7 @@ TEST_F(VideoExportPipelineTest, TheIntroSoundFallsBackToTheBuiltInOneAndAPvIntro
 TEST_F(VideoExportPipelineTest, OnlyOneDisablesThePixelBufferReadback)
 {
     logging::LogSwitches::exportDebugOutput.store(true);
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     QString offered;
     const struct {
         const char* value;
@@ -522,10 +535,7 @@ TEST_F(VideoExportPipelineTest, OnlyOneDisablesThePixelBufferReadback)
 // name, together, and the result says which.
 TEST_F(VideoExportPipelineTest, AFileTakingTheNameMeanwhileIsKeptAndTheExportTakesTheNextName)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     struct Case {
         const char* name;
         int mode;
@@ -652,12 +662,8 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
                 { "VORLANE_EXPORT_VAAPI_DEVICE", "/nonexistent/renderD128" } },
             u"VAAPI encoder selected but no DRM render node was found."_s, u"fail_vaapi_device_missing"_s },
     };
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    const QByteArray previous("an earlier export");
-    test::writeFileBytes(task.outputPath, previous);
+    useSmallClip();
+    const QByteArray previous = writePreviousOutput();
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<test::ScopedEnv>> environment;
@@ -701,12 +707,8 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
 // and no audio engine at all before it.
 TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWithItsText)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    const QByteArray previous("an earlier export");
-    test::writeFileBytes(task.outputPath, previous);
+    useSmallClip();
+    const QByteArray previous = writePreviousOutput();
     // Real ffmpeg for every run; the encode into the temporary file then ends as the case says.
     const struct {
         const char* name;
@@ -761,10 +763,7 @@ TEST_F(VideoExportPipelineTest, AFailedEncodeOrAMissingAudioEngineEndsTheRunWith
 // overshoot is only logged.
 TEST_F(VideoExportPipelineTest, AnOutputOverTheSizeLimitIsKeptAndLogged)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     task.rateMode = 1;
     task.sizeLimitMb = 5;
     // The repack's output grows past the limit after ffmpeg wrote it.
@@ -786,10 +785,7 @@ TEST_F(VideoExportPipelineTest, AnOutputOverTheSizeLimitIsKeptAndLogged)
 // would wait for a reader) is logged and the export goes on without it.
 TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeOpenedIsSkipped)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     const QString folder = root.filePath(u"dump-folder"_s);
     QDir().mkpath(folder);
     const QString fifo = root.filePath(u"dump.fifo"_s);
@@ -813,10 +809,7 @@ TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeOpenedIsSkipped)
 TEST_F(VideoExportPipelineTest, CancelAtAnyPointLeavesNoFilesAndThePreviousOutputs)
 {
     task.outputMode = OutputMp4AndWav;
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     const QString video = outDir + u"/Clip.mp4"_s;
     const QString wav = outDir + u"/Clip.wav"_s;
     test::writeFileBytes(video, "earlier video");
@@ -892,10 +885,7 @@ TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNex
     const QString script = ffmpegReadingFramesWith(u"ffmpeg-stops-reading"_s,
         "  head -c 100000 \"$fifo\" > /dev/null\n  echo 'stopped reading' >&2\n  exec sleep 60\n");
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 10.0;
+    useSmallClip(10.0);
     const test::LogTail log(logging::LogChannel::Export);
     QElapsedTimer timer;
     timer.start();
@@ -1108,13 +1098,10 @@ TEST_F(VideoExportPipelineTest, AGifTaskIsTheGifExportsWholeRun)
 // WAV-only run encodes no video and never asks the limit.
 TEST_F(VideoExportPipelineTest, AWavOnlyRunNeverAsksTheSizeLimit)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
+    useSmallClip(120.0);
     task.rateMode = 1;
     task.sizeLimitMb = 5;
     task.audioBitrateKbps = 320;
-    task.durationSeconds = 120.0;
     const struct {
         int mode;
         bool success;
@@ -1150,12 +1137,8 @@ TEST_F(VideoExportPipelineTest, AnIntroSoundThatCannotBeCopiedLeavesTheIntroSile
         test::pcm16WaveBytes(test::sineSamples(660.0, 40.0, kSampleRate), 1, kSampleRate));
     ASSERT_GT(QFileInfo(assets + u"/music/long.wav"_s).size(), 3'500'000);
     ui::setAssetDirectoryOverride(assets);
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    task.intro.enabled = true;
-    task.intro.title = u"Test"_s;
+    useSmallClip();
+    showIntroCard();
     task.introSoundFile = u"long.wav"_s;
     const struct {
         const char* name;
@@ -1190,10 +1173,7 @@ TEST_F(VideoExportPipelineTest, AnIntroSoundThatCannotBeCopiedLeavesTheIntroSile
 // or staged file is left.
 TEST_F(VideoExportPipelineTest, EachFailureAroundTheFramesEndsWithItsTextAndLeavesNoFile)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     const QString emptyAssets = root.filePath(u"no-assets"_s);
     QDir().mkpath(emptyAssets);
     const QString garbage = root.filePath(u"garbage.wav"_s);
@@ -1309,12 +1289,8 @@ TEST_F(VideoExportPipelineTest, EachFailureAroundTheFramesEndsWithItsTextAndLeav
 // the object statistics; from the card's end on they ask for both.
 TEST_F(VideoExportPipelineTest, TheHeadsUpDisplayWaitsForTheIntroCardToEnd)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    task.intro.enabled = true;
-    task.intro.title = u"Test"_s;
+    useSmallClip();
+    showIntroCard();
     task.showTimestamp = true;
     task.showObjectStatsHud = true;
     FrameScript script;
@@ -1335,12 +1311,8 @@ TEST_F(VideoExportPipelineTest, TheHeadsUpDisplayWaitsForTheIntroCardToEnd)
 // export: its text and cause, ffmpeg stopped, the previous output kept.
 TEST_F(VideoExportPipelineTest, AFrameOrADrainTheRendererFailsEndsTheExportAndStopsFfmpeg)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
-    const QByteArray previous("an earlier export");
-    test::writeFileBytes(task.outputPath, previous);
+    useSmallClip();
+    const QByteArray previous = writePreviousOutput();
     const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
     const struct {
@@ -1380,8 +1352,7 @@ TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeWrittenEndsTheExportAndStops
 {
     logging::LogSwitches::exportDebugOutput.store(true); // the dump's events are no milestones
     task.durationSeconds = 0.5;
-    const QByteArray previous("an earlier export");
-    test::writeFileBytes(task.outputPath, previous);
+    const QByteArray previous = writePreviousOutput();
     const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
     const QString dump = root.filePath(u"dumps/frames.raw"_s);
@@ -1410,17 +1381,13 @@ TEST_F(VideoExportPipelineTest, ARawDumpThatCannotBeWrittenEndsTheExportAndStops
 // fails, the export ends before its first frame.
 TEST_F(VideoExportPipelineTest, AReferenceRendererThatCannotOpenTheStageMediaEndsTheExport)
 {
-    task.outputWidth = 64;
-    task.outputHeight = 48;
-    task.fps = 30;
-    task.durationSeconds = 0.5;
+    useSmallClip();
     const QString background = chartDir + u"/bg.png"_s;
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(background));
     task.mediaPath = background;
-    const QByteArray previous("an earlier export");
-    test::writeFileBytes(task.outputPath, previous);
+    const QByteArray previous = writePreviousOutput();
     const QString pidFile = root.filePath(u"ffmpeg.pid"_s);
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(ffmpegLeavingItsPid(pidFile)));
     const test::ScopedEnv repeat("VORLANE_EXPORT_DIAG_REPEAT", QByteArray("1"));
