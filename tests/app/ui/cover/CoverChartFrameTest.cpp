@@ -92,6 +92,13 @@ struct StillRecorder {
             return still;
         };
     }
+    // Draws `session`'s stills through this recorder and opens difficulty `id`.
+    ui::CoverExportSession& open(ui::CoverExportSession& session, int id = 5)
+    {
+        session.setStillRenderer(renderer());
+        session.activatePageSession(id);
+        return session;
+    }
 };
 
 QJsonObject layerJson(const ui::CoverExportSession& s, const QString& key)
@@ -355,10 +362,8 @@ TEST_F(CoverSessionTest, ChartFramesOfALayoutAreHiddenWithoutNotes)
 TEST_F(CoverSessionTest, BuiltInPresetsPlaceTheirLayers)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     ASSERT_TRUE(s.chartFrameAvailable());
     s.setBackgroundMode(2);
     s.setResolutionIndex(8);
@@ -410,10 +415,8 @@ TEST_F(CoverSessionTest, BuiltInPresetsPlaceTheirLayers)
 TEST_F(CoverSessionTest, ALayoutWhoseChartFramesFailIsRolledBack)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.addChartFrameLayer();
     s.setActiveLayerFrameSeconds(3.0);
     s.addTextLayer();
@@ -457,10 +460,8 @@ TEST_F(CoverSessionTest, ALayoutWhoseChartFramesFailIsRolledBack)
 TEST_F(CoverSessionTest, TheFrameTimeIsClampedAndOnlyACommitStores)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.addChartFrameLayer();
     CoverLayer* frame = s.activeLayer();
     ASSERT_NE(frame, nullptr);
@@ -535,10 +536,8 @@ TEST_F(CoverSessionTest, LeavingAPlayingChartFrameStopsItAndCommitsItsTimeFirst)
 TEST_F(CoverSessionTest, PlaybackThatReachesTheEndCommitsTheLastSecond)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.addChartFrameLayer();
     CoverLayer* frame = s.activeLayer();
     ASSERT_NE(frame, nullptr);
@@ -572,13 +571,9 @@ TEST_F(CoverSessionTest, TheVideoFrameIsAskedForWhenTheTimeStandsNeverWhileItPla
     const test::ScopedEnv record("FAKE_FFMPEG_LOG", QFile::encodeName(log));
     const QString video = root.filePath(u"A/pv.mp4"_s);
     writeFile(video, "frames for the stand-in");
-    video_export::VideoExportTask t = task("A", 5, true);
-    t.mediaPath = video;
-    engine.tasks.insert(5, t);
-    ui::CoverExportSession& s = make();
+    useChartOverVideo("A", 5, video);
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     ASSERT_TRUE(s.chartFramePvAvailable());
     s.addChartFrameLayer();
     CoverLayer* frame = s.activeLayer();
@@ -657,10 +652,8 @@ TEST_F(CoverSessionTest, TheDiskFollowsTheStageRing)
 TEST_F(CoverSessionTest, APvFrameForALayerThatNoLongerWantsOneIsDropped)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.addChartFrameLayer();
     CoverLayer* frame = s.activeLayer();
     ASSERT_NE(frame, nullptr);
@@ -690,10 +683,8 @@ TEST_F(CoverSessionTest, APvFrameForALayerThatNoLongerWantsOneIsDropped)
 TEST_F(CoverSessionTest, OnlyTheActiveVisibleChartFrameIsLive)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.addChartFrameLayer();
     auto* binder = qobject_cast<cover_export::CoverFrameSceneBinder*>(s.chartSceneBinderObject());
     ASSERT_NE(binder, nullptr);
@@ -787,11 +778,9 @@ TEST_F(CoverSessionTest, AChartFrameStillHoldsNoBackgroundAndNoJudgeMarks)
 TEST_F(CoverSessionTest, ADuplicateIsSelectedAndAChartFrameCopyGetsItsOwnStill)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
     stills.real = true;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.setResolutionIndex(0);
 
     // The card is refused: nothing is selected, rendered or stored.
@@ -892,10 +881,8 @@ TEST_F(CoverSessionTest, ATransparentChartFrameShowsTheCoverAroundAndThroughItsD
 TEST_F(CoverSessionTest, ExportStillsFollowTheOutputSize)
 {
     useChart("A", { 5 }, true);
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
 
     // Without a visible chart frame no still is rendered.
     s.setResolutionIndex(0);
@@ -945,10 +932,8 @@ TEST_F(CoverSessionTest, AnExportPausesTheEditorPreviewAndKeepsTheFrameClockPlay
     RecordingPlayback preview;
     preview.state = TransportPlaying;
     playbackSlot = &preview;
-    ui::CoverExportSession& s = make();
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     s.setResolutionIndex(0);
     s.addChartFrameLayer();
     s.setActiveLayerFrameSeconds(2.0);
@@ -987,14 +972,10 @@ TEST_F(CoverSessionTest, AnExportTakesAFreshPvStillAndARealChartStill)
     ASSERT_TRUE(make.waitForFinished(30000));
     ASSERT_TRUE(QFileInfo(video).isFile());
 
-    video_export::VideoExportTask t = task("A", 5, true);
-    t.mediaPath = video;
-    engine.tasks.insert(5, t);
-    ui::CoverExportSession& s = this->make();
+    useChartOverVideo("A", 5, video);
     StillRecorder stills;
     stills.real = true;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(this->make());
     EXPECT_TRUE(s.chartFramePvAvailable());
     EXPECT_EQ(s.chartFramePvSource(), QUrl::fromLocalFile(video));
     s.setResolutionIndex(0);
@@ -1019,13 +1000,9 @@ TEST_F(CoverSessionTest, APvFrameThatCannotBeExtractedFailsTheExportWithTheExtra
         GTEST_SKIP() << "no ffmpeg";
     const QString video = root.filePath(u"A/pv.mp4"_s);
     writeFile(video, "not a video at all");
-    video_export::VideoExportTask t = task("A", 5, true);
-    t.mediaPath = video;
-    engine.tasks.insert(5, t);
-    ui::CoverExportSession& s = make();
+    useChartOverVideo("A", 5, video);
     StillRecorder stills;
-    s.setStillRenderer(stills.renderer());
-    s.activatePageSession(5);
+    ui::CoverExportSession& s = stills.open(make());
     ASSERT_TRUE(s.chartFramePvAvailable());
     s.setResolutionIndex(0);
     s.addChartFrameLayer();

@@ -154,6 +154,14 @@ protected:
             engine.tasks.insert(id, task(folder, id, withNotes));
     }
 
+    // Difficulty `id` of `folder`, notes and all, over the background video `video`.
+    void useChartOverVideo(const char* folder, int id, const QString& video)
+    {
+        video_export::VideoExportTask withVideo = task(folder, id, true);
+        withVideo.mediaPath = video;
+        engine.tasks.insert(id, withVideo);
+    }
+
     ui::CoverExportSession& make()
     {
         session = std::make_unique<ui::CoverExportSession>(&engine, &requests, &playbackSlot);
