@@ -170,6 +170,31 @@ protected:
     vorlane::test::OpenedUrls opened;
 };
 
+// The stand-in ffmpeg in the real one's place while this lives, each run's
+// arguments written to `log`.
+struct ScopedFakeFfmpeg {
+    explicit ScopedFakeFfmpeg(const QString& log)
+        : stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8())
+        , logVariable("FAKE_FFMPEG_LOG", log.toUtf8())
+    {
+    }
+    ScopedEnv stub;
+    ScopedEnv logVariable;
+};
+
+// The stand-in over a ten-second video, sleeping half a minute in the pass
+// `sleepVariable` names: a compression that stays there until it is stopped.
+struct ScopedStalledCompression : ScopedFakeFfmpeg {
+    ScopedStalledCompression(const QString& log, const char* sleepVariable)
+        : ScopedFakeFfmpeg(log)
+        , report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"))
+        , sleep(sleepVariable, QByteArray("30000"))
+    {
+    }
+    ScopedEnv report;
+    ScopedEnv sleep;
+};
+
 inline QString chartText(const QString& extra = QString(), const QString& notes = QStringLiteral("(150){4}1,2,3,4,"))
 {
     return QStringLiteral("&title=Song\n%1&lv_5=12\n&inote_5=%2\nE\n").arg(extra, notes);

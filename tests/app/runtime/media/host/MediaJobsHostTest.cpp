@@ -133,10 +133,7 @@ TEST_F(MediaJobsHostTest, ClosingWhileACompressionRunsCancelsItAndShowsNothing)
     const QByteArray original = sha256(file(u"bg.mp4"_s));
     openChart(chartText());
     const QString log = dir.filePath(u"argv.log"_s);
-    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
-    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
-    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
-    ScopedEnv sleep("FAKE_FFMPEG_PASS_SLEEP_MS", QByteArray("30000"));
+    const ScopedStalledCompression ffmpeg(log, "FAKE_FFMPEG_PASS_SLEEP_MS");
     host().compressBackgroundVideo();
     ASSERT_EQ(confirmations().size(), 1);
     QElapsedTimer timer;
@@ -248,10 +245,7 @@ TEST_F(MediaJobsHostTest, AJobStillRunningAfterItsProgressRunBlocksNewStartsSile
     const QByteArray original = sha256(file(u"bg.mp4"_s));
     openChart(chartText());
     const QString log = dir.filePath(u"argv.log"_s);
-    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
-    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
-    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
-    ScopedEnv sleep("FAKE_FFMPEG_PASS_SLEEP_MS", QByteArray("30000"));
+    const ScopedStalledCompression ffmpeg(log, "FAKE_FFMPEG_PASS_SLEEP_MS");
     host().compressBackgroundVideo();
     QElapsedTimer timer;
     timer.start();

@@ -131,11 +131,8 @@ TEST_F(VideoCompressionHost, EditingDuringTheSecondPassCancelsWithoutNotice)
     const QByteArray original = sha256(file(u"bg.mp4"_s));
     openChart(chartText());
     const QString log = dir.filePath(u"argv.log"_s);
-    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
-    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
-    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR", QByteArray("  Duration: 00:00:10.00\n"));
+    const ScopedStalledCompression ffmpeg(log, "FAKE_FFMPEG_PASS2_SLEEP_MS");
     ScopedEnv output("FAKE_FFMPEG_OUTPUT_SIZE", QByteArray("5000"));
-    ScopedEnv sleep("FAKE_FFMPEG_PASS2_SLEEP_MS", QByteArray("30000"));
     host().compressBackgroundVideo();
     QElapsedTimer timer;
     timer.start();
@@ -206,8 +203,7 @@ TEST_F(VideoCompressionHost, AVideoThatShrankAfterTheQuestionIsRefused)
     writeSized(file(u"bg.mp4"_s), 20000000);
     openChart(chartText());
     const QString log = dir.filePath(u"argv.log"_s);
-    ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
-    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    const ScopedFakeFfmpeg ffmpeg(log);
     confirmAnswer.reset();
     host().compressBackgroundVideo();
     ASSERT_EQ(confirmations().size(), 1);
