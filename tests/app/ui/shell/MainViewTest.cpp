@@ -30,7 +30,7 @@ protected:
         m_view = item("mainView");
         if (!m_view)
             return false;
-        m_state = m_view->property("viewState").value<QObject*>();
+        m_state = viewState();
         return m_state && QTest::qWaitFor([&] { return viewFlag("editorActive"); }, 10000)
             && m_state->property("difficultyEditorActive").toBool();
     }
@@ -114,7 +114,7 @@ TEST_F(MainViewTest, TitleAndSaveFollowTheEditorInFront)
     EXPECT_EQ(onDisk().count(u'['), saved.count(u'[') + 1);
 
     // With no document the title is empty.
-    QMetaObject::invokeMethod(m_view->property("mainMenuCommands").value<QObject*>(), "closeDocumentRequested");
+    QMetaObject::invokeMethod(bus(), "closeDocumentRequested");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, 5000));
     EXPECT_EQ(m_view->property("documentTitle").toString(), QString());
     EXPECT_FALSE(viewFlag("chartEditorActive"));
@@ -131,7 +131,7 @@ TEST_F(MainViewTest, TheWizardTheGuideAndShortcutRecordingSwitchTheGatesOff)
 {
     ASSERT_TRUE(startOnTheChart());
     QQuickItem* toolBar = item("mainToolBar");
-    QObject* menu = m_view->property("mainMenuCommands").value<QObject*>();
+    QObject* menu = bus();
     QQuickItem* editor = item("sourceArea");
     ASSERT_TRUE(toolBar && menu && editor);
     editor->forceActiveFocus();
@@ -199,7 +199,7 @@ TEST_F(MainViewTest, TheWizardTheGuideAndShortcutRecordingSwitchTheGatesOff)
     EXPECT_FALSE(viewFlag("editMenuEnabled"));
     for (const char* name : { "canUndo", "canRedo", "canCut", "canCopy", "canPaste", "commandsEnabled" })
         EXPECT_FALSE(menu->property(name).toBool()) << name;
-    EXPECT_FALSE(item("windowTitleBar")->property("editorCommandsEnabled").toBool());
+    EXPECT_FALSE(titleBar()->property("editorCommandsEnabled").toBool());
     shortcuts.setCaptureActive(false);
     EXPECT_TRUE(viewFlag("editMenuEnabled"));
     EXPECT_TRUE(menu->property("commandsEnabled").toBool());
@@ -379,7 +379,7 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->property("visible").toBool(); }, 5000));
 
     // Without a document no tool runs.
-    QMetaObject::invokeMethod(m_view->property("mainMenuCommands").value<QObject*>(), "closeDocumentRequested");
+    QMetaObject::invokeMethod(bus(), "closeDocumentRequested");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, 5000));
     const qsizetype before = notices.count();
     for (const char* tool : { "balanceVolume", "convertTrack", "compressVideo", "alignPvToAudio", "prependTrack",

@@ -143,6 +143,24 @@ protected:
     ui::WorkbenchSettings& settings() { return m_bootstrap->context()->workbenchSettings(); }
     QQuickItem* item(const char* name) { return findItem(m_bootstrap->rootWindow()->contentItem(), QLatin1String(name)); }
     bool flag(const char* name) { return m_bootstrap->rootWindow()->property(name).toBool(); }
+    QQuickItem* titleBar() { return item("windowTitleBar"); }
+    QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
+    QObject* bus() { return item("mainView")->property("mainMenuCommands").value<QObject*>(); }
+    QObject* viewState() { return item("mainView")->property("viewState").value<QObject*>(); }
+    // The object `name` below the title bar: the native menu bar holds a second,
+    // disabled copy of every menu. The bar's menus and its brand menu are made
+    // between frames after it, or at once when one is asked for.
+    QObject* menuObject(const char* name)
+    {
+        QMetaObject::invokeMethod(mainMenu(), "ensureMenus");
+        if (QObject* brandLoader = titleBar()->findChild<QObject*>(u"brandMenuLoader"_s))
+            QMetaObject::invokeMethod(brandLoader, "ensure");
+        return titleBar()->findChild<QObject*>(QLatin1String(name));
+    }
+    static QPoint centre(QQuickItem* item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
     // An object the workbench makes between frames once it is on screen (its
     // dialogs and popups), or null when it does not come.
     QObject* lateObject(const char* name)

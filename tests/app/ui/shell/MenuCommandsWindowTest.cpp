@@ -25,22 +25,6 @@ namespace {
 
 class MenuCommandsWindowTest : public MainWindowTest {
 protected:
-    QQuickItem* titleBar() { return item("windowTitleBar"); }
-    QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
-    QObject* bus() { return item("mainView")->property("mainMenuCommands").value<QObject*>(); }
-    QObject* viewState() { return item("mainView")->property("viewState").value<QObject*>(); }
-    // The menus of the bar and the brand menu, made now if not yet.
-    QObject* menuObject(const char* name)
-    {
-        QMetaObject::invokeMethod(mainMenu(), "ensureMenus");
-        if (QObject* brandLoader = titleBar()->findChild<QObject*>(u"brandMenuLoader"_s))
-            QMetaObject::invokeMethod(brandLoader, "ensure");
-        return titleBar()->findChild<QObject*>(QLatin1String(name));
-    }
-    static QPoint centre(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
     QList<QObject*> shownPopups()
     {
         QList<QObject*> shown;

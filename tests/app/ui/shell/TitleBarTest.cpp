@@ -20,18 +20,6 @@ namespace {
 
 class TitleBarTest : public MainWindowTest {
 protected:
-    QQuickItem* titleBar() { return item("windowTitleBar"); }
-    QObject* mainMenu() { return titleBar()->property("mainMenu").value<QObject*>(); }
-    // Below the title bar: the native menu bar holds a second, disabled copy of
-    // every menu. The bar's menus and its brand menu are made between frames
-    // after it, or at once when one is asked for.
-    QObject* menuObject(const char* name)
-    {
-        QMetaObject::invokeMethod(mainMenu(), "ensureMenus");
-        if (QObject* brandLoader = titleBar()->findChild<QObject*>(u"brandMenuLoader"_s))
-            QMetaObject::invokeMethod(brandLoader, "ensure");
-        return titleBar()->findChild<QObject*>(QLatin1String(name));
-    }
     // The row named `name` below any menu of the title bar.
     QObject* row(const char* name) { return menuObject(name); }
     // The row of an open `menu` that opens `subMenu`.
@@ -168,7 +156,6 @@ TEST_F(TitleBarTest, HoverSwitchesOnlyWhileAMenuIsOpen)
     QQuickItem* fileEntry = findItem(window->contentItem(), u"mainMenuEntry_0"_s);
     QQuickItem* editEntry = findItem(window->contentItem(), u"mainMenuEntry_1"_s);
     ASSERT_TRUE(file && edit && fileEntry && editEntry);
-    auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
 
     // Hovering with nothing open opens nothing.
     QTest::mouseMove(window, centre(editEntry));
@@ -328,7 +315,6 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_NE(window, nullptr);
     window->resize(1600, 900);
     QTest::qWait(50);
-    auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); };
     auto popupRect = [](QObject* popup) {
         auto* content = popup->property("contentItem").value<QQuickItem*>();
         QQuickItem* frame = content ? content->parentItem() : nullptr;

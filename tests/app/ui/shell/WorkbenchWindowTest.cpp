@@ -20,14 +20,9 @@ namespace {
 class WorkbenchWindowTest : public MainWindowTest {
 protected:
     QObject* pages() { return m_bootstrap->context()->pages(); }
-    QObject* viewState() { return item("mainView")->property("viewState").value<QObject*>(); }
     QQuickItem* split() { return item("mainSplitView"); }
     QQuickItem* layer() { return item("compactPanelLayer"); }
     QString activePage() { return pages()->property("activePageId").toString(); }
-    static QPoint centre(QQuickItem* item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
     void click(QQuickItem* target)
     {
         ASSERT_NE(target, nullptr);
@@ -435,7 +430,7 @@ TEST_F(WorkbenchWindowTest, TheSettingsDialogsOpenOverTheWindowWithThePreview)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    QObject* bus = item("mainView")->property("mainMenuCommands").value<QObject*>();
+    QObject* commands = bus();
     QQuickWindow* detached = detachPreview();
     ASSERT_NE(detached, nullptr);
     const struct {
@@ -445,7 +440,7 @@ TEST_F(WorkbenchWindowTest, TheSettingsDialogsOpenOverTheWindowWithThePreview)
         { "previewSettingsRequested", "shellPreviewSettingsDialog" } };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);
-        QMetaObject::invokeMethod(bus, d.request);
+        QMetaObject::invokeMethod(commands, d.request);
         QObject* dialog = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
