@@ -195,9 +195,7 @@ TEST_F(SourceEditorPageTest, TheRailIsWholeDevicePixelsInThreeEqualLanesAtEveryZ
 TEST_F(SourceEditorPageTest, ScrollBarsShowWhileHeldFadeAfterwardsAndAPressPausesFollowing)
 {
     ASSERT_TRUE(createPage());
-    QString lines;
-    for (int i = 0; i < 200; ++i)
-        lines += u"1,\n"_s;
+    const QString lines = u"1,\n"_s.repeated(200);
     setText(lines + u"E"_s);
     QQuickItem* vertical = childItem(pane, "sourceVerticalScrollBar");
     QQuickItem* horizontal = childItem(pane, "sourceHorizontalScrollBar");
@@ -396,9 +394,7 @@ TEST_F(SourceEditorPageTest, AnotherViewClosesThePagesMenus)
 TEST_F(SourceEditorPageTest, DraggingTheThumbOrPressingTheTrackScrollsTheText)
 {
     ASSERT_TRUE(createPage());
-    QString lines;
-    for (int i = 0; i < 200; ++i)
-        lines += u"1,\n"_s;
+    const QString lines = u"1,\n"_s.repeated(200);
     setText(lines + u"E"_s);
     QQuickItem* bar = childItem(pane, "sourceVerticalScrollBar");
     ASSERT_TRUE(bar && bar->isEnabled());
@@ -435,9 +431,7 @@ TEST_F(SourceEditorPageTest, DraggingTheThumbOrPressingTheTrackScrollsTheText)
 TEST_F(SourceEditorPageTest, TheCurrentMarkTakesTheFollowColourOnlyWhileFollowingUnfocused)
 {
     ASSERT_TRUE(createPage());
-    QString lines;
-    for (int i = 0; i < 60; ++i)
-        lines += u"1,\n"_s;
+    const QString lines = u"1,\n"_s.repeated(60);
     setText(lines + u"E"_s);
     QQuickItem* mark = childItem(pane, "overviewCurrentMark");
     ASSERT_TRUE(mark);
