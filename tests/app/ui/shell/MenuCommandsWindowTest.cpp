@@ -56,6 +56,18 @@ protected:
             QMetaObject::invokeMethod(row, "triggered");
         QCoreApplication::processEvents();
     }
+    // Moves the pointer off `target` and back onto it, so that its tip starts afresh.
+    void hoverAfresh(QQuickItem* target)
+    {
+        QQuickWindow* window = m_bootstrap->rootWindow();
+        QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+        QTest::qWait(test::loadScaledMs(50));
+        QTest::mouseMove(window, centre(target));
+        QTest::mouseMove(window, centre(target) + QPoint(1, 0));
+    }
+    // After a fresh hover a tip of `target` shows, and each one reads `text()`.
+    void expectTipOnHover(QQuickItem* target, const std::function<QString()>& text);
+    void expectNoTipOnHover(QQuickItem* target);
 };
 
 // Spies every request signal of the command bus.
@@ -262,6 +274,21 @@ bool anyShown(const QList<QObject*>& popups)
     return false;
 }
 
+void MenuCommandsWindowTest::expectTipOnHover(QQuickItem* target, const std::function<QString()>& text)
+{
+    hoverAfresh(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(target)); }, test::loadScaledMs(5000))) << "no tip";
+    for (QObject* popup : popupsOf(target))
+        EXPECT_EQ(popup->property("text").toString(), text());
+}
+
+void MenuCommandsWindowTest::expectNoTipOnHover(QQuickItem* target)
+{
+    hoverAfresh(target);
+    QTest::qWait(test::loadScaledMs(1200));
+    EXPECT_FALSE(anyShown(popupsOf(target)));
+}
+
 } // namespace
 
 // The brand menu's About and Preferences open the preferences, at the About
@@ -326,20 +353,10 @@ TEST_F(MenuCommandsWindowTest, OnlyATruncatedTitleShowsItsTextAsATip)
             [&] { return title->property("text").toString().contains(c.title.trimmed()); }, test::loadScaledMs(5000)));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return title->property("truncated").toBool() == c.truncated; }, test::loadScaledMs(5000)));
-        QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
-        QTest::qWait(test::loadScaledMs(50));
-        QTest::mouseMove(window, centre(title));
-        QTest::mouseMove(window, centre(title) + QPoint(1, 0));
-        if (c.truncated) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(title)); }, test::loadScaledMs(5000)))
-                << "no tip";
-            for (QObject* tip : popupsOf(title)) {
-                EXPECT_EQ(tip->property("text").toString(), title->property("text").toString());
-            }
-        } else {
-            QTest::qWait(test::loadScaledMs(1200));
-            EXPECT_FALSE(anyShown(popupsOf(title)));
-        }
+        if (c.truncated)
+            expectTipOnHover(title, [&] { return title->property("text").toString(); });
+        else
+            expectNoTipOnHover(title);
     }
 }
 
@@ -673,18 +690,10 @@ TEST_F(MenuCommandsWindowTest, OnlyTheBeatFieldOfTheStatusBarShowsATip)
         SCOPED_TRACE(f.field);
         QQuickItem* field = item(f.field);
         ASSERT_TRUE(field && field->isVisible());
-        QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
-        QTest::qWait(test::loadScaledMs(50));
-        QTest::mouseMove(window, centre(field));
-        QTest::mouseMove(window, centre(field) + QPoint(1, 0));
-        if (f.tip) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return anyShown(popupsOf(field)); }, test::loadScaledMs(5000)));
-            for (QObject* popup : popupsOf(field))
-                EXPECT_EQ(popup->property("text").toString(), tip);
-        } else {
-            QTest::qWait(test::loadScaledMs(1200));
-            EXPECT_FALSE(anyShown(popupsOf(field)));
-        }
+        if (f.tip)
+            expectTipOnHover(field, [&] { return tip; });
+        else
+            expectNoTipOnHover(field);
     }
 }
 
