@@ -134,16 +134,15 @@ public:
     {
     }
 
-    // The graphics device, the target and the one frame.
-    void run()
+    // The graphics device and the target; false when no device came up.
+    bool prepare()
     {
-        QElapsedTimer timer;
-        timer.start();
+        m_timer.start();
         if (!m_control->initialize())
-            return;
+            return false;
         QOpenGLContext* context = QOpenGLContext::currentContext();
         if (!context)
-            return;
+            return false;
         // The window's own format (blue first, with alpha): the driver compiles a
         // shader for the pixel format it writes, so another format would warm
         // shaders the window never asks for.
@@ -153,12 +152,24 @@ public:
         gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSamplerSize, kSamplerSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         m_window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(m_texture, QSize(kSamplerSize, kSamplerSize)));
+        return true;
+    }
+
+    // Takes the items' scene; the interface thread waits meanwhile, as the
+    // items' properties live in its QML engine.
+    void sync()
+    {
         m_control->beginFrame();
         m_control->sync();
+    }
+
+    // The one frame, drawn while the interface thread goes on.
+    void draw()
+    {
         m_control->render();
         m_control->endFrame();
-        gl->glFinish();
-        m_drawMs = timer.elapsed();
+        QOpenGLContext::currentContext()->functions()->glFinish();
+        m_drawMs = m_timer.elapsed();
     }
 
     // Leaves the graphics device ready to be destroyed on the interface thread.
@@ -181,6 +192,7 @@ private:
     QQuickRenderControl* m_control;
     QQuickWindow* m_window;
     unsigned int m_texture = 0;
+    QElapsedTimer m_timer;
     qint64 m_drawMs = -1;
 };
 
@@ -263,8 +275,10 @@ PipelineWarmup::PipelineWarmup(
         QMetaObject::invokeMethod(
             share->renderer,
             [this, renderer = share->renderer] {
-                renderer->run();
-                QMetaObject::invokeMethod(this, &PipelineWarmup::shareDrawn, Qt::QueuedConnection);
+                if (renderer->prepare())
+                    QMetaObject::invokeMethod(this, [this, renderer] { drawShare(renderer); }, Qt::QueuedConnection);
+                else
+                    QMetaObject::invokeMethod(this, &PipelineWarmup::shareDrawn, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
         ++m_sharesDrawing;
@@ -275,6 +289,23 @@ PipelineWarmup::PipelineWarmup(
 PipelineWarmup::~PipelineWarmup()
 {
     release();
+}
+
+void PipelineWarmup::drawShare(PipelineWarmupRenderer* renderer)
+{
+    // A share released meanwhile has nothing left to draw.
+    const bool held = std::any_of(m_shares.cbegin(), m_shares.cend(),
+        [renderer](const std::shared_ptr<Share>& share) { return share->renderer == renderer; });
+    if (!held)
+        return;
+    QMetaObject::invokeMethod(renderer, [renderer] { renderer->sync(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        renderer,
+        [this, renderer] {
+            renderer->draw();
+            QMetaObject::invokeMethod(this, &PipelineWarmup::shareDrawn, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void PipelineWarmup::shareDrawn()

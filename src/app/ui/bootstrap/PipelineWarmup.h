@@ -11,6 +11,8 @@ class QQmlEngine;
 
 namespace vorlane::ui {
 
+class PipelineWarmupRenderer;
+
 // Draws a sampler of what the workbench's first frame is made of once, off
 // screen, on threads of their own while the program starts. The graphics
 // driver compiles the shaders of each kind of content there; a driver that
@@ -25,9 +27,10 @@ namespace vorlane::ui {
 // shares would only take turns with the threads that build and draw the
 // window, so the start draws nothing there (`coresToSpare` false).
 //
-// The sampler's items are made, laid out and handed to the threads at
-// construction; nothing on this thread reads or changes them afterwards, so
-// the threads take their scenes without this thread waiting for them. Once
+// The sampler's items are made and laid out at construction. Each thread
+// takes its scene while this thread waits for it, since the items' properties
+// live in this thread's QML engine; the drawing then runs while this thread
+// goes on. Once
 // every share is drawn, a note in the profile's cache says so, and later
 // starts of the same program draw nothing: the driver's cache has the shaders.
 //
@@ -68,6 +71,7 @@ signals:
 
 private:
     struct Share;
+    void drawShare(PipelineWarmupRenderer* renderer);
     void shareDrawn();
     void release();
 

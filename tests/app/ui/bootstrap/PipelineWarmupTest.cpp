@@ -6,9 +6,11 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -17,10 +19,37 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using vorlane::ui::PipelineWarmup;
 
 namespace {
+
+// Turns of this thread's loop, and what the sampler's probes saw of them.
+std::atomic<int> g_turns { 0 };
+std::atomic<int> g_probesTaken { 0 };
+std::atomic<int> g_probesWhileTurning { 0 };
+
+// An item whose scene is taken on a warm-up thread: it notes whether the
+// interface thread turned while the scene was being taken.
+class SyncProbe : public QQuickItem {
+public:
+    SyncProbe() { setFlag(ItemHasContents); }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        const int before = g_turns.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (g_turns.load() != before)
+            ++g_probesWhileTurning;
+        ++g_probesTaken;
+        return old;
+    }
+};
 
 class PipelineWarmupTest : public ::testing::Test {
 protected:
@@ -93,6 +122,32 @@ TEST_F(PipelineWarmupTest, EndingWhileDrawingReleasesEverything)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(donePath()));
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
+}
+
+// Each share's scene is taken while this thread waits: the items' properties
+// live in its QML engine, which this thread goes on using meanwhile.
+TEST_F(PipelineWarmupTest, EachSceneIsTakenWhileThisThreadWaits)
+{
+    qmlRegisterType<SyncProbe>("WarmupProbe", 1, 0, "SyncProbe");
+    const QString path = m_folder.filePath(u"Sampler.qml"_s);
+    vorlane::test::writeFileBytes(path,
+        "import QtQuick\nimport WarmupProbe\n"
+        "Item { required property int part; width: 64; height: 64; SyncProbe { width: 8; height: 8 } }\n");
+    g_probesTaken = 0;
+    g_probesWhileTurning = 0;
+    PipelineWarmup warmup(m_engine, QUrl::fromLocalFile(path), donePath(), true);
+    ASSERT_TRUE(warmup.isDrawing());
+    QSignalSpy finished(&warmup, &PipelineWarmup::finished);
+    QElapsedTimer clock;
+    clock.start();
+    while (finished.isEmpty() && clock.elapsed() < 60000) {
+        ++g_turns;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(finished.count(), 1) << "the shares were never drawn";
+    EXPECT_EQ(g_probesTaken.load(), PipelineWarmup::kShares);
+    EXPECT_EQ(g_probesWhileTurning.load(), 0) << "scenes were taken while this thread ran on";
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join(u'\n').toStdString();
 }
 
