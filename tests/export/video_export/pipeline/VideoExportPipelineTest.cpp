@@ -879,11 +879,12 @@ TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallb
 }
 
 // An ffmpeg that stops reading the frames but keeps running: the next frame
-// cannot be queued, the export fails with that and ffmpeg is stopped.
+// cannot be queued, the export fails with that and ffmpeg is stopped. It says
+// so before it lets the frames go, as the export is free to stop it then.
 TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNextFrame)
 {
     const QString script = ffmpegReadingFramesWith(u"ffmpeg-stops-reading"_s,
-        "  head -c 100000 \"$fifo\" > /dev/null\n  echo 'stopped reading' >&2\n  exec sleep 60\n");
+        "  { head -c 100000 > /dev/null; echo 'stopped reading' >&2; } < \"$fifo\"\n  exec sleep 60\n");
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
     useSmallClip(10.0);
     const test::LogTail log(logging::LogChannel::Export);
