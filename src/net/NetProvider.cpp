@@ -1,15 +1,16 @@
 #include "net/NetProvider.h"
 
 #include "app/services/jobs/JobIds.h"
+#include "common/ProcessFolderLock.h"
 #include "net/NetAccountOperation.h"
 #include "net/NetEndpoints.h"
 #include "net/NetQueryOperation.h"
 #include "net/NetScanOperation.h"
 #include "net/NetUploadOperation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QJsonArray>
 #include <QLockFile>
 #include <QPointer>
@@ -42,26 +43,21 @@ constexpr qint64 kLocklessFolderAgeMs = 60 * 60 * 1000;
 // no one's any more.
 void removeAbandonedPreviewFolders(const QString& cache, const QString& own)
 {
+    const QString ownPath = QFileInfo(own).absoluteFilePath();
+    const auto lockless = [](const QString& path) { return !QFileInfo::exists(QDir(path).filePath(kPreviewLockName)); };
     const QDir folder(cache);
     const QStringList names
         = folder.entryList({ kPreviewFolderPrefix + u'*' }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (QFileInfo(path).absoluteFilePath() == QFileInfo(own).absoluteFilePath())
+        if (QFileInfo(path).absoluteFilePath() == ownPath || !lockless(path))
             continue;
-        const QString lockPath = QDir(path).filePath(kPreviewLockName);
-        if (!QFileInfo::exists(lockPath)) {
-            const QDateTime changed = QFileInfo(path).lastModified();
-            if (changed.isValid() && changed.msecsTo(QDateTime::currentDateTime()) >= kLocklessFolderAgeMs)
-                QDir(path).removeRecursively();
-            continue;
-        }
-        QLockFile lock(lockPath);
-        // Only a dead owner makes a lock stale, never its age: a run may last for days.
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0))
+        const QDateTime changed = QFileInfo(path).lastModified();
+        if (changed.isValid() && changed.msecsTo(QDateTime::currentDateTime()) >= kLocklessFolderAgeMs)
             QDir(path).removeRecursively();
     }
+    removeFoldersOfGoneProcesses(cache, kPreviewFolderPrefix + u'*', kPreviewLockName,
+        [&](const QString& path) { return QFileInfo(path).absoluteFilePath() == ownPath || lockless(path); });
 }
 
 } // namespace
@@ -91,9 +87,7 @@ NetProvider::NetProvider(NetTransportPort& transport, QObject* parent, QUrl base
     QDir().mkpath(cache);
     m_previewRoot = std::make_unique<QTemporaryDir>(QDir(cache).filePath(kPreviewFolderPrefix + u"XXXXXX"_s));
     if (m_previewRoot->isValid()) {
-        m_previewLock = std::make_unique<QLockFile>(m_previewRoot->filePath(kPreviewLockName));
-        m_previewLock->setStaleLockTime(0);
-        m_previewLock->tryLock(0);
+        m_previewLock = takeProcessFolderLock(m_previewRoot->filePath(kPreviewLockName));
     }
     removeAbandonedPreviewFolders(cache, m_previewRoot->path());
 }
@@ -238,7 +232,5 @@ QString NetProvider::grantDirectory(const QString& principal, const QString& pat
     m_directories.insert(ref, { principal, info.canonicalFilePath() });
     return ref;
 }
-
-
 
 } // namespace vorlane::net

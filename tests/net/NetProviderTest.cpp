@@ -71,8 +71,7 @@ TEST(NetProvider, ServesExactlyTheTwelveOperations)
     EXPECT_EQ(taviro.value("requiresAccount"_L1), QJsonValue(false));
 
     // What is not built yet, or not served, answers on a later turn, with an empty cancel.
-    for (const QString& id : { u"net.queries.results"_s,
-             u"net.previews.release"_s }) {
+    for (const QString& id : { u"net.queries.results"_s, u"net.previews.release"_s }) {
         bool cancelEmpty = false;
         const std::optional<NetTaskResult> result = executeAndWait(provider, id, &cancelEmpty);
         ASSERT_TRUE(result.has_value()) << qPrintable(id);
@@ -124,8 +123,18 @@ TEST(NetProvider, AStartRemovesThePreviewFoldersOfRunsThatAreGone)
     const QString newLockless = folder(u"net-preview-new"_s);
     const QString other = folder(u"downloads"_s);
 
+    // Qt warns when a lock's file is gone before the lock is let go.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+              if (type == QtWarningMsg)
+                  warnings.append(text);
+          });
     NetHttpTransport transport;
     NetProvider provider(transport, nullptr, base);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     ASSERT_TRUE(provider.previewRoot().isValid());
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_FALSE(QFileInfo::exists(oldLockless));
