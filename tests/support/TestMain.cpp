@@ -18,6 +18,7 @@ using TestApplication = QCoreApplication;
 #include <cstring>
 #endif
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -31,33 +32,45 @@ QString isolateProcessFolders(const char* argv0)
     if (base.isEmpty()) {
         const QString exe = QFile::decodeName(argv0);
         const qsizetype slash = exe.lastIndexOf(QLatin1Char('/'));
-        base = (slash >= 0 ? exe.left(slash) : QStringLiteral(".")) + QStringLiteral("/test-home/")
-            + exe.mid(slash + 1);
+        base
+            = (slash >= 0 ? exe.left(slash) : QStringLiteral(".")) + QStringLiteral("/test-home/") + exe.mid(slash + 1);
     }
     const QString root = QDir(base).absoluteFilePath(QStringLiteral("run-%1").arg(::getpid()));
     QDir(root).removeRecursively();
     const struct {
         const char* variable;
         const char* folder;
-    } folders[] = {{"HOME", ""}, {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},
-        {"XDG_CACHE_HOME", "/cache"}, {"XDG_STATE_HOME", "/state"}, {"TMPDIR", "/tmp"},
-        {"XDG_RUNTIME_DIR", "/runtime"}};
+    } folders[] = { { "HOME", "" }, { "XDG_CONFIG_HOME", "/config" }, { "XDG_DATA_HOME", "/data" },
+        { "XDG_CACHE_HOME", "/cache" }, { "XDG_STATE_HOME", "/state" }, { "TMPDIR", "/tmp" },
+        { "XDG_RUNTIME_DIR", "/runtime" } };
     for (const auto& f : folders) {
         const QString path = root + QString::fromLatin1(f.folder);
         QDir().mkpath(path);
         qputenv(f.variable, QFile::encodeName(path));
     }
     qputenv("VORLANE_TEST_HOME", QFile::encodeName(root));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return root;
+}
+
+QString isolatedRoot;
+int testResult = 1;
+
+// Keeps the folders of a failed run for inspection. Registered before any static
+// is made, so it runs after their destructors, which may still remove files there.
+void removeIsolatedFolders()
+{
+    if (testResult == 0 && !isolatedRoot.isEmpty())
+        QDir(isolatedRoot).removeRecursively();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const QString isolatedRoot = isolateProcessFolders(argv[0]);
+    isolatedRoot = isolateProcessFolders(argv[0]);
+    std::atexit(removeIsolatedFolders);
 #ifdef VORLANE_TEST_XVFB
     // Tests of real windows run on a screen of their own, started here and
     // stopped when the process ends; listing the tests needs no screen.
@@ -73,14 +86,10 @@ int main(int argc, char** argv)
     // Headless, also for the child processes that tests start.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int result = 0;
     {
         TestApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
+        testResult = RUN_ALL_TESTS();
     }
-    // Keep the folders of a failed run for inspection.
-    if (result == 0 && !isolatedRoot.isEmpty())
-        QDir(isolatedRoot).removeRecursively();
-    return result;
+    return testResult;
 }
