@@ -300,10 +300,8 @@ TEST_F(ExportTempDirsTest, PlantedNamesCannotBlockTheRootAndAFailureNamesTheFold
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(u"keep.txt"_s)));
     EXPECT_TRUE(registry.activeDirs.isEmpty());
 
-    // What the exit does (the helper cases show it), done while the test's folders
-    // still exist: the test harness removes them before the process ends.
-    QDir(ownRoot).removeRecursively();
-    registry.rootLock.reset();
-    registry.rootReady = false;
+    // What the exit does (the helper cases show it).
+    removeExportProcessFolders(registry);
+    EXPECT_FALSE(registry.rootReady);
     EXPECT_FALSE(exists(ownRoot));
 }
