@@ -332,16 +332,15 @@ TEST_F(CoverComposerTest, GesturesMoveWithSnappingScaleAndRotateThenCommitOnce)
     auto* guideX = findNamedItem(root, "coverGuideX");
     ASSERT_NE(guideX, nullptr);
 
-    // Move: the drag starts past the threshold at (260, 180); from there 157 to
-    // the right proposes x 397, within 9.6 of the centre 400.
+    // Move: 157 to the right of the press proposes x 397, within 9.6 of the centre 400.
     QQuickWindow* window = &scene.window();
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(240, 180));
-    for (int x = 260; x <= 417; x += 7)
+    for (int x = 260; x <= 397; x += 7)
         QTest::mouseMove(window, QPoint(x, 180), 5);
-    QTest::mouseMove(window, QPoint(417, 180), 5);
+    QTest::mouseMove(window, QPoint(397, 180), 5);
     EXPECT_TRUE(guideX->isVisible());
     EXPECT_DOUBLE_EQ(root->property("guideX").toDouble(), 400);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(417, 180), 5);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(397, 180), 5);
     QTest::qWait(20);
     EXPECT_DOUBLE_EQ(picture->nx(), 0.5);
     EXPECT_DOUBLE_EQ(picture->ny(), 0.3);
@@ -380,6 +379,35 @@ TEST_F(CoverComposerTest, GesturesMoveWithSnappingScaleAndRotateThenCommitOnce)
     QTest::qWait(20);
     EXPECT_DOUBLE_EQ(picture->rotation(), 90);
     EXPECT_EQ(binder.calls.count(u"commit"_s), 1);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
+// However few motion events carry the pointer, the layer goes as far as the
+// pointer went from the press, and one commit ends each drag.
+TEST_F(CoverComposerTest, AFastDragMovesTheLayerAsFarAsThePointerWent)
+{
+    model.layerByKey(u"card"_s)->setVisible(false);
+    CoverLayer* picture = image(0.3, 0.3, 0.2, 5);
+    RecordingCoverBinder binder;
+    QQuickItem* root = composer(QSize(800, 600),
+        { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, picture->key() } });
+    ASSERT_NE(root, nullptr);
+    // From the centre (240, 180) to (360, 252): clear of every snap line.
+    const struct {
+        const char* name;
+        int steps;
+    } cases[] = { { "one jump of 140 px", 1 }, { "two of 70 px", 2 }, { "three of 47 px", 3 }, { "twelve of 12 px", 12 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture->setNx(0.3);
+        picture->setNy(0.3);
+        QTest::qWait(20);
+        binder.calls.clear();
+        drag(QPointF(240, 180), QPointF(360, 252), c.steps);
+        EXPECT_DOUBLE_EQ(picture->nx(), 360.0 / 800);
+        EXPECT_DOUBLE_EQ(picture->ny(), 252.0 / 600);
+        EXPECT_EQ(binder.calls.count(u"commit"_s), 1);
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 

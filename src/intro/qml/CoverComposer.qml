@@ -576,6 +576,18 @@ Item {
         enabled: canvas.editable
         grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
                          | PointerHandler.ApprovesCancellation
+        // The layer moves by the whole distance from the press: the event that
+        // passes the threshold may be far from it when the pointer moves fast.
+        function follow() {
+            const proposed = Qt.point(canvas.dragStartNx * canvas.width + centroid.position.x - canvas.dragStartPointer.x,
+                                      canvas.dragStartNy * canvas.height + centroid.position.y - canvas.dragStartPointer.y)
+            const moved = CoverCanvas.moveCentre(canvas.dragLayer, proposed, Qt.size(canvas.width, canvas.height),
+                                                 canvas.cardAspect)
+            canvas.dragLayer.nx = moved.x / canvas.width
+            canvas.dragLayer.ny = moved.y / canvas.height
+            canvas.guideX = moved.guideX
+            canvas.guideY = moved.guideY
+        }
         onActiveChanged: {
             if (active) {
                 canvas.dragLayer = canvas.pressLayer
@@ -583,7 +595,8 @@ Item {
                     return
                 canvas.dragStartNx = canvas.dragLayer.nx
                 canvas.dragStartNy = canvas.dragLayer.ny
-                canvas.dragStartPointer = centroid.position
+                canvas.dragStartPointer = centroid.pressPosition
+                follow()
                 return
             }
             const moved = !!canvas.dragLayer
@@ -593,16 +606,8 @@ Item {
                 canvas.commitGeometry()
         }
         onCentroidChanged: {
-            if (!active || !canvas.dragLayer)
-                return
-            const proposed = Qt.point(canvas.dragStartNx * canvas.width + centroid.position.x - canvas.dragStartPointer.x,
-                                      canvas.dragStartNy * canvas.height + centroid.position.y - canvas.dragStartPointer.y)
-            const moved = CoverCanvas.moveCentre(canvas.dragLayer, proposed, Qt.size(canvas.width, canvas.height),
-                                                 canvas.cardAspect)
-            canvas.dragLayer.nx = moved.x / canvas.width
-            canvas.dragLayer.ny = moved.y / canvas.height
-            canvas.guideX = moved.guideX
-            canvas.guideY = moved.guideY
+            if (active && canvas.dragLayer)
+                follow()
         }
     }
 
