@@ -342,6 +342,108 @@ TEST_F(SceneNotesTest, NotesComeLatestFirstThenTouchesWithBarsTracksAndMarkers)
     EXPECT_NEAR(timed.rect.y(), halfway - 8, 1e-9);
 }
 
+// A slide's arrows take the picture of its body, a mine body before a break
+// one and a break body before a group's; only a slide whose head is shown
+// gets a head sprite, a wifi like a slide.
+TEST_F(SceneNotesTest, TrackArrowsNameTheirBodyAndOnlyAShownHeadGetsASprite)
+{
+    using F = TimelineNoteFlag;
+    const struct {
+        int kind;
+        int flags;
+        const char* track;
+    } rows[] = {
+        { 3, F::StarHead | F::MineSlideBody | F::BreakSlideBody | F::MultiSlideGroup, "slide_track_mine" },
+        { 4, F::StarHead | F::BreakSlideBody | F::MultiSlideGroup, "slide_track_break" },
+        { 3, F::StarHead | F::MultiSlideGroup, "slide_track_each" },
+        { 4, F::StarHead, "slide_track" },
+        { 3, F::MultiSlideGroup, "slide_track_each" },
+        { 4, 0, "slide_track" },
+    };
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = dir.path();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " flags " << row.flags);
+        input.renderState.lines = { lineAt(1, 0.0, {}, { note(row.kind, 1.0, 2, row.flags, 2.0, 1.25, 6) }) };
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        ASSERT_GE(scene.tracks.size(), 2);
+        for (const SceneSprite& arrow : scene.tracks)
+            EXPECT_EQ(arrow.sprite, QString::fromLatin1(row.track));
+        EXPECT_EQ(scene.notes.size(), (row.flags & F::StarHead) ? 1 : 0);
+    }
+}
+
+// At a zoom of 0.25 or less heads are drawn at half size at most; arrows at
+// scale 0.5 or less pack by their own width, without the 4-pixel pitch of
+// larger arrows.
+TEST_F(SceneNotesTest, AtAQuarterZoomHeadsAreHalfSizeAndSmallArrowsPackCloser)
+{
+    // A track picture one pixel wide: its pitch is 1 + 0.72 px unless held at 4.
+    QImage thin(1, 40, QImage::Format_ARGB32_Premultiplied);
+    thin.fill(Qt::blue);
+    ASSERT_TRUE(thin.save(dir.filePath(u"slide.png"_s)));
+    const struct {
+        double zoom;
+        int height; // of the viewport: 126 and more give the scene scale 0.5 and more
+        double head;
+        double arrows;
+        bool wide; // the pitch is at least 4
+    } rows[] = {
+        { 1.0, 300, 1.0, 1.0, true },
+        { 0.5, 300, 1.0, 0.5, false },
+        { 0.25, 300, 0.5, 0.5, false },
+        { 0.25, 90, 0.3, 0.3, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "zoom " << row.zoom << " height " << row.height);
+        TimelineSceneInput input = frameInput(QSize(800, row.height));
+        input.skinDirectory = dir.path();
+        input.zoomScale = row.zoom;
+        input.renderState.lines
+            = { lineAt(1, 0.0, {}, { note(3, 1.0, 1, TimelineNoteFlag::StarHead, 11.0, 1.25, 1) }) };
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        ASSERT_EQ(scene.notes.size(), 1);
+        EXPECT_DOUBLE_EQ(scene.notes.at(0).scale, row.head);
+        ASSERT_GE(scene.tracks.size(), 10);
+        for (const SceneSprite& arrow : scene.tracks)
+            EXPECT_DOUBLE_EQ(arrow.scale, row.arrows);
+        const double pitch = scene.tracks.at(1).center.x() - scene.tracks.at(0).center.x();
+        if (row.wide) {
+            EXPECT_GE(pitch, 4.0);
+        } else {
+            EXPECT_GE(pitch, 1.0);
+            EXPECT_LT(pitch, 2.0);
+        }
+    }
+}
+
+// A firework's five bands run 1.5 s from a touch's second, and from a touch
+// hold's end.
+TEST_F(SceneNotesTest, AFireworkTrailStartsAtATouchOrAtATouchHoldsEnd)
+{
+    const struct {
+        int kind;
+        double start;
+        double end;
+        double trail;
+    } rows[] = { { 5, 1.0, -1.0, 1.0 }, { 6, 1.0, 2.0, 2.0 }, { 6, 2.0, 2.0, 2.0 } };
+    TimelineSceneInput input = frameInput();
+    input.skinDirectory = dir.path();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << " from " << row.start << " to " << row.end);
+        input.renderState.lines
+            = { lineAt(1, 0.0, {}, { note(row.kind, row.start, 9, TimelineNoteFlag::Firework, row.end) }) };
+        const TimelineSceneState scene = buildSceneState(input, testPalette());
+        ASSERT_EQ(scene.noteRects.size(), 5);
+        const int x = secondToContentXRounded(scene, row.trail);
+        for (const SceneRect& band : scene.noteRects) {
+            EXPECT_DOUBLE_EQ(band.rect.x(), x);
+            EXPECT_DOUBLE_EQ(band.rect.width(), secondToContentXRounded(scene, row.trail + 1.5) - x);
+        }
+        EXPECT_NEAR(scene.noteRects.first().rect.width(), 180.0, 1.0) << "1.5 s at 120 px a second";
+    }
+}
+
 // One slide from lane 1 to lane 5 moving from 0.5 s for `seconds`, in a chart
 // whose content ends with it, with 2-second tail measures; the view scrolled to `scroll`.
 TimelineSceneInput slideChart(const QString& skin, double seconds, double scroll, int overscan)
