@@ -100,6 +100,9 @@ public:
     // The scene of the current state: the cached static part with this
     // moment's scroll, cursor, playhead and drag marks.
     TimelineQuickSceneState currentSceneState();
+    // Writes the bridge's scroll, visible range, dynamic revision and the cursor,
+    // playhead and drag marks of this moment into a copy of the static part.
+    void applyOverlayMarkers(TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge) const;
     // The second under the item's horizontal centre at a scroll, within 0..content end.
     double centerSecondForScroll(double scroll);
     quint64 rebuildCount() const { return m_rebuildCount; }
@@ -161,7 +164,6 @@ private:
     // Pass counters, statistics and the diagnostics lines of one complete paint pass.
     void notePaintPassDone(QSGNode& root, const TimelineQuickSceneState& scene, qint64 passNs);
     void setHeaderLimit(int index, int value);
-    void applyOverlayMarkers(TimelineQuickSceneState& scene, const TimelineQuickStateBridge& bridge) const;
     void onHeldKeyTick();
     void attachToWindow(QQuickWindow* window);
     void onAfterAnimating();

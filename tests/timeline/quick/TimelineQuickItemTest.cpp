@@ -578,6 +578,56 @@ TEST_F(TimelineQuickItemTest, ThePlayheadLineStandsAtItsSecondAndADragShowsTheCe
     EXPECT_GE(drawnNear(after, playheadX), 0.0) << "the playhead is back";
 }
 
+// The edit cursor is drawn at its own second, apart from the playhead: a
+// 2-unit line over the lanes and a triangle standing on the header's foot,
+// which shrinks with the UI scale to 0.75 of its size at half scale and below.
+TEST_F(TimelineQuickItemTest, TheCursorLineAndMarkStandAtTheCursorSecondApartFromThePlayhead)
+{
+    const TimelinePalette palette = timelinePalette();
+    bridge.setPlayheadSecond(1.0, false);
+    bridge.setCursorSeconds(2.0, false);
+    // Item heights with UI scales 1, 0.75, 0.3 and 0.5.
+    const struct {
+        double height;
+        double c;
+    } sizes[] = { { 300, 1.0 }, { 171, 0.875 }, { 90, 0.75 }, { 126, 0.75 } };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.height);
+        root->setSize(QSizeF(800, size.height));
+        const TimelineSceneState scene = item->currentSceneState();
+        const auto contentX
+            = [&](double second) { return (second - scene.displayStart) * scene.pps + scene.timelineLeft + scene.leadingPad; };
+        const double x = contentX(2.0);
+        const double top = scene.headerHeight;
+        ASSERT_TRUE(scene.cursorLine.visible);
+        EXPECT_DOUBLE_EQ(scene.cursorLine.x1, x);
+        EXPECT_DOUBLE_EQ(scene.cursorLine.x2, x);
+        EXPECT_DOUBLE_EQ(scene.cursorLine.y1, top);
+        EXPECT_DOUBLE_EQ(scene.cursorLine.y2, size.height);
+        EXPECT_DOUBLE_EQ(scene.cursorLine.width, 2.0);
+        EXPECT_EQ(scene.cursorLine.color, palette[PaletteCursorLine]);
+        ASSERT_TRUE(scene.cursorMark.visible);
+        EXPECT_EQ(scene.cursorMark.apex, QPointF(x, top - size.c));
+        EXPECT_EQ(scene.cursorMark.topLeft, QPointF(x - 6 * size.c, top - 9 * size.c));
+        EXPECT_EQ(scene.cursorMark.topRight, QPointF(x + 6 * size.c, top - 9 * size.c));
+        EXPECT_EQ(scene.cursorMark.color, palette[PaletteCursorMarker]);
+        ASSERT_TRUE(scene.playheadLine.visible);
+        EXPECT_DOUBLE_EQ(scene.playheadLine.x1, contentX(1.0));
+        EXPECT_EQ(scene.playheadLine.color, palette[PalettePlayhead]);
+    }
+
+    // Over a header lower than the triangle, at half scale, its base stays on the top edge.
+    TimelineSceneState low = item->currentSceneState();
+    ASSERT_DOUBLE_EQ(low.scale, 0.5);
+    low.headerHeight = 4;
+    item->applyOverlayMarkers(low, bridge);
+    const double x = low.cursorLine.x1;
+    EXPECT_EQ(low.cursorMark.apex, QPointF(x, 4 - 0.75));
+    EXPECT_EQ(low.cursorMark.topLeft, QPointF(x - 4.5, 0.0));
+    EXPECT_EQ(low.cursorMark.topRight, QPointF(x + 4.5, 0.0));
+    root->setSize(QSizeF(800, 300));
+}
+
 // While playback runs every animation tick hands the window meter's lead to
 // the bridge and asks for the next frame; once it stops the lead is 0 and the
 // frames stop coming.

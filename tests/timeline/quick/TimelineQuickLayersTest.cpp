@@ -402,6 +402,43 @@ TEST_F(TimelineQuickLayersTest, AtOneAndAHalfDevicePixelsSpritesSnapAndHoldPictu
     probe->onRender = nullptr;
 }
 
+// A hold bar's body is 60/61 as thick as the tap is drawn high at the bar's
+// scale, whatever the shape of the hold picture.
+TEST_F(TimelineQuickLayersTest, AHoldBarIsSixtySixtyFirstsAsThickAsTheTapIsHigh)
+{
+    const struct {
+        QSize hold;
+        double scale;
+    } rows[] = {
+        { QSize(23, 61), 1.0 }, // 7 px of tap
+        { QSize(61, 61), 1.0 },
+        { QSize(61, 61), 122.0 / 14 }, // 61 px of tap, so the sixty-first part is a whole pixel
+        { QSize(40, 25), 122.0 / 14 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.hold.width() << "x" << row.hold.height() << " at " << row.scale);
+        QTemporaryDir skin;
+        ASSERT_TRUE(skin.isValid());
+        writeTapAndHold(skin, row.hold);
+        probe->skinDirectory = skin.path();
+        const SceneHoldBar bar { 100, 300, 20, 180, u"hold"_s, row.scale, QColor(0, 0, 255), 4.0 };
+        probe->onRender = [bar](TimelineQuickTextureCache& cache, QSGNode* node) {
+            TimelineTextureBatch tap(node);
+            addTimelineSprite(tap, cache, SceneSprite { QPointF(50, 100), u"tap"_s, bar.scale, 0.0 }, 1.0);
+            tap.flush();
+            TimelineSingleTextureBatch holds(node, true);
+            drawHoldBar(node, holds, bar, &cache, 1.0);
+            holds.flush();
+        };
+        frame();
+        const QList<QRectF> quads = texturedQuads(probe->own);
+        ASSERT_EQ(quads.size(), 4) << "the tap, then the body and the two caps";
+        EXPECT_NEAR(quads[1].width(), 200.0, 1e-4) << "the body";
+        EXPECT_NEAR(quads[1].height(), quads[0].height() * 60.0 / 61.0, 0.5);
+    }
+    probe->onRender = nullptr;
+}
+
 // The overlay's lines are rewritten in place; a playhead step rebuilds only
 // the header marks, leaving the chrome and the dots alone.
 TEST_F(TimelineQuickLayersTest, OverlayLinesAreRewrittenInPlaceEachFrame)
@@ -452,6 +489,36 @@ TEST_F(TimelineQuickLayersTest, OverlayLinesAreRewrittenInPlaceEachFrame)
     const QImage image = frame();
     const double ratio = window.effectiveDevicePixelRatio();
     EXPECT_EQ(image.pixelColor(QPointF(30.5 * ratio, 100 * ratio).toPoint()), QColor(30, 30, 30));
+}
+
+// The header's triangles are clipped to the band between the marker limits,
+// right of the lane-number column and inside the view, so none shows under
+// the header's buttons.
+TEST_F(TimelineQuickLayersTest, HeaderMarksAreClippedToTheMarkerBand)
+{
+    TimelineSceneState& scene = probe->scene;
+    scene.cursorMark = SceneMarkerTriangle { true, QPointF(300, 29), QPointF(294, 21), QPointF(306, 21), Qt::white };
+    scene.revisions.fill(2);
+    const struct {
+        int left;
+        int right;
+        QRectF clip;
+    } bands[] = {
+        { 100, 400, QRectF(100, 0, 300, 30) },
+        { 20, 400, QRectF(40, 0, 360, 30) }, // not over the lane numbers
+        { 100, 700, QRectF(100, 0, 500, 30) }, // not past the view
+        { 450, 400, QRectF(450, 0, 0, 30) },
+    };
+    for (const auto& band : bands) {
+        SCOPED_TRACE(testing::Message() << band.left << ".." << band.right);
+        scene.headerMarkerLeft = band.left;
+        scene.headerMarkerRight = band.right;
+        frame();
+        QSGNode* marks = layer(OverlaySlot)->childAtIndex(3);
+        ASSERT_EQ(marks->type(), QSGNode::ClipNodeType);
+        EXPECT_EQ(static_cast<QSGClipNode*>(marks)->clipRect(), band.clip);
+        EXPECT_EQ(scrollTransform(marks)->firstChild()->childCount(), 1) << "the cursor mark under the clip";
+    }
 }
 
 TEST_F(TimelineQuickLayersTest, GrabbedFrameShowsGridLineWaveBandPlayheadAndLabel)
