@@ -190,6 +190,16 @@ ChartWorkspaceState ChartWorkspace::state() const
 
 bool ChartWorkspace::hasUnsavedChanges() const
 {
+    return differsFromBaseline(true);
+}
+
+bool ChartWorkspace::hasUnsavedCommitChanges() const
+{
+    return differsFromBaseline(false);
+}
+
+bool ChartWorkspace::differsFromBaseline(bool countRemovals) const
+{
     if (!m_hasDocument)
         return false;
     if (m_document.title != m_baseline.title || m_document.artist != m_baseline.artist
@@ -199,8 +209,11 @@ bool ChartWorkspace::hasUnsavedChanges() const
     for (int id = 1; id <= 7; ++id) {
         const simai::SimaiDifficulty* current = m_document.difficulty(id);
         const simai::SimaiDifficulty* saved = m_baseline.difficulty(id);
-        if (saved && !current)
-            return true;
+        if (saved && !current) {
+            if (countRemovals)
+                return true;
+            continue;
+        }
         if (current && current->level != (saved ? saved->level : QString()))
             return true;
         if (m_document.difficultyDesigner(id) != m_baseline.difficultyDesigner(id))
@@ -214,7 +227,7 @@ SimaiDocument ChartWorkspace::documentForSave(int saveScope) const
     if (saveScope == 0)
         return m_document;
     SimaiDocument copy = m_baseline;
-    if (saveScope == -1) {
+    if (saveScope == -1 || saveScope == MetadataCommitScope) {
         copy.title = m_document.title;
         copy.artist = m_document.artist;
         copy.first = m_document.first;
@@ -228,6 +241,8 @@ SimaiDocument ChartWorkspace::documentForSave(int saveScope) const
                 copy.mutableDifficulty(id)->level = current->level;
             else if (current && !current->level.isEmpty())
                 copy.ensureDifficulty(id).level = current->level;
+            else if (!current && saved && saveScope == MetadataCommitScope)
+                continue;
             else if (!current && saved)
                 copy.removeDifficulty(id);
             copy.setDifficultyDesigner(id, m_document.difficultyDesigner(id));

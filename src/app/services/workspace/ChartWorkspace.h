@@ -100,11 +100,19 @@ public:
     WorkspaceEditResult closeDocument();
     bool selectDifficulty(int id);
     ChartWorkspaceState state() const;
-    // Metadata, extra fields, levels or designers differ from the baseline (chart texts are not compared).
+    // The save scope of the automatic commit of metadata edits.
+    static constexpr int MetadataCommitScope = -2;
+    // Metadata, extra fields, the set of difficulties, levels or designers
+    // differ from the baseline (chart texts are not compared).
     bool hasUnsavedChanges() const;
+    // The same without the difficulties removed since the save: what the
+    // metadata commit writes.
+    bool hasUnsavedCommitChanges() const;
     // The document a save writes: 0 the current one; -1 the current metadata,
-    // extra fields, levels and designers over the saved chart texts; 1..7 the
-    // saved document with only that difficulty's chart text taken over.
+    // extra fields, set of difficulties, levels and designers over the saved
+    // chart texts; 1..7 the saved document with only that difficulty's chart
+    // text taken over; MetadataCommitScope as -1, with each removed difficulty
+    // kept as saved: a removal waits for a save that the user asks for.
     simai::SimaiDocument documentForSave(int saveScope) const;
     // After a successful write of `written` to `path` (empty: the current path).
     bool markSaved(const simai::SimaiDocument& written, const QString& path, const QString& video);
@@ -135,6 +143,7 @@ signals:
     void changed(qulonglong revision);
 
 private:
+    bool differsFromBaseline(bool countRemovals) const;
     // Re-renders the document; true when the result equals the saved text.
     bool refreshRenderedText();
     void bump();

@@ -184,7 +184,8 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
     const ChartWorkspaceState state = workspace->state();
     if (!state.hasDocument)
         return refusal(u"document_unavailable"_s);
-    if (saveScope != 0 && saveScope != -1 && !workspace->document().difficulty(saveScope))
+    if (saveScope != 0 && saveScope != -1 && saveScope != ChartWorkspace::MetadataCommitScope
+        && !workspace->document().difficulty(saveScope))
         return refusal(u"difficulty_unavailable"_s);
     if (target.isEmpty())
         return refusal(u"path_empty"_s);

@@ -164,7 +164,7 @@ bool DocumentModel::metadataCommitWanted() const
     if (!m_workspace || !m_pendingExtraText.isNull())
         return false;
     const ChartWorkspaceState state = m_workspace->state();
-    return m_workspace->hasUnsavedChanges() && !state.filePath.isEmpty()
+    return m_workspace->hasUnsavedCommitChanges() && !state.filePath.isEmpty()
         && state.origin != ChartDocumentOrigin::NetPreview;
 }
 

@@ -33,8 +33,8 @@ namespace vorlane::ui {
 // in the chart workspace, files go through the file service, findings come from
 // the analysis service and every prompt through the UI request service. Each
 // edit passes through applyWorkspaceEdit; a metadata-level edit of a saved local
-// chart reaches its file on the next event-loop pass, chart text waits for a
-// save. Asynchronous answers are checked against replacementGeneration. GUI
+// chart reaches its file on the next event-loop pass, chart text and removed
+// difficulties wait for a save. Asynchronous answers are checked against replacementGeneration. GUI
 // thread only.
 class DocumentModel : public QObject, public DocumentCommandTarget {
     Q_OBJECT

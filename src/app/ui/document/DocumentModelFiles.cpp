@@ -354,13 +354,13 @@ bool DocumentModel::commitPendingChanges()
     if (state.origin == ChartDocumentOrigin::NetPreview || m_leavePromptPending || m_changedFilePromptPending
         || m_commitHeld)
         return true;
-    if (!m_workspace->hasUnsavedChanges() || state.filePath.isEmpty())
+    if (!m_workspace->hasUnsavedCommitChanges() || state.filePath.isEmpty())
         return true;
     if (!m_fileService) {
         reportSaveFailure({});
         return false;
     }
-    return saveChart({ -1, {}, SavePreference::WorkspaceFlag, true }, {});
+    return saveChart({ ChartWorkspace::MetadataCommitScope, {}, SavePreference::WorkspaceFlag, true }, {});
 }
 
 void DocumentModel::reportSaveFailure(const WorkspaceSaveResult& result)

@@ -202,6 +202,30 @@ TEST(ChartWorkspaceTest, ChartTextChangesShowAsDirtyNotAsUnsavedMetadata)
     EXPECT_FALSE(workspace.revertDifficulty(4).applied);
 }
 
+// A removed difficulty is an unsaved change that the metadata commit does not
+// write; its level and designer are no longer compared.
+TEST(ChartWorkspaceTest, ARemovalIsUnsavedButLeftOutOfTheCommit)
+{
+    ChartWorkspace workspace;
+    workspace.loadDocument(sampleChart, u"/c/maidata.txt"_s, 5, {});
+    ASSERT_TRUE(workspace.removeDifficulty(2));
+    EXPECT_TRUE(workspace.state().dirty);
+    EXPECT_TRUE(workspace.hasUnsavedChanges());
+    EXPECT_FALSE(workspace.hasUnsavedCommitChanges());
+
+    ASSERT_TRUE(workspace.setDifficultyField(5, 0, u"13"_s));
+    EXPECT_TRUE(workspace.hasUnsavedCommitChanges());
+    ASSERT_TRUE(workspace.markSaved(
+        workspace.documentForSave(ChartWorkspace::MetadataCommitScope), QString(), QString()));
+    EXPECT_FALSE(workspace.hasUnsavedCommitChanges()) << "the commit has nothing left to write";
+    EXPECT_TRUE(workspace.hasUnsavedChanges());
+    EXPECT_TRUE(workspace.state().dirty);
+
+    ASSERT_TRUE(workspace.markSaved(workspace.documentForSave(-1), QString(), QString()));
+    EXPECT_FALSE(workspace.hasUnsavedChanges());
+    EXPECT_FALSE(workspace.state().dirty);
+}
+
 TEST(ChartWorkspaceTest, SaveScopesTakeOnlyWhatTheyCover)
 {
     ChartWorkspace workspace;
@@ -223,6 +247,15 @@ TEST(ChartWorkspaceTest, SaveScopesTakeOnlyWhatTheyCover)
     ASSERT_NE(metadata.difficulty(6), nullptr);
     EXPECT_EQ(metadata.difficulty(6)->level, u"13"_s);
     EXPECT_TRUE(metadata.difficulty(6)->chart.isEmpty());
+
+    // The commit of metadata edits leaves the removed difficulty as saved.
+    const simai::SimaiDocument commit = workspace.documentForSave(ChartWorkspace::MetadataCommitScope);
+    EXPECT_EQ(commit.title, u"Renamed"_s);
+    EXPECT_EQ(commit.difficulty(4)->level, u"4"_s);
+    ASSERT_NE(commit.difficulty(2), nullptr);
+    EXPECT_EQ(commit.difficulty(2)->level, u"5"_s);
+    EXPECT_EQ(commit.difficultyDesigner(2), u"Alice"_s);
+    EXPECT_EQ(commit.difficulty(2)->chart, u"(120){4}1,2,3,4,E"_s);
 
     const simai::SimaiDocument section = workspace.documentForSave(4);
     EXPECT_EQ(section.title, u"Song"_s);

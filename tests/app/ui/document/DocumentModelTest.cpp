@@ -746,6 +746,68 @@ TEST(DocumentModel, AnAddedDifficultyIsSavedToTheChartFile)
     EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u", "_s).toStdString();
 }
 
+// A removed difficulty leaves the document unsaved: its notes stay in the file,
+// through the commit of a later metadata edit too, until a save of the whole
+// document or of the metadata page, and leaving asks first.
+TEST(DocumentModel, ARemovedDifficultyStaysInTheFileUntilASave)
+{
+    const vorlane::test::ScopedCatalogue english;
+    const QString single = u"&title=Song\n&des=Me\n&lv_5=13\n&des_5=Ann\n&inote_5=(120){4}1,2,3,4,\n5,6,7,8,\nE\n"_s;
+    enum class Save { WholeDocument, MetadataPage, LeavePrompt, Plain };
+    struct Case {
+        const char* name;
+        QString text;
+        Save save;
+    };
+    const Case cases[] = {
+        { "one of two, Save whole document", chart, Save::WholeDocument },
+        { "one of two, Save on the metadata page", chart, Save::MetadataPage },
+        { "one of two, the leave prompt's save", chart, Save::LeavePrompt },
+        { "the only one, Save", single, Save::Plain },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        const QString file = h.writeChart(u"r/maidata.txt"_s, c.text);
+        ASSERT_TRUE(h.model->openFile(url(file)));
+        ASSERT_EQ(h.model->currentDifficultyId(), 5);
+
+        ASSERT_TRUE(h.model->removeDifficulty(5));
+        h.turn();
+        EXPECT_EQ(h.fileText(u"r/maidata.txt"_s), c.text);
+        EXPECT_TRUE(h.model->dirty());
+
+        h.model->setMetadataArtist(u"Other band"_s);
+        h.turn();
+        vorlane::simai::SimaiDocument saved
+            = vorlane::simai::SimaiDocument::parse(h.fileText(u"r/maidata.txt"_s));
+        EXPECT_EQ(saved.artist, u"Other band"_s) << "the metadata edit is committed";
+        ASSERT_NE(saved.difficulty(5), nullptr);
+        EXPECT_EQ(saved.difficulty(5)->level, u"13"_s);
+        EXPECT_TRUE(saved.difficulty(5)->chart.contains(u"5,6,7,8,"_s));
+        EXPECT_TRUE(h.model->dirty());
+
+        std::optional<bool> answer;
+        h.model->requestLeave([&](bool may) { answer = may; });
+        ASSERT_EQ(h.choices.size(), 1) << "leaving asks";
+        EXPECT_FALSE(answer.has_value());
+        h.requests.submitChoiceResult(h.choices.first().id, c.save == Save::LeavePrompt ? u"save"_s : u"cancel"_s);
+        EXPECT_EQ(answer, c.save == Save::LeavePrompt);
+        if (c.save == Save::WholeDocument)
+            ASSERT_TRUE(h.model->saveWholeDocument());
+        if (c.save == Save::MetadataPage)
+            h.model->setWholeSourceEditorActive(true);
+        if (c.save == Save::MetadataPage || c.save == Save::Plain)
+            ASSERT_TRUE(h.model->save());
+        saved = vorlane::simai::SimaiDocument::parse(h.fileText(u"r/maidata.txt"_s));
+        EXPECT_EQ(saved.difficulty(5), nullptr) << h.fileText(u"r/maidata.txt"_s).toStdString();
+        EXPECT_EQ(saved.difficulty(4) != nullptr, c.text == chart);
+        EXPECT_EQ(saved.artist, u"Other band"_s);
+        EXPECT_FALSE(h.model->dirty());
+        EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u", "_s).toStdString();
+    }
+}
+
 // Save As of a chart-sharing preview never starts in the preview's own
 // temporary folder, even when that is the folder last opened from.
 TEST(DocumentModel, SaveAsOfAPreviewStartsOutsideItsTemporaryFolder)
