@@ -1,5 +1,6 @@
 #include "common/SessionMarkers.h"
 
+#include "common/BackupFolder.h"
 #include "common/CrashRecovery.h"
 #include "platform/AtomicFileWriter.h"
 
@@ -81,6 +82,8 @@ struct MarkerState {
     QString chart;
     QString backupTag;
     bool unsaved = false;
+    // The copy in the chart's backup folder, once written.
+    QString holderMark;
 };
 
 std::mutex& stateMutex()
@@ -122,20 +125,39 @@ MarkerFields parseMarker(const QByteArray& content)
     return fields;
 }
 
-void writeMarkerFile(const MarkerState& state)
+void writeMarkerAt(const QString& path, const QByteArray& content)
 {
-    const QString path = sessionMarkerPath();
-    if (path.isEmpty())
-        return;
+    QDir().mkpath(QFileInfo(path).path());
+    const platform::AtomicWriteResult written = platform::writeFileAtomically(path, content);
+    if (!written.ok)
+        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, written.errorString));
+}
+
+void removeMarkerAt(const QString& path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        logEvent("session_marker_delete_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
+}
+
+// The profile's marker, and the same in the chart's backup folder, where the
+// editors of other profiles (another home, another account) look as well.
+void writeMarkerFile(MarkerState& state)
+{
     QByteArray content = sessionMarkerContent(state.chart);
     if (!state.backupTag.isEmpty())
         content += "backup_tag=" + state.backupTag.toUtf8() + '\n';
     if (state.unsaved)
         content += "unsaved=1\n";
-    QDir().mkpath(QFileInfo(path).path());
-    const platform::AtomicWriteResult written = platform::writeFileAtomically(path, content);
-    if (!written.ok)
-        logEvent("session_marker_write_failed", QStringLiteral("path=%1 err=%2").arg(path, written.errorString));
+    const QString path = sessionMarkerPath();
+    if (!path.isEmpty())
+        writeMarkerAt(path, content);
+    const QString holder = holderMarkPath(state.chart);
+    if (holder != state.holderMark && !state.holderMark.isEmpty())
+        removeMarkerAt(state.holderMark);
+    state.holderMark = holder;
+    if (!holder.isEmpty())
+        writeMarkerAt(holder, content);
 }
 
 } // namespace
@@ -171,6 +193,14 @@ QString sessionsDirectory()
     return QDir(config).filePath(QStringLiteral("sessions"));
 }
 
+QString holderMarkPath(const QString& chartFilePath)
+{
+    const QString folder = backupFolderForChart(chartFilePath).path;
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("editor-%1.marker").arg(::getpid()));
+}
+
 QString sessionMarkerPath()
 {
     const QString directory = sessionsDirectory();
@@ -199,7 +229,7 @@ void writeSessionMarker(const QString& chartFilePath)
     const std::lock_guard lock(stateMutex());
     MarkerState& state = markerState();
     if (state.chart != chartFilePath)
-        state = MarkerState { chartFilePath, QString(), false };
+        state = MarkerState { chartFilePath, QString(), false, state.holderMark };
     writeMarkerFile(state);
 }
 
@@ -229,22 +259,42 @@ void setSessionMarkerUnsaved(bool unsaved)
 QList<LiveSession> liveSessionsOf(const QString& chartFilePath)
 {
     QList<LiveSession> sessions;
-    const QString directory = sessionsDirectory();
-    if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty() || directory.isEmpty())
+    if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty())
         return sessions;
     const QString chart = QDir::cleanPath(chartFilePath);
     const qint64 own = static_cast<qint64>(::getpid());
-    const QStringList names
-        = QDir(directory).entryList({ QStringLiteral("session-*.marker") }, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        QFile file(QDir(directory).filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+    QSet<qint64> seen { own };
+    // The chart's backup folder first: every editor of the chart marks itself
+    // there, whatever its profile and whatever path it took to the chart. The
+    // marks of editors that are gone are removed.
+    const struct {
+        QString directory;
+        QString pattern;
+        bool ownFolder;
+    } places[] = { { backupFolderForChart(chart).path, QStringLiteral("editor-*.marker"), true },
+        { sessionsDirectory(), QStringLiteral("session-*.marker"), false } };
+    for (const auto& place : places) {
+        if (place.directory.isEmpty())
             continue;
-        const MarkerFields fields = parseMarker(file.readAll());
-        if (fields.pid == own || fields.chart.isEmpty() || QDir::cleanPath(fields.chart) != chart
-            || markerProcessLiveness(fields.pid, fields.created) != Liveness::Alive)
-            continue;
-        sessions.append({ fields.pid, fields.backupTag, fields.unsaved });
+        const QDir directory(place.directory);
+        const QStringList names = directory.entryList({ place.pattern }, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& name : names) {
+            QFile file(directory.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const MarkerFields fields = parseMarker(file.readAll());
+            file.close();
+            if (seen.contains(fields.pid) || fields.chart.isEmpty()
+                || (!place.ownFolder && QDir::cleanPath(fields.chart) != chart))
+                continue;
+            if (markerProcessLiveness(fields.pid, fields.created) != Liveness::Alive) {
+                if (place.ownFolder)
+                    file.remove();
+                continue;
+            }
+            seen.insert(fields.pid);
+            sessions.append({ fields.pid, fields.backupTag, fields.unsaved });
+        }
     }
     return sessions;
 }
@@ -255,17 +305,19 @@ void deleteSessionMarker()
         return;
     abandonedSessionCharts();
     {
-        // The end after a lost display may come from another thread: it does not wait.
+        // The end after a lost display may come from another thread: it does
+        // not wait, and a holder mark left then is taken for stale once this
+        // process is gone.
         const std::unique_lock lock(stateMutex(), std::try_to_lock);
-        if (lock.owns_lock())
+        if (lock.owns_lock()) {
+            if (!markerState().holderMark.isEmpty())
+                removeMarkerAt(markerState().holderMark);
             markerState() = MarkerState {};
+        }
     }
     const QString path = sessionMarkerPath();
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        logEvent("session_marker_delete_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
+    if (!path.isEmpty())
+        removeMarkerAt(path);
 }
 
 QSet<QString> scanAbandonedSessionMarkers()

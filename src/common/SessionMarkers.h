@@ -21,7 +21,9 @@ void writeSessionMarker(const QString& chartFilePath);
 void setSessionMarkerState(const QString& backupTag, bool unsaved);
 void setSessionMarkerUnsaved(bool unsaved);
 
-// Another editor process that runs and has a chart open.
+// Another editor process that runs and has a chart open: found by its marker
+// in this profile or by its mark in the chart's backup folder, which editors
+// of every profile write.
 struct LiveSession {
     qint64 pid = 0;
     QString backupTag;
@@ -43,6 +45,8 @@ bool consumeAbandonedSessionMarker(const QString& chartFilePath);
 
 QString sessionsDirectory();
 QString sessionMarkerPath();
+// This process's mark in the backup folder of the chart; empty for an empty path.
+QString holderMarkPath(const QString& chartFilePath);
 QByteArray sessionMarkerContent(const QString& chartFilePath);
 
 // Start time of a process as 100-ns intervals since 1601-01-01 UTC; 0 when unknown.

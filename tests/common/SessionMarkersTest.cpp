@@ -143,6 +143,59 @@ TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
     EXPECT_FALSE(QFileInfo::exists(own));
 }
 
+// An editor of another profile (another home, another account) on the same
+// chart is found through its mark in the chart's backup folder, by whatever
+// path it reached the chart; once it has ended, by a close or a kill, it is
+// found no more and a mark it left goes.
+TEST_F(SessionMarkersTest, AnEditorOfAnotherProfileIsFoundThroughTheChartsBackupFolder)
+{
+    const QString chart = logPath(QStringLiteral("Song/maidata.txt"));
+    vorlane::test::writeFileBytes(chart, "&title=Song\n");
+    const QString linked = logPath(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(logPath(QStringLiteral("Song")), linked));
+    setSessionMarkersEnabled(true);
+    for (const bool killed : { false, true }) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), logPath(QStringLiteral("other-profile")));
+        other.setProcessEnvironment(env);
+        other.start(QString::fromUtf8(VORLANE_COMMON_TEST_CHILD),
+            { QStringLiteral("holder"), QStringLiteral("vorlane-other"), linked + QStringLiteral("/maidata.txt") });
+        ASSERT_TRUE(other.waitForReadyRead(30000));
+        ASSERT_EQ(other.readAllStandardOutput(), QByteArray("ready\n"));
+        EXPECT_TRUE(QDir(sessionsDirectory()).entryList({ QStringLiteral("session-*.marker") }).isEmpty())
+            << "the other editor's profile is not this one";
+
+        const QList<LiveSession> live = liveSessionsOf(chart);
+        ASSERT_EQ(live.size(), 1);
+        EXPECT_EQ(live.first().pid, other.processId());
+        EXPECT_TRUE(live.first().unsaved);
+        EXPECT_TRUE(live.first().backupTag.isEmpty());
+
+        const QString mark
+            = QFileInfo(holderMarkPath(chart)).path() + QStringLiteral("/editor-%1.marker").arg(other.processId());
+        EXPECT_TRUE(QFileInfo::exists(mark));
+        if (killed)
+            other.kill();
+        else
+            other.closeWriteChannel();
+        ASSERT_TRUE(other.waitForFinished(30000));
+        EXPECT_TRUE(liveSessionsOf(chart).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(mark));
+    }
+
+    // This process's own mark follows its chart and goes with its marker.
+    const QString own = holderMarkPath(chart);
+    writeSessionMarker(chart);
+    EXPECT_EQ(fileBytesOrEmpty(own), fileBytesOrEmpty(sessionMarkerPath()));
+    writeSessionMarker(logPath(QStringLiteral("Other/maidata.txt")));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(holderMarkPath(logPath(QStringLiteral("Other/maidata.txt")))));
+    deleteSessionMarker();
+    EXPECT_FALSE(QFileInfo::exists(holderMarkPath(logPath(QStringLiteral("Other/maidata.txt")))));
+}
+
 // A marker that cannot be written or removed is logged with its path and
 // left as it is; nothing is retried.
 TEST_F(SessionMarkersTest, FailuresAreLoggedAndNotRetried)

@@ -215,6 +215,26 @@ int markerThenKilled(int argc, char** argv)
     return 3;
 }
 
+// holder <application name> <chart path>: an editor of another profile that
+// holds unsaved changes in the chart; says "ready" and waits until its input
+// closes.
+int holder(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    QCoreApplication::setApplicationName(QString::fromUtf8(argv[2]));
+    vorlane::crash_recovery::setSessionMarkersEnabled(true);
+    vorlane::crash_recovery::writeSessionMarker(QString::fromUtf8(argv[3]));
+    vorlane::crash_recovery::setSessionMarkerUnsaved(true);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buffer[64];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    vorlane::crash_recovery::deleteSessionMarker();
+    return 0;
+}
+
 // identity <arguments...>: logs the process identity as main does, with
 // runtime output on when VORLANE_TEST_RUNTIME_OUTPUT is set.
 int identity(int argc, char** argv)
@@ -235,6 +255,8 @@ int main(int argc, char** argv)
         return crash(argc, argv);
     if (std::strcmp(mode, "marker") == 0)
         return markerThenKilled(argc, argv);
+    if (std::strcmp(mode, "holder") == 0)
+        return holder(argc, argv);
     if (std::strcmp(mode, "beacon-exit") == 0)
         return beaconThenExit();
     if (std::strcmp(mode, "shadow-threads") == 0)
