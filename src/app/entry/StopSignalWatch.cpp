@@ -11,7 +11,7 @@ namespace vorlane::app::entry {
 
 StopSignalWatch::StopSignalWatch(QObject* parent)
     : QObject(parent)
-    , m_signals({ SIGTERM, SIGHUP }, SA_RESTART | SA_RESETHAND)
+    , m_signals({ SIGTERM, SIGINT, SIGHUP }, SA_RESTART | SA_RESETHAND)
 {
     if (!m_signals.isOpen()) {
         logging::writeLogLine(logging::LogChannel::Runtime, QStringLiteral("ui"),

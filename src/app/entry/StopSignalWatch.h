@@ -9,11 +9,12 @@ class QSocketNotifier;
 namespace vorlane::app::entry {
 
 // The editor's end when it is asked to stop: SIGTERM (a logout, a service
-// manager) or SIGHUP (its terminal closed). The handler only puts the signal
+// manager), SIGINT (Ctrl+C in the terminal that started it) or SIGHUP (that
+// terminal closed). The handler only puts the signal
 // into a pipe; `stopRequested` follows on the thread that made the watch. Each
 // signal goes back to its default action as it is handled, so a second one
 // ends a program that no longer answers. A signal the starter ignores (nohup)
-// stays ignored. One watch at a time; the destructor gives both signals their
+// stays ignored. One watch at a time; the destructor gives the signals their
 // earlier actions back.
 class StopSignalWatch : public QObject {
     Q_OBJECT

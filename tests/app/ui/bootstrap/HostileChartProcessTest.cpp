@@ -558,7 +558,8 @@ TEST_F(HostileChartProcessTest, ALostDisplayConnectionKeepsUnsavedChangesForTheN
 }
 
 // The desktop session ends right after an edit, before the autosave's two
-// seconds have passed: a logout sends SIGTERM, a closed terminal SIGHUP. The
+// seconds have passed: a logout sends SIGTERM, Ctrl+C in the terminal that
+// started the editor SIGINT, a closed terminal SIGHUP. The
 // editor ends as a close that can ask nobody, with the unsaved text kept for
 // the next start, which offers it.
 TEST_F(HostileChartProcessTest, AStopSignalKeepsUnsavedChangesForTheNextStart)
@@ -566,7 +567,7 @@ TEST_F(HostileChartProcessTest, AStopSignalKeepsUnsavedChangesForTheNextStart)
     XcbTestClient x(display());
     ASSERT_TRUE(x.isConnected());
     const QByteArray saved = "&title=Signalled\n&inote_5=(120){4}1,2,3,4,\nE\n";
-    for (const int signalNumber : { SIGTERM, SIGHUP }) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         SCOPED_TRACE(signalNumber);
         const QString path = putChart(u"signal_%1"_s.arg(signalNumber), u"maidata.txt"_s, saved);
         {
