@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QLockFile>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -94,6 +95,26 @@ void applyChanges(QJsonObject& target, const QJsonObject& before, const QJsonObj
     for (auto it = before.begin(); it != before.end(); ++it) {
         if (!after.contains(it.key()))
             target.remove(it.key());
+    }
+}
+
+// Every write holds the lock beside the file, so while a start holds it no
+// write of another process is under way: a temporary file of the save
+// ("preferences_v2.json.AbC123") is then what a write ended by a kill left.
+void removeWriteLeftovers(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    if (filePath.isEmpty() || !file.absoluteDir().exists())
+        return;
+    QLockFile lock(filePath + u".lock"_s);
+    if (!lock.tryLock(0))
+        return;
+    const QRegularExpression leftover(u"^"_s + QRegularExpression::escape(file.fileName()) + u"\\.[A-Za-z0-9]{6}$"_s);
+    const QFileInfoList entries = file.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink() && leftover.match(entry.fileName()).hasMatch()
+            && QFile::remove(entry.absoluteFilePath()))
+            logPreferencesFileEvent(entry.absoluteFilePath(), u"write-leftover-removed"_s, LogLevel::Info);
     }
 }
 
@@ -248,6 +269,8 @@ void PreferencesDocumentStore::ensureLoaded()
         return;
     // Loaded once: a failure below is not retried while the program runs.
     m_loaded = true;
+    if (!m_fileUntouched)
+        removeWriteLeftovers(m_filePath);
 
     const JsonObjectFileRead main = readJsonObjectFile(m_filePath);
     m_mainFileCorrupt = main.status == JsonObjectFileStatus::Invalid;
@@ -326,13 +349,16 @@ bool PreferencesDocumentStore::flush(bool mergeWithFile)
     }
     // Another process on the same profile may have written the file since this
     // one read it: only this process's own changes go into the file as it is now.
+    // Every write holds the lock, which tells a start that none is under way.
     std::optional<QLockFile> lock;
     QJsonObject merged = m_document;
-    if (mergeWithFile && !m_filePath.isEmpty()) {
+    if (!m_filePath.isEmpty()) {
         QDir().mkpath(QFileInfo(m_filePath).absolutePath());
         lock.emplace(m_filePath + u".lock"_s);
         if (!lock->tryLock(kFileLockWaitMs) && lock->error() == QLockFile::LockFailedError)
             logPreferencesFileEvent(m_filePath, u"lock-wait-timeout write-unlocked"_s, LogLevel::Warn);
+    }
+    if (mergeWithFile && !m_filePath.isEmpty()) {
         const JsonObjectFileRead current = readJsonObjectFile(m_filePath);
         if (current.status == JsonObjectFileStatus::ReadFailed) {
             noteSaveProblem(PreferencesSaveProblem::Kind::Unreadable, m_filePath);

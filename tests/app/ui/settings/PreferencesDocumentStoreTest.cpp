@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -407,6 +408,32 @@ TEST_F(PreferencesDocumentStoreTest, SettingsThatAreSavedTellNothing)
     store.setSaveProblemHandler([&told](const auto&) { ++told; });
     EXPECT_TRUE(store.write(object(R"({"ui": {"setup_completed": true}})")));
     EXPECT_EQ(told, 0);
+}
+
+// A write ended by a kill leaves the save's temporary file beside the file; the
+// next start removes it, unless another process holds the lock and so may be
+// writing it. Nothing else in the folder is touched.
+TEST_F(PreferencesDocumentStoreTest, AStartRemovesTheTemporaryFilesOfWritesEndedByAKill)
+{
+    const QStringList leftovers = { u"preferences_v2.json.KDloLJ"_s, u"preferences_v2.json.a1B2c3"_s };
+    const QStringList others = { u"preferences_v2.json.corrupt-20240501-101010-000"_s, u"preferences_v2.json.abc"_s,
+        u"preferences_v2.json.abcdefg"_s, u"shortcuts.json.KDloLJ"_s, u"preferences.json.KDloLJ"_s };
+    const QString folder = dir.filePath(u"config"_s);
+    for (const bool lockedElsewhere : { true, false }) {
+        SCOPED_TRACE(lockedElsewhere ? "locked by a writer" : "no writer");
+        vorlane::test::writeFileBytes(mainPath, R"({"ui": {"setup_completed": true}})");
+        for (const QString& name : leftovers + others)
+            vorlane::test::writeFileBytes(folder + u'/' + name, R"({"ui": )");
+        QLockFile writer(mainPath + u".lock"_s);
+        if (lockedElsewhere)
+            ASSERT_TRUE(writer.tryLock(0));
+        PreferencesDocumentStore store = makeStore();
+        EXPECT_TRUE(store.read().value("ui"_L1).toObject().value("setup_completed"_L1).toBool());
+        for (const QString& name : leftovers)
+            EXPECT_EQ(QFileInfo::exists(folder + u'/' + name), lockedElsewhere) << name.toStdString();
+        for (const QString& name : others)
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
+    }
 }
 
 TEST_F(PreferencesDocumentStoreTest, ConcurrentWritersDoNotLoseEachOthersChanges)
