@@ -5203,6 +5203,14 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Reset Interface Zoom</source>
         <translation>Reset Interface Zoom</translation>
     </message>
+    <message id="shortcuts.reset_notice.text">
+        <source>The shortcuts file could not be read because it is damaged, so the default shortcuts are in use. The damaged file is kept as %1</source>
+        <translation>The shortcuts file could not be read because it is damaged, so the default shortcuts are in use. The damaged file is kept as %1</translation>
+    </message>
+    <message id="shortcuts.reset_notice.title">
+        <source>Shortcuts reset to defaults</source>
+        <translation>Shortcuts reset to defaults</translation>
+    </message>
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>+ Add Diff.</translation>

@@ -5203,6 +5203,14 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Reset Interface Zoom</source>
         <translation>画面の拡大率をリセット</translation>
     </message>
+    <message id="shortcuts.reset_notice.text">
+        <source>The shortcuts file could not be read because it is damaged, so the default shortcuts are in use. The damaged file is kept as %1</source>
+        <translation>ショートカットファイルが破損していて読み込めなかったため、既定のショートカットを使用しています。破損したファイルは %1 として残してあります</translation>
+    </message>
+    <message id="shortcuts.reset_notice.title">
+        <source>Shortcuts reset to defaults</source>
+        <translation>ショートカットを既定値に戻しました</translation>
+    </message>
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 難易度を追加</translation>

@@ -5203,6 +5203,14 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>Reset Interface Zoom</source>
         <translation>重置界面缩放</translation>
     </message>
+    <message id="shortcuts.reset_notice.text">
+        <source>The shortcuts file could not be read because it is damaged, so the default shortcuts are in use. The damaged file is kept as %1</source>
+        <translation>快捷键文件已损坏，无法读取，现在使用默认快捷键。损坏的文件保留为 %1</translation>
+    </message>
+    <message id="shortcuts.reset_notice.title">
+        <source>Shortcuts reset to defaults</source>
+        <translation>快捷键已恢复为默认值</translation>
+    </message>
     <message id="sidebar.add_difficulty">
         <source>+ Add Diff.</source>
         <translation>＋ 添加难度</translation>

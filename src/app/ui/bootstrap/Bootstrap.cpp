@@ -13,6 +13,7 @@
 #include "app/ui/bootstrap/NativeWindowLossWatch.h"
 #include "app/ui/bootstrap/PipelineWarmup.h"
 #include "app/ui/bootstrap/PreferencesSaveNotice.h"
+#include "app/ui/shortcuts/ShortcutRegistry.h"
 #include "app/ui/chrome/WindowChrome.h"
 #include "app/ui/context/ApplicationContext.h"
 #include "app/ui/cover/CoverExportWindow.h"
@@ -330,6 +331,7 @@ void Bootstrap::settleWorkbench()
     // Not before: the first-start wizard that a reset brings opens on the
     // workbench's first turn, and the notice must stand in front of it.
     tellPreferencesReset(app_preferences::PreferencesDocumentStore::instance(), m_services->uiRequests);
+    tellShortcutsReset(ShortcutRegistry::instance(), m_services->uiRequests);
     if (m_rootWindow->metaObject()->indexOfMethod("settleWorkbench()") >= 0)
         QMetaObject::invokeMethod(m_rootWindow, "settleWorkbench");
     logUiAction(u"workbench_settled"_s);

@@ -2,6 +2,7 @@
 
 #include "app/services/json/JsonObjectFile.h"
 #include "app/services/requests/UiRequestService.h"
+#include "app/ui/shortcuts/ShortcutRegistry.h"
 
 #include <QDir>
 #include <QPointer>
@@ -66,14 +67,30 @@ void tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore& stor
     });
 }
 
-void tellPreferencesReset(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests)
+namespace {
+
+void tellReset(const QString& filePath, const QString& copy, UiRequestService& requests, const char* titleId,
+    const char* textId)
 {
-    const QString copy = store.takeResetCopyPath();
     if (copy.isEmpty())
         return;
-    logPreferencesFileEvent(store.filePath(), QStringLiteral("reset-told copy=%1").arg(copy), logging::LogLevel::Warn);
-    requests.showNotice(UiRequestService::Warning, LocalizedText::translated("preferences.reset_notice.title"),
-        LocalizedText::translated("preferences.reset_notice.text").arg(QDir::toNativeSeparators(copy)));
+    logPreferencesFileEvent(filePath, QStringLiteral("reset-told copy=%1").arg(copy), logging::LogLevel::Warn);
+    requests.showNotice(UiRequestService::Warning, LocalizedText::translated(titleId),
+        LocalizedText::translated(textId).arg(QDir::toNativeSeparators(copy)));
+}
+
+} // namespace
+
+void tellPreferencesReset(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests)
+{
+    tellReset(store.filePath(), store.takeResetCopyPath(), requests, "preferences.reset_notice.title",
+        "preferences.reset_notice.text");
+}
+
+void tellShortcutsReset(ShortcutRegistry& shortcuts, UiRequestService& requests)
+{
+    tellReset(shortcuts.userFilePath(), shortcuts.takeResetCopyPath(), requests, "shortcuts.reset_notice.title",
+        "shortcuts.reset_notice.text");
 }
 
 } // namespace vorlane::ui

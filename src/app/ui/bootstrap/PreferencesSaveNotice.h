@@ -5,6 +5,7 @@
 
 namespace vorlane {
 
+class ShortcutRegistry;
 class UiRequestService;
 
 namespace ui {
@@ -22,6 +23,9 @@ void tellPreferencesSaveProblems(app_preferences::PreferencesDocumentStore& stor
 // read, where it was set aside and that the defaults are in use, when the store
 // reset it at start-up; the store answers that once, so it is told once.
 void tellPreferencesReset(app_preferences::PreferencesDocumentStore& store, UiRequestService& requests);
+
+// The same for the shortcuts file that the registry reset when it loaded.
+void tellShortcutsReset(ShortcutRegistry& shortcuts, UiRequestService& requests);
 
 } // namespace ui
 } // namespace vorlane

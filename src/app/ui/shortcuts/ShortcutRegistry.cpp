@@ -189,8 +189,12 @@ void ShortcutRegistry::load()
         applyDocument(user.object);
     } else {
         // A corrupt user copy is replaced by an empty object (the writer keeps a backup).
-        if (user.status == JsonObjectFileStatus::Invalid)
-            writeJsonObjectFile(m_userFilePath, QJsonObject());
+        if (user.status == JsonObjectFileStatus::Invalid) {
+            QString copy;
+            writeJsonObjectFile(m_userFilePath, QJsonObject(), &copy);
+            if (!copy.isEmpty())
+                m_resetCopyPath = copy;
+        }
         applyDocument(QJsonObject());
     }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace vorlane {
 
 // One named action of the shortcuts file.
@@ -74,6 +76,10 @@ public:
     bool lastSaveFailed() const { return m_lastSaveFailed; }
     bool hasPendingOverrides() const { return !m_pending.isEmpty(); }
 
+    // Where a user copy that could not be read as shortcuts was set aside when
+    // it was reset; answered once, empty afterwards and when nothing was reset.
+    QString takeResetCopyPath() { return std::exchange(m_resetCopyPath, QString()); }
+
     QString userFilePath() const { return m_userFilePath; }
     QString legacyFilePath() const { return m_legacyFilePath; }
     QString currentDirectoryFilePath() const { return m_currentDirectoryFilePath; }
@@ -100,6 +106,7 @@ private:
     QString m_userFilePath;
     QString m_legacyFilePath; // empty: nothing to take over
     QString m_currentDirectoryFilePath;
+    QString m_resetCopyPath;
     bool m_loaded = false;
     bool m_lastSaveFailed = false;
     QStringList m_editable;

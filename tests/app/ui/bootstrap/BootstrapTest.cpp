@@ -292,6 +292,41 @@ TEST_F(BootstrapDamagedSettingsTest, TheNoticeOfADamagedSettingsFileStandsInFron
     EXPECT_FALSE(notice->property("visible").toBool()) << "told once";
 }
 
+// A shortcuts file that was cut short is reset to the defaults with its copy
+// kept, and the user reads that in a notice naming the copy, once.
+TEST_F(BootstrapTest, TheUserIsToldOfADamagedShortcutsFile)
+{
+    const QString file = app_preferences::appConfigFilePath(u"shortcuts.json"_s);
+    ASSERT_FALSE(file.isEmpty());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    test::writeFileBytes(file, R"({"actions": {"file.save": )");
+    Bootstrap bootstrap(QIcon {});
+    ASSERT_TRUE(startFully(bootstrap, QString()));
+    QQuickWindow* window = bootstrap.rootWindow();
+    QObject* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            notice = window->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+            return notice && notice->property("opened").toBool();
+        },
+        10000));
+
+    const QDir folder = QFileInfo(file).dir();
+    const QStringList copies = folder.entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(notice->property("title").toString(),
+        LocalizedText::translated("shortcuts.reset_notice.title").toString());
+    EXPECT_EQ(notice->property("message").toString(),
+        LocalizedText::translated("shortcuts.reset_notice.text")
+            .arg(QDir::toNativeSeparators(folder.filePath(copies.first())))
+            .toString());
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_FALSE(notice->property("visible").toBool()) << "told once";
+}
+
 // The shell draws the workbench's panels where the workbench then puts them,
 // for the saved layouts a user can have, so that nothing moves when it comes.
 TEST_F(BootstrapTest, TheShellLaysOutThePanelsWhereTheWorkbenchPutsThem)

@@ -356,7 +356,12 @@ TEST_F(ShortcutRegistryTest, InvalidUserFileIsRebuiltEmpty)
     EXPECT_EQ(registry->gestureText(u"transform.mirror_lr"_s, {}), u"Ctrl+J"_s);
     EXPECT_EQ(readJson(userFile()), QJsonObject());
     const QStringList backups = QDir(userDir()).entryList({ u"shortcuts.json.corrupt-*"_s }, QDir::Files);
-    EXPECT_EQ(backups.size(), 1);
+    ASSERT_EQ(backups.size(), 1);
+    // The copy is named once, for the notice of the reset.
+    EXPECT_EQ(registry->takeResetCopyPath(), QDir(userDir()).filePath(backups.first()));
+    EXPECT_EQ(registry->takeResetCopyPath(), QString());
+    registry->load();
+    EXPECT_EQ(registry->takeResetCopyPath(), QString()) << "the rebuilt file is read as it is";
 }
 
 // The copy an older version kept beside the program is taken over as the user
