@@ -57,6 +57,8 @@ protected:
 
 // The title is the metadata title, trimmed, or the file name when that is
 // blank, with the difficulty's label while a difficulty editor is in front.
+// A title that holds right-to-left text or directional controls is isolated,
+// so the window title around it keeps its own direction.
 // What Save writes follows the same editor: the whole source from the
 // metadata editor, the difficulty's section from the difficulty's.
 TEST_F(MainViewTest, TitleAndSaveFollowTheEditorInFront)
@@ -71,12 +73,17 @@ TEST_F(MainViewTest, TitleAndSaveFollowTheEditorInFront)
         QString metadataTitle;
         QString base;
     } titles[] = { { u"  Spaced Song \t"_s, u"Spaced Song"_s }, { QString(), fileName }, { u"   "_s, fileName },
+        { u"Song \u202Eesrever"_s, u"\u2068Song \u202Eesrever\u2069"_s },
+        { u"\u05E9\u05D9\u05E8 1"_s, u"\u2068\u05E9\u05D9\u05E8 1\u2069"_s },
+        { u"Caf\u00E9 \u2022 \u6771\u65B9"_s, u"Caf\u00E9 \u2022 \u6771\u65B9"_s },
         { u"Vorlane Demo Beat"_s, u"Vorlane Demo Beat"_s } };
     for (const auto& t : titles) {
         document()->setProperty("metadataTitle", t.metadataTitle);
         QCoreApplication::processEvents();
         EXPECT_EQ(m_view->property("documentTitle").toString(), t.base + u" \u2014 "_s + label)
             << "metadata title '" << t.metadataTitle.toStdString() << "'";
+        const QString windowTitle = m_bootstrap->rootWindow()->title();
+        EXPECT_TRUE(windowTitle.endsWith(t.base + u" - "_s + label)) << windowTitle.toStdString();
     }
     EXPECT_FALSE(document()->property("wholeSourceEditorActive").toBool());
 

@@ -59,7 +59,8 @@ Item {
         if (!hasDocument)
             return ""
         const title = String(documentSession.metadataTitle || "").trim()
-        const base = title.length > 0 ? title : String(documentSession.currentFileName || "")
+        const base = documentSession.directionIsolated(title.length > 0 ? title
+                                                                          : String(documentSession.currentFileName || ""))
         return difficultyEditorActive ? base + " \u2014 " + documentSession.currentDifficultyLabel : base
     }
     readonly property string windowTitle: titleBar.titleText
