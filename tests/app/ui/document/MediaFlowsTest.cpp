@@ -265,6 +265,62 @@ TEST(MediaFlows, ImportedBackgroundMediaOrTheReasonItIsNot)
     EXPECT_EQ(h.model->metadataResolvedVideoPath(), h.path(u"n/pv.mp4"_s));
 }
 
+// A picture or a video picked for a chart folder that holds another one asks
+// first, once: No keeps the folder's file, Yes replaces it. Picking the
+// folder's own file asks nothing.
+TEST(MediaFlows, ImportingOverAnotherBackgroundAsksFirst)
+{
+    const struct {
+        const char* name;
+        bool video;
+        QString existing;
+        QByteArray oldBytes;
+        QString picked;
+        QByteArray newBytes;
+        QString question;
+    } cases[] = {
+        { "picture", false, u"bg.png"_s, imageBytes(Qt::red), u"cover.png"_s, imageBytes(Qt::green),
+            u"track_metadata.background_image_exists_overwrite"_s },
+        { "video", true, u"pv.mp4"_s, "old clip", u"clip.mp4"_s, "new clip",
+            u"track_metadata.background_video_exists_overwrite"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.writeChart(u"c/maidata.txt"_s, chart))));
+        const QString existing = h.path(u"c/"_s + c.existing);
+        writeFileBytes(existing, c.oldBytes);
+        QDir().mkpath(h.path(u"src"_s));
+        const QString picked = h.path(u"src/"_s + c.picked);
+        writeFileBytes(picked, c.newBytes);
+        const auto pick = [&](const QString& path) {
+            if (c.video)
+                h.model->importChartBackgroundVideo();
+            else
+                h.model->importChartBackgroundImage();
+            ASSERT_FALSE(h.fileRequests.isEmpty());
+            h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(path));
+        };
+
+        for (const bool yes : { false, true }) {
+            const qsizetype asked = h.confirmations.size();
+            pick(picked);
+            ASSERT_EQ(h.confirmations.size(), asked + 1);
+            EXPECT_EQ(h.confirmations.last().text, c.question);
+            EXPECT_EQ(readFileBytes(existing), c.oldBytes) << "copied before the answer";
+            h.requests.submitNoticeResult(h.confirmations.last().id, yes);
+            EXPECT_EQ(readFileBytes(existing), yes ? c.newBytes : c.oldBytes);
+        }
+
+        const qsizetype asked = h.confirmations.size();
+        const qsizetype told = h.notices.size();
+        pick(existing);
+        EXPECT_EQ(h.confirmations.size(), asked) << "the folder's own file was asked about";
+        EXPECT_GT(h.notices.size(), told);
+        EXPECT_EQ(readFileBytes(existing), c.newBytes);
+    }
+}
+
 TEST(MediaFlows, ImportedBackgroundImage)
 {
     DocumentModelHarness h;
