@@ -1,5 +1,6 @@
 #include "DocumentModelHarness.h"
 #include "app/services/TableTranslator.h"
+#include "app/ui/settings/LocaleService.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "support/FullDisk.h"
@@ -7,15 +8,19 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::DocumentModelHarness;
+using vorlane::LocaleService;
 using vorlane::ui::DocumentModel;
 
 namespace {
@@ -436,6 +441,44 @@ TEST(DocumentModel, ViewsOfTheDocument)
     EXPECT_EQ(h.model->currentDifficultyId(), 2);
     EXPECT_TRUE(h.model->removeDifficulty(2));
     EXPECT_FALSE(h.model->removeDifficulty(2));
+}
+
+// A switch of the interface language announces every translated label of the
+// model once, and they then read in the new language: the attention text and
+// the normalisation option lists.
+TEST(DocumentModel, ALanguageSwitchAnnouncesTheTranslatedLabelsOnce)
+{
+    LocaleService::instance()->setLanguage(u"en"_s);
+    DocumentModelHarness h;
+    ASSERT_TRUE(h.model->openFile(url(h.writeChart(u"t/maidata.txt"_s, u"&title=Song\n&lv_5=13\n&inote_5=1,\nE\n"_s))));
+    const QString englishAttention = h.model->metadataAttentionText();
+    ASSERT_TRUE(englishAttention.startsWith(u"Attention required: "_s)) << englishAttention.toStdString();
+    const QString englishGrid = h.model->normalizeGridOptions().first().toMap().value(u"label"_s).toString();
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const auto signal : { &DocumentModel::localeLabelsChanged, &DocumentModel::metadataChanged,
+             &DocumentModel::currentFilePathChanged, &DocumentModel::documentTitleChanged,
+             &DocumentModel::currentDifficultyChanged, &DocumentModel::difficultiesChanged,
+             &DocumentModel::bookmarksChanged })
+        spies.push_back(std::make_unique<QSignalSpy>(h.model.get(), signal));
+    for (const char* language : { "ja", "en" }) {
+        SCOPED_TRACE(language);
+        for (const auto& spy : spies)
+            spy->clear();
+        LocaleService::instance()->setLanguage(QString::fromLatin1(language));
+        for (const auto& spy : spies)
+            EXPECT_EQ(spy->count(), 1) << spy->signal().toStdString();
+        const QString attention = h.model->metadataAttentionText();
+        const QString grid = h.model->normalizeGridOptions().first().toMap().value(u"label"_s).toString();
+        if (qstrcmp(language, "en") == 0) {
+            EXPECT_EQ(attention, englishAttention);
+            EXPECT_EQ(grid, englishGrid);
+        } else {
+            EXPECT_TRUE(attention.startsWith(u"確認が必要です: "_s)) << attention.toStdString();
+            EXPECT_TRUE(attention.contains(u"アーティスト"_s)) << attention.toStdString();
+            EXPECT_NE(grid, englishGrid);
+        }
+    }
 }
 
 // A decimal comma typed into the offset or a decimal extra field is stored as
