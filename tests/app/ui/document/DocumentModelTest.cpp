@@ -481,9 +481,9 @@ TEST(DocumentModel, ALanguageSwitchAnnouncesTheTranslatedLabelsOnce)
     }
 }
 
-// A decimal comma typed into the offset or a decimal extra field is stored as
-// the point the chart format reads, in every locale; what is no number stays
-// as typed.
+// A decimal comma typed into the offset or a decimal extra field (wholebpm,
+// pvstart, pvlen) is stored as the point the chart format reads, in every
+// locale; what is no number stays as typed.
 TEST(DocumentModel, ADecimalCommaInANumberFieldIsStoredAsAPoint)
 {
     struct Case {
@@ -499,6 +499,9 @@ TEST(DocumentModel, ADecimalCommaInANumberFieldIsStoredAsAPoint)
         { "first", "1,2,3", "1,2,3" },
         { "wholebpm", "150,5", "150.5" },
         { "wholebpm", "1,5,2", "1,5,2" },
+        { "pvstart", "2,25", "2.25" },
+        { "pvlen", "-0,5", "-0.5" },
+        { "pvlen", "1,5,2", "1,5,2" },
     };
     for (const char* locale : { "en_US", "de_DE" }) {
         const QLocale previous;
@@ -514,10 +517,10 @@ TEST(DocumentModel, ADecimalCommaInANumberFieldIsStoredAsAPoint)
             else if (field == u"first")
                 h.model->setMetadataFirst(typed);
             else
-                h.model->setMetadataExtraText(u"&wholebpm="_s + typed);
+                h.model->setMetadataExtraText(u"&%1=%2"_s.arg(field, typed));
             EXPECT_TRUE(h.model->metadataExtraError().isEmpty());
             ASSERT_TRUE(h.model->saveWholeDocument());
-            const QString key = field == u"wholebpm" ? u"wholebpm"_s : u"first"_s;
+            const QString key = field == u"offset" ? u"first"_s : field;
             EXPECT_TRUE(h.fileText(u"n/maidata.txt"_s).contains(u"\n&%1=%2\n"_s.arg(key, QLatin1String(c.stored))))
                 << h.fileText(u"n/maidata.txt"_s).toStdString();
             if (key == u"first") {
@@ -528,8 +531,10 @@ TEST(DocumentModel, ADecimalCommaInANumberFieldIsStoredAsAPoint)
                     EXPECT_EQ(seconds, QString::fromLatin1(c.stored).toDouble());
                 }
                 EXPECT_EQ(ok, !QString::fromLatin1(c.stored).contains(u','));
-            } else {
+            } else if (key == u"wholebpm") {
                 EXPECT_EQ(h.model->wholeBpmText(), QLatin1String(c.stored));
+            } else {
+                EXPECT_EQ(h.model->metadataExtraText().trimmed(), u"&%1=%2"_s.arg(key, QLatin1String(c.stored)));
             }
         }
         QLocale::setDefault(previous);
