@@ -11,8 +11,10 @@
 #include "support/QStringPrinting.h"
 #include "support/TestFifo.h"
 #include "support/TestSupport.h"
+#include "task/LocalizedText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -612,7 +614,9 @@ TEST_F(AbandonedSessionTest, ARestoredTextIsKeptAsAnUnsavedEditIs)
 // The offer after an abnormal end, restored and then discarded, or declined:
 // the document is as saved, the next two abnormal ends offer nothing, and the
 // offered text stays listed for a restore by hand. The chart file is written
-// by hand, not in the form the program writes it.
+// by hand, not in the form the program writes it, and an older autosave with
+// other unsaved text lies beside the offered one: the answer settles it, so
+// it is not offered in its place.
 TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
 {
     struct Case {
@@ -624,6 +628,12 @@ TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
         SCOPED_TRACE(c.name);
         QDir(autosaveDirectoryFor(chart)).removeRecursively();
         ASSERT_NE(simai::SimaiDocument::parse(kChartText).toText(), kChartText);
+        writeText(latestFile(), QByteArray("&title=Older\n&lv_5=12\n&inote_5=(120){4}5,5,\nE\n"));
+        {
+            QFile older(latestFile());
+            ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+        }
         writeText(crash_recovery::recoveryFilePathForChart(chart), offered);
         {
             crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
@@ -633,6 +643,7 @@ TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
             rig.requests.submitNoticeResult(rig.notices.first().first, c.restore);
             if (c.restore) {
                 ASSERT_TRUE(rig.state.dirty);
+                ASSERT_TRUE(rig.workspace.state().renderedText.contains(u"Crashed"_s)) << "the newest was not offered";
                 ASSERT_TRUE(rig.workspace.revertDifficulty(0).applied);
                 EXPECT_FALSE(rig.workspace.state().dirty) << "the discard left the restored document changed";
                 EXPECT_FALSE(rig.state.dirty);
@@ -661,10 +672,12 @@ TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsG
     ASSERT_TRUE(ended.waitForFinished(10000));
     const QString gone = QString::number(ended.processId());
     const QString running = QString::number(qint64(::getppid()));
-    const auto writeMarker = [&](const QString& pid, const QString& tag) {
+    const auto writeMarker = [&](const QString& pid, const QString& tag, bool unsaved = false) {
         QByteArray marker = "pid=" + pid.toUtf8() + "\ncreated=0\nchart=" + chart.toUtf8() + '\n';
         if (!tag.isEmpty())
             marker += "backup_tag=" + tag.toUtf8() + '\n';
+        if (unsaved)
+            marker += "unsaved=1\n";
         writeText(crash_recovery::sessionsDirectory() + u"/session-%1.marker"_s.arg(pid), marker);
     };
     const QString folder = autosaveDirectoryFor(chart);
@@ -701,6 +714,8 @@ TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsG
             }
         }
         EXPECT_EQ(QFileInfo::exists(theirs), c.fileStays);
+        // This run too ends without a word, before any newer autosave.
+        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
         DocumentRig later;
         reopen(later);
         EXPECT_EQ(later.state.pendingRestore.backupPath, QString()) << "offered again";
@@ -710,13 +725,19 @@ TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsG
         EXPECT_EQ(listed.contains(QString::fromUtf8(unsaved)), c.text == unsaved) << "the other editor's text is gone";
     }
 
-    // The chart's own names are taken by a running editor: this one's edits go to names of its own.
+    // The chart's own names are taken by a running editor that holds unsaved
+    // changes: the user is told so, and this one's edits go to names of its own.
     QDir(folder).removeRecursively();
     QDir(crash_recovery::sessionsDirectory()).removeRecursively();
-    writeMarker(running, QString());
+    writeMarker(running, QString(), true);
     writeText(latestFile(), unsaved);
     DocumentRig rig;
     reopen(rig);
+    ASSERT_EQ(rig.notices.size(), 1);
+    EXPECT_EQ(rig.notices.first().second.value(u"title"_s).toString(),
+        LocalizedText::translated("crash_recovery.notice.open_elsewhere_title").toString());
+    EXPECT_EQ(rig.notices.first().second.value(u"text"_s).toString(),
+        LocalizedText::translated("crash_recovery.notice.open_elsewhere").toString());
     ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
     rig.host->fileFlow().writeAutosaveSnapshot(false);
     const QString own = folder + u"/maidata.txt.%1.bak"_s.arg(QCoreApplication::applicationPid());
