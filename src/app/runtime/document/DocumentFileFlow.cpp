@@ -381,7 +381,14 @@ void DocumentFileFlow::onWorkspaceChanged()
     if (wasDirty != ws.dirty)
         refreshDirtyState();
     const int selected = ws.selectedDifficulty;
-    if (m_state->latencySandboxActive || m_state->exportPreviewActive || selected < 1 || selected > 7
+    // The shown difficulty was removed and none is left: the stage, the
+    // timeline and the statistics let it go at once, whatever page is in front.
+    const int shown = m_state->currentDifficultyId;
+    if (selected < 1 && shown >= 1 && m_workspace && !m_workspace->document().difficulty(shown)
+        && m_hooks.clearEditorPresentation) {
+        m_state->positionResetPending = false;
+        m_hooks.clearEditorPresentation();
+    } else if (m_state->latencySandboxActive || m_state->exportPreviewActive || selected < 1 || selected > 7
         || selected == m_state->currentDifficultyId || !m_hooks.ensureDifficultyPageActive) {
         m_state->positionResetPending = false;
         if (m_hooks.refreshTimelineFromChart)

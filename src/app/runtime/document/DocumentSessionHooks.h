@@ -28,10 +28,12 @@ struct DocumentSessionHooks {
     // The validation host reloads the chart preference "ignore_muri_issue_prompts".
     std::function<void()> reloadIgnorePromptsPreference;
     std::function<void()> documentReplaced;
-    // Set by the host: the runtime side of a working-position reset, and the
-    // page routing of a newly selected difficulty.
+    // Set by the host: the runtime side of a working-position reset, the page
+    // routing of a newly selected difficulty, and the empty editor after the
+    // shown difficulty was removed with none left to select.
     std::function<void()> resetWorkingPositionRuntime;
     std::function<bool(int difficultyId)> ensureDifficultyPageActive;
+    std::function<bool()> clearEditorPresentation;
     // Page routing; see DocumentPageRouting.cpp.
     std::function<void()> leaveLatencySandbox;
     std::function<void()> enterLatencySandbox;

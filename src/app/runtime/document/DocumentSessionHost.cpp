@@ -91,6 +91,7 @@ DocumentSessionHooks DocumentSessionHost::flowHooks(DocumentSessionHost* host, D
 {
     hooks.resetWorkingPositionRuntime = [host] { host->resetWorkingPositionRuntime(); };
     hooks.ensureDifficultyPageActive = [host](int id) { return host->ensureDifficultyPageActive(id); };
+    hooks.clearEditorPresentation = [host] { return host->clearEditorPresentation(); };
     return hooks;
 }
 

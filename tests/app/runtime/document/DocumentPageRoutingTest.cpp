@@ -30,6 +30,7 @@ struct PageWorld {
         h.activateExportPage = [this](int id) { exportActivations.append(id); };
         h.deactivateExportPage = [this] { ++exportDeactivations; };
         h.previewExternalStageBackground = [this](bool on) { externalBackground = on; };
+        h.clearStageMedia = [this] { ++stageMediaClears; };
         return h;
     }
 
@@ -43,6 +44,7 @@ struct PageWorld {
     QList<int> exportActivations;
     int exportDeactivations = 0;
     std::optional<bool> externalBackground;
+    int stageMediaClears = 0;
 };
 
 class DocumentPageRoutingTest : public ::testing::Test {
@@ -120,6 +122,28 @@ TEST_F(DocumentPageRoutingTest, OnlyTheLatestQuickSwitchSelectsTheTab)
     EXPECT_TRUE(world.selectedTabs.isEmpty()) << "posted, not run at once";
     QTest::qWait(20);
     EXPECT_EQ(world.selectedTabs, QList<int> { 0 });
+}
+
+// Removing the shown difficulty shows the one the workspace selects next; with
+// none left the stage lets the removed one go at once, also while another
+// page (a download tab) keeps the interface from closing the editor.
+TEST_F(DocumentPageRoutingTest, RemovingTheShownDifficultyLetsTheStageGoOfIt)
+{
+    DocumentSessionHost& host = *rig->host;
+    ASSERT_TRUE(host.ensureDifficultyPageActive(5));
+    ASSERT_EQ(rig->workspace.state().selectedDifficulty, 5);
+    world.stageMediaClears = 0;
+
+    ASSERT_TRUE(rig->workspace.removeDifficulty(5));
+    EXPECT_EQ(rig->state.currentDifficultyId, 4);
+    EXPECT_TRUE(host.isDifficultyPageActive());
+    EXPECT_TRUE(world.tabs[0]);
+
+    ASSERT_TRUE(rig->workspace.removeDifficulty(4));
+    EXPECT_EQ(rig->state.currentDifficultyId, 0);
+    EXPECT_FALSE(host.isDifficultyPageActive());
+    EXPECT_FALSE(world.tabs[0]) << "the timeline tab still offered for the removed difficulty";
+    EXPECT_GE(world.stageMediaClears, 1);
 }
 
 TEST_F(DocumentPageRoutingTest, ExportAndLatencyPagesAreOverlays)
