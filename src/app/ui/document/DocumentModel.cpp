@@ -24,8 +24,6 @@
 #include <QJsonObject>
 #include <QUuid>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
@@ -369,32 +367,6 @@ QString DocumentModel::metadataDesigner() const
 QString DocumentModel::metadataVideoPath() const
 {
     return document() ? document()->video : QString();
-}
-
-QString DocumentModel::directionIsolated(const QString& text) const
-{
-    const auto turnsDirection = [](uint codePoint) {
-        switch (QChar::direction(codePoint)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirPDF:
-        case QChar::DirRLI:
-        case QChar::DirLRI:
-        case QChar::DirFSI:
-        case QChar::DirPDI:
-            return true;
-        default:
-            return false;
-        }
-    };
-    const QList<uint> codePoints = text.toUcs4();
-    // The closing mark also ends every embedding or override left open inside.
-    return std::any_of(codePoints.cbegin(), codePoints.cend(), turnsDirection) ? QChar(0x2068) + text + QChar(0x2069)
-                                                                               : text;
 }
 
 QVariantMap DocumentModel::difficultyCardTemplate() const

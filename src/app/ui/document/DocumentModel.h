@@ -215,10 +215,6 @@ public:
     Q_INVOKABLE QVariantMap difficultyCardTrack(int difficultyId);
     // {"totalCommaCount", "parts": [{"count", "denominator"}], "exact"} of [anchor, position).
     Q_INVOKABLE QVariantMap selectionBeatSummary(const QString& text, int anchor, int position);
-    // `text` between a first-strong isolate and its closing mark when it holds
-    // right-to-left characters or directional controls, so that a chart title
-    // cannot turn around the window title it stands in; other text as it is.
-    Q_INVOKABLE QString directionIsolated(const QString& text) const;
     Q_INVOKABLE QStringList chartTransformIds() const;
     Q_INVOKABLE QVariantList chartTransformMenu() const;
     Q_INVOKABLE QString chartTransformMoreLabel() const;

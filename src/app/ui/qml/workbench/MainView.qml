@@ -59,8 +59,7 @@ Item {
         if (!hasDocument)
             return ""
         const title = String(documentSession.metadataTitle || "").trim()
-        const base = documentSession.directionIsolated(title.length > 0 ? title
-                                                                          : String(documentSession.currentFileName || ""))
+        const base = directionIsolated(title.length > 0 ? title : String(documentSession.currentFileName || ""))
         return difficultyEditorActive ? base + " \u2014 " + documentSession.currentDifficultyLabel : base
     }
     readonly property string windowTitle: titleBar.titleText
@@ -69,6 +68,15 @@ Item {
                                                   titleBar.minimumLeftMargin + titleBar.minimumRightMargin)
     readonly property real minimumHeight: chromeHost.height + statusBar.height + splitView.minimumHeight
     readonly property var updates: applicationContext ? applicationContext.update : null
+
+    // A title that holds right-to-left text (Hebrew, Arabic and the other
+    // right-to-left scripts) or directional controls stands between a
+    // first-strong isolate and its closing mark, which also ends an embedding
+    // or override left open inside: it cannot turn around the window title.
+    function directionIsolated(text) {
+        const turns = /[\u0590-\u08FF\u200F\u202A-\u202E\u2066-\u2069\uFB1D-\uFDFF\uFE70-\uFEFE]|[\uD802\uD803\uD83A\uD83B][\uDC00-\uDFFF]/
+        return turns.test(text) ? "\u2068" + text + "\u2069" : text
+    }
 
     function applyChartTransform(opId) {
         if (!chartEditorActive)
