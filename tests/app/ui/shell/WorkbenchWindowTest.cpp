@@ -659,3 +659,37 @@ TEST_F(WorkbenchWindowTest, ThePeekingDrawerHoldsTheLibraryUntilItHasClosed)
     settings().setEfficientSidebarEnabled(false);
     viewState()->setProperty("sidebarVisible", true);
 }
+
+// A click on a finding in the bottom panel puts the editor's caret on the line
+// and column the row names, and the status bar shows that place.
+TEST_F(WorkbenchWindowTest, AClickedFindingPutsTheEditorCaretOnItsLineAndColumn)
+{
+    const QString folder = m_charts.filePath(u"finding"_s);
+    QDir().mkpath(folder);
+    test::writeFileBytes(folder + u"/maidata.txt"_s,
+        "&title=Finding\n&wholebpm=120\n&lv_4=10\n&inote_4=(120){4}1,2,3,4,\n1,2,3,4,\n"
+        "1,2,3,4,1,2,3,Q,\n1,2,3,4,\nE\n");
+    QQuickWindow* window = start(folder + u"/maidata.txt"_s);
+    ASSERT_NE(window, nullptr);
+    QQuickItem* area = item("sourceArea");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("syntaxErrorCount").toInt() == 1; }, 10000));
+
+    click(item("validationTab"));
+    QQuickItem* list = item("validationList");
+    ASSERT_NE(list, nullptr);
+    QQuickItem* location = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        location = findItem(list, u"issueLocation"_s);
+        return location && location->isVisible() && location->width() > 0;
+    }, 5000));
+    ASSERT_EQ(location->property("text").toString(), u"L3:C15"_s);
+
+    click(location);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("cursorLine").toInt() == 3; }, 5000));
+    EXPECT_EQ(area->property("cursorColumn").toInt(), 15);
+    EXPECT_EQ(viewState()->property("editorCursorLine").toInt(), 3);
+    EXPECT_EQ(viewState()->property("editorCursorColumn").toInt(), 15);
+    EXPECT_TRUE(area->hasActiveFocus());
+    EXPECT_EQ(area->property("selectedText").toString(), u"Q"_s) << "the finding stays selected";
+}

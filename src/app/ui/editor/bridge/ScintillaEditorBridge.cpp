@@ -456,7 +456,8 @@ ScintillaEditorBridge::NavigationOutcome ScintillaEditorBridge::applyPendingNavi
         return outcome;
     const bool previous = m_suppressCaretPublish;
     m_suppressCaretPublish = true;
-    sci(SCI_SETSELECTION, quintptr(m_adapter.toBytePosition(r.end)), m_adapter.toBytePosition(r.start));
+    // The caret stands at the range's start, so the status bar names the place asked for.
+    sci(SCI_SETSELECTION, quintptr(m_adapter.toBytePosition(r.start)), m_adapter.toBytePosition(r.end));
     noteCaretMoved(false);
     if (r.focus)
         forceActiveFocus();

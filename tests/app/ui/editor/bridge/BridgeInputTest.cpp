@@ -73,6 +73,7 @@ TEST(BridgeNavigation, AppliedRangeIsSelectedAndCentredWithoutPublishingTheCaret
     EXPECT_TRUE(finished.at(0).at(1).toBool());
     EXPECT_EQ(f.bridge->selectionStart(), lineStart);
     EXPECT_EQ(f.bridge->selectionEnd(), lineStart + 3);
+    EXPECT_EQ(f.bridge->cursorPosition(), lineStart) << "the caret stands at the range's start";
     const int visible = int(f.sci(SCI_LINESONSCREEN));
     EXPECT_NEAR(firstVisibleLine(f), 199 - visible / 2, 2) << "the range's end is centred";
     QTest::qWait(20);

@@ -522,6 +522,8 @@ TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
     ASSERT_TRUE(QTest::qWaitFor([&] { return seeks.count() > 0; }, 2000));
     EXPECT_EQ(area->selectionStart(), 8);
     EXPECT_EQ(area->selectionEnd(), 11);
+    EXPECT_EQ(area->cursorLine(), 1) << "the caret stands at the finding";
+    EXPECT_EQ(area->cursorColumn(), 9);
     EXPECT_TRUE(area->hasActiveFocus());
     EXPECT_EQ(seeks.at(0).at(1).toInt(), 1);
     EXPECT_EQ(seeks.at(0).at(2).toInt(), 9);
@@ -543,6 +545,7 @@ TEST_F(EditorPaneTest, AnActivatedFindingIsSelectedCentredAndSeeksThePreview)
     ASSERT_TRUE(QTest::qWaitFor([&] { return analysis->property("completed").toList().size() == 2; }, 2000));
     EXPECT_EQ(area->selectionStart(), 12);
     EXPECT_EQ(area->selectionEnd(), 13);
+    EXPECT_EQ(area->cursorColumn(), 13);
 }
 
 TEST_F(EditorPaneTest, ATypedEditMarksItsTabAndClosingItWithDiscardRevertsTheDifficulty)
