@@ -157,6 +157,27 @@ TEST(RoundedSelection, TheEditorFrameShowsARoundedSelectionAndFollowOutline)
     EXPECT_GT(count_pixels(image, QRect(int(21 * d), int(24 * d), 1, int(12 * d)), green), int(11 * d));
 }
 
+// The follow range is a tint of the text below it: its colour at the record's fill alpha.
+TEST(RoundedSelection, TheFollowOutlineTakesTheFillAlphaOfItsRecord)
+{
+    for (const int alpha : { 77, 255 }) {
+        Window_with<Frame_item> w;
+        Render_state& s = first_frame(*w.item, QSizeF(320, 200), QRectF(0, 0, 320, 200));
+        Indicator_primitive follow;
+        follow.indicator = 11;
+        follow.rect = follow.line_rect = QRectF(20, 100, 100, 20);
+        follow.colour = QColor(0, 0, 255);
+        follow.fill_alpha = alpha;
+        s.frame.indicators.push_back(follow);
+        const QImage image = w.grab();
+        const QColor inside = image.pixelColor(int(70 * w.ratio()), int(110 * w.ratio()));
+        const int blended = 255 - alpha; // blue over white at alpha/255
+        EXPECT_NEAR(inside.red(), blended, 2) << "alpha " << alpha;
+        EXPECT_NEAR(inside.green(), blended, 2) << "alpha " << alpha;
+        EXPECT_EQ(inside.blue(), 255) << "alpha " << alpha;
+    }
+}
+
 TEST(RoundedSelection, EachOutlineTakesTheColourOfItsLastRecord)
 {
     Window_with<Frame_item> w;

@@ -236,6 +236,28 @@ TEST(BridgeTouchPad, WrittenNotesFocusAndPublishTheirAnchor)
     EXPECT_EQ(anchors.last().at(2).toInt(), 11);
 }
 
+// While an input method composes, a pad request for the text shown is refused
+// by the editor itself: nothing is written and no anchor is published.
+TEST(BridgeTouchPad, ARequestDuringACompositionChangesNothing)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(twoDifficultiesChart(), 4));
+    f.controller.setImeInputDisabled(false);
+    f.bridge->setCursorPosition(10);
+    f.frame();
+    QInputMethodEvent preedit(u"\u3042"_s, {});
+    QCoreApplication::sendEvent(f.bridge, &preedit);
+    ASSERT_TRUE(f.bridge->imeComposing());
+    f.frame();
+    QSignalSpy anchors(&f.sync, &vorlane::EditorSyncController::touchPadPreviewAnchorPublished);
+    const QString before = f.bridge->text();
+    emit f.sync.touchPadAuthoringRequested(u"e4"_s, u'/', 4, f.harness.model->documentRevision(), 10, 10);
+    QTest::qWait(20);
+    EXPECT_EQ(f.bridge->text(), before);
+    EXPECT_EQ(f.harness.model->chartText(), before);
+    EXPECT_EQ(anchors.count(), 0);
+}
+
 TEST(BridgeWheel, FractionsAddUpAndNotchesScrollTheWheelLines)
 {
     BridgeFixture f;
@@ -473,6 +495,39 @@ TEST(BridgeInputMethod, CommitsAreCorrectedPairedAndUndoneInOneStep)
     EXPECT_TRUE(f.bridge->imeComposing());
     commit(u"1"_s);
     EXPECT_FALSE(f.bridge->imeComposing());
+}
+
+// The controller's overwrite and input-method switches reach the editor when
+// it is bound and on every later change of its settings.
+TEST(BridgeInputMethod, OverwriteAndTheInputMethodSwitchFollowTheController)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.open(u"&title=t\n&lv_4=1\n&inote_4=ab\n"_s, 4));
+    ASSERT_EQ(f.bridge->text(), u"ab"_s);
+    f.controller.setImeInputDisabled(false);
+    EXPECT_TRUE(f.bridge->flags() & QQuickItem::ItemAcceptsInputMethod);
+
+    f.controller.setOverwriteMode(true);
+    EXPECT_EQ(f.sci(SCI_GETOVERTYPE), 1);
+    f.bridge->setCursorPosition(0);
+    f.type(u"x"_s);
+    EXPECT_EQ(f.bridge->text(), u"xb"_s);
+    f.controller.setOverwriteMode(false);
+    EXPECT_EQ(f.sci(SCI_GETOVERTYPE), 0);
+    f.type(u"y"_s);
+    EXPECT_EQ(f.bridge->text(), u"xyb"_s);
+
+    f.controller.setImeInputDisabled(true);
+    EXPECT_FALSE(f.bridge->flags() & QQuickItem::ItemAcceptsInputMethod);
+
+    // Modes set while unbound are taken at the next binding.
+    f.bridge->setController(nullptr);
+    f.controller.setOverwriteMode(true);
+    f.controller.setImeInputDisabled(false);
+    EXPECT_EQ(f.sci(SCI_GETOVERTYPE), 0);
+    f.bridge->setController(&f.controller);
+    EXPECT_EQ(f.sci(SCI_GETOVERTYPE), 1);
+    EXPECT_TRUE(f.bridge->flags() & QQuickItem::ItemAcceptsInputMethod);
 }
 
 TEST(BridgeMouse, RightClicksAndModifierClicks)

@@ -845,6 +845,86 @@ TEST(ScintillaEditorBridge, ErrorsAndWarningsTakeTheirOwnOverviewLanes)
 
 namespace {
 
+// Opens difficulty 4 as "1,", a line of "1,2,3,4," runs that word wrap breaks
+// into three sub-lines, "zz," (a syntax error) and "E". The long line's
+// UTF-16 start and end, or -1 each when the wrap did not come out at three.
+std::pair<int, int> openWithAThreeLineWrap(BridgeFixture& f)
+{
+    const QString chunk = u"1,2,3,4,"_s;
+    const auto chart = [&](int runs) {
+        return u"&title=t\n&artist=a\n&des=d\n&lv_4=3\n&inote_4=1,\n"_s + chunk.repeated(runs) + u"\nzz,\nE\n"_s;
+    };
+    if (!f.open(chart(1), 4))
+        return { -1, -1 };
+    f.frame();
+    const int start = int(f.sci(SCI_INDEXPOSITIONFROMLINE, 1, SC_LINECHARACTERINDEX_UTF16));
+    const double left = f.bridge->textPositionRectangle(start).x();
+    const double chunkWidth = f.bridge->textPositionRectangle(start + int(chunk.size())).x() - left;
+    const int runs = int(2.5 * (f.bridge->width() - left) / chunkWidth);
+    if (!f.open(chart(runs), 4))
+        return { -1, -1 };
+    f.frame();
+    if (f.sci(SCI_WRAPCOUNT, 1) != 3)
+        return { -1, -1 };
+    return { start, start + runs * int(chunk.size()) };
+}
+
+} // namespace
+
+// The caret-line box begins at the first sub-line of a wrapped caret line and
+// covers all of them, wherever on the line the caret stands.
+TEST(ScintillaEditorBridge, TheCaretLineBoxCoversEverySubLineOfAWrappedLine)
+{
+    BridgeFixture f;
+    ASSERT_TRUE(f.bridge->autoWrap());
+    const auto [start, end] = openWithAThreeLineWrap(f);
+    ASSERT_GE(start, 0) << "the line wraps into three sub-lines";
+    const double top = f.bridge->textPositionRectangle(start).y();
+    const double h = f.bridge->lineHeight();
+    for (const int caret : { start, (start + end) / 2, end }) {
+        f.bridge->setCursorPosition(caret);
+        f.frame();
+        const QRectF box = f.bridge->currentLineRectangle();
+        EXPECT_DOUBLE_EQ(box.y(), top) << "caret " << caret;
+        EXPECT_DOUBLE_EQ(box.height(), 3 * h) << "caret " << caret;
+    }
+    EXPECT_DOUBLE_EQ(f.bridge->cursorRectangle().y(), top + 2 * h) << "the caret itself is on the third sub-line";
+}
+
+// Overview marks count display lines: the sub-lines of a wrapped line each
+// have their own, and a fault after it stands below all of them.
+TEST(ScintillaEditorBridge, OverviewDisplayLinesCountTheSubLinesOfAWrappedLine)
+{
+    BridgeFixture f(true);
+    const auto [start, end] = openWithAThreeLineWrap(f);
+    ASSERT_GE(start, 0) << "the line wraps into three sub-lines";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !f.harness.model->validationPending()
+                && f.harness.model->validationRevision() == f.harness.model->documentRevision();
+        },
+        5000));
+    f.frame();
+    // The first position whose box is on each sub-line.
+    const double top = f.bridge->textPositionRectangle(start).y();
+    const double h = f.bridge->lineHeight();
+    for (int sub = 0; sub < 3; ++sub) {
+        int position = start;
+        while (position < end && f.bridge->textPositionRectangle(position).y() < top + sub * h - 0.5)
+            ++position;
+        EXPECT_EQ(f.bridge->overviewDisplayLineForPosition(position), 1 + sub) << "sub-line " << sub;
+    }
+    EXPECT_EQ(f.bridge->overviewDisplayLineForPosition(0), 0);
+    EXPECT_EQ(f.bridge->overviewDisplayLineCount(), int(f.sci(SCI_GETLINECOUNT)) + 2);
+    const QList<int> flat = f.bridge->overviewMarkers();
+    ASSERT_EQ(flat.size(), 3) << "one mark, for \"zz,\"";
+    EXPECT_EQ(flat[0], 2) << "an error's lane";
+    EXPECT_EQ(flat[1], 4);
+    EXPECT_EQ(flat[2], 4);
+}
+
+namespace {
+
 void follow(BridgeFixture& f, int start, int end, bool playing)
 {
     vorlane::EditorFollowState state;

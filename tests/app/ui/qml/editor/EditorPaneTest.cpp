@@ -177,6 +177,50 @@ TEST_F(EditorPaneTest, CompletionPopupShowsUnderTheCaretFiltersAndAccepts)
     EXPECT_FALSE(popup->property("visible").toBool());
 }
 
+// A click on a candidate inserts what Return gives for that row and leaves
+// the keyboard with the editor.
+TEST_F(EditorPaneTest, AClickedCandidateIsInsertedAsReturnWouldAndTheEditorKeepsTheFocus)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    const QString before = area->text();
+    const auto openDurations = [&] {
+        area->forceActiveFocus();
+        area->setCursorPosition(16);
+        qml.typeText(u"1h"_s);
+        qml.key(Qt::Key_Escape);
+        qml.typeText(u"["_s);
+        qml.settle(50);
+    };
+    openDurations();
+    ASSERT_GE(controller.completionCandidates().size(), 2);
+    qml.key(Qt::Key_Down);
+    ASSERT_EQ(controller.completionIndex(), 1);
+    qml.key(Qt::Key_Return);
+    const QString byReturn = area->text();
+    ASSERT_NE(byReturn, before);
+    while (area->text() != before && area->property("canUndo").toBool())
+        area->undo();
+    ASSERT_EQ(area->text(), before);
+    qml.settle(200);
+
+    openDurations();
+    ASSERT_GE(controller.completionCandidates().size(), 2) << area->text().toStdString();
+    QQuickItem* list = childItem(&qml.window(), "candidateList");
+    ASSERT_NE(list, nullptr);
+    QQuickItem* second = nullptr;
+    for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (row->objectName() == u"candidateRow"_s && row->property("index").toInt() == 1)
+            second = row;
+    }
+    ASSERT_NE(second, nullptr);
+    qml.click(second);
+    qml.settle(50);
+    EXPECT_EQ(area->text(), byReturn);
+    EXPECT_TRUE(area->hasActiveFocus());
+}
+
 TEST_F(EditorPaneTest, FindBarReplacesAllInOneUndoStep)
 {
     QQuickItem* pane = createPane();
