@@ -74,7 +74,11 @@ ColumnLayout {
                 objectName: "themeTile_" + token
                 width: grid.tileWidth
                 implicitWidth: 144
-                implicitHeight: compact ? 92 : 84
+                // Never lower than the whole sample, inset as at its top, over the name
+                // row: a CJK font gives the name and the comment taller lines.
+                implicitHeight: Math.max(compact ? 92 : 84,
+                                         topPadding + 2 * sample.y + sample.height + 4 + nameRow.implicitHeight
+                                         + bottomPadding)
                 padding: 6
                 hoverEnabled: true
                 Accessible.role: Accessible.RadioButton
@@ -123,6 +127,7 @@ ColumnLayout {
                         }
 
                         Column {
+                            id: sample
                             x: tile.compact ? 11 : 14
                             y: tile.compact ? 4 : 5
                             width: parent.width - x - (tile.compact ? 3 : 6)
@@ -159,6 +164,7 @@ ColumnLayout {
                     }
 
                     RowLayout {
+                        id: nameRow
                         Layout.fillWidth: true
                         spacing: 4
 

@@ -422,6 +422,59 @@ TEST_F(PreferencesDialogTest, InterfaceChoicesAreStoredAtOnce)
     EXPECT_DOUBLE_EQ(part("preferencesClassicSidebarCard")->y(), part("preferencesStandardSidebarCard")->y());
 }
 
+// Each tile shows its whole sample, the chart line and the comment under it,
+// within the miniature, and its name (elided where long) within the tile, in
+// every language the program ships, English again after Chinese included,
+// and in the narrow dialog's compact tiles.
+TEST_F(PreferencesDialogTest, PaletteTilesShowTheirWholeSampleInEveryLanguage)
+{
+    open();
+    pick("preferencesThemeModeCombo", u"Dark"_s);
+    const QStringList tokens { u"dark"_s, u"legacy"_s, u"midnight"_s, u"catppuccin_mocha"_s, u"nord"_s, u"noah"_s,
+        u"dracula"_s, u"tokyo_night"_s };
+    // The lines of `text` lie within the height of `frame`.
+    const auto expectWithin = [&](QQuickItem* text, QQuickItem* frame) {
+        ASSERT_TRUE(text && frame);
+        const QRectF shown = text->mapRectToItem(frame, QRectF(0, 0, text->width(), text->height()));
+        EXPECT_GE(shown.top(), 0.0) << text->objectName().toStdString();
+        EXPECT_LE(shown.bottom(), frame->height()) << text->objectName().toStdString() << " cut off";
+    };
+    const auto expectWholeSamples = [&] {
+        for (const QString& token : tokens) {
+            SCOPED_TRACE(token.toStdString());
+            QQuickItem* comment = part(("themeComment_" + token.toStdString()).c_str());
+            ASSERT_TRUE(comment);
+            QQuickItem* miniature = comment->parentItem()->parentItem();
+            QQuickItem* sample = part(("themeSample_" + token.toStdString()).c_str());
+            expectWithin(sample, miniature);
+            expectWithin(comment, miniature);
+            EXPECT_FALSE(sample->property("truncated").toBool());
+            EXPECT_FALSE(comment->property("truncated").toBool());
+            QQuickItem* tile = part(("themeTile_" + token.toStdString()).c_str());
+            expectWithin(part(("themeLabel_" + token.toStdString()).c_str()), tile);
+        }
+    };
+    // The shipped languages, Chinese before English again.
+    QStringList languages = fieldOf(part("preferencesLanguageCombo")->property("options"), u"value"_s);
+    languages.removeAll(u"system"_s);
+    ASSERT_EQ(languages, (QStringList { u"en"_s, u"zh"_s, u"ja"_s }));
+    for (const bool narrow : { false, true }) {
+        SCOPED_TRACE(narrow ? "compact tiles" : "full tiles");
+        if (narrow) {
+            qml.window().resize(688, 800);
+            qml.settle(50);
+            ASSERT_LT(part("themeTile_dark")->width(), 132.0);
+        }
+        for (const QString& language : { u"ja"_s, u"zh"_s, u"en"_s }) {
+            SCOPED_TRACE(language.toStdString());
+            preferencesModel->setLanguageToken(language);
+            qml.settle(50);
+            ASSERT_EQ(preferencesModel->languageToken(), language);
+            expectWholeSamples();
+        }
+    }
+}
+
 TEST_F(PreferencesDialogTest, SwitchingTheLanguageTranslatesTheOpenDialog)
 {
     open();
