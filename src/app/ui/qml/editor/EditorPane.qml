@@ -319,12 +319,21 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             height: designerField.y + designerField.height
 
+            // The longest levels of community charts ("13+?", "14+") fit whole, with
+            // the text field's side paddings of 10 and the cursor beside them.
+            TextMetrics {
+                id: widestLevel
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.uiFontSize
+                text: "13+?"
+            }
+
             DifficultyHeaderField {
                 id: levelField
                 objectName: "levelField"
                 labelText: qsTrId("qml.level")
                 value: root.documentSession ? root.documentSession.currentDifficultyLevel : ""
-                editorWidth: 48
+                editorWidth: Math.max(48, Math.ceil(widestLevel.advanceWidth) + 2 * 10 + 2)
                 stacked: headerContent.column && headerContent.width < implicitWidth
                 x: 0
                 y: 0

@@ -85,6 +85,41 @@ TEST_F(EditorPaneTest, HeaderFieldsCommitLevelAndDesignerPerKeystrokeAndOffsetOn
     EXPECT_EQ(document.model->currentDifficultyOffset(), u"0.525"_s);
 }
 
+// The longest levels of the community charts show whole in the level field,
+// as read from the chart and as typed with the cursor after the last
+// character: the first character stays where that of a one-digit level is.
+TEST_F(EditorPaneTest, TheLevelFieldShowsTheLongestCommunityLevelsWhole)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    QQuickItem* level = fieldEditor(pane, "levelField");
+    ASSERT_NE(level, nullptr);
+    const auto firstCharacterX = [&] {
+        QRectF rect;
+        QMetaObject::invokeMethod(level, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, 0));
+        return rect.x();
+    };
+    document.model->setCurrentDifficultyLevel(u"1"_s);
+    qml.settle();
+    const double unscrolled = firstCharacterX();
+
+    for (const QString& text : { u"13+?"_s, u"14+"_s }) {
+        SCOPED_TRACE(text.toStdString());
+        document.model->setCurrentDifficultyLevel(text);
+        qml.settle();
+        ASSERT_EQ(level->property("text").toString(), text);
+        EXPECT_DOUBLE_EQ(firstCharacterX(), unscrolled) << "from the chart";
+
+        qml.click(level);
+        qml.key(Qt::Key_A, Qt::ControlModifier);
+        qml.key(Qt::Key_Backspace);
+        qml.typeText(text);
+        ASSERT_EQ(document.model->currentDifficultyLevel(), text);
+        ASSERT_EQ(level->property("cursorPosition").toInt(), text.size());
+        EXPECT_DOUBLE_EQ(firstCharacterX(), unscrolled) << "typed";
+    }
+}
+
 TEST_F(EditorPaneTest, EditRoutingIsOffWhileAnotherEditorIsActive)
 {
     QQuickItem* pane = createPane("QtObject { property string activeEditorKey: \"metadata\"\n"
