@@ -365,11 +365,13 @@ Rectangle {
                             tip = songTip.createObject(songRow, { parent: songRow, row: songRow })
                     }
 
-                    TapHandler {
+                    // Takes the right button's press itself: the row, an ItemDelegate,
+                    // would report a right click as `clicked` and open the song.
+                    MouseArea {
+                        objectName: "songMenuArea"
+                        anchors.fill: parent
                         acceptedButtons: Qt.RightButton
-                        onTapped: function(point) {
-                            root.showSongMenu(songRow, point.position.x, point.position.y)
-                        }
+                        onClicked: function(mouse) { root.showSongMenu(songRow, mouse.x, mouse.y) }
                     }
 
                     // A row layout of the cover tile and the details, spacing 9, both centred.

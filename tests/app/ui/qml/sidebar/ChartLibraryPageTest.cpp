@@ -403,6 +403,36 @@ TEST_F(ChartLibraryPageTest, TheKeyboardMovesItsOwnCursorAndOpensTheSongMenu)
     EXPECT_EQ(songIndex(), -1);
 }
 
+// The right button on a row that is not the open chart only opens the song
+// menu where it was pressed; the left button opens the song.
+TEST_F(ChartLibraryPageTest, ARightClickOnARowOpensItsMenuAndLeavesTheOpenChart)
+{
+    create(library, library + u"/c/maidata.txt"_s);
+    QQuickItem* row = rowAt(2);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->property("text").toString(), u"song 2"_s);
+    ASSERT_FALSE(row->property("selected").toBool());
+    QObject* menu = page->findChild<QObject*>(u"chartLibrarySongMenu"_s);
+    ASSERT_TRUE(menu);
+
+    const QPointF at(40, 20);
+    qml.click(row, at, Qt::RightButton);
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+    EXPECT_TRUE(requests().isEmpty()) << "the right button opened the chart";
+    EXPECT_EQ(menu->property("chart").toUrl().toString(), chartOf("b"));
+    QQuickItem* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QPointF pressed = row->mapToScene(at);
+    EXPECT_NEAR(popupItem->mapToScene(QPointF()).x(), pressed.x(), 1);
+    EXPECT_NEAR(popupItem->mapToScene(QPointF()).y(), pressed.y(), 1);
+    qml.key(Qt::Key_Escape);
+    ASSERT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(requests().isEmpty());
+
+    qml.click(row, at);
+    EXPECT_EQ(requests(), QStringList { chartOf("b") + u" 0"_s });
+    EXPECT_FALSE(menu->property("visible").toBool());
+}
+
 TEST_F(ChartLibraryPageTest, EmptyStatesSayWhyAndOfferTheFolderWhereItHelps)
 {
     QDir().mkpath(folder.filePath(u"bare"_s));
