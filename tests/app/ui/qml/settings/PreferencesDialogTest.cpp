@@ -127,36 +127,54 @@ TEST_F(PictureCardTest, FillBorderAndFocusFollowTheStatesInOrder)
         QObject* b = childItem(card(name), "cardBackground")->property("border").value<QObject*>();
         return std::pair(b->property("width").toInt(), toColor(b->property("color")));
     };
-    EXPECT_EQ(fill("previewRight"), role("state", "selected"));
-    EXPECT_EQ(fill("previewLeft"), role("background", "control"));
-    EXPECT_EQ(border("previewRight"), std::pair(2, role("accent", "primary")));
-    EXPECT_EQ(border("previewLeft"), std::pair(1, role("border", "control")));
+    auto pressAndRelease = [&](const char* name, const QColor& whilePressed) {
+        const QPoint at = card(name)->mapToScene(QPointF(20, 20)).toPoint();
+        QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier, at);
+        qml.settle();
+        EXPECT_EQ(fill(name), whilePressed) << name << " pressed";
+        QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, at);
+        qml.settle();
+    };
+    // Each kind of card: its selected and its unselected card, and the card
+    // from which Tab reaches the unselected one.
+    const struct {
+        const char* selected;
+        const char* unselected;
+        const char* tabFrom;
+    } kinds[] = {
+        { "previewRight", "previewLeft", "previewRight" },
+        { "classic", "standard", "previewLeft" },
+    };
+    int clicks = 0;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.unselected);
+        EXPECT_EQ(fill(k.selected), role("state", "selected"));
+        EXPECT_EQ(fill(k.unselected), role("background", "control"));
+        EXPECT_EQ(border(k.selected), std::pair(2, role("accent", "primary")));
+        EXPECT_EQ(border(k.unselected), std::pair(1, role("border", "control")));
 
-    // A selected card keeps its fill while hovered and pressed; others show the state.
-    qml.hover(card("previewRight"));
-    EXPECT_EQ(fill("previewRight"), role("state", "selected"));
-    qml.hover(card("previewLeft"));
-    EXPECT_EQ(fill("previewLeft"), role("state", "hover"));
-    QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier,
-        card("previewLeft")->mapToScene(QPointF(20, 20)).toPoint());
-    qml.settle();
-    EXPECT_EQ(fill("previewLeft"), role("state", "pressed"));
-    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier,
-        card("previewLeft")->mapToScene(QPointF(20, 20)).toPoint());
-    qml.settle();
-    EXPECT_EQ(root->property("clicks").toInt(), 1);
-    // A click does not take the focus.
-    EXPECT_FALSE(card("previewLeft")->hasActiveFocus());
-    qml.leave();
+        // A selected card keeps its fill while hovered and pressed; others show the state.
+        qml.hover(card(k.selected));
+        EXPECT_EQ(fill(k.selected), role("state", "selected"));
+        pressAndRelease(k.selected, role("state", "selected"));
+        qml.hover(card(k.unselected));
+        EXPECT_EQ(fill(k.unselected), role("state", "hover"));
+        pressAndRelease(k.unselected, role("state", "pressed"));
+        clicks += 2;
+        EXPECT_EQ(root->property("clicks").toInt(), clicks);
+        // A click does not take the focus.
+        EXPECT_FALSE(card(k.unselected)->hasActiveFocus());
+        qml.leave();
 
-    // Tab does, and the focused unselected card draws the accent border on its plain fill.
-    card("previewRight")->forceActiveFocus(Qt::TabFocusReason);
-    qml.key(Qt::Key_Tab);
-    ASSERT_TRUE(card("previewLeft")->hasActiveFocus());
-    EXPECT_EQ(border("previewLeft"), std::pair(2, role("accent", "primary")));
-    EXPECT_EQ(fill("previewLeft"), role("background", "control"));
-    qml.key(Qt::Key_Space);
-    EXPECT_EQ(root->property("clicks").toInt(), 2);
+        // Tab does, and the focused unselected card draws the accent border on its plain fill.
+        card(k.tabFrom)->forceActiveFocus(Qt::TabFocusReason);
+        qml.key(Qt::Key_Tab);
+        ASSERT_TRUE(card(k.unselected)->hasActiveFocus());
+        EXPECT_EQ(border(k.unselected), std::pair(2, role("accent", "primary")));
+        EXPECT_EQ(fill(k.unselected), role("background", "control"));
+        qml.key(Qt::Key_Space);
+        EXPECT_EQ(root->property("clicks").toInt(), ++clicks);
+    }
 }
 
 namespace {
