@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -578,6 +579,114 @@ TEST_F(MainSplitViewTest, TheBottomDividerSnapsToTheTransportLineAndJoinsIt)
     EXPECT_FALSE(snap->property("lineSnapAvailable").toBool());
     EXPECT_EQ(snap->property("targets").toList().size(), 1);
     settings.setPreviewDetached(false);
+}
+
+// A drag of the preview divider near half the available width pins the
+// preview to exactly that width and stores 0.5, with the preview on either
+// side; a detached or moving preview offers no target.
+TEST_F(MainSplitViewTest, ThePreviewDividerSnapsToHalfTheWidthOnEitherSide)
+{
+    settings.setPreviewDetached(false);
+    settings.setPreviewWidthRatio(0.4);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    QObject* snap = item(split, "previewWidthSnap");
+    QQuickItem* workspace = item(split, "workspaceSplit");
+    QQuickItem* column = item(split, "centerSplit");
+    QQuickItem* previewHost = item(split, "previewHost");
+    ASSERT_TRUE(snap && workspace && column && previewHost);
+
+    for (const bool onLeft : { false, true }) {
+        SCOPED_TRACE(onLeft ? "preview on the left" : "preview on the right");
+        settings.setPreviewWidthRatio(0.4);
+        member("layoutPreferences")->setProperty("previewOnLeft", onLeft);
+        qml.settle(50);
+        ASSERT_TRUE(snap->property("snapAvailable").toBool());
+        const double available = split->property("previewEditorAvailableWidth").toDouble();
+        const double target = available * 0.5;
+        ASSERT_NEAR(previewHost->width(), available * 0.4, 1);
+
+        // The divider lies between the two panes; a move towards the editor widens the preview.
+        const double dividerX = onLeft ? previewHost->width() + 0.5 : column->width() + 0.5;
+        const QPointF handle = workspace->mapToScene(QPointF(dividerX, workspace->height() / 2));
+        const double towardsEditor = onLeft ? 1 : -1;
+        const double startWidth = previewHost->width();
+        const auto moveTo = [&](double previewWidth) {
+            const QPointF at(handle.x() + (previewWidth - startWidth) * towardsEditor, handle.y());
+            QTest::mouseMove(&qml.window(), at.toPoint());
+            qml.settle(20);
+            return at;
+        };
+        QTest::mousePress(&qml.window(), Qt::LeftButton, {}, handle.toPoint());
+        for (int step = 1; step <= 4; ++step)
+            moveTo(startWidth + (target - 5 - startWidth) * step / 4);
+        ASSERT_TRUE(workspace->property("resizing").toBool());
+        EXPECT_TRUE(snap->property("constrained").toBool());
+        EXPECT_DOUBLE_EQ(previewHost->width(), target) << "pinned while held";
+        const QPointF last = moveTo(target + 3);
+        EXPECT_DOUBLE_EQ(previewHost->width(), target);
+        QTest::mouseRelease(&qml.window(), Qt::LeftButton, {}, last.toPoint());
+        qml.settle(50);
+        EXPECT_DOUBLE_EQ(stored("preview_width_ratio"), 0.5);
+        EXPECT_NEAR(previewHost->width(), target, 1);
+    }
+
+    // No target for a preview that is detached or moving.
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+    } blockers[] = {
+        { "detached", [&](bool on) { settings.setPreviewDetached(on); } },
+        { "moving", [&](bool on) { split->setProperty("previewSurfaceMoving", on); } },
+    };
+    for (const auto& b : blockers) {
+        SCOPED_TRACE(b.name);
+        b.set(true);
+        qml.settle(50);
+        EXPECT_FALSE(snap->property("snapAvailable").toBool());
+        EXPECT_TRUE(snap->property("snapState").value<QObject*>()->property("targets").toList().isEmpty());
+        b.set(false);
+        qml.settle(50);
+        EXPECT_TRUE(snap->property("snapAvailable").toBool());
+    }
+}
+
+// A drag from the handle of a collapsed sidebar starts from width 0: the
+// first 60 units open nothing, further on the sidebar follows the pointer.
+TEST_F(MainSplitViewTest, ADragFromTheCollapsedSidebarsHandleOpensOnlyPastHalfTheMinimum)
+{
+    settings.setEfficientSidebarEnabled(false);
+    settings.setSidebarWidth(200);
+    settings.setSidebarVisible(false);
+    QQuickItem* split = createSplit();
+    ASSERT_TRUE(split);
+    QObject* viewState = member("viewState");
+    viewState->setProperty("sidebarVisible", false);
+    ASSERT_TRUE(qml.waitUntil([&] { return !split->property("sidebarPanelShown").toBool(); }, 5000));
+    QQuickItem* handle = childItem(split, "sidebarHandle");
+    QQuickItem* sidebar = childItem(split, "sidebar");
+    ASSERT_TRUE(handle && sidebar && handle->isVisible());
+    const double rail = sidebar->property("activityBarWidth").toDouble();
+
+    const QPointF start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    QTest::mouseMove(&qml.window(), start.toPoint());
+    QTest::mousePress(&qml.window(), Qt::LeftButton, {}, start.toPoint());
+    const struct {
+        double by;
+        bool shown;
+    } steps[] = { { 25, false }, { 50, false }, { 90, true }, { 130, true } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.by);
+        QTest::mouseMove(&qml.window(), (start + QPointF(step.by, 0)).toPoint());
+        qml.settle(20);
+        EXPECT_EQ(viewState->property("sidebarVisible").toBool(), step.shown);
+    }
+    EXPECT_DOUBLE_EQ(split->property("sidebarDragWidth").toDouble(), 130);
+    EXPECT_TRUE(qml.waitUntil([&] { return sidebar->width() == rail + 130; }, 5000)) << sidebar->width();
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, {}, (start + QPointF(130, 0)).toPoint());
+    qml.settle(50);
+    EXPECT_EQ(settings.sidebarWidth(), 130);
+    EXPECT_TRUE(settings.sidebarVisible());
 }
 
 // With the preview on the left, the connector sits left of the editor column.
