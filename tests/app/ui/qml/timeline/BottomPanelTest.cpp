@@ -1,6 +1,13 @@
 #include "QmlHarness.h"
 
+#include "core/chart/analysis/ValidationMarker.h"
+#include "timeline/TimelineChartIndex.h"
+#include "timeline/TimelineQuickStateBridge.h"
+#include "timeline/quick/TimelineQuickItem.h"
+
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using vorlane::test::childItem;
@@ -37,6 +44,7 @@ constexpr char kModels[] = R"(
         property var stateBridge: bridge
         property var followCalls: []
         function setCurrentTabId(id) { currentTabId = id }
+        function surfaceReady() { }
         function followPreviewToggled(enabled) {
             followCalls = followCalls.concat([enabled])
             bridge.followPreviewEnabled = enabled
@@ -589,6 +597,90 @@ TEST_F(BottomPanelTest, GuideOpensTheSettingsMenuOnlyOnTheTimelineTab)
     qml.settle(50);
     EXPECT_FALSE(open()) << "only the guide opens it by itself";
     EXPECT_EQ(menu->property("z").toDouble(), 0.0);
+}
+
+namespace {
+
+// The panel's timeline over a real state bridge that shows a short chart with
+// one validation marker on its first note.
+class BottomPanelMarkerTest : public BottomPanelTest {
+protected:
+    void SetUp() override
+    {
+        BottomPanelTest::SetUp();
+        // A skin of one plain tap picture: the timeline draws a note's marker beside its head.
+        ASSERT_TRUE(skin.isValid());
+        QImage tap(40, 40, QImage::Format_ARGB32_Premultiplied);
+        tap.fill(Qt::red);
+        ASSERT_TRUE(tap.save(skin.filePath(QStringLiteral("tap.png"))));
+        markerBridge.setSkinDirectory(skin.path());
+        index.update(QStringLiteral("(120){4}1,2,3,4,\nE"), vorlane::simai::SimaiTimingMetadata(), 0.0);
+        markerBridge.setTimelineSnapshot(index.snapshot());
+        markerBridge.applyZoomScale(1.0);
+        const vorlane::timeline::TimelineRenderState& state = index.snapshot();
+        qsizetype line = 0;
+        while (line < state.lines.size() && state.lines.at(line).notes.isEmpty())
+            ++line;
+        ASSERT_LT(line, state.lines.size());
+        vorlane::runtime::ValidationMarker marker;
+        marker.kind = 3;
+        marker.line = state.lines.at(line).lineNumber;
+        marker.column = state.lines.at(line).notes.at(0).column;
+        marker.time = state.lines.at(line).startSecond + state.lines.at(line).notes.at(0).second;
+        markerBridge.setValidationMarkers({ marker });
+        timeline->setProperty("stateBridge", QVariant::fromValue<QObject*>(&markerBridge));
+        item = qobject_cast<vorlane::timeline::TimelineQuickItem*>(childItem(panel, "timelineItem"));
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(qml.waitUntil([&] { return item->ready(); }, 5000));
+        markerBridge.centerViewOnSecond(marker.time);
+        qml.settle(50);
+    }
+    void TearDown() override
+    {
+        // The panel outlives this bridge: it goes back to the stand-in first.
+        timeline->setProperty("stateBridge", QVariant::fromValue(bridge));
+        qml.settle();
+        BottomPanelTest::TearDown();
+    }
+
+    QTemporaryDir skin;
+    TimelineChartIndex index;
+    vorlane::timeline::TimelineQuickStateBridge markerBridge;
+    vorlane::timeline::TimelineQuickItem* item = nullptr;
+};
+
+} // namespace
+
+// Hovering a marker shows its text in the window's overlay, 12 right of and
+// 16 below the point the timeline gives; leaving hides it.
+TEST_F(BottomPanelMarkerTest, HoveringAMarkerShowsItsTextBesideThePointer)
+{
+    const auto scene = item->currentSceneState();
+    ASSERT_FALSE(scene.muri.isEmpty());
+    const QPointF dot = scene.muri.constFirst().rect.translated(-scene.scrollX, 0).center();
+    ASSERT_TRUE(QRectF(0, 0, item->width(), item->height()).contains(dot));
+    QObject* tip = panel->findChild<QObject*>(QStringLiteral("timelineMarkerTooltip"));
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(tip->property("visible").toBool());
+
+    // Into the timeline beside the dot first: the entry itself is no move over it.
+    qml.hover(item, dot - QPointF(12, 0));
+    EXPECT_TRUE(item->hoverTooltipText().isEmpty());
+    qml.hover(item, dot);
+    ASSERT_FALSE(item->hoverTooltipText().isEmpty());
+    EXPECT_EQ(item->hoverTooltipPosition(), dot.toPoint());
+    ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(tip->property("text").toString(), item->hoverTooltipText());
+    auto* overlay = tip->property("parent").value<QQuickItem*>();
+    ASSERT_TRUE(overlay);
+    EXPECT_STREQ(overlay->metaObject()->className(), "QQuickOverlay");
+    const QPointF mapped = item->mapToItem(overlay, item->hoverTooltipPosition());
+    EXPECT_DOUBLE_EQ(tip->property("x").toDouble(), mapped.x() + 12);
+    EXPECT_DOUBLE_EQ(tip->property("y").toDouble(), mapped.y() + 16);
+
+    qml.leave();
+    EXPECT_TRUE(item->hoverTooltipText().isEmpty());
+    EXPECT_TRUE(qml.waitUntil([&] { return !tip->property("visible").toBool(); }, 5000));
 }
 
 TEST_F(QmlTest, AThemeSwitchRefreshesTheTimelineOnce)
