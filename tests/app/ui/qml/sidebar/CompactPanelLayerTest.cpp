@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -323,4 +324,77 @@ TEST_F(CompactPanelLayerTest, ThePillOnTheEdgeDocksAtOnce)
     EXPECT_FALSE(pillHost->isVisible()) << "the pill goes at once";
     qml.settle(30);
     EXPECT_FALSE(layer->property("drawerActive").toBool()) << "closed without its slide";
+}
+
+// The edge opens nothing while another window is active: losing the
+// activation during the wait cancels the opening, and it closes an open peek.
+TEST_F(CompactPanelLayerTest, AnInactiveWindowOpensNoPeekAndLosingActivationClosesIt)
+{
+    create(true);
+    QWindow other;
+    other.setGeometry(1100, 40, 160, 120);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const auto activate = [&](QWindow* window) {
+        window->requestActivate();
+        return QTest::qWaitFor([&] { return window->isActive(); }, 5000);
+    };
+    ASSERT_TRUE(activate(&qml.window()));
+
+    // A rest on the edge while the window loses its activation.
+    QSignalSpy opened(layer, SIGNAL(peekOpenChanged()));
+    QElapsedTimer clock;
+    moveTo(QPoint(600, 300));
+    moveTo(QPoint(4, 300));
+    clock.start();
+    ASSERT_TRUE(activate(&other));
+    const qint64 deactivated = clock.elapsed();
+    qml.settle(400);
+    if (deactivated < 175) {
+        EXPECT_EQ(opened.count(), 0) << "opened though the window lost its activation after " << deactivated << " ms";
+    }
+    EXPECT_FALSE(peekOpen());
+    EXPECT_FALSE(layer->property("openTimerWanted").toBool());
+
+    // Resting on the edge of the inactive window opens nothing either.
+    moveTo(QPoint(600, 300));
+    moveTo(QPoint(4, 300));
+    qml.settle(500);
+    EXPECT_FALSE(peekOpen());
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+
+    // Active again, the edge opens it; another window's activation closes it.
+    moveTo(QPoint(600, 300));
+    ASSERT_TRUE(activate(&qml.window()));
+    ASSERT_GE(restOnEdge(10000), 0);
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
+    ASSERT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
+    moveTo(QPoint(100, 300));
+    ASSERT_TRUE(activate(&other));
+    EXPECT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 5000)) << "still open over an inactive window";
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
+    ASSERT_TRUE(activate(&qml.window()));
+}
+
+// A press that starts in the drawer holds it open wherever the pointer goes,
+// out of the window too, where the hover ends, until the button is let go.
+TEST_F(CompactPanelLayerTest, APressInTheDrawerHoldsItOpenUntilTheRelease)
+{
+    create(true);
+    ASSERT_GE(restOnEdge(10000), 0);
+    ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
+    const QPoint inside(150, 580);
+    ASSERT_TRUE(drawerItem()->contains(drawerItem()->mapFromScene(QPointF(inside))));
+    moveTo(inside);
+    QTest::mousePress(&qml.window(), Qt::LeftButton, Qt::NoModifier, inside);
+    moveTo(QPoint(800, 300));
+    moveTo(QPoint(990, 300));
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(&qml.window(), &left);
+    qml.settle(800);
+    EXPECT_TRUE(peekOpen()) << "closed during the press";
+    EXPECT_TRUE(drawerOpened());
+    QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, QPoint(990, 300));
+    EXPECT_TRUE(qml.waitUntil([&] { return !peekOpen(); }, 5000)) << "open after the release";
+    EXPECT_EQ(state->property("compactPanel").toString(), QString());
 }
