@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -326,11 +327,18 @@ TEST_F(PreviewSettingsDialogTest, ResetGivesTheAreaItsDefaultFont)
         QStringList({ dejavu, QString(), QString(), QString(), QString() }));
 }
 
-// A preview surface whose settings map the case sets, and which keeps what the form writes.
+// A preview surface whose settings map, skins and judge-line images the case
+// sets, and which keeps what the form writes.
 struct ScriptedSettingsSurface : vorlane::test::ScriptedPreviewSurface {
     QVariantMap shown;
+    QStringList skins;
+    QStringList outlines;
     QList<std::pair<QString, QVariant>> writes;
     QVariantMap previewRenderSettings() const override { return shown; }
+    QStringList availableSkinNames() const override { return skins; }
+    QString skinDisplayName(const QString& name) const override { return name; }
+    QStringList outlineFileNames() const override { return outlines; }
+    QString outlineDisplayName(const QString& file) const override { return QFileInfo(file).baseName(); }
     void applyPreviewRenderSetting(const QString& key, const QVariant& value) override
     {
         writes.append({ key, value });
@@ -393,6 +401,136 @@ TEST_F(PreviewSettingsDialogTest, FireworkRowsTakeZeroAsAValueAndWriteTheirOwnKe
     EXPECT_EQ(surface.writes.last().second.toInt(), int(std::lround(held)));
     pages.reset();
     qml.settle();
+}
+
+// The dialog over the real settings model on a scripted surface.
+class ScriptedPreviewSettingsDialogTest : public PreviewSettingsDialogTest {
+protected:
+    void SetUp() override
+    {
+        PreviewSettingsDialogTest::SetUp();
+        qml.engine().rootContext()->setContextProperty(u"scriptedSettings"_s, &scripted);
+        QQuickItem* scene = createScene("Item { anchors.fill: parent\n"
+                                        "  property alias dialog: dialog\n"
+                                        "  PreviewSettingsDialog { id: dialog; previewSettings: scriptedSettings } }");
+        ASSERT_NE(scene, nullptr);
+        dialog = scene->property("dialog").value<QObject*>();
+        ASSERT_NE(dialog, nullptr);
+    }
+
+    ScriptedSettingsSurface surface;
+    vorlane::PreviewSurface* slot = &surface;
+    vorlane::ui::PreviewSettingsModel scripted { &services.shell, &services.uiRequests, &services.previewAppearance,
+        &slot };
+};
+
+// Each of the two combos of the skin page writes the picked entry's index to
+// its own property, once.
+TEST_F(ScriptedPreviewSettingsDialogTest, PickingASkinAndAJudgeEffectStyleWritesTheirIndices)
+{
+    surface.skins = { u"skinSD"_s, u"skinDX"_s };
+    openPage(u"skin"_s);
+    QQuickItem* skin = item("previewSkinCombo");
+    QQuickItem* style = item("previewSkinJudgeEffectCombo");
+    ASSERT_EQ(skin->property("count").toInt(), 2);
+    ASSERT_EQ(scripted.skinIndex(), 0);
+    ASSERT_EQ(scripted.skinJudgeEffectIndex(), 0);
+    QSignalSpy skinWrites(&services.previewAppearance, &vorlane::PreviewAppearanceState::skinChanged);
+    QSignalSpy styleWrites(&services.previewAppearance, &vorlane::PreviewAppearanceState::judgeEffectStyleChanged);
+
+    choose(skin, 1);
+    EXPECT_EQ(skinWrites.size(), 1);
+    EXPECT_EQ(styleWrites.size(), 0);
+    EXPECT_EQ(services.previewAppearance.skin, u"skinDX"_s);
+    EXPECT_EQ(scripted.skinIndex(), 1);
+    EXPECT_EQ(skin->property("currentIndex").toInt(), 1);
+
+    choose(style, 1);
+    EXPECT_EQ(styleWrites.size(), 1);
+    EXPECT_EQ(skinWrites.size(), 1);
+    EXPECT_EQ(services.previewAppearance.judgeEffectStyle, 1);
+    EXPECT_EQ(scripted.skinJudgeEffectIndex(), 1);
+    EXPECT_EQ(style->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(scripted.skinIndex(), 1);
+}
+
+// Every opening reads the skins, the judge lines and the values anew: what
+// the surface offers after a closing shows at the next opening.
+TEST_F(ScriptedPreviewSettingsDialogTest, OpeningReadsSkinsJudgeLinesAndValuesAnew)
+{
+    surface.skins = { u"skinSD"_s };
+    surface.shown = { { u"fireworkStyle"_s, 0 } };
+    openPage(u"skin"_s);
+    ASSERT_EQ(item("previewSkinCombo")->property("count").toInt(), 1);
+    ASSERT_EQ(item("previewOutlineCombo")->property("count").toInt(), 4);
+    close();
+
+    surface.skins = { u"skinSD"_s, u"skinDX"_s, u"skinNeo"_s };
+    surface.outlines = { u"ring.png"_s };
+    surface.shown = { { u"fireworkStyle"_s, 1 } };
+    QSignalSpy refreshed(&scripted, &vorlane::ui::PreviewSettingsModel::fontLibraryChanged);
+    openPage(u"skin"_s);
+    EXPECT_EQ(refreshed.size(), 1) << "one refresh per opening";
+    QQuickItem* skin = item("previewSkinCombo");
+    EXPECT_EQ(skin->property("count").toInt(), 3);
+    QQuickItem* outline = item("previewOutlineCombo");
+    EXPECT_EQ(outline->property("count").toInt(), 5);
+    QString added;
+    QMetaObject::invokeMethod(outline, "textAt", Q_RETURN_ARG(QString, added), Q_ARG(int, 4));
+    EXPECT_EQ(added, u"ring"_s);
+    EXPECT_EQ(item("previewFireworkStyleCombo")->property("currentIndex").toInt(), 1);
+}
+
+// The two halves of the background: opaque in the surface and panel colours
+// without the frosted material, at the dialogs' tint opacity over it.
+TEST_F(PreviewSettingsDialogTest, TheBackgroundHalvesAreOpaqueUnlessTheMaterialShows)
+{
+    auto* window = qobject_cast<QQuickWindow*>(qml.createObject(
+        "Window { width: 1100; height: 800; visible: true\n"
+        "  readonly property Item backdropSource: scene\n"
+        "  property alias dialog: framed\n"
+        "  Item { id: scene; anchors.fill: parent\n"
+        "    Rectangle { anchors.fill: parent; color: \"#336699\" }\n"
+        "    PreviewSettingsDialog { id: framed; previewSettings: testPreviewSettings } } }"));
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<QQuickWindow> owned(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    dialog = window->property("dialog").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    const auto colourOf = [&](const char* half) {
+        QQuickItem* clip = item(half);
+        return clip && !clip->childItems().isEmpty()
+            ? vorlane::test::toColor(clip->childItems().constFirst()->property("color"))
+            : QColor();
+    };
+    const auto themeColour = [&](const char* path) {
+        return vorlane::test::toColor(qml.evaluate(QByteArray("Theme.colors.background.") + path));
+    };
+    const double tintOpacity = qml.theme()->property("dialogTintOpacity").toDouble();
+    ASSERT_GT(tintOpacity, 0.0);
+    ASSERT_LT(tintOpacity, 1.0);
+
+    for (const bool materials : { false, true }) {
+        SCOPED_TRACE(materials ? "frosted" : "plain");
+        workbench->setBlurMaterialsEnabled(materials);
+        openPage(u"video"_s);
+        QObject* card = dialog->property("background").value<QObject*>();
+        ASSERT_TRUE(qml.waitUntil([&] { return card->property("materialActive").toBool() == materials; }, 5000));
+        const double alpha = materials ? tintOpacity : 1.0;
+        const struct {
+            const char* half;
+            const char* colour;
+        } halves[] = { { "previewSettingsSidebarTint", "surface" }, { "previewSettingsPanelTint", "panel" } };
+        for (const auto& h : halves) {
+            SCOPED_TRACE(h.half);
+            const QColor shown = colourOf(h.half);
+            const QColor theme = themeColour(h.colour);
+            EXPECT_EQ(shown.rgb(), theme.rgb());
+            EXPECT_NEAR(shown.alphaF(), alpha, 0.5 / 255);
+        }
+        close();
+    }
+    workbench->setBlurMaterialsEnabled(true);
 }
 
 TEST_F(PreviewSettingsDialogTest, HudFontFollowsTheAreaAndAFailedImportIsReported)
