@@ -1,6 +1,7 @@
 #include "app/ui/net/NetTableLayout.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -40,21 +41,54 @@ int NetTableLayout::columnMinimum(const NetTableColumn& column, double titleAdva
     return int(std::ceil(minimum));
 }
 
+int NetTableLayout::columnFloor(const NetTableColumn& column, double titleAdvance, int numberWidth)
+{
+    const int minimum = columnMinimum(column, titleAdvance, numberWidth);
+    if (column.number || column.checkbox || column.button)
+        return minimum;
+    return std::min(minimum, int(std::ceil(titleAdvance)) + 16);
+}
+
 QList<int> NetTableLayout::layoutColumns(const QList<NetTableColumn>& columns, const QList<double>& titleAdvances,
                                         int numberWidth, double innerWidth)
 {
     QList<int> minimums;
+    QList<int> floors;
     QList<double> weights;
+    QList<double> rooms;
     qint64 sum = 0;
+    qint64 floorSum = 0;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const int minimum = columnMinimum(columns[i], i < titleAdvances.size() ? titleAdvances[i] : 0, numberWidth);
-        minimums << minimum;
+        const double advance = i < titleAdvances.size() ? titleAdvances[i] : 0;
+        minimums << columnMinimum(columns[i], advance, numberWidth);
+        floors << columnFloor(columns[i], advance, numberWidth);
         weights << columns[i].weight;
-        sum += minimum;
+        rooms << minimums.last() - floors.last();
+        sum += minimums.last();
+        floorSum += floors.last();
     }
     const auto available = qint64(std::floor(innerWidth));
-    const qint64 extra = std::max<qint64>(0, available - sum);
-    return shareWidths(minimums, weights, int(std::min<qint64>(extra, 1 << 30)));
+    if (available >= sum)
+        return shareWidths(minimums, weights, int(std::min<qint64>(available - sum, 1 << 30)));
+    // Shared in proportion to the rooms, the width over the floors leaves each
+    // text column the same part of its room.
+    return shareWidths(floors, rooms, int(std::max<qint64>(0, available - floorSum)));
+}
+
+QString NetTableLayout::fitWords(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString fitted;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        fitted += QStringView(text).mid(done, match.capturedStart() - done);
+        const QString run = match.captured();
+        fitted += metrics.horizontalAdvance(run) > width ? metrics.elidedText(run, Qt::ElideRight, width) : run;
+        done = match.capturedEnd();
+    }
+    fitted += QStringView(text).mid(done);
+    return fitted;
 }
 
 int NetTableLayout::numberWidth(double widestDigitAdvance, int rowCount)
@@ -80,6 +114,7 @@ NetTableColumn NetTableLayout::columnFromDescriptor(const QVariant& descriptor)
     column.weight = map.value(QStringLiteral("weight")).toDouble();
     column.number = map.value(QStringLiteral("number")).toBool();
     column.checkbox = map.value(QStringLiteral("checkbox")).toBool();
+    column.button = map.value(QStringLiteral("preview")).toBool() || map.value(QStringLiteral("download")).toBool();
     return column;
 }
 
@@ -97,6 +132,11 @@ QVariantList NetTableLayout::columnWidths(const QVariantList& columns, const QFo
     for (const int width : layoutColumns(parsed, advances, numberWidth, innerWidth))
         widths << width;
     return widths;
+}
+
+QString NetTableLayout::fitWords(const QString& text, const QFont& font, double width) const
+{
+    return fitWords(text, QFontMetricsF(font), width);
 }
 
 int NetTableLayout::numberWidth(const QFont& rowFont, int rowCount) const

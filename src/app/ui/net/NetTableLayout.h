@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,6 +18,7 @@ struct NetTableColumn {
     double weight = 0;  // share of the extra width; 0 = keeps its minimum
     bool number = false;
     bool checkbox = false;
+    bool button = false; // the preview or the download column
 };
 
 // The geometry of the net result table: column widths, the row-number width
@@ -37,10 +39,20 @@ public:
     // `numberWidth` for a number column; at least the title advance (rounded
     // up) plus 16 except for the check-box column.
     static int columnMinimum(const NetTableColumn& column, double titleAdvance, int numberWidth);
+    // How far a column gives way when the minimums do not fit: a text column
+    // down to its title advance (rounded up) plus 16, never past its minimum;
+    // the row-number, check-box and button columns not at all.
+    static int columnFloor(const NetTableColumn& column, double titleAdvance, int numberWidth);
     // Whole-pixel widths of the columns in `innerWidth` (rounded down); the
-    // extra over the minimums is shared, and none when they do not fit.
+    // extra over the minimums is shared. When the minimums do not fit, every
+    // text column gives up the same part of what lies between its minimum
+    // and its floor; only past the floors are the columns wider than
+    // `innerWidth`.
     static QList<int> layoutColumns(const QList<NetTableColumn>& columns, const QList<double>& titleAdvances,
                                    int numberWidth, double innerWidth);
+    // `text` with every word (a run without white space) wider than `width`
+    // elided at its right, so that a word wrap breaks only between words.
+    static QString fitWords(const QString& text, const QFontMetricsF& metrics, double width);
     // Digits of the row count (one for 0) times the widest digit advance,
     // rounded up, plus 8.
     static int numberWidth(double widestDigitAdvance, int rowCount);
@@ -55,6 +67,7 @@ public:
     Q_INVOKABLE QVariantList columnWidths(const QVariantList& columns, const QFont& headerFont, int numberWidth,
                                           double innerWidth) const;
     Q_INVOKABLE int numberWidth(const QFont& rowFont, int rowCount) const;
+    Q_INVOKABLE QString fitWords(const QString& text, const QFont& font, double width) const;
     Q_INVOKABLE int insertionIndex(int row, double y, double rowHeight) const { return dropIndex(row, y, rowHeight); }
 };
 

@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 using vorlane::ui::NetTableColumn;
@@ -68,9 +70,10 @@ TEST(NetTableLayout, ColumnMinimumsFollowWidthMinimumTitleAndNumberWidth)
         EXPECT_EQ(NetTableLayout::columnMinimum(c.column, c.titleAdvance, c.numberWidth), c.expected) << c.name;
 }
 
-TEST(NetTableLayout, ColumnsFillTheWidthExactlyOrKeepTheirMinimums)
+TEST(NetTableLayout, ColumnsFillTheWidthExactlyDownToTheFloorsOfTheTextColumns)
 {
-    // The download page's columns while selecting; titles narrow enough not to count.
+    // The download page's columns while selecting; the artist's title is wide
+    // enough to set its floor at 56, the other titles' floors are 21.
     const QList<NetTableColumn> columns = {
         { u"#"_s, 24, 0, 0, true, false },
         { u"Select"_s, 44, 0, 0, false, true },
@@ -78,19 +81,69 @@ TEST(NetTableLayout, ColumnsFillTheWidthExactlyOrKeepTheirMinimums)
         { u"Artist"_s, 0, 72, 20, false, false },
         { u"Designer"_s, 0, 72, 20, false, false },
         { u"Level"_s, 72, 0, 0, false, false },
-        { u"Download"_s, 48, 0, 0, false, false },
-        { u"Preview"_s, 48, 0, 0, false, false },
+        { u"Download"_s, 48, 0, 0, false, false, true },
+        { u"Preview"_s, 48, 0, 0, false, false, true },
     };
-    const QList<double> titles(columns.size(), 5.0);
+    QList<double> titles(columns.size(), 5.0);
+    titles[3] = 40;
     const int minimums = 24 + 44 + 120 + 72 + 72 + 72 + 48 + 48;
+    const QList<int> floors { 24, 44, 21, 56, 21, 21, 48, 48 };
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(NetTableLayout::columnFloor(columns[i], titles[i], 20), floors[i]) << columns[i].title.toStdString();
 
-    const QList<int> wide = NetTableLayout::layoutColumns(columns, titles, 20, minimums + 100 + 0.75);
-    EXPECT_EQ(wide, (QList<int> { 24, 44, 162, 101, 101, 72, 48, 48 }));
-    EXPECT_EQ(sum(wide), minimums + 100);
-
-    const QList<int> narrow = NetTableLayout::layoutColumns(columns, titles, 20, minimums - 150);
-    EXPECT_EQ(narrow, (QList<int> { 24, 44, 120, 72, 72, 72, 48, 48 }));
+    struct Case {
+        const char* name;
+        double innerWidth;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        { "the extra shared", minimums + 100 + 0.75, { 24, 44, 162, 101, 101, 72, 48, 48 } },
+        { "exactly the minimums", minimums, { 24, 44, 120, 72, 72, 72, 48, 48 } },
+        // Each text column keeps the same part of the room between its floor
+        // and its minimum: 187 of 217 here, 67 of 217 below.
+        { "30 short", minimums - 30, { 24, 44, 106, 70, 65, 65, 48, 48 } },
+        { "150 short", minimums - 150, { 24, 44, 51, 61, 37, 37, 48, 48 } },
+        { "past the floors", 200, floors },
+    };
+    for (const Case& c : cases) {
+        const QList<int> widths = NetTableLayout::layoutColumns(columns, titles, 20, c.innerWidth);
+        EXPECT_EQ(widths, c.expected) << c.name;
+        if (c.innerWidth >= sum(floors)) {
+            EXPECT_EQ(sum(widths), int(c.innerWidth)) << c.name;
+        }
+    }
     EXPECT_TRUE(NetTableLayout::layoutColumns({}, {}, 20, 500).isEmpty());
+}
+
+TEST(NetTableLayout, FittedWordsAreElidedOnlyWhereWiderThanTheLine)
+{
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const QString longWord = u"MisoilePunch\u266a"_s;
+    const double width = std::floor(metrics.horizontalAdvance(longWord)) - 10;
+    ASSERT_GT(width, metrics.horizontalAdvance(u"friends"_s));
+    const QString elided = metrics.elidedText(longWord, Qt::ElideRight, width);
+    ASSERT_NE(elided, longWord);
+
+    struct Case {
+        const char* name;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "short words stay", u"The long-named ensemble"_s, u"The long-named ensemble"_s },
+        { "a long word is elided", longWord, elided },
+        { "only the long word, spaces kept", u"A  "_s + longWord + u" and\nfriends"_s,
+            u"A  "_s + elided + u" and\nfriends"_s },
+        { "empty", QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        const QString fitted = NetTableLayout::fitWords(c.text, metrics, width);
+        EXPECT_EQ(fitted, c.expected) << c.name;
+        for (const QString& word : fitted.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), width) << c.name << ": " << word.toStdString();
+    }
 }
 
 TEST(NetTableLayout, RowNumberWidthCountsTheDigitsOfTheRowCount)
@@ -152,6 +205,9 @@ TEST(NetTableLayout, QmlDescriptorsAreReadWithTheirDefaults)
     EXPECT_EQ(files.width, 0);
     EXPECT_EQ(files.minimum, 80);
     EXPECT_EQ(files.weight, 35);
+    EXPECT_FALSE(files.button);
+    for (const QString& control : { u"preview"_s, u"download"_s })
+        EXPECT_TRUE(NetTableLayout::columnFromDescriptor(QVariantMap { { control, true } }).button) << control.toStdString();
 
     const NetTableLayout layout;
     QFont font;

@@ -103,6 +103,10 @@ Rectangle {
         return -1
     }
 
+    function fitWords(text, width) {
+        return tableLayout.fitWords(text, rowFont, width)
+    }
+
     function roleText(rowModel, role) {
         if (!rowModel || !role)
             return ""
@@ -242,10 +246,12 @@ Rectangle {
                     id: measure
                     visible: false
                     width: Math.max(0, table.columnWidth(table.wrappingColumn) - 16)
-                    text: table.wrappingColumn >= 0 ? table.roleText(row.model, table.wrappingRole) : ""
+                    text: table.wrappingColumn >= 0
+                          ? table.fitWords(table.roleText(row.model, table.wrappingRole), width)
+                          : ""
                     textFormat: Text.PlainText
                     font: table.rowFont
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    wrapMode: Text.WordWrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
                 }
@@ -385,13 +391,16 @@ Rectangle {
             anchors.bottomMargin: 8
             anchors.leftMargin: cell.column && cell.column.number ? 4 : 8
             anchors.rightMargin: cell.column && cell.column.number ? 4 : 8
-            text: !cell.dataCell ? ""
+            readonly property bool wraps: !!cell.column && !!cell.column.wrap
+            readonly property string fullText: !cell.dataCell ? ""
                   : cell.column.role ? cell.owner.roleText(cell.rowModel, cell.column.role)
                   : String(cell.rowIndex + 1)
+            // A wrapping cell breaks between words only; a word longer than the line is elided.
+            text: wraps ? cell.owner.fitWords(fullText, width) : fullText
             textFormat: Text.PlainText
             font: cell.owner.rowFont
             color: cell.columnIndex === 0 ? Theme.colors.text.secondary : Theme.colors.text.primary
-            wrapMode: cell.column && cell.column.wrap ? Text.WrapAtWordBoundaryOrAnywhere : Text.NoWrap
+            wrapMode: wraps ? Text.WordWrap : Text.NoWrap
             maximumLineCount: 3
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
@@ -416,9 +425,10 @@ Rectangle {
                 objectName: "cellTooltip"
                 delay: 0
                 timeout: -1
-                text: cellText.tipRoleText !== "" ? cellText.tipRoleText : cellText.text
+                text: cellText.tipRoleText !== "" ? cellText.tipRoleText : cellText.fullText
                 visible: cell.dataCell && textHover.hovered
-                         && (cellText.truncated || !!(cell.column && cell.column.tooltipRole))
+                         && (cellText.truncated || cellText.text !== cellText.fullText
+                             || !!(cell.column && cell.column.tooltipRole))
             }
         }
 

@@ -112,10 +112,20 @@ TEST_F(NetResultTableTest, WeightedColumnsShareTheExtraWidthAndFillTheTableExact
     threeCharts();
     QQuickItem* table = downloadTable(200);
     ASSERT_TRUE(table);
-    // Far too narrow: every column at its minimum.
-    const QList<int> minimums = widths(table);
+    // Far too narrow: the text columns (title, artist, designer, level) at the
+    // floors their headings set, the others at their minimums.
+    QList<int> minimums = widths(table);
     ASSERT_EQ(minimums.size(), 7); // no check-box column while not selecting
-    EXPECT_EQ(minimums[1], 120); // the title column
+    const QFontMetricsF heading(table->property("headerFont").value<QFont>());
+    for (const int i : { 1, 2, 3, 4 }) {
+        QQuickItem* cellHeading = childItem(table, ("heading" + std::to_string(i)).c_str());
+        const QString title = vorlane::test::childProperty(cellHeading, "headingText", "text").toString();
+        EXPECT_EQ(minimums[i], int(std::ceil(heading.horizontalAdvance(title))) + 16) << title.toStdString();
+    }
+    minimums[1] = 120;
+    minimums[2] = 72;
+    minimums[3] = 72;
+    minimums[4] = 72;
     const int sum = std::accumulate(minimums.begin(), minimums.end(), 0);
     const double extent = table->property("verticalScrollExtent").toDouble();
     EXPECT_GT(extent, 0); // reserved as soon as one row exists
@@ -141,6 +151,64 @@ TEST_F(NetResultTableTest, WeightedColumnsShareTheExtraWidthAndFillTheTableExact
     ASSERT_EQ(selecting.size(), 8);
     EXPECT_EQ(selecting[1], 44);
     EXPECT_EQ(std::accumulate(selecting.begin(), selecting.end(), 0), sum + 100);
+}
+
+// As wide as the download page leaves it in the default 1280 x 800 window,
+// the table shows every column, the check-box column included, without
+// scrolling sideways: the text columns give way down to their headings.
+// A wrapping cell breaks between words only, eliding a word longer than its
+// line, and tells the full text while hovered.
+TEST_F(NetResultTableTest, TheDefaultWindowShowsEveryColumnAndWrapsOnlyBetweenWords)
+{
+    const QString artist = u"MisoilePunch\u266a and friends"_s;
+    threeCharts();
+    net.setRowValue(0, u"artist"_s, artist);
+    QQuickItem* table = downloadTable(462, 400);
+    ASSERT_TRUE(table);
+    const double inner = 462 - 2 - table->property("verticalScrollExtent").toDouble();
+    for (const bool selecting : { false, true }) {
+        SCOPED_TRACE(selecting ? "selecting" : "not selecting");
+        table->setProperty("selecting", selecting);
+        qml.settle();
+        const QList<int> shown = widths(table);
+        ASSERT_EQ(shown.size(), selecting ? 8 : 7);
+        EXPECT_EQ(std::accumulate(shown.begin(), shown.end(), 0), int(inner));
+        EXPECT_FALSE(childItem(table, "horizontalBar")->isVisible());
+        QQuickItem* area = childItem(table, "tableArea");
+        QQuickItem* last = childItem(table, ("heading" + std::to_string(shown.size() - 1)).c_str());
+        ASSERT_TRUE(area && last);
+        EXPECT_LE(last->mapRectToItem(area, QRectF(0, 0, last->width(), last->height())).right(), area->width())
+            << "the last column is cut off";
+        if (selecting) {
+            QQuickItem* box = childItem(table, "selectAllBox");
+            QQuickItem* heading = childItem(table, "heading1");
+            ASSERT_TRUE(box);
+            const QRectF inHeading = box->mapRectToItem(heading, QRectF(0, 0, box->width(), box->height()));
+            EXPECT_GE(inHeading.left(), 0.0);
+            EXPECT_LE(inHeading.right(), heading->width()) << "the select-all box is cut";
+        }
+
+        const int artistColumn = selecting ? 3 : 2;
+        QQuickItem* text = childItem(cell(table, 0, artistColumn), "cellText");
+        ASSERT_TRUE(text);
+        const QString wrapped = text->property("text").toString();
+        const QStringList words = wrapped.split(u' ');
+        ASSERT_EQ(words.size(), 3) << wrapped.toStdString();
+        EXPECT_TRUE(words[0].startsWith(u"Mis"_s) && words[0].endsWith(u"\u2026"_s))
+            << "the long word is elided, not broken: " << wrapped.toStdString();
+        EXPECT_EQ(words[1], u"and"_s);
+        const QFontMetricsF metrics(text->property("font").value<QFont>());
+        for (const QString& word : words)
+            EXPECT_LE(metrics.horizontalAdvance(word), text->width()) << word.toStdString();
+        EXPECT_LE(text->property("contentWidth").toDouble(), text->width());
+        qml.hover(text);
+        QObject* tip = childObject(cell(table, 0, artistColumn), "cellTooltip");
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 2000));
+        EXPECT_EQ(tip->property("text").toString(), artist);
+        qml.leave();
+        ASSERT_TRUE(qml.waitUntil([&] { return !tip->property("visible").toBool(); }, 2000));
+    }
 }
 
 TEST_F(NetResultTableTest, ANarrowTableScrollsSidewaysAndShortensItsList)
