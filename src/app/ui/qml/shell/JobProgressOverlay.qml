@@ -110,7 +110,8 @@ Item {
             objectName: "jobProgressCard"
             visible: overlay.jobActive && !overlay.progress.toastPresentation
             preferredWidth: overlay.showsPictures ? 520 : 420
-            preferredHeight: overlay.showsPictures ? 499 : Theme.dialogCompactHeight
+            // Without pictures the card is as high as its label, bar and Cancel ask.
+            preferredHeight: overlay.showsPictures ? 499 : implicitHeight
             closePolicy: Popup.NoAutoClose
             title: overlay.progress ? overlay.progress.title : ""
 

@@ -52,6 +52,24 @@ protected:
 
     QObject* pictures(int count) { return vorlane::test::makePictureModel(qml, m_assets, count); }
 
+    // A card without pictures is no higher than its parts: the body at its own
+    // height, and under the bar only the column's spacing and the padding
+    // before Cancel.
+    void expectCardHugsItsContent()
+    {
+        QQuickItem* viewport = card->property("contentItem").value<QQuickItem*>();
+        EXPECT_DOUBLE_EQ(viewport->height(), viewport->property("contentHeight").toDouble());
+        EXPECT_DOUBLE_EQ(card->property("height").toDouble(), card->property("implicitHeight").toDouble());
+        QQuickItem* footer = card->property("footer").value<QQuickItem*>();
+        if (!footer->isVisible())
+            return;
+        QQuickItem* bar = cardItem("jobProgressBar");
+        const double barBottom = bar->mapToItem(footer->parentItem(), QPointF(0, bar->height())).y();
+        EXPECT_LE(footer->y() - barBottom,
+            overlay->property("progressBodySpacing").toDouble() + card->property("bottomPadding").toDouble())
+            << "blank between the bar and Cancel";
+    }
+
     JobProgressService service;
     QQuickItem* overlay = nullptr;
     QObject* card = nullptr;
@@ -70,7 +88,7 @@ TEST_F(JobProgressOverlayTest, CardRunShowsItsStateAndCancelAsksOnce)
     EXPECT_TRUE(cardShown());
     EXPECT_FALSE(toast->isVisible());
     EXPECT_EQ(card->property("width").toDouble(), 420.0);
-    EXPECT_EQ(card->property("height").toDouble(), 280.0);
+    expectCardHugsItsContent();
     service.setProgress(40, u"Half way"_s);
     EXPECT_EQ(cardItem("jobProgressBar")->property("value").toDouble(), 40.0);
     // The themed bar, whose fill stands out from its track in every theme.
@@ -105,6 +123,7 @@ TEST_F(JobProgressOverlayTest, CardRunShowsItsStateAndCancelAsksOnce)
     service.begin(u"Work"_s, u"Working"_s, false);
     qml.settle(100);
     EXPECT_FALSE(card->property("footer").value<QQuickItem*>()->isVisible());
+    expectCardHugsItsContent();
 }
 
 TEST_F(JobProgressOverlayTest, ToastRunFollowsTheRunAndAStaleFinishChangesNothing)
@@ -203,9 +222,9 @@ TEST_F(JobProgressOverlayTest, ChartExportsShowTwoLabelLinesAndASlideshowOfThePi
     const struct {
         int pictures;
         double width;
-        double height;
+        double height; // 0: as high as its content
         bool buttons;
-    } cases[] = { { 0, 420, 280, false }, { 1, 520, 499, false }, { 3, 520, 499, true } };
+    } cases[] = { { 0, 420, 0, false }, { 1, 520, 499, false }, { 3, 520, 499, true } };
     for (const auto& c : cases) {
         QObject* model = c.pictures > 0 ? pictures(c.pictures) : nullptr;
         overlay->setProperty("imageResources", QVariant::fromValue(model));
@@ -213,7 +232,10 @@ TEST_F(JobProgressOverlayTest, ChartExportsShowTwoLabelLinesAndASlideshowOfThePi
             JobProgressService::ChartExport);
         qml.settle(200);
         EXPECT_EQ(card->property("width").toDouble(), c.width) << c.pictures;
-        EXPECT_EQ(card->property("height").toDouble(), c.height) << c.pictures;
+        if (c.height > 0)
+            EXPECT_EQ(card->property("height").toDouble(), c.height) << c.pictures;
+        else
+            expectCardHugsItsContent();
         EXPECT_EQ(cardItem("jobProgressChartExportLabelLine1")->property("text").toString(), u"song.mp4"_s);
         EXPECT_EQ(cardItem("jobProgressChartExportLabelLine2")->property("text").toString(), u"Encoding frames"_s);
         EXPECT_FALSE(cardItem("jobProgressLabel")->isVisible());
