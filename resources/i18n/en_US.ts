@@ -545,6 +545,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Pick color</source>
         <translation>Pick color</translation>
     </message>
+    <message id="cover.a_cover_holds_at_most_layers">
+        <source>A cover holds at most %1 layers; remove one to add another.</source>
+        <translation>A cover holds at most %1 layers; remove one to add another.</translation>
+    </message>
     <message id="cover.add_chart_frame">
         <source>Add chart frame</source>
         <translation>Add chart frame</translation>
@@ -958,6 +962,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
     <message id="cover.the_layout_file_is_not">
         <source>The layout file is not valid JSON.</source>
         <translation>The layout file is not valid JSON.</translation>
+    </message>
+    <message id="cover.the_layout_has_too_many_layers">
+        <source>The layout has %1 layers; a cover holds at most %2. Nothing was changed.</source>
+        <translation>The layout has %1 layers; a cover holds at most %2. Nothing was changed.</translation>
     </message>
     <message id="cover.this_difficulty_has_no_chart">
         <source>This difficulty has no chart notes to render.</source>

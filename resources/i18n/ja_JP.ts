@@ -545,6 +545,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Pick color</source>
         <translation>色を選択</translation>
     </message>
+    <message id="cover.a_cover_holds_at_most_layers">
+        <source>A cover holds at most %1 layers; remove one to add another.</source>
+        <translation>カバーに置けるレイヤーは最大 %1 個です。追加するには、いずれかを削除してください。</translation>
+    </message>
     <message id="cover.add_chart_frame">
         <source>Add chart frame</source>
         <translation>譜面フレームを追加</translation>
@@ -958,6 +962,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
     <message id="cover.the_layout_file_is_not">
         <source>The layout file is not valid JSON.</source>
         <translation>レイアウトファイルが正しい JSON ではありません。</translation>
+    </message>
+    <message id="cover.the_layout_has_too_many_layers">
+        <source>The layout has %1 layers; a cover holds at most %2. Nothing was changed.</source>
+        <translation>このレイアウトには %1 個のレイヤーがあります。カバーに置けるのは最大 %2 個です。何も変更されていません。</translation>
     </message>
     <message id="cover.this_difficulty_has_no_chart">
         <source>This difficulty has no chart notes to render.</source>

@@ -11,12 +11,16 @@
 #include <QJsonObject>
 #include <QJSEngine>
 #include <QPainter>
+#include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,13 @@ QString writePicture(const QString& folder, const QString& name, QSize size, QCo
     const QString path = QDir(folder).filePath(name);
     EXPECT_TRUE(image.save(path)) << qPrintable(path);
     return path;
+}
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 int distance(QRgb a, QColor b)
@@ -530,6 +541,83 @@ TEST_F(CoverComposerTest, UnknownKindsAndUnreadableImagesLeaveEmptyBoxes)
         EXPECT_TRUE(image->property("source").toUrl().isEmpty()) << qPrintable(layer->imagePath());
     }
     EXPECT_EQ(qAlpha(grab.pixel(200, 150)), 0);
+}
+
+// The layer list looks every row's thumbnail up again each time a delegate
+// comes or goes. Items are found by their own key, whatever it is, and a
+// layout loads in time proportional to its layers: four times the layers take
+// far less than sixteen times as long.
+TEST_F(CoverComposerTest, PreviewItemsAreFoundByKeyInTimeProportionalToTheLayers)
+{
+    QQuickItem* root = composer(QSize(400, 300));
+    ASSERT_NE(root, nullptr);
+    QQmlComponent rowsComponent(&scene.engine());
+    rowsComponent.setData(R"(import QtQuick
+Item {
+    property var composer
+    property var keys: []
+    Repeater {
+        model: 40
+        Item {
+            property var item: composer.layerPreviewItem(keys.length > 0 ? keys[index % keys.length] : "",
+                                                         composer.layerPreviewRevision)
+        }
+    }
+})",
+        QUrl());
+    std::unique_ptr<QObject> rows(rowsComponent.createWithInitialProperties(
+        { { u"composer"_s, QVariant::fromValue<QObject*>(root) } }));
+    ASSERT_NE(rows, nullptr) << qPrintable(rowsComponent.errorString());
+
+    const auto layout = [](const QStringList& keys) {
+        QJsonArray layers { QJsonObject { { u"key"_s, u"card"_s } } };
+        for (const QString& key : keys)
+            layers.append(QJsonObject { { u"key"_s, key }, { u"kind"_s, u"badge"_s } });
+        return QJsonObject { { u"layers"_s, layers } };
+    };
+    const auto previewItem = [root](const QString& key) {
+        QVariant item;
+        QMetaObject::invokeMethod(root, "layerPreviewItem", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, key),
+            Q_ARG(QVariant, 0));
+        return item.value<QObject*>();
+    };
+    const QStringList odd { u"constructor"_s, u"__proto__"_s, u"toString"_s };
+    ASSERT_TRUE(model.readLayersJson(layout(odd)));
+    for (const QString& key : odd + QStringList { u"card"_s }) {
+        SCOPED_TRACE(key.toStdString());
+        QQuickItem* delegate = layerItem(root, model.layerByKey(key));
+        ASSERT_NE(delegate, nullptr);
+        EXPECT_EQ(previewItem(key), delegate->property("contentItem").value<QObject*>());
+    }
+    EXPECT_EQ(previewItem(u"hasOwnProperty"_s), nullptr);
+    ASSERT_TRUE(model.removeLayer(u"constructor"_s));
+    EXPECT_EQ(previewItem(u"constructor"_s), nullptr);
+    EXPECT_NE(previewItem(u"__proto__"_s), nullptr);
+
+    // The least of five loads of the card and `count` layers, from the card alone.
+    const auto loadMs = [&](int count) {
+        QStringList keys;
+        for (int i = 0; i < count; ++i)
+            keys.append(u"k%1"_s.arg(i));
+        rows->setProperty("keys", keys);
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            model.readLayersJson(layout({}));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The thread's processor time, which other programs on the machine do not stretch.
+            const qint64 start = threadCpuNs();
+            EXPECT_TRUE(model.readLayersJson(layout(keys)));
+            least = std::min(least, threadCpuNs() - start);
+        }
+        QQuickItem* top = model.layerByKey(keys.last()) ? layerItem(root, model.layerByKey(keys.last())) : nullptr;
+        EXPECT_NE(top, nullptr);
+        EXPECT_EQ(previewItem(keys.last()), top ? top->property("contentItem").value<QObject*>() : nullptr);
+        return double(least) / 1e6;
+    };
+    const double quarter = loadMs(CoverLayoutModel::kMaxLayers / 4 - 1);
+    const double full = loadMs(CoverLayoutModel::kMaxLayers - 1);
+    EXPECT_LT(full, 9.0 * quarter + 5.0) << quarter << " ms for 64 layers, " << full << " ms for 256";
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 
 // The same 1080 × 1080 layout in each background mode, saved for looking at.

@@ -1,5 +1,6 @@
 #include "export/cover/CoverLayoutModel.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QPainterPath>
 #include <QSet>
@@ -35,6 +36,11 @@ CoverLayoutModel::CoverLayoutModel(QObject* parent)
 QString CoverLayoutModel::cardKey()
 {
     return kCard;
+}
+
+qsizetype CoverLayoutModel::layoutLayerCount(const QJsonObject& layout)
+{
+    return layout.value(u"layers").toArray().size();
 }
 
 QList<QObject*> CoverLayoutModel::layers() const
@@ -146,6 +152,8 @@ int CoverLayoutModel::highestZ() const
 
 CoverLayer* CoverLayoutModel::addLayer(const QString& base, const QString& kind, const QString& label)
 {
+    if (isFull())
+        return nullptr;
     CoverLayer* layer = appendLayer(uniqueKey(base), kind, label);
     applyKindDefaults(layer);
     return layer;
@@ -162,6 +170,8 @@ void CoverLayoutModel::finishAdding(CoverLayer* layer)
 CoverLayer* CoverLayoutModel::addChartFrameLayer(double seconds)
 {
     CoverLayer* layer = addLayer(kChartFrame, kChartFrame, u"Chart frame"_s);
+    if (!layer)
+        return nullptr;
     layer->setFrameSeconds(seconds);
     finishAdding(layer);
     return layer;
@@ -170,6 +180,8 @@ CoverLayer* CoverLayoutModel::addChartFrameLayer(double seconds)
 CoverLayer* CoverLayoutModel::addImageLayer(const QString& path)
 {
     CoverLayer* layer = addLayer(kImage, kImage, u"Image"_s);
+    if (!layer)
+        return nullptr;
     layer->setImagePath(path);
     finishAdding(layer);
     return layer;
@@ -178,6 +190,8 @@ CoverLayer* CoverLayoutModel::addImageLayer(const QString& path)
 CoverLayer* CoverLayoutModel::addTextLayer(const QString& text)
 {
     CoverLayer* layer = addLayer(kText, kText, u"Text"_s);
+    if (!layer)
+        return nullptr;
     layer->setText(text);
     layer->setContentAspect(std::max(1.0, 0.55 * text.size()));
     finishAdding(layer);
@@ -187,7 +201,7 @@ CoverLayer* CoverLayoutModel::addTextLayer(const QString& text)
 CoverLayer* CoverLayoutModel::duplicateLayer(const QString& key)
 {
     const CoverLayer* source = layerByKey(key);
-    if (!source || source->kind() == kCard)
+    if (!source || source->kind() == kCard || isFull())
         return nullptr;
     const int top = highestZ();
     CoverLayer* copy = appendLayer(uniqueKey(source->kind()), source->kind(), source->label());
@@ -367,6 +381,8 @@ void CoverLayoutModel::setChartFrameEnabled(bool enabled)
         if (!enabled)
             return;
         layer = addChartFrameLayer(0.0);
+        if (!layer)
+            return;
     }
     layer->setVisible(enabled);
 }
@@ -456,9 +472,16 @@ CoverLayer* CoverLayoutModel::createLayerFromJson(const QString& key, const QStr
     return layer;
 }
 
-void CoverLayoutModel::readLayersJson(const QJsonObject& layout)
+bool CoverLayoutModel::readLayersJson(const QJsonObject& layout)
 {
     const QJsonArray elements = layout.value(u"layers").toArray();
+    if (elements.size() > kMaxLayers)
+        return false;
+    // Keys are unique, so a hash finds what layerByKey would, without a scan per element.
+    QHash<QString, CoverLayer*> byKey;
+    byKey.reserve(m_layers.size() + elements.size());
+    for (CoverLayer* layer : std::as_const(m_layers))
+        byKey.insert(layer->key(), layer);
     QSet<QString> seen;
     for (const QJsonValue& element : elements) {
         const QJsonObject object = element.toObject();
@@ -466,22 +489,24 @@ void CoverLayoutModel::readLayersJson(const QJsonObject& layout)
         QString kind = object.value(u"kind").toString();
         if (kind.isEmpty() && (key == kChartFrame || key == kCard))
             kind = key;
-        CoverLayer* layer = layerByKey(key);
+        CoverLayer* layer = byKey.value(key);
         if (!layer) {
             if (key.isEmpty() || kind.isEmpty())
                 continue;
             layer = createLayerFromJson(key, kind, object);
+            byKey.insert(key, layer);
         }
         seen.insert(key);
         layer->applyJson(object);
     }
-    for (int i = m_layers.size() - 1; i >= 0; --i) {
-        const QString key = m_layers.at(i)->key();
-        if (key != kCard && !seen.contains(key))
-            m_layers.takeAt(i)->deleteLater();
-    }
+    const auto dropped = std::stable_partition(m_layers.begin(), m_layers.end(),
+        [&seen](const CoverLayer* layer) { return layer->key() == kCard || seen.contains(layer->key()); });
+    for (auto it = dropped; it != m_layers.end(); ++it)
+        (*it)->deleteLater();
+    m_layers.erase(dropped, m_layers.end());
     normalizeZ();
     emit layersChanged();
+    return true;
 }
 
 } // namespace vorlane::cover_export

@@ -23,7 +23,14 @@ class CoverLayoutModel : public QObject {
 public:
     explicit CoverLayoutModel(QObject* parent = nullptr);
 
+    // A cover has no use for more layers than this: a layout with more is
+    // refused whole, and nothing is added or duplicated past it.
+    static constexpr int kMaxLayers = 256;
+
     static QString cardKey();
+    // The number of elements of a layout object's "layers" array; 0 without one.
+    static qsizetype layoutLayerCount(const QJsonObject& layout);
+    bool isFull() const { return m_layers.size() >= kMaxLayers; }
 
     // The stored list, for QML.
     QList<QObject*> layers() const;
@@ -39,12 +46,13 @@ public:
     // Creates the card when no layer has its key; emits layersChanged either way.
     void ensureCardLayer();
 
-    // Each adds a visible layer on top (z = highest + 1, no renumbering).
+    // Each adds a visible layer on top (z = highest + 1, no renumbering); null
+    // when the model is full.
     CoverLayer* addChartFrameLayer(double seconds);
     CoverLayer* addImageLayer(const QString& path);
     CoverLayer* addTextLayer(const QString& text);
     // A copy of every setting and both images, on top of everything; null for
-    // the card or an unknown key.
+    // the card, an unknown key or a full model.
     CoverLayer* duplicateLayer(const QString& key);
     // False for the card and unknown keys.
     bool removeLayer(const QString& key);
@@ -71,15 +79,18 @@ public:
     void normalizeZ();
 
     QJsonObject writeLayersJson() const;
-    // Replaces the layers from a layout object's "layers" array; never fails.
-    void readLayersJson(const QJsonObject& layout);
+    // Replaces the layers from a layout object's "layers" array, in time
+    // proportional to its length, and returns true; an array of more than
+    // kMaxLayers elements changes nothing and gives false.
+    bool readLayersJson(const QJsonObject& layout);
 
     // The top of the text's outline path at the pixel size, a negative distance
     // from the baseline; 0 for an empty text.
     Q_INVOKABLE double textPathTop(const QString& text, const QFont& font, int pixelSize) const;
     // A layer with the key "chartFrame" exists and is visible.
     Q_INVOKABLE bool chartFrameEnabled() const;
-    // Shows or hides the layer keyed "chartFrame", creating it to show it.
+    // Shows or hides the layer keyed "chartFrame", creating it to show it
+    // unless the model is full.
     Q_INVOKABLE void setChartFrameEnabled(bool enabled);
     // Stacking by index into the stored list; invalid indices do nothing.
     Q_INVOKABLE void bringToFront(int index);

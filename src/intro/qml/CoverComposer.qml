@@ -41,6 +41,12 @@ Item {
     readonly property bool transparentBg: backgroundMode === 2
     readonly property real blurReferenceHeight: 1080
     property int layerPreviewRevision: 0
+    // The content item of each layer delegate by layer key, kept by the
+    // repeater's signals: every row of the layer list looks its item up on each
+    // revision, and a scan of the delegates there would make loading a layout
+    // cost the square of its layers. No prototype, so a key such as
+    // "constructor" finds nothing but its own layer.
+    readonly property var previewItems: Object.create(null)
 
     readonly property var layers: coverLayout ? coverLayout.layers : []
     readonly property real cardAspect: CoverCanvas.cardAspect(coverTemplate)
@@ -84,12 +90,8 @@ Item {
         return CoverCanvas.boxSize(layer.kind, layer.sizeFraction, layer.contentAspect, height, cardAspect)
     }
     function layerPreviewItem(key, revision) {
-        for (let i = 0; i < layerRepeater.count; ++i) {
-            const delegate = layerRepeater.itemAt(i)
-            if (delegate && delegate.coverLayer && delegate.coverLayer.key === key)
-                return delegate.contentItem
-        }
-        return null
+        const item = previewItems[key]
+        return item !== undefined ? item : null
     }
     function selectAt(point) {
         const hit = CoverCanvas.hitTest(layers, point, Qt.size(width, height), cardAspect, selectedKey, editable)
@@ -156,8 +158,16 @@ Item {
     Repeater {
         id: layerRepeater
         model: canvas.layers
-        onItemAdded: canvas.layerPreviewRevision += 1
-        onItemRemoved: canvas.layerPreviewRevision += 1
+        onItemAdded: function(index, item) {
+            item.previewKey = String(item.coverLayer.key)
+            canvas.previewItems[item.previewKey] = item.contentItem
+            canvas.layerPreviewRevision += 1
+        }
+        onItemRemoved: function(index, item) {
+            if (canvas.previewItems[item.previewKey] === item.contentItem)
+                delete canvas.previewItems[item.previewKey]
+            canvas.layerPreviewRevision += 1
+        }
 
         delegate: Item {
             id: layerItem
@@ -168,6 +178,8 @@ Item {
             readonly property size box: CoverCanvas.boxSize(kind, coverLayer.sizeFraction, coverLayer.contentAspect,
                                                              canvas.height, canvas.cardAspect)
             readonly property alias contentItem: content
+            // The key the delegate is listed under in previewItems.
+            property string previewKey: ""
 
             objectName: "coverLayer_" + coverLayer.key
             x: coverLayer.nx * canvas.width - box.width / 2

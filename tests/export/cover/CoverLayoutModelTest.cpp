@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane::cover_export;
 
@@ -586,6 +588,55 @@ TEST(CoverLayoutModelTest, WritingAndReadingBackKeepsEveryLayer)
         EXPECT_EQ(copy->label(), original->label());
         EXPECT_EQ(copy->toJson(), original->toJson()) << original->key().toStdString();
     }
+}
+
+// A full model adds and duplicates nothing, what it writes reads back whole,
+// and a layout of one layer more is refused without a change.
+TEST(CoverLayoutModelTest, ACoverHoldsAtMostItsLayerLimit)
+{
+    CoverLayoutModel model;
+    while (model.storedLayers().size() < CoverLayoutModel::kMaxLayers)
+        ASSERT_NE(model.addTextLayer(u"t"_s), nullptr);
+    EXPECT_TRUE(model.isFull());
+    const QStringList full = keys(model.storedLayers());
+    QSignalSpy changed(&model, &CoverLayoutModel::layersChanged);
+    const struct {
+        const char* name;
+        std::function<CoverLayer*()> add;
+    } refused[] = {
+        { "text", [&] { return model.addTextLayer(u"more"_s); } },
+        { "image", [&] { return model.addImageLayer(QString()); } },
+        { "chart frame", [&] { return model.addChartFrameLayer(1.0); } },
+        { "duplicate", [&] { return model.duplicateLayer(u"text"_s); } },
+        { "chart frame switch", [&]() -> CoverLayer* {
+             model.setChartFrameEnabled(true);
+             return model.layerByKey(u"chartFrame"_s);
+         } },
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.add(), nullptr);
+        EXPECT_EQ(keys(model.storedLayers()), full);
+    }
+    EXPECT_EQ(changed.count(), 0);
+
+    const QJsonObject written = model.writeLayersJson();
+    CoverLayoutModel restored;
+    EXPECT_TRUE(restored.readLayersJson(written));
+    EXPECT_EQ(restored.storedLayers().size(), CoverLayoutModel::kMaxLayers);
+
+    QJsonArray tooMany = written.value(u"layers").toArray();
+    tooMany.append(QJsonObject { { u"key"_s, u"extra"_s }, { u"kind"_s, u"text"_s } });
+    EXPECT_EQ(CoverLayoutModel::layoutLayerCount(QJsonObject { { u"layers"_s, tooMany } }),
+        CoverLayoutModel::kMaxLayers + 1);
+    CoverLayoutModel small;
+    const QPointer<CoverLayer> kept = small.addImageLayer(QString());
+    QSignalSpy smallChanged(&small, &CoverLayoutModel::layersChanged);
+    EXPECT_FALSE(small.readLayersJson(QJsonObject { { u"layers"_s, tooMany } }));
+    flushDeletes();
+    EXPECT_EQ(keys(small.storedLayers()), (QStringList { u"card"_s, u"image"_s }));
+    EXPECT_EQ(small.layerByKey(u"image"_s), kept.data());
+    EXPECT_EQ(smallChanged.count(), 0);
 }
 
 } // namespace

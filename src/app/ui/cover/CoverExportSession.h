@@ -292,6 +292,8 @@ private:
     void settleActiveChartFrame();
     void afterActiveLayerReplaced();
     void requestImageFile(std::function<void(const QString& path)> onChosen);
+    // True, with a notice, when the model holds as many layers as a cover can.
+    bool refuseWhenFull();
     void setLayerVisibility(cover_export::CoverLayer* layer, bool visible);
 
     // Fonts.

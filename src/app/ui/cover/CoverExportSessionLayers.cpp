@@ -60,12 +60,24 @@ void CoverExportSession::selectLayerKey(const QString& key)
 
 // Adding ---------------------------------------------------------------------
 
+bool CoverExportSession::refuseWhenFull()
+{
+    if (!m_layoutModel || !m_layoutModel->isFull())
+        return false;
+    if (m_uiRequests)
+        m_uiRequests->showNotice(UiRequestService::Warning, LocalizedText::translated("cover.layers"),
+            LocalizedText::translated("cover.a_cover_holds_at_most_layers").arg(CoverLayoutModel::kMaxLayers));
+    return true;
+}
+
 void CoverExportSession::addChartFrameLayer()
 {
     if (!m_chartFrameAvailable || !m_layoutModel) {
         showError("cover.chart_frame", "cover.this_difficulty_has_no_chart");
         return;
     }
+    if (refuseWhenFull())
+        return;
     const double seconds = m_frameRenderer ? m_frameRenderer->frameStateValue().playheadSeconds : 0.0;
     CoverLayer* layer = m_layoutModel->addChartFrameLayer(seconds);
     if (!layer)
@@ -96,6 +108,8 @@ void CoverExportSession::requestImageFile(std::function<void(const QString& path
 
 void CoverExportSession::addImageLayer()
 {
+    if (refuseWhenFull())
+        return;
     requestImageFile([this](const QString& path) {
         CoverLayer* layer = m_layoutModel->addImageLayer(path);
         if (!layer)
@@ -107,7 +121,7 @@ void CoverExportSession::addImageLayer()
 
 void CoverExportSession::addTextLayer()
 {
-    if (!m_layoutModel)
+    if (!m_layoutModel || refuseWhenFull())
         return;
     CoverLayer* layer = m_layoutModel->addTextLayer(qtTrId("cover.text_layer_default"));
     if (!layer)
@@ -120,7 +134,7 @@ void CoverExportSession::addTextLayer()
 
 void CoverExportSession::duplicateActiveLayer()
 {
-    if (!m_layoutModel)
+    if (!m_layoutModel || refuseWhenFull())
         return;
     CoverLayer* copy = m_layoutModel->duplicateLayer(m_activeLayerKey);
     if (!copy)

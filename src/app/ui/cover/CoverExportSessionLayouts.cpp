@@ -104,6 +104,14 @@ bool CoverExportSession::applyCompositionObject(const QJsonObject& object, bool 
             showError("cover.import_layout_2", "cover.the_layout_file_is_not", error);
         return false;
     }
+    if (const qsizetype layers = CoverLayoutModel::layoutLayerCount(composition.layout);
+        layers > CoverLayoutModel::kMaxLayers) {
+        if (showNotice && m_uiRequests)
+            m_uiRequests->showNotice(UiRequestService::Error, LocalizedText::translated("cover.import_layout_2"),
+                LocalizedText::translated("cover.the_layout_has_too_many_layers")
+                    .args(QString::number(layers), QString::number(CoverLayoutModel::kMaxLayers)));
+        return false;
+    }
 
     if (const int preset = coverSizePresetIndex(composition.size.width(), composition.size.height()); preset >= 0)
         m_resolutionIndex = preset;
@@ -163,8 +171,11 @@ bool CoverExportSession::applyCompositionObject(const QJsonObject& object, bool 
 
 bool CoverExportSession::applyComposition(const QJsonObject& composition, bool showNotice)
 {
-    // A document the reader refuses changes nothing, so there is nothing to roll back.
-    if (!cover_export::readCoverComposition(composition))
+    // A document the reader refuses, or one of too many layers, changes nothing,
+    // so there is nothing to roll back.
+    cover_export::CoverComposition read;
+    if (!cover_export::readCoverComposition(composition, &read)
+        || CoverLayoutModel::layoutLayerCount(read.layout) > CoverLayoutModel::kMaxLayers)
         return applyCompositionObject(composition, showNotice, true);
 
     const QJsonObject snapshot = compositionJson();

@@ -266,6 +266,14 @@ TEST_F(CoverSessionTest, RejectedLayoutFilesChangeNothing)
     writeFile(version, R"({"kind": "vorlane-cover-composition", "version": 9})");
     const QString folder = root.filePath(u"folder.vorcover"_s);
     QDir().mkpath(folder);
+    // One layer more than a cover holds.
+    const QString crowded = root.filePath(u"crowded.vorcover"_s);
+    {
+        QJsonArray layers;
+        for (int i = 0; i < cover_export::CoverLayoutModel::kMaxLayers + 1; ++i)
+            layers.append(QJsonObject { { u"key"_s, u"t%1"_s.arg(i) }, { u"kind"_s, u"text"_s } });
+        writeFile(crowded, QJsonDocument(layoutDocument(layers)).toJson());
+    }
 
     struct Case {
         QString path;
@@ -280,6 +288,8 @@ TEST_F(CoverSessionTest, RejectedLayoutFilesChangeNothing)
         { array, u"Import layout|This file is not a Vorlane cover layout."_s, array },
         { other, u"Import layout|This file is not a Vorlane cover layout."_s, other },
         { version, u"Import layout|The layout file is not valid JSON."_s, u"unsupported cover composition version"_s },
+        { crowded, u"Import layout|The layout has 257 layers; a cover holds at most 256. Nothing was changed."_s,
+            QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,43 @@ TEST_F(CoverSessionTest, RemovingSelectsTheLayerBelowAndTheCardStays)
     s.selectLayerKey(u"nothing"_s);
     EXPECT_EQ(again.count(), 0);
     EXPECT_FALSE(s.persistTimerActive());
+}
+
+// A layout of as many layers as a cover holds applies; then every way of
+// adding one more tells the limit and adds nothing.
+TEST_F(CoverSessionTest, AFullCoverTellsTheLimitInsteadOfAddingALayer)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    QJsonArray layers { QJsonObject { { u"key"_s, u"card"_s }, { u"kind"_s, u"card"_s } } };
+    while (layers.size() < cover_export::CoverLayoutModel::kMaxLayers)
+        layers.append(QJsonObject { { u"key"_s, u"t%1"_s.arg(layers.size()) }, { u"kind"_s, u"text"_s } });
+    ASSERT_TRUE(s.applyComposition(QJsonObject { { u"kind"_s, u"vorlane-cover-composition"_s },
+                                       { u"version"_s, 3 },
+                                       { u"layout"_s, QJsonObject { { u"layers"_s, layers } } } },
+        true));
+    ASSERT_EQ(s.layoutModel()->storedLayers().size(), cover_export::CoverLayoutModel::kMaxLayers);
+    s.selectLayerKey(u"t1"_s);
+    const QStringList before = viewKeys(*s.layoutModel());
+    const struct {
+        const char* name;
+        std::function<void()> add;
+    } rows[] = {
+        { "text", [&] { s.addTextLayer(); } },
+        { "image", [&] { s.addImageLayer(); } },
+        { "duplicate", [&] { s.duplicateActiveLayer(); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.notices.clear();
+        row.add();
+        EXPECT_EQ(recorder.noticeTexts(),
+            QStringList { u"Layers|A cover holds at most 256 layers; remove one to add another."_s });
+        EXPECT_EQ(viewKeys(*s.layoutModel()), before);
+        EXPECT_EQ(s.activeLayerKey(), u"t1"_s);
+    }
+    EXPECT_TRUE(recorder.fileRequests.isEmpty()) << "no picture is asked for";
 }
 
 TEST_F(CoverSessionTest, GeometryIsClampedByTheSession)
