@@ -573,6 +573,26 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Background</source>
         <translation>Background</translation>
     </message>
+    <message id="cover.background_reason.device">
+        <source>it is a device, not an image file.</source>
+        <translation>it is a device, not an image file.</translation>
+    </message>
+    <message id="cover.background_reason.fifo">
+        <source>it is a named pipe (FIFO), not an image file.</source>
+        <translation>it is a named pipe (FIFO), not an image file.</translation>
+    </message>
+    <message id="cover.background_reason.folder">
+        <source>it is a folder, not an image file.</source>
+        <translation>it is a folder, not an image file.</translation>
+    </message>
+    <message id="cover.background_reason.other">
+        <source>it is not a regular file.</source>
+        <translation>it is not a regular file.</translation>
+    </message>
+    <message id="cover.background_reason.socket">
+        <source>it is a socket, not an image file.</source>
+        <translation>it is a socket, not an image file.</translation>
+    </message>
     <message id="cover.blur_background">
         <source>Blur background</source>
         <translation>Blur background</translation>
@@ -954,6 +974,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
     <message id="cover.text_stroke_width">
         <source>Outline width</source>
         <translation>Outline width</translation>
+    </message>
+    <message id="cover.the_custom_background_cannot_be_used">
+        <source>The custom background %1 cannot be used: %2 Using the chart jacket instead.</source>
+        <translation>The custom background %1 cannot be used: %2 Using the chart jacket instead.</translation>
     </message>
     <message id="cover.the_custom_background_image_was">
         <source>The custom background image was not found; using the chart jacket instead.</source>
@@ -2954,6 +2978,10 @@ File: </translation>
     <message id="library.title">
         <source>Chart library</source>
         <translation>Chart library</translation>
+    </message>
+    <message id="media_tools.1_is_empty">
+        <source>%1 is empty (0 bytes); nothing was changed.</source>
+        <translation>%1 is empty (0 bytes); nothing was changed.</translation>
     </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>

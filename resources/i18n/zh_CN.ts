@@ -573,6 +573,26 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>Background</source>
         <translation>背景</translation>
     </message>
+    <message id="cover.background_reason.device">
+        <source>it is a device, not an image file.</source>
+        <translation>它是设备，不是图片文件。</translation>
+    </message>
+    <message id="cover.background_reason.fifo">
+        <source>it is a named pipe (FIFO), not an image file.</source>
+        <translation>它是命名管道（FIFO），不是图片文件。</translation>
+    </message>
+    <message id="cover.background_reason.folder">
+        <source>it is a folder, not an image file.</source>
+        <translation>它是文件夹，不是图片文件。</translation>
+    </message>
+    <message id="cover.background_reason.other">
+        <source>it is not a regular file.</source>
+        <translation>它不是普通文件。</translation>
+    </message>
+    <message id="cover.background_reason.socket">
+        <source>it is a socket, not an image file.</source>
+        <translation>它是套接字，不是图片文件。</translation>
+    </message>
     <message id="cover.blur_background">
         <source>Blur background</source>
         <translation>模糊背景</translation>
@@ -954,6 +974,10 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
     <message id="cover.text_stroke_width">
         <source>Outline width</source>
         <translation>描边宽度</translation>
+    </message>
+    <message id="cover.the_custom_background_cannot_be_used">
+        <source>The custom background %1 cannot be used: %2 Using the chart jacket instead.</source>
+        <translation>无法使用自定义背景 %1：%2 改用谱面封面。</translation>
     </message>
     <message id="cover.the_custom_background_image_was">
         <source>The custom background image was not found; using the chart jacket instead.</source>
@@ -2954,6 +2978,10 @@ File: </source>
     <message id="library.title">
         <source>Chart library</source>
         <translation>谱面库</translation>
+    </message>
+    <message id="media_tools.1_is_empty">
+        <source>%1 is empty (0 bytes); nothing was changed.</source>
+        <translation>%1 是空文件（0 字节）；未作任何更改。</translation>
     </message>
     <message id="media_tools.1_was_not_found_next">
         <source>%1 was not found next to the current chart.</source>

@@ -94,6 +94,11 @@ bool isDiskFullErrorText(const QString& errorText)
     return containsAny(errorText, diskFullPatterns());
 }
 
+bool isNamedFileWriteError(int systemError)
+{
+    return idForErrno(systemError) != nullptr;
+}
+
 LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText, int systemError)
 {
     const char* id = kGenericId;

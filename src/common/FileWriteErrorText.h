@@ -17,4 +17,7 @@ LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const Q
 // True when the error string says the disk is full.
 bool isDiskFullErrorText(const QString& errorText);
 
+// True when fileWriteErrorText has a sentence of its own for the system error number.
+bool isNamedFileWriteError(int systemError);
+
 } // namespace vorlane

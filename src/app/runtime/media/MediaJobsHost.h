@@ -211,9 +211,13 @@ private:
         const ChartSnapshot& snapshot);
     void runAudioVolumeBalance(const QString& ffmpegPath, const QString& trackPath, const QString& backupPath);
     void finishAudioVolumeBalance(VolumeBalanceJob* job, const ChartWorkspaceState& started);
-    // The background video counts only as a regular .mp4 file inside the chart folder.
-    bool isUsableBlankInput(const MediaBlankFiles& files) const;
-    void showBlankInputMissing(const MediaBlankFiles& files);
+    // Why a tool that rewrites the input cannot take it, empty when it can: no
+    // chart folder, no input, a track name taken by something that is no audio
+    // file, an empty file, or (the video) no regular .mp4 file inside the
+    // chart folder.
+    LocalizedText blankInputProblem(const MediaBlankFiles& files) const;
+    // Shows blankInputProblem as a warning under the files' title; true when there was one.
+    bool refuseUnusableBlankInput(const MediaBlankFiles& files);
 
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
     VolumeBalanceJob* m_volumeBalanceJob = nullptr;

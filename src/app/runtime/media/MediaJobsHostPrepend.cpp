@@ -5,6 +5,7 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/media/ChartBpmMarker.h"
 #include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
@@ -83,31 +84,37 @@ MediaJobsHost::MediaBlankFiles MediaJobsHost::mediaBlankFiles(MediaBlankTarget t
     return files;
 }
 
-bool MediaJobsHost::isUsableBlankInput(const MediaBlankFiles& files) const
+LocalizedText MediaJobsHost::blankInputProblem(const MediaBlankFiles& files) const
 {
-    if (files.inputPath.isEmpty() || !QFileInfo(files.inputPath).isFile())
-        return false;
-    if (files.isTrack)
-        return true;
-    // A still image is never lengthened, nor a video that a shared chart names elsewhere.
-    return media::hasMp4Suffix(files.inputPath)
-        && !canonicalFileInsideFolder(currentChartFolder(), files.inputPath).isEmpty();
+    const QString folder = currentChartFolder();
+    if (folder.isEmpty())
+        return LocalizedText::translated("media_tools.open_or_save_a_chart");
+    if (files.isTrack) {
+        // A link to a device, a FIFO or a folder under a track name is named with its reason, as the export does.
+        if (const ChartTrackProblem problem = findChartTrackProblem(folder, files.inputPath))
+            return chartTrackProblemText(problem);
+        if (files.inputPath.isEmpty())
+            return LocalizedText::translated("media_tools.volume_balance_missing_track");
+    } else if (files.inputPath.isEmpty() || !QFileInfo(files.inputPath).isFile()
+        || !media::hasMp4Suffix(files.inputPath) || canonicalFileInsideFolder(folder, files.inputPath).isEmpty()) {
+        // A still image is never lengthened, nor a video that a shared chart names elsewhere.
+        return LocalizedText::translated("media_tools.1_was_not_found_next")
+            .arg(LocalizedText::translated("media_tools.background_mp4_video"));
+    }
+    // Nothing to lengthen or measure: ffmpeg would only fail, after the backup was written.
+    if (QFileInfo(files.inputPath).size() == 0)
+        return LocalizedText::translated("media_tools.1_is_empty").arg(files.inputName);
+    return {};
 }
 
-void MediaJobsHost::showBlankInputMissing(const MediaBlankFiles& files)
+bool MediaJobsHost::refuseUnusableBlankInput(const MediaBlankFiles& files)
 {
-    UiRequestService* requests = session().uiRequestService();
-    if (!requests)
-        return;
-    if (currentChartFolder().isEmpty() || files.inputPath.isEmpty()) {
-        requests->showNotice(
-            UiRequestService::Warning, files.title, LocalizedText::translated("media_tools.open_or_save_a_chart"));
-        return;
-    }
-    const LocalizedText name = files.isTrack ? LocalizedText(files.inputName)
-                                             : LocalizedText::translated("media_tools.background_mp4_video");
-    requests->showNotice(
-        UiRequestService::Warning, files.title, LocalizedText::translated("media_tools.1_was_not_found_next").arg(name));
+    const LocalizedText problem = blankInputProblem(files);
+    if (problem.isEmpty())
+        return false;
+    if (UiRequestService* requests = session().uiRequestService())
+        requests->showNotice(UiRequestService::Warning, files.title, problem);
+    return true;
 }
 
 QVariantMap MediaJobsHost::prependMediaBlankContext(MediaBlankTarget target)
@@ -119,10 +126,8 @@ QVariantMap MediaJobsHost::prependMediaBlankContext(MediaBlankTarget target)
     const MediaBlankFiles files = mediaBlankFiles(target);
     context.insert(QStringLiteral("title"), files.title.toString());
     context.insert(QStringLiteral("isTrack"), files.isTrack);
-    if (!isUsableBlankInput(files)) {
-        showBlankInputMissing(files);
+    if (refuseUnusableBlankInput(files))
         return context;
-    }
     const simai::SimaiDocument& document = workspace().document();
     const int clockCount = media::clockCountFromExtraFields(document.extraProperties);
     const double wholeBpm = wholeBpmField(document.extraProperties);
@@ -172,10 +177,8 @@ void MediaJobsHost::applyMediaBlank(MediaBlankTarget target, double beats, doubl
         || !std::isfinite(seconds))
         return;
     const MediaBlankFiles files = mediaBlankFiles(target);
-    if (!isUsableBlankInput(files)) {
-        showBlankInputMissing(files);
+    if (refuseUnusableBlankInput(files))
         return;
-    }
     const QString ffmpeg = ffmpegOrNotice(files.title);
     if (ffmpeg.isEmpty())
         return;
@@ -215,10 +218,8 @@ void MediaJobsHost::restoreMediaBlankBackup(MediaBlankTarget target)
     if (!requests)
         return;
     const MediaBlankFiles files = mediaBlankFiles(target);
-    if (!isUsableBlankInput(files)) {
-        showBlankInputMissing(files);
+    if (refuseUnusableBlankInput(files))
         return;
-    }
     prepareMediaFileReplacement();
     LocalizedText error;
     if (media::restoreMediaBackupFile(files.backupPath, files.inputPath, &error))

@@ -21,17 +21,10 @@ void MediaJobsHost::balanceAudioVolume()
         return;
     const LocalizedText title = LocalizedText::translated("media_tools.volume_balance");
     const ChartWorkspaceState requested = workspace().state();
-    if (currentChartFolder().isEmpty()) {
-        requests->showNotice(
-            UiRequestService::Warning, title, LocalizedText::translated("media_tools.open_or_save_a_chart"));
+    MediaBlankFiles track = mediaBlankFiles(MediaBlankTarget::Track);
+    track.title = title;
+    if (refuseUnusableBlankInput(track))
         return;
-    }
-    const MediaBlankFiles track = mediaBlankFiles(MediaBlankTarget::Track);
-    if (track.inputPath.isEmpty() || !QFileInfo(track.inputPath).isFile()) {
-        requests->showNotice(
-            UiRequestService::Warning, title, LocalizedText::translated("media_tools.volume_balance_missing_track"));
-        return;
-    }
     const QString ffmpeg = ffmpegOrNotice(title);
     if (ffmpeg.isEmpty())
         return;

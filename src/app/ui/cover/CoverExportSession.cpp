@@ -20,10 +20,14 @@
 #include "export/video_export/card/CardFonts.h"
 #include "preview/quick_scene/PreviewQuickSceneRoot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,25 @@ using cover_export::CoverLayoutModel;
 namespace {
 
 const QString kChartFrameKind = u"chartFrame"_s;
+
+// Why a custom background that is there is no picture: a device, a FIFO, a
+// folder, a socket or another kind of entry. Null for a regular file and for
+// nothing at all (a link to nothing counts as nothing).
+const char* unusableBackgroundReasonId(const QString& path)
+{
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return nullptr;
+    if (S_ISDIR(status.st_mode))
+        return "cover.background_reason.folder";
+    if (S_ISFIFO(status.st_mode))
+        return "cover.background_reason.fifo";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "cover.background_reason.device";
+    if (S_ISSOCK(status.st_mode))
+        return "cover.background_reason.socket";
+    return "cover.background_reason.other";
+}
 
 } // namespace
 
@@ -328,7 +351,13 @@ void CoverExportSession::applyBackgroundSettings(const QJsonObject& background, 
     // Only a regular file: a FIFO or a folder would block or fail the composer's pictures.
     if (m_backgroundMode == 1 && !QFileInfo(m_backgroundCustomPath).isFile()) {
         m_backgroundMode = 0;
-        if (showNotice)
+        const char* reason = showNotice ? unusableBackgroundReasonId(m_backgroundCustomPath) : nullptr;
+        if (reason && m_uiRequests)
+            m_uiRequests->showNotice(UiRequestService::Error, LocalizedText::translated("cover.background"),
+                LocalizedText::translated("cover.the_custom_background_cannot_be_used")
+                    .args(QFileInfo(m_backgroundCustomPath).fileName(), LocalizedText::translated(reason)),
+                QDir::toNativeSeparators(m_backgroundCustomPath));
+        else if (showNotice)
             showError("cover.background", "cover.the_custom_background_image_was");
     }
     m_blurBackground = background.value("blur"_L1).toBool(true);

@@ -302,6 +302,43 @@ TEST_F(CoverSessionTest, RejectedLayoutFilesChangeNothing)
     }
 }
 
+// A layout's custom background that is gone is "not found"; one that is there
+// but is no picture is named with what it is. Either way the jacket is used.
+TEST_F(CoverSessionTest, ACustomBackgroundThatIsNoPictureIsNamedWithItsReason)
+{
+    useChart("A", { 5 });
+    ui::CoverExportSession& s = make();
+    s.activatePageSession(5);
+    const QString fifo = root.filePath(u"pipe.png"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = root.filePath(u"folder.png"_s);
+    QDir().mkpath(folder);
+    const QString fallback = u" Using the chart jacket instead."_s;
+    const struct {
+        const char* name;
+        QString path;
+        QString text;
+    } rows[] = {
+        { "missing", root.filePath(u"gone.png"_s),
+            u"The custom background image was not found; using the chart jacket instead."_s },
+        { "device", u"/dev/zero"_s, u"The custom background zero cannot be used: it is a device, not an image file."_s + fallback },
+        { "named pipe", fifo,
+            u"The custom background pipe.png cannot be used: it is a named pipe (FIFO), not an image file."_s + fallback },
+        { "folder", folder, u"The custom background folder.png cannot be used: it is a folder, not an image file."_s + fallback },
+    };
+    const QString layout = root.filePath(u"background.vorcover"_s);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QJsonObject document = layoutDocument({});
+        document.insert("background"_L1, QJsonObject { { u"mode"_s, u"custom"_s }, { u"customPath"_s, row.path } });
+        writeFile(layout, QJsonDocument(document).toJson());
+        recorder.notices.clear();
+        s.openRecentLayout(layout);
+        EXPECT_EQ(recorder.noticeTexts(), QStringList { u"Background|"_s + row.text });
+        EXPECT_EQ(s.backgroundMode(), 0);
+    }
+}
+
 TEST_F(CoverSessionTest, ImportedLayoutsKeepTheIndexTheOutputAndTheImagePathAsGiven)
 {
     useChart("A", { 5 });

@@ -1,6 +1,7 @@
 #include "app/runtime/media/files/MediaFileReplacement.h"
 
 #include "app/runtime/media/files/MediaFileFaults.h"
+#include "common/FileWriteErrorText.h"
 #include "common/Logging.h"
 #include "platform/RegularFile.h"
 #include "platform/filelock/FileLockHolders.h"
@@ -96,10 +97,15 @@ bool linksUnsupported(int error)
 
 enum class CopyAttempt { Done, Failed, NotRegular };
 
-CopyAttempt copyOnce(const QString& source, const QString& destination)
+// `writeError` gets the errno of a failed step on the destination's side
+// (making, writing, flushing or moving in the copy), 0 for any other failure.
+CopyAttempt copyOnce(const QString& source, const QString& destination, int* writeError)
 {
-    if (injectedMediaFileFault(MediaFileOp::Copy, source, destination) != 0)
+    *writeError = 0;
+    if (const int fault = injectedMediaFileFault(MediaFileOp::Copy, source, destination)) {
+        *writeError = fault;
         return CopyAttempt::Failed;
+    }
     struct stat info {};
     const int in = platform::openRegularFileForReading(source, &info);
     if (in < 0)
@@ -107,11 +113,17 @@ CopyAttempt copyOnce(const QString& source, const QString& destination)
     QByteArray pattern = native(QFileInfo(destination).absolutePath() + QStringLiteral("/.vorlane-copy-XXXXXX"));
     const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (out < 0) {
+        *writeError = errno;
         ::close(in);
         return CopyAttempt::Failed;
     }
     const QString temporary = QFile::decodeName(pattern);
-    bool ok = ::fchmod(out, info.st_mode & 0777) == 0;
+    const auto writeStep = [writeError](bool done) {
+        if (!done && *writeError == 0)
+            *writeError = errno != 0 ? errno : EIO;
+        return done;
+    };
+    bool ok = writeStep(::fchmod(out, info.st_mode & 0777) == 0);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     while (ok) {
         const ssize_t count = ::read(in, buffer.data(), size_t(buffer.size()));
@@ -122,17 +134,25 @@ CopyAttempt copyOnce(const QString& source, const QString& destination)
             break;
         }
         for (ssize_t written = 0; ok && written < count;) {
+            errno = 0;
             const ssize_t step = ::write(out, buffer.constData() + written, size_t(count - written));
             if (step < 0 && errno == EINTR)
                 continue;
-            ok = step > 0;
+            // A write that takes nothing has met a full disk.
+            if (step == 0)
+                errno = ENOSPC;
+            ok = writeStep(step > 0);
             written += step;
         }
     }
     ::close(in);
-    ok = ok && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && renameFile(temporary, destination) == 0;
+    ok = ok && writeStep(::fsync(out) == 0);
+    ok = writeStep(::close(out) == 0) && ok;
+    if (ok) {
+        const int moved = renameFile(temporary, destination);
+        errno = moved;
+        ok = writeStep(moved == 0);
+    }
     if (!ok) {
         ::unlink(pattern.constData());
         return CopyAttempt::Failed;
@@ -226,21 +246,23 @@ bool copyFileAtomically(const QString& source, const QString& destination)
     const QFileInfo target(destination);
     if (target.isDir() && !target.isSymLink())
         return false;
-    return copyOnce(source, destination) == CopyAttempt::Done;
+    int writeError = 0;
+    return copyOnce(source, destination, &writeError) == CopyAttempt::Done;
 }
 
 bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error)
 {
     logFileLockDiagnosis(QStringLiteral("copy_entry_src"), source, false);
-    const LocalizedText failure
-        = LocalizedText::translated("media_tools.failed_to_write_file_1").arg(QDir::toNativeSeparators(destination));
+    const QString shownPath = QDir::toNativeSeparators(destination);
+    const LocalizedText failure = LocalizedText::translated("media_tools.failed_to_write_file_1").arg(shownPath);
     const QFileInfo target(destination);
     if (target.isDir() && !target.isSymLink()) {
         setError(error, failure);
         return false;
     }
+    int writeError = 0;
     for (int attempt = 1; attempt <= kMediaFileAttempts; ++attempt) {
-        const CopyAttempt result = copyOnce(source, destination);
+        const CopyAttempt result = copyOnce(source, destination, &writeError);
         if (result == CopyAttempt::Done)
             return true;
         if (result == CopyAttempt::NotRegular)
@@ -248,7 +270,9 @@ bool copyFileWithRetry(const QString& source, const QString& destination, Locali
         if (attempt < kMediaFileAttempts)
             mediaFileRetryPause();
     }
-    setError(error, failure);
+    // A reason the system names (a full disk, a read-only folder, a name too
+    // long) is told as Save tells it; otherwise the file may be held elsewhere.
+    setError(error, isNamedFileWriteError(writeError) ? fileWriteErrorText(shownPath, 0, QString(), writeError) : failure);
     return false;
 }
 

@@ -6,10 +6,13 @@
 #include "app/runtime/media/files/MediaFileFaults.h"
 #include "app/runtime/playback/ports/EditorPageRouter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -217,6 +220,68 @@ TEST_F(MediaBlankHost, AStillImageOrAVideoElsewhereIsNeverLengthened)
     EXPECT_EQ(chartFiles(), (QStringList { u"bg.jpg"_s, u"maidata.txt"_s }));
 }
 
+// A track name taken by something that is no audio file, an empty track or
+// none at all: the prepend, its restore and the volume balance each name the
+// track and why, before anything is copied or run.
+TEST_F(MediaBlankHost, AnUnusableTrackIsNamedWithItsReasonByEveryTrackTool)
+{
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedFakeFfmpeg stub(log);
+    const QString nowhere = dir.filePath(u"gone.mp3"_s);
+    const struct {
+        const char* name;
+        std::function<void(const QString& track)> make;
+        QString text;
+    } rows[] = {
+        { "link to a device", [](const QString& track) { QFile::link(u"/dev/zero"_s, track); },
+            u"The track track.mp3 cannot be read: it is a device, not an audio file."_s },
+        { "named pipe", [](const QString& track) { ::mkfifo(QFile::encodeName(track).constData(), 0600); },
+            u"The track track.mp3 cannot be read: it is a named pipe (FIFO), not an audio file."_s },
+        { "folder", [](const QString& track) { QDir().mkpath(track); },
+            u"The track track.mp3 cannot be read: it is a folder, not an audio file."_s },
+        { "link to nothing", [nowhere](const QString& track) { QFile::link(nowhere, track); },
+            u"The track track.mp3 cannot be read: it is a symbolic link to "_s + nowhere + u", which does not exist."_s },
+        { "empty", [](const QString& track) { writeFile(track, QByteArray()); },
+            u"track.mp3 is empty (0 bytes); nothing was changed."_s },
+        { "none", [](const QString&) {}, u"No chart audio found."_s },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        row.make(file(u"track.mp3"_s));
+        openChart(chartText());
+        const QStringList before = chartFiles();
+        EXPECT_FALSE(host().prependContext(true).value(u"available"_s).toBool());
+        host().applyPrepend(true, 4, 120);
+        host().restorePrependBackup(true);
+        host().balanceAudioVolume();
+        const QStringList titles { u"Prepend Track Silence"_s, u"Prepend Track Silence"_s, u"Prepend Track Silence"_s,
+            u"Volume Balance"_s };
+        ASSERT_EQ(notices.size(), titles.size());
+        for (qsizetype i = 0; i < notices.size(); ++i) {
+            EXPECT_EQ(notices.at(i).severity, u"warning"_s);
+            EXPECT_EQ(notices.at(i).title, titles.at(i));
+            EXPECT_EQ(notices.at(i).text, row.text);
+        }
+        EXPECT_EQ(chartFiles(), before) << "no backup";
+        if (const QFileInfo entry(file(u"track.mp3"_s)); entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+
+    // An empty video is refused as well.
+    notices.clear();
+    writeFile(file(u"bg.mp4"_s), QByteArray());
+    openChart(chartText());
+    host().applyPrepend(false, 4, 120);
+    ASSERT_EQ(outcomeNotices().size(), 1);
+    EXPECT_EQ(outcomeNotices().first().title, u"Add Intro Black Screen"_s);
+    EXPECT_EQ(outcomeNotices().first().text, u"bg.mp4 is empty (0 bytes); nothing was changed."_s);
+    EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s }));
+    EXPECT_TRUE(fakeFfmpegRuns(log).isEmpty()) << "nothing is probed or encoded";
+}
+
 TEST_F(MediaBlankHost, BlackFramesKeepTheFrameSizeAndLengthenTheVideo)
 {
     // A source near 400 kbit/s, so that its bytes per second leave x264 room for the blank.
@@ -359,7 +424,9 @@ TEST_F(MediaBlankHost, ABlackScreenResultThatFailsItsChecksLeavesTheVideo)
 }
 
 // A folder that takes no backup stops either prepend before ffmpeg runs, with
-// the backup's path in the error; the track or the video stays as it was.
+// the backup's path and the system's reason in the error (a reason it does not
+// name leaves the hint that another program may hold the file); the track or
+// the video stays as it was.
 TEST_F(MediaBlankHost, ABackupThatCannotBeWrittenStopsThePrepend)
 {
     writeFile(file(u"track.mp3"_s), QByteArray(4000, 't'));
@@ -368,24 +435,35 @@ TEST_F(MediaBlankHost, ABackupThatCannotBeWrittenStopsThePrepend)
     const QString log = dir.filePath(u"argv.log"_s);
     ScopedEnv stub("VORLANE_FFMPEG_PATH", fakeFfmpeg().toUtf8());
     ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    const QString trackBackup = file(u"track_bak.mp3"_s);
+    const QString videoBackup = file(u"bg_bak.mp4"_s);
     const struct {
         const char* name;
         bool isTrack;
         QString input;
         QString backup;
         QString title;
+        int error;
+        QString text; // whole, or up to the hint's blank line
     } rows[] = {
-        { "silence", true, file(u"track.mp3"_s), file(u"track_bak.mp3"_s), u"Prepend Track Silence"_s },
-        { "black screen", false, file(u"bg.mp4"_s), file(u"bg_bak.mp4"_s), u"Add Intro Black Screen"_s },
+        { "silence on a full disk", true, file(u"track.mp3"_s), trackBackup, u"Prepend Track Silence"_s, ENOSPC,
+            u"Couldn't write "_s + trackBackup + u": the disk is full."_s },
+        { "silence, unnamed reason", true, file(u"track.mp3"_s), trackBackup, u"Prepend Track Silence"_s, EIO,
+            u"Failed to write file: "_s + trackBackup + u"\n\n"_s },
+        { "black screen on a read-only disk", false, file(u"bg.mp4"_s), videoBackup, u"Add Intro Black Screen"_s,
+            EROFS, u"Couldn't write "_s + videoBackup + u": permission denied."_s },
+        { "black screen over quota", false, file(u"bg.mp4"_s), videoBackup, u"Add Intro Black Screen"_s, EDQUOT,
+            u"Couldn't write "_s + videoBackup + u": the disk is full."_s },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         notices.clear();
         const QByteArray before = sha256(row.input);
         const QString backup = row.backup;
+        const int error = row.error;
         vorlane::media::setMediaFileFaultHook(
-            [backup](vorlane::media::MediaFileOp op, const QString&, const QString& to) {
-                return op == vorlane::media::MediaFileOp::Copy && to == backup ? EROFS : 0;
+            [backup, error](vorlane::media::MediaFileOp op, const QString&, const QString& to) {
+                return op == vorlane::media::MediaFileOp::Copy && to == backup ? error : 0;
             });
         host().applyPrepend(row.isTrack, 4, 120);
         vorlane::media::setMediaFileFaultHook({});
@@ -393,8 +471,10 @@ TEST_F(MediaBlankHost, ABackupThatCannotBeWrittenStopsThePrepend)
         const RecordedNotice told = outcomeNotices().first();
         EXPECT_EQ(told.severity, u"error"_s);
         EXPECT_EQ(told.title, row.title);
-        EXPECT_TRUE(told.text.startsWith(u"Failed to write file: "_s + row.backup + u"\n\n"_s))
-            << told.text.toStdString();
+        if (row.text.endsWith(u"\n\n"_s))
+            EXPECT_TRUE(told.text.startsWith(row.text)) << told.text.toStdString();
+        else
+            EXPECT_EQ(told.text, row.text);
         EXPECT_EQ(sha256(row.input), before);
         EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s, u"track.mp3"_s }))
             << "no backup and no temporary output";
