@@ -243,6 +243,52 @@ TEST_F(CoverComposerTest, BackgroundModesDrawBlackBackdropAndDimOrNothing)
     }
 }
 
+// The card's drop shadow is drawn in every background mode, transparent
+// included, and only when it is on: just below the card's bottom edge the
+// shadow darkens the backdrop, and on a transparent canvas it is the only
+// thing there.
+TEST_F(CoverComposerTest, TheCardShadowIsDrawnInEveryBackgroundModeOnlyWhenOn)
+{
+    CoverLayer* card = model.layerByKey(u"card"_s);
+    card->setSizeFraction(0.6);
+    const QString custom = writePicture(folder.path(), u"custom.png"_s, QSize(400, 400), QColor(0xE0, 0xE0, 0xE0));
+    const QSize size(400, 400);
+    const auto grabBelowCard = [&](int mode, bool shadow) {
+        QQuickItem* root = composer(size,
+            { { u"coverTemplate"_s, shippedBannerTemplate() }, { u"trackOverrides"_s, bannerTrack() },
+                { u"backgroundMode"_s, mode }, { u"backgroundImage"_s, QUrl::fromLocalFile(custom) },
+                { u"blurEnabled"_s, false }, { u"coverBgBrightness"_s, 1.0 }, { u"cardShadowEnabled"_s, shadow },
+                { u"editable"_s, false } });
+        EXPECT_NE(root, nullptr);
+        if (!root)
+            return QRgb(0);
+        QQuickItem* box = layerItem(root, card);
+        EXPECT_NE(box, nullptr);
+        const QImage grab = scene.grab(root);
+        // Three pixels below the middle of the card's bottom edge.
+        const QRgb below = box ? grab.pixel(qRound(box->x() + box->width() / 2), qRound(box->y() + box->height()) + 3)
+                               : QRgb(0);
+        delete root;
+        return below;
+    };
+    const auto luma = [](QRgb pixel) { return 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel); };
+    for (const int mode : { 0, 1, 2 }) {
+        SCOPED_TRACE(mode);
+        const QRgb plain = grabBelowCard(mode, false);
+        const QRgb shadowed = grabBelowCard(mode, true);
+        if (mode == 2) {
+            EXPECT_EQ(qAlpha(plain), 0) << "nothing is drawn there without the shadow";
+            EXPECT_GT(qAlpha(shadowed), 64) << "opaque enough to be seen";
+            EXPECT_LT(luma(shadowed), 48.0) << "and dark";
+        } else {
+            EXPECT_EQ(qAlpha(plain), 255);
+            EXPECT_EQ(qAlpha(shadowed), 255);
+            EXPECT_LT(luma(shadowed), luma(plain) - 20.0);
+        }
+    }
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
 TEST_F(CoverComposerTest, ChartFrameDiskAndStillFollowModesAndRevisions)
 {
     model.layerByKey(u"card"_s)->setVisible(false);
