@@ -388,6 +388,52 @@ TEST_F(VideoAlignmentHost, ProbeAndDecodeShowNoPercent)
     EXPECT_EQ(shown.value(2), analysing) << "decoding";
 }
 
+// A sound decode that exits with an error: the warning is the tail of
+// ffmpeg's error output (its last 2000 characters), not the generic "no
+// reliable offset", and nothing further runs or changes.
+TEST_F(VideoAlignmentHost, AFailedSoundDecodeTellsFfmpegsReason)
+{
+    writeFile(file(u"track.wav"_s), "track");
+    writeFile(file(u"bg.mp4"_s), "video");
+    const QByteArray original = sha256(file(u"bg.mp4"_s));
+    const QString videoSound = dir.filePath(u"video.f32"_s);
+    writeFile(videoSound, clickSamples(20.0, 1.5));
+    openChart(chartText());
+    const QByteArray noise(3000, 'n');
+    const struct {
+        const char* name;
+        // The probe run that fails: 2 the video's decode, 3 the track's.
+        const char* exitVariable;
+        const char* errorVariable;
+        QByteArray errorOutput;
+        QString text;
+        int runs;
+    } rows[] = {
+        { "the video's sound", "FAKE_FFMPEG_PROBE_EXIT_2", "FAKE_FFMPEG_PROBE_STDERR_2",
+            "[aac @ 0x1] Reserved bit set.\nbg.mp4: Invalid data found when processing input\n",
+            u"[aac @ 0x1] Reserved bit set.\nbg.mp4: Invalid data found when processing input"_s, 2 },
+        { "the track, after much output", "FAKE_FFMPEG_PROBE_EXIT_3", "FAKE_FFMPEG_PROBE_STDERR_3", noise + "\ntrack.wav: Invalid data found when processing input\n",
+            (QString::fromLatin1(noise) + u"\ntrack.wav: Invalid data found when processing input"_s).right(2000), 3 },
+    };
+    int caseNumber = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        const QString log = dir.filePath(u"argv-%1.log"_s.arg(++caseNumber));
+        ScopedFakeFfmpeg stub(log);
+        ScopedEnv banner("FAKE_FFMPEG_PROBE_STDERR_1", kVideoBanner);
+        ScopedEnv videoDecode("FAKE_FFMPEG_PROBE_STDOUT_FILE_2", videoSound.toUtf8());
+        ScopedEnv exit(row.exitVariable, QByteArray("1"));
+        ScopedEnv errors(row.errorVariable, row.errorOutput);
+        host().alignBackgroundVideoToTrack();
+        waitForIdle();
+        expectOneOutcome(u"warning"_s, u"Auto-align Video to Track Audio"_s, row.text);
+        EXPECT_EQ(fakeFfmpegRuns(log).size(), row.runs) << "no match and no encode follow";
+        EXPECT_EQ(sha256(file(u"bg.mp4"_s)), original);
+        EXPECT_EQ(chartFiles(), (QStringList { u"bg.mp4"_s, u"maidata.txt"_s, u"track.wav"_s }));
+    }
+}
+
 // The re-encode exits with an error: the alignment fails in its Encode stage,
 // shown as an error with ffmpeg's reason (or its exit code), and the video is
 // not swapped.
