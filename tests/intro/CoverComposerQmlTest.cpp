@@ -412,8 +412,7 @@ TEST_F(CoverComposerTest, GesturesMoveWithSnappingScaleAndRotateThenCommitOnce)
     EXPECT_DOUBLE_EQ(picture->nx(), 0.5);
 
     // Rotate: box 120 high at (400, 180); the handle 30 above the top edge at
-    // (400, 90). The turn counts from where the drag starts (past the
-    // threshold), and 92° from there snaps to 90.
+    // (400, 90). The turn counts from the press, and 92° from there snaps to 90.
     picture->setSizeFraction(0.2);
     QTest::qWait(20);
     binder.calls.clear();
@@ -424,8 +423,8 @@ TEST_F(CoverComposerTest, GesturesMoveWithSnappingScaleAndRotateThenCommitOnce)
     };
     auto bearingOf = [&](QPoint p) { return std::atan2(p.y() - centre.y(), p.x() - centre.x()) * 180 / M_PI; };
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(400, 90));
-    const QPoint start = around(-80);
-    QTest::mouseMove(window, start, 5);
+    const QPoint start(400, 90);
+    QTest::mouseMove(window, around(-80), 5);
     const double target = bearingOf(start) + 92;
     for (double degrees = -74; degrees < target; degrees += 6)
         QTest::mouseMove(window, around(degrees), 5);
@@ -466,6 +465,39 @@ TEST_F(CoverComposerTest, AFastDragMovesTheLayerAsFarAsThePointerWent)
         EXPECT_EQ(binder.calls.count(u"commit"_s), 1);
     }
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
+// The corner and turn handles, too, go as far as the pointer went from the
+// press, however few motion events carry it there.
+TEST_F(CoverComposerTest, AFastDragOfAHandleScalesAndTurnsAsFarAsThePointerWent)
+{
+    model.layerByKey(u"card"_s)->setVisible(false);
+    CoverLayer* picture = image(0.5, 0.3, 0.2, 5);
+    RecordingCoverBinder binder;
+    QQuickItem* root = composer(QSize(800, 600),
+        { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, picture->key() } });
+    ASSERT_NE(root, nullptr);
+    const QPointF centre(400, 180);
+    const auto around = [&](double degrees) {
+        const double a = degrees * M_PI / 180;
+        return centre + QPointF(std::cos(a), std::sin(a)) * 90;
+    };
+    // The box is 120 high around (400, 180): its corner handle at (460, 240),
+    // its turn handle 30 above the top edge at (400, 90).
+    for (const int steps : { 12, 2, 1 }) {
+        SCOPED_TRACE(steps);
+        picture->setSizeFraction(0.2);
+        picture->setRotation(0);
+        QTest::qWait(20);
+        binder.calls.clear();
+        drag(QPointF(460, 240), QPointF(520, 300), steps);
+        EXPECT_NEAR(picture->sizeFraction(), 0.4, 1e-9) << "the corner went 60 px further out on each axis";
+        picture->setSizeFraction(0.2);
+        QTest::qWait(20);
+        drag(QPointF(400, 90), around(-30), steps);
+        EXPECT_NEAR(picture->rotation(), 60, 0.5);
+        EXPECT_EQ(binder.calls.count(u"commit"_s), 2);
+    }
 }
 
 TEST_F(CoverComposerTest, NotEditableHasNoChromeAndNoHandlers)

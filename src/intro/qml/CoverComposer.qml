@@ -698,24 +698,31 @@ Item {
                     target: null
                     enabled: canvas.handlesShown
                     grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesCancellation
+                    // The size follows the whole distance from the press, already at
+                    // the event that passes the drag threshold.
+                    function follow() {
+                        const layer = canvas.selectedLayer
+                        if (!layer)
+                            return
+                        const now = canvas.mapFromItem(null, centroid.scenePosition)
+                        const delta = Qt.point(now.x - scaleHandle.startPointer.x, now.y - scaleHandle.startPointer.y)
+                        layer.sizeFraction = CoverCanvas.scaledBoxHeight(scaleHandle.startHeight, delta, layer.rotation,
+                                                                         canvas.height) / canvas.height
+                    }
                     onActiveChanged: {
                         const layer = canvas.selectedLayer
                         if (active) {
-                            scaleHandle.startPointer = canvas.mapFromItem(null, centroid.scenePosition)
+                            scaleHandle.startPointer = canvas.mapFromItem(null, centroid.scenePressPosition)
                             scaleHandle.startHeight = layer ? layer.sizeFraction * canvas.height : 0
+                            follow()
                             return
                         }
                         canvas.clearGuides()
                         canvas.commitGeometry()
                     }
                     onCentroidChanged: {
-                        const layer = canvas.selectedLayer
-                        if (!active || !layer)
-                            return
-                        const now = canvas.mapFromItem(null, centroid.scenePosition)
-                        const delta = Qt.point(now.x - scaleHandle.startPointer.x, now.y - scaleHandle.startPointer.y)
-                        layer.sizeFraction = CoverCanvas.scaledBoxHeight(scaleHandle.startHeight, delta, layer.rotation,
-                                                                         canvas.height) / canvas.height
+                        if (active)
+                            follow()
                     }
                 }
             }
@@ -745,26 +752,17 @@ Item {
                     target: null
                     enabled: canvas.handlesShown
                     grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesCancellation
-                    function bearingNow() {
-                        return CoverCanvas.bearing(canvas.selectedCentre, canvas.mapFromItem(null, centroid.scenePosition))
+                    function bearingAt(scenePoint) {
+                        return CoverCanvas.bearing(canvas.selectedCentre, canvas.mapFromItem(null, scenePoint))
                     }
-                    onActiveChanged: {
+                    // The turn counts from the press, already at the event that
+                    // passes the drag threshold.
+                    function follow() {
                         const layer = canvas.selectedLayer
-                        if (active) {
-                            rotateHandle.startBearing = bearingNow()
-                            rotateHandle.lastBearing = rotateHandle.startBearing
-                            rotateHandle.turned = 0
-                            rotateHandle.startRotation = layer ? layer.rotation : 0
-                            return
-                        }
-                        canvas.commitGeometry()
-                    }
-                    onCentroidChanged: {
-                        const layer = canvas.selectedLayer
-                        if (!active || !layer)
+                        if (!layer)
                             return
                         // Unwrapped across ±180°, so that a full turn gives more than 360.
-                        const bearing = bearingNow()
+                        const bearing = bearingAt(centroid.scenePosition)
                         let step = bearing - rotateHandle.lastBearing
                         if (step > 180)
                             step -= 360
@@ -773,6 +771,22 @@ Item {
                         rotateHandle.lastBearing = bearing
                         rotateHandle.turned += step
                         layer.rotation = CoverCanvas.snapRotation(rotateHandle.startRotation + rotateHandle.turned)
+                    }
+                    onActiveChanged: {
+                        const layer = canvas.selectedLayer
+                        if (active) {
+                            rotateHandle.startBearing = bearingAt(centroid.scenePressPosition)
+                            rotateHandle.lastBearing = rotateHandle.startBearing
+                            rotateHandle.turned = 0
+                            rotateHandle.startRotation = layer ? layer.rotation : 0
+                            follow()
+                            return
+                        }
+                        canvas.commitGeometry()
+                    }
+                    onCentroidChanged: {
+                        if (active)
+                            follow()
                     }
                 }
             }
