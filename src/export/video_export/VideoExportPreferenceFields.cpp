@@ -113,10 +113,11 @@ void readVideoExportPreferences(const QJsonObject& object, VideoExportTask* task
     intro.enabled = true;
     intro.pvPreview = false;
     intro.pvPreviewStartSeconds = 0.0;
-    // A mistyped value keeps the current brightness, as every other key does.
-    const QJsonValue brightness = object.value("intro_pv_brightness"_L1);
-    if (brightness.isDouble() && std::isfinite(brightness.toDouble()))
-        intro.pvPreviewBrightness = std::clamp(brightness.toDouble(), 0.0, 1.0);
+    // Unlike the other keys, a stored value that is not a number reads as 0.
+    if (const QJsonValue brightness = object.value("intro_pv_brightness"_L1); !brightness.isUndefined()) {
+        const double value = brightness.isDouble() ? brightness.toDouble() : 0.0;
+        intro.pvPreviewBrightness = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    }
     readString(object, "intro_background_mode"_L1, intro.backgroundMode);
     readString(object, "intro_background_custom_path"_L1, intro.backgroundCustomPath);
     readBool(object, "intro_background_blur"_L1, intro.backgroundBlur);

@@ -16,8 +16,9 @@ namespace vorlane::video_export {
 void writeVideoExportPreferences(QJsonObject* object, const VideoExportTask& task);
 
 // Reads the stored keys over the task (a missing or mistyped key keeps the
-// task's value), snapping sizes and rates to the page's choices. The intro is
-// always switched on with its PV preview off from second 0.
+// task's value, except a PV brightness that is not a number, which reads as
+// 0), snapping sizes and rates to the page's choices. The intro is always
+// switched on with its PV preview off from second 0.
 void readVideoExportPreferences(const QJsonObject& object, VideoExportTask* task);
 
 // The rate settings of the object, or of its older "preset"/"size_preset" form.

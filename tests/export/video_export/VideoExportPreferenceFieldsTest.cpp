@@ -97,8 +97,12 @@ TEST(VideoExportPreferenceFieldsTest, StoredKeysReadWithTheirRules)
             } },
         { R"({"intro_pv_brightness": -0.2, "intro_background_blur": "no", "intro_card_shadow": 1})", {},
             [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
-        { R"({"intro_pv_brightness": "bright"})", {}, [](auto&) {} },
-        { R"({"intro_pv_brightness": null, "intro_card_shadow": "yes"})", {}, [](auto&) {} },
+        // a stored brightness that is not a number reads as 0; a missing one keeps the task's
+        { R"({"intro_pv_brightness": "bright"})", {}, [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
+        { R"({"intro_pv_brightness": null, "intro_card_shadow": "yes"})", {},
+            [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
+        { R"({"intro_pv_brightness": true})", {}, [](auto& t) { t.intro.pvPreviewBrightness = 0.0; } },
+        { R"({"intro_card_shadow": true})", {}, [](auto& t) { t.intro.cardShadow = true; } },
         { R"({"intro_pv_brightness": 0.35})", {}, [](auto& t) { t.intro.pvPreviewBrightness = 0.35; } },
         { R"({"intro_background_mode": 7, "intro_card_font_body": "/f/a.ttf", "intro_level_text_render": true})", {},
             [](auto& t) {
