@@ -267,6 +267,10 @@
         <source>cannot write to the output directory</source>
         <translation>cannot write to the output directory</translation>
     </message>
+    <message id="cli.export.output_name_too_long">
+        <source>the output file name is longer than the 255 bytes a file name may have; give a shorter name with --output</source>
+        <translation>the output file name is longer than the 255 bytes a file name may have; give a shorter name with --output</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>output size currently requires width >= height</translation>
@@ -1968,6 +1972,10 @@ Restore its backup from %1? The text shown now stays in the backups.</translatio
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
         <translation>Could not create files in the output folder (%1).</translation>
+    </message>
+    <message id="dialog.video_export.error.output_name_too_long">
+        <source>The output file name is longer than the 255 bytes a file name may have. Choose a shorter name.</source>
+        <translation>The output file name is longer than the 255 bytes a file name may have. Choose a shorter name.</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -5267,6 +5275,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>The connection to the display was lost; unsaved changes are kept for the next start.</translation>
     </message>
+    <message id="startup.environment_not_text">
+        <source>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</source>
+        <translation>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>No display found: set DISPLAY or run under xvfb-run</translation>
@@ -5274,6 +5286,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>Failed to start QML UI (v2).</translation>
+    </message>
+    <message id="startup.working_folder_not_text">
+        <source>The working folder &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so the relative path &quot;%2&quot; cannot name a file exactly and would name another one; nothing was opened or written. Start in a folder with a UTF-8 name or give the full path.</source>
+        <translation>The working folder &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so the relative path &quot;%2&quot; cannot name a file exactly and would name another one; nothing was opened or written. Start in a folder with a UTF-8 name or give the full path.</translation>
     </message>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>

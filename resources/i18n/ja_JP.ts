@@ -267,6 +267,10 @@
         <source>cannot write to the output directory</source>
         <translation>出力フォルダーに書き込めません</translation>
     </message>
+    <message id="cli.export.output_name_too_long">
+        <source>the output file name is longer than the 255 bytes a file name may have; give a shorter name with --output</source>
+        <translation>出力ファイル名が、ファイル名に使える 255 バイトを超えています。--output で短い名前を指定してください</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>出力サイズは現在 幅 >= 高さ である必要があります</translation>
@@ -1968,6 +1972,10 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
         <translation>出力フォルダー (%1) にファイルを作成できませんでした。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_name_too_long">
+        <source>The output file name is longer than the 255 bytes a file name may have. Choose a shorter name.</source>
+        <translation>出力ファイル名が、ファイル名に使える 255 バイトを超えています。短い名前を指定してください。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -5267,6 +5275,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>ディスプレイとの接続が失われました。未保存の変更は次回の起動用に保持されます。</translation>
     </message>
+    <message id="startup.environment_not_text">
+        <source>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</source>
+        <translation>%1 のフォルダー (「%2」) は UTF-8 のテキストではありません (\xNN と表示したバイト)。そのためフォルダーを正確に指定できず、別のフォルダーを指してしまいます。何も開かず、何も書き込んでいません。%1 を UTF-8 の名前のフォルダーに設定してください。</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>ディスプレイが見つかりません。DISPLAY を設定するか、xvfb-run で実行してください</translation>
@@ -5274,6 +5286,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>QML UI (v2) を起動できませんでした。</translation>
+    </message>
+    <message id="startup.working_folder_not_text">
+        <source>The working folder &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so the relative path &quot;%2&quot; cannot name a file exactly and would name another one; nothing was opened or written. Start in a folder with a UTF-8 name or give the full path.</source>
+        <translation>作業フォルダー「%1」は UTF-8 のテキストではありません (\xNN と表示したバイト)。そのため相対パス「%2」はファイルを正確に指定できず、別のファイルを指してしまいます。何も開かず、何も書き込んでいません。UTF-8 の名前のフォルダーで起動するか、完全なパスを指定してください。</translation>
     </message>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>

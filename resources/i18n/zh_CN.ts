@@ -267,6 +267,10 @@
         <source>cannot write to the output directory</source>
         <translation>无法写入输出目录</translation>
     </message>
+    <message id="cli.export.output_name_too_long">
+        <source>the output file name is longer than the 255 bytes a file name may have; give a shorter name with --output</source>
+        <translation>输出文件名超过了文件名允许的 255 字节；请用 --output 指定更短的名称</translation>
+    </message>
     <message id="cli.export.size_aspect">
         <source>output size currently requires width >= height</source>
         <translation>输出尺寸目前要求宽度 >= 高度</translation>
@@ -1968,6 +1972,10 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
     <message id="dialog.video_export.error.output_dir_unwritable">
         <source>Could not create files in the output folder (%1).</source>
         <translation>无法在输出文件夹 (%1) 中创建文件。</translation>
+    </message>
+    <message id="dialog.video_export.error.output_name_too_long">
+        <source>The output file name is longer than the 255 bytes a file name may have. Choose a shorter name.</source>
+        <translation>输出文件名超过了文件名允许的 255 字节。请选择更短的名称。</translation>
     </message>
     <message id="dialog.video_export.error.output_write_failed">
         <source>Could not write %1. Another app may be using the file.</source>
@@ -5267,6 +5275,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>与显示器的连接已断开；未保存的更改已保留，下次启动时可恢复。</translation>
     </message>
+    <message id="startup.environment_not_text">
+        <source>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</source>
+        <translation>%1 中的文件夹（“%2”）不是 UTF-8 文本（以 \xNN 显示的字节），因此无法准确指定文件夹，会指向另一个文件夹；未打开或写入任何内容。请将 %1 设置为名称为 UTF-8 的文件夹。</translation>
+    </message>
     <message id="startup.no_display">
         <source>No display found: set DISPLAY or run under xvfb-run</source>
         <translation>未找到显示器：请设置 DISPLAY 或在 xvfb-run 下运行</translation>
@@ -5274,6 +5286,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
     <message id="startup.qml_failed">
         <source>Failed to start QML UI (v2).</source>
         <translation>无法启动 QML 界面 (v2)。</translation>
+    </message>
+    <message id="startup.working_folder_not_text">
+        <source>The working folder &quot;%1&quot; is not UTF-8 text (the bytes shown as \xNN), so the relative path &quot;%2&quot; cannot name a file exactly and would name another one; nothing was opened or written. Start in a folder with a UTF-8 name or give the full path.</source>
+        <translation>工作文件夹“%1”不是 UTF-8 文本（以 \xNN 显示的字节），因此相对路径“%2”无法准确指定文件，会指向另一个文件；未打开或写入任何内容。请在名称为 UTF-8 的文件夹中启动，或提供完整路径。</translation>
     </message>
     <message id="status.restore_backup.loaded">
         <source>Restored from backup. Save to keep the changes.</source>

@@ -65,6 +65,23 @@ void writeErrorLine(const QString& text)
     std::fflush(stderr);
 }
 
+// The chart path the mode takes in the working folder, or empty: the editor's
+// chart argument or the export's "--chart" when relative; the worker takes none.
+QString relativeChartArgument(const QStringList& arguments, const StartupModes& modes)
+{
+    if (modes.workerMode)
+        return {};
+    QString chart;
+    if (modes.exportMode) {
+        CliVideoExportOptions options;
+        if (parseCliVideoExportArguments(arguments, &options, nullptr) == 0)
+            chart = options.chartPath;
+    } else {
+        chart = startupChartArgument(arguments);
+    }
+    return !chart.isEmpty() && QDir::isRelativePath(chart) ? chart : QString();
+}
+
 // The editor: the UI bootstrap builds the services and the window, then the one
 // GUI event loop runs until the shell has closed.
 int runEditor(
@@ -172,6 +189,23 @@ int main(int argc, char** argv)
         writeErrorLine(startupText("startup.argument_not_text").arg(shownRawArgument(argv[undecodable])));
         endStartupBeacon();
         return 2;
+    }
+    // So is every folder the environment names, and the working folder a relative chart path is taken in.
+    if (const char* variable = firstUndecodableFolderVariable()) {
+        appendStartupBeaconLine("phase=environment_not_text");
+        writeErrorLine(startupText("startup.environment_not_text")
+                           .arg(QString::fromLatin1(variable), shownRawArgument(qgetenv(variable).constData())));
+        endStartupBeacon();
+        return 2;
+    }
+    if (const QString relative = relativeChartArgument(arguments, modes); !relative.isEmpty()) {
+        if (const QByteArray folder = workingFolderBytes(); isUndecodable(folder)) {
+            appendStartupBeaconLine("phase=working_folder_not_text");
+            writeErrorLine(
+                startupText("startup.working_folder_not_text").arg(shownRawArgument(folder.constData()), relative));
+            endStartupBeacon();
+            return 2;
+        }
     }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());

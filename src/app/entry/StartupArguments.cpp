@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace vorlane::app::entry {
 
 StartupModes startupModesFromArguments(const QStringList& arguments)
@@ -23,14 +26,40 @@ QStringList processArguments(int argc, char** argv)
     return arguments;
 }
 
+bool isUndecodable(const QByteArray& raw)
+{
+    return QFile::encodeName(QFile::decodeName(raw)) != raw;
+}
+
 int firstUndecodableArgument(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        const QByteArray raw(argv[i]);
-        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+        if (isUndecodable(QByteArray(argv[i])))
             return i;
     }
     return -1;
+}
+
+const char* firstUndecodableFolderVariable()
+{
+    static const char* const kFolderVariables[] = { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+        "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" };
+    for (const char* name : kFolderVariables) {
+        if (isUndecodable(qgetenv(name)))
+            return name;
+    }
+    return nullptr;
+}
+
+QByteArray workingFolderBytes()
+{
+    QByteArray folder(4096, Qt::Uninitialized);
+    while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        folder.resize(folder.size() * 2);
+    }
+    return QByteArray(folder.constData());
 }
 
 QString shownRawArgument(const char* argument)
@@ -98,7 +127,7 @@ bool optionTakesSeparateValue(const QString& option)
     return false;
 }
 
-QString startupChartPathFromArguments(const QStringList& arguments, const QString& baseDirectory)
+QString startupChartArgument(const QStringList& arguments)
 {
     QString candidate;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -119,7 +148,12 @@ QString startupChartPathFromArguments(const QStringList& arguments, const QStrin
             break;
         }
     }
-    candidate = QDir::fromNativeSeparators(candidate.trimmed());
+    return QDir::fromNativeSeparators(candidate.trimmed());
+}
+
+QString startupChartPathFromArguments(const QStringList& arguments, const QString& baseDirectory)
+{
+    const QString candidate = startupChartArgument(arguments);
     if (candidate.isEmpty())
         return {};
     return QDir::cleanPath(QDir(baseDirectory).absoluteFilePath(candidate));

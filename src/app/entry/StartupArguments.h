@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,23 @@ StartupModes startupModesFromArguments(const QStringList& arguments);
 // command line: argv entries are decoded from the local 8-bit encoding.
 QStringList processArguments(int argc, char** argv);
 
-// The first argument after the program path whose bytes do not come back from
-// the decoding every argument goes through (bytes that are not UTF-8 text): a
-// path in it would name another file, one whose name holds U+FFFD where those
-// bytes are. -1 when every argument comes back whole.
+// True when the bytes do not come back from the decoding every argument, the
+// working folder and the environment go through (bytes that are not UTF-8
+// text): a path in them would name another file, one whose name holds U+FFFD
+// where those bytes are.
+bool isUndecodable(const QByteArray& raw);
+
+// The first argument after the program path that is undecodable; -1 when
+// every argument comes back whole.
 int firstUndecodableArgument(int argc, char** argv);
+
+// The first of the folder variables the program or Qt reads for it (HOME,
+// TMPDIR and the XDG_*_HOME and XDG_RUNTIME_DIR folders) whose value is
+// undecodable; null when every one is text or unset.
+const char* firstUndecodableFolderVariable();
+
+// The working folder as the system names it, in bytes; empty when it has none.
+QByteArray workingFolderBytes();
 
 // An argument for a message: its text, with each byte that is not part of
 // UTF-8 text written as \xNN.
@@ -34,9 +47,12 @@ QString shownRawArgument(const char* argument);
 // framework's own ("-platform", "-style", ... with one or two dashes).
 bool optionTakesSeparateValue(const QString& option);
 
-// The chart path on the command line made absolute against `baseDirectory`
-// and cleaned, or empty. The program path, options and their separate values
-// are never a chart; the argument after "--" always is.
+// The chart path on the command line as given, or empty. The program path,
+// options and their separate values are never a chart; the argument after
+// "--" always is.
+QString startupChartArgument(const QStringList& arguments);
+
+// startupChartArgument made absolute against `baseDirectory` and cleaned, or empty.
 QString startupChartPathFromArguments(const QStringList& arguments, const QString& baseDirectory);
 
 } // namespace vorlane::app::entry

@@ -1055,6 +1055,74 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesAChartPathThatIsNotText)
     ::rmdir(raw.constData());
 }
 
+// So is a folder the export takes from its working folder or its environment,
+// in both windowless modes: decoded, it would be the twin folder, whose chart
+// would be exported into it, or where the export's folder would be made.
+TEST_F(ExportModesProcessTest, WindowlessModesRefuseAWorkingFolderOrAFolderVariableThatIsNotText)
+{
+    const QByteArray raw = QFile::encodeName(root.path()) + "/nu\xFF";
+    const QString twin = root.filePath(u"nu\uFFFD"_s);
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    const QByteArray chart = chartText.toUtf8();
+    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, chart.constData(), size_t(chart.size())), chart.size());
+    ::close(fd);
+    QDir().mkpath(twin);
+    test::writeFileBytes(twin + u"/maidata.txt"_s, u"&title=Twin\n&lv_5=1\n&inote_5=1,\nE\n"_s.toUtf8());
+    const QString shownRaw = root.path() + u"/nu\\xFF"_s;
+    const QString workingText
+        = u"The working folder \"%1\" is not UTF-8 text (the bytes shown as \\xNN), so the "
+          u"relative path \".\" cannot name a file exactly and would name another one; nothing "
+          u"was opened or written. Start in a folder with a UTF-8 name or give the full path."_s.arg(shownRaw);
+    const auto variableText = [&](const char* name) {
+        return u"The folder in %1 (\"%2\") is not UTF-8 text (the bytes shown as \\xNN), so it cannot name a folder "
+               u"exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 "
+               u"name."_s.arg(QLatin1String(name), shownRaw);
+    };
+    const QString exportArguments = u"--export-video --chart . -r 160x120 --duration 1"_s;
+    struct Case {
+        const char* name;
+        QString script; // run by sh in the test's folder, the program as $0 and the raw folder as $raw
+        QString expected;
+    };
+    const Case cases[] = {
+        { "relative chart", u"cd \"$raw\" && exec \"$0\" "_s + exportArguments, workingText },
+        { "TMPDIR",
+            u"TMPDIR=\"$PWD/$raw\" exec \"$0\" --export-video --chart \"$PWD/chart\" -r 160x120 "
+            u"--duration 1"_s,
+            variableText("TMPDIR") },
+        { "XDG_CONFIG_HOME",
+            u"XDG_CONFIG_HOME=\"$PWD/$raw\" exec \"$0\" --export-video --chart \"$PWD/chart\" -r "
+            u"160x120 --duration 1"_s,
+            variableText("XDG_CONFIG_HOME") },
+        { "HOME, for the worker", u"HOME=\"$PWD/$raw\" exec \"$0\" --export-video-worker"_s, variableText("HOME") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shell passes the bytes as they are; QProcess would pass text.
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(root.path());
+        process.start(u"/bin/sh"_s, { u"-c"_s, u"raw=\"$(printf 'nu\\377')\"; "_s + c.script, program });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        process.write(line(command(snapshot())));
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).trimmed(), c.expected);
+        EXPECT_EQ(QDir(twin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { u"maidata.txt"_s });
+        EXPECT_EQ(QDir(chartDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { u"maidata.txt"_s, u"track.wav"_s }));
+        EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
+    }
+    ::unlink((raw + "/maidata.txt").constData());
+    ::rmdir(raw.constData());
+}
+
 // What the export cannot use is refused before a frame is rendered, in the
 // words the editor uses: an odd output side and a chart larger than the editor
 // opens.

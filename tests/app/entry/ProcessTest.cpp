@@ -341,6 +341,77 @@ TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
     ::rmdir(raw.constData());
 }
 
+// A folder the editor takes from its working folder or its environment is
+// refused like an argument when its bytes are not UTF-8 text: decoded, it
+// would be the folder beside it that holds U+FFFD where those bytes are, whose
+// chart would open and be saved, and whose preferences read and rewritten.
+TEST(VorlaneProcess, AWorkingFolderOrAFolderVariableThatIsNotTextIsRefusedBeforeTheEditorStarts)
+{
+    const VorlaneInstall install;
+    const QByteArray raw = QFile::encodeName(install.directory()) + "/nu\xFF";
+    const QString twin = install.directory() + QStringLiteral("/nu\uFFFD");
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "&title=Raw\n", 11), 11);
+    ::close(fd);
+    vorlane::test::writeFileBytes(twin + QStringLiteral("/maidata.txt"), "&title=Twin\n");
+    const QString shownRaw = install.directory() + QStringLiteral("/nu\\xFF");
+    const auto variableText = [&](const char* name) {
+        return QStringLiteral("The folder in %1 (\"%2\") is not UTF-8 text (the bytes shown as \\xNN), so it cannot "
+                              "name a folder exactly and would name another one; nothing was opened or written. Set "
+                              "%1 to a folder with a UTF-8 name.")
+            .arg(QLatin1String(name), shownRaw);
+    };
+    struct Case {
+        const char* name;
+        QString script; // run by sh in the install's folder, the program as $0 and the raw folder as $raw
+        QString expected; // a line of standard error
+    };
+    const QString workingText = QStringLiteral(
+        "The working folder \"%1\" is not UTF-8 text (the bytes shown as \\xNN), so the relative path \"maidata.txt\" "
+        "cannot name a file exactly and would name another one; nothing was opened or written. Start in a folder with "
+        "a UTF-8 name or give the full path.")
+                                    .arg(shownRaw);
+    QList<Case> cases { { "relative chart", QStringLiteral("cd \"$raw\" && exec \"$0\" maidata.txt"), workingText } };
+    for (const char* variable :
+        { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
+        cases.append({ variable, QStringLiteral("%1=\"$PWD/$raw\" exec \"$0\"").arg(QLatin1String(variable)),
+            variableText(variable) });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shell passes the bytes as they are; QProcess would pass text.
+        QProcess process;
+        process.setProcessEnvironment(install.environment());
+        process.setWorkingDirectory(install.directory());
+        process.start(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("raw=\"$(printf 'nu\\377')\"; ") + c.script, install.program() });
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(errors.split(QLatin1Char('\n')).contains(c.expected)) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(kEditorFailed));
+        EXPECT_EQ(QDir(twin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("maidata.txt") });
+        EXPECT_EQ(vorlane::test::readFileBytes(twin + QStringLiteral("/maidata.txt")), "&title=Twin\n");
+    }
+
+    // From that folder a full path is no reason to refuse.
+    QProcess absolute;
+    absolute.setProcessEnvironment(install.environment());
+    absolute.setWorkingDirectory(install.directory());
+    absolute.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("cd \"$(printf 'nu\\377')\" && exec \"$0\" \"$1\""), install.program(),
+            twin + QStringLiteral("/maidata.txt") });
+    ASSERT_TRUE(absolute.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(absolute.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("is not UTF-8 text"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(kEditorFailed)) << errors.toStdString();
+    ::unlink((raw + "/maidata.txt").constData());
+    ::rmdir(raw.constData());
+}
+
 // A windowless mode whose standard error is a pipe nobody reads any more must
 // end with its own exit code, not be killed by the broken pipe.
 TEST(VorlaneProcess, WindowlessModesSurviveABrokenPipe)

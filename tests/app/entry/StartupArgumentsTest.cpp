@@ -117,3 +117,38 @@ TEST(WindowlessPlatform, OffscreenOnlyWithoutDisplayOrChosenPlatform)
     qputenv("DISPLAY", saved[1]);
     qputenv("WAYLAND_DISPLAY", saved[2]);
 }
+
+TEST(StartupEnvironment, FolderVariablesThatAreNotTextAreFound)
+{
+    const char* const variables[] = { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+        "XDG_STATE_HOME", "XDG_RUNTIME_DIR" };
+    QList<QByteArray> saved;
+    for (const char* name : variables)
+        saved << qgetenv(name);
+    const auto setAll = [&](const QByteArray& value) {
+        for (const char* name : variables)
+            qputenv(name, value);
+    };
+    // Text in any script is a name as it is; so is an unset variable.
+    setAll("/home/\xE8\xAA\x9E/cf");
+    EXPECT_EQ(firstUndecodableFolderVariable(), nullptr);
+    for (const char* name : variables)
+        qunsetenv(name);
+    EXPECT_EQ(firstUndecodableFolderVariable(), nullptr);
+    for (const char* name : variables) {
+        SCOPED_TRACE(name);
+        setAll("/home/user");
+        qputenv(name, "/home/cf\xFF");
+        ASSERT_NE(firstUndecodableFolderVariable(), nullptr);
+        EXPECT_STREQ(firstUndecodableFolderVariable(), name);
+        // A sequence cut short is no text either.
+        qputenv(name, "/home/\xE8\xAA");
+        EXPECT_STREQ(firstUndecodableFolderVariable(), name);
+    }
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        if (saved.at(i).isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved.at(i));
+    }
+}
