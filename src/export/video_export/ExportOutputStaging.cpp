@@ -31,6 +31,27 @@ bool fail(QString* error, const char* text)
     return false;
 }
 
+qsizetype nameBytes(const QString& name)
+{
+    return QFile::encodeName(name).size();
+}
+
+// The longest start of `text` whose name takes at most `maxBytes` bytes; a
+// character, surrogate pairs included, is kept whole or left out.
+QString startWithinNameBytes(const QString& text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype units = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        bytes += nameBytes(text.mid(end, units));
+        if (bytes > maxBytes)
+            break;
+        end += units;
+    }
+    return text.left(end);
+}
+
 // Moves without overwriting: 0 or the errno (EEXIST when the name is taken). A
 // move to another file system copies the file to a staging name beside the
 // destination first, so the destination only ever appears complete
@@ -64,9 +85,30 @@ QString makeRemuxTempPath(const QString& finalPath)
     QString suffix = info.completeSuffix();
     if (suffix.isEmpty())
         suffix = QStringLiteral("mp4");
-    const QString name = QStringLiteral("%1.vorlane_remux_%2.%3")
-                             .arg(base, QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
-    return info.dir().filePath(name);
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto tail
+        = [&uuid](const QString& ending) { return QStringLiteral(".vorlane_remux_%1.%2").arg(uuid, ending); };
+    if (nameBytes(tail(suffix)) >= kMaxFileNameBytes)
+        suffix = info.suffix();
+    const QString ending = tail(suffix);
+    return info.dir().filePath(startWithinNameBytes(base, kMaxFileNameBytes - nameBytes(ending)) + ending);
+}
+
+QString firstOverlongOutputName(const QString& outputPath, int outputMode)
+{
+    for (const QString& file : runtime::videoExportOutputFiles(outputPath, outputMode)) {
+        if (nameBytes(QFileInfo(file).fileName()) > kMaxFileNameBytes)
+            return file;
+    }
+    return {};
+}
+
+QString overlongOutputNameDetail(const QString& file)
+{
+    return QStringLiteral("%1: %2 bytes in its name, at most %3")
+        .arg(QDir::toNativeSeparators(file))
+        .arg(nameBytes(QFileInfo(file).fileName()))
+        .arg(kMaxFileNameBytes);
 }
 
 bool promoteStagedOutput(const QString& stagedPath, const QString& finalPath, QString* error, bool* taken)

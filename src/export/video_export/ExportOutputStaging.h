@@ -9,9 +9,20 @@
 // next free numbered name instead.
 namespace vorlane::video_export {
 
+// The most bytes a file name may have here.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
 // "<base>.vorlane_remux_<uuid>.<suffix>" beside the final file; the complete
-// base name or "vorlane_export", the complete suffix or "mp4".
+// base name or "vorlane_export", the complete suffix or "mp4". The base is cut
+// (never inside a character) so that the name fits kMaxFileNameBytes, and the
+// suffix is only the last one when the complete one leaves no room.
 QString makeRemuxTempPath(const QString& finalPath);
+
+// The first file an export in this output mode writes at `outputPath` whose
+// name is longer than kMaxFileNameBytes; empty when every name fits.
+QString firstOverlongOutputName(const QString& outputPath, int outputMode);
+// "<file>: <n> bytes in its name, at most 255", for the failure's details.
+QString overlongOutputNameDetail(const QString& file);
 
 // Moves the staged file onto the final name without ever overwriting. Across
 // file systems the staged file is first copied beside the final one, so the

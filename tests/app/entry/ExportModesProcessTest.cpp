@@ -1159,6 +1159,57 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesAnOddSizeAndAnOversizedChartBef
     EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
 }
 
+// Every name the export makes fits the file system's limit: the title part of
+// the default name is cut, a given name near the limit is written whole, and a
+// given name over it is refused before a frame is rendered.
+TEST_F(ExportModesProcessTest, CommandLineNamesOfALongTitleOrOutputFitTheNameLimit)
+{
+    struct Case {
+        const char* name;
+        QString title;
+        QString output; // --output in the chart's folder; empty: none
+        QString written; // the file beside the chart; empty: refused
+    };
+    const QString kanji(100, u'\u8A9E');
+    const Case cases[] = {
+        { "300 ASCII characters", QString(300, u'x'), QString(), QString(200, u'x') + u"_MAS.mp4"_s },
+        { "100 three-byte characters", kanji, QString(), kanji.left(66) + u"_MAS.mp4"_s },
+        { "a given name of 205 bytes", u"Short"_s, QString(201, u'o') + u".mp4"_s, QString(201, u'o') + u".mp4"_s },
+        { "a given name over the limit", u"Short"_s, QString(252, u'o') + u".mp4"_s, QString() },
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root.filePath(u"long-%1"_s.arg(++index));
+        QDir().mkpath(folder);
+        test::writeFileBytes(folder + u"/maidata.txt"_s,
+            (u"&title="_s + c.title + u"\n&lv_5=1\n&inote_5=(120){4}1,,,,\nE\n"_s).toUtf8());
+        QStringList arguments { u"--export-video"_s, u"--chart"_s, folder, u"-r"_s, u"64x48"_s, u"-f"_s, u"30"_s,
+            u"--duration"_s, u"1"_s };
+        if (!c.output.isEmpty())
+            arguments << u"-o"_s << folder + u'/' + c.output;
+        const ProcessRun result = run(arguments, QByteArray(), environment());
+        ASSERT_FALSE(result.crashed);
+        QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        files.removeOne(u"maidata.txt"_s);
+        if (c.written.isEmpty()) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.errorLinesFrom(u"Video export failed: "_s),
+                (QStringList { u"Video export failed: the output file name is longer than the 255 bytes a file name "
+                               u"may have; give a shorter name with --output"_s,
+                    folder + u'/' + c.output + u": 256 bytes in its name, at most 255"_s }))
+                << result.standardError.toStdString();
+            EXPECT_EQ(files, QStringList());
+            continue;
+        }
+        ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+        EXPECT_EQ(QString::fromUtf8(result.standardOutput).section(u'\n', 0, 0),
+            u"Video export success: "_s + folder + u'/' + c.written);
+        EXPECT_EQ(files, QStringList { c.written });
+        EXPECT_EQ(stream(probe(folder + u'/' + c.written), u"video"_s).value(u"width"_s).toInt(), 64);
+    }
+}
+
 // A chart's memory in the command line grows with the chart by a bounded
 // multiple: a million taps of two bytes each are parsed once into the notes
 // the export renders, not once more for the editor's findings, for the intro

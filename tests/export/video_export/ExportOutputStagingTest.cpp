@@ -82,6 +82,68 @@ TEST_F(ExportOutputStagingTest, StagingNamesSitBesideTheFinalFile)
     EXPECT_NE(makeRemuxTempPath(u"/out/song.mp4"_s), makeRemuxTempPath(u"/out/song.mp4"_s));
 }
 
+// A long final name gives a staging name that still fits the file system's
+// limit: its base is cut, never inside a character, and a file can be made
+// with it beside the final one.
+TEST_F(ExportOutputStagingTest, StagingNamesOfLongNamesFitTheNameLimit)
+{
+    const QString emoji = u"\U0001F600"_s; // four bytes, two code units
+    const struct {
+        const char* name;
+        QString finalName;
+        QString suffix;
+    } cases[] = {
+        { "ASCII, 205 bytes", QString(201, u'y') + u".mp4"_s, u"mp4"_s },
+        { "three-byte characters, 253 bytes", QString(83, u'\u8A9E') + u".wav"_s, u"wav"_s },
+        { "a default name with a number", QString(200, u'x') + u"_MAS(12).mp4"_s, u"mp4"_s },
+        { "pairs of surrogates", u"abc"_s + emoji.repeated(62) + u".mp4"_s, u"mp4"_s },
+        { "a long dotted name", u"a."_s + QString(240, u'z') + u".mp4"_s, u"mp4"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(QFile::encodeName(c.finalName).size(), kMaxFileNameBytes);
+        const QString staged = makeRemuxTempPath(path(c.finalName));
+        const QString name = QFileInfo(staged).fileName();
+        EXPECT_EQ(QFileInfo(staged).absolutePath(), QFileInfo(path(c.finalName)).absolutePath());
+        EXPECT_LE(QFile::encodeName(name).size(), kMaxFileNameBytes) << name.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(u"\\.vorlane_remux_%1\\.%2$"_s.arg(uuidPattern(), c.suffix)).match(name).hasMatch())
+            << name.toStdString();
+        const QString base = name.section(u".vorlane_remux_"_s, 0, 0);
+        EXPECT_FALSE(base.isEmpty());
+        EXPECT_TRUE(c.finalName.startsWith(base)) << base.toStdString();
+        EXPECT_FALSE(base.back().isHighSurrogate()) << "a character cut in two";
+        test::writeFileBytes(staged, "staged");
+        EXPECT_EQ(test::readFileBytes(staged), "staged");
+        QFile::remove(staged);
+    }
+}
+
+// Which files of an export have names too long to be made.
+TEST(ExportOutputNames, TheFirstNameOverTheLimitIsNamed)
+{
+    const QString fits = u"/out/"_s + QString(251, u'n'); // 255 bytes with its extension
+    const QString over = u"/out/"_s + QString(84, u'\u8A9E'); // 256 bytes
+    const struct {
+        const char* name;
+        QString outputPath;
+        int outputMode;
+        QString expected;
+    } cases[] = {
+        { "video at the limit", fits + u".mp4"_s, OutputMp4, QString() },
+        { "one byte over", fits + u"n.mp4"_s, OutputMp4, fits + u"n.mp4"_s },
+        { "three-byte characters over", over, OutputWav, over + u".wav"_s },
+        { "both files, the video first", over + u".mp4"_s, OutputMp4AndWav, over + u".mp4"_s },
+        { "a GIF at the limit", fits + u".gif"_s, OutputGif, QString() },
+        { "a long folder is no long name", u"/"_s + QString(300, u'f') + u"/clip.mp4"_s, OutputMp4, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstOverlongOutputName(c.outputPath, c.outputMode), c.expected);
+    }
+    EXPECT_EQ(overlongOutputNameDetail(over + u".wav"_s), over + u".wav: 256 bytes in its name, at most 255"_s);
+}
+
 TEST_F(ExportOutputStagingTest, PromotionNeverReplacesAFile)
 {
     QString error;

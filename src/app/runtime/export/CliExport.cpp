@@ -15,6 +15,7 @@
 #include "core/chart/parser/document/SimaiDocument.h"
 #include "export/video_export/ExportFolderCheck.h"
 #include "export/video_export/ExportLimits.h"
+#include "export/video_export/ExportOutputStaging.h"
 #include "export/video_export/VideoExportController.h"
 
 #include <QDir>
@@ -144,6 +145,9 @@ bool VideoExportHost::runCliExport(
         sanitizeFileNamePart(document.title, u"out"_s), QString(shortName).replace(u':', u'_'));
     const QString chartFolder = QFileInfo(chartFile).absolutePath();
     const QString output = resolveExportOutputPath(options.output, chartFolder, defaultName, video_export::OutputMp4);
+    if (const QString overlong = video_export::firstOverlongOutputName(output, video_export::OutputMp4);
+        !overlong.isEmpty())
+        return outcome.fail("cli.export.output_name_too_long", video_export::overlongOutputNameDetail(overlong));
     const QString outputFolder = QFileInfo(output).absolutePath();
     if (!outputFolder.isEmpty() && !QFileInfo::exists(outputFolder) && !QDir().mkpath(outputFolder)) {
         const int reason = video_export::folderWriteError(outputFolder);

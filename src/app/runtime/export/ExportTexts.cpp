@@ -84,6 +84,7 @@ const QHash<QString, const char*>& failureTable()
             { "Failed to start ffmpeg remux stage.", "dialog.video_export.error.encode_failed" },
             { "VAAPI encoder selected but no DRM render node was found.", "dialog.video_export.error.encode_failed" },
             { "Output path is empty.", "dialog.video_export.error.unknown" },
+            { "Output file name is too long.", "dialog.video_export.error.output_name_too_long" },
             { "Export parameters are invalid.", "dialog.video_export.error.unknown" },
             { "Output size currently requires width >= height.", "dialog.video_export.error.unknown" },
             { "Output width and height must be even.", "dialog.video_export.error.odd_size" },

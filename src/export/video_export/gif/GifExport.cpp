@@ -127,6 +127,8 @@ VideoExportResult exportGifTask(const VideoExportTask& original, const ExportPro
     GifRun run(progress);
     if (!validParameters(task))
         return run.fail(u"Export parameters are invalid."_s);
+    if (const QString file = firstOverlongOutputName(task.outputPath, OutputGif); !file.isEmpty())
+        return run.fail(u"Output file name is too long."_s, overlongOutputNameDetail(file));
     const QString ffmpeg = ffmpegExecutablePath();
     if (ffmpeg.isEmpty())
         return run.fail(u"ffmpeg executable was not found."_s);

@@ -191,6 +191,13 @@ TEST_F(GifExportTest, ShortClipsInvalidTasksAndCancels)
         result = exportGifTask(bad, {});
         EXPECT_EQ(result.error, u"Export parameters are invalid."_s) << c.start << " " << c.duration;
     }
+    // So is a name longer than a file name may be.
+    VideoExportTask overlong = task;
+    overlong.outputPath = dir.filePath(QString(252, u'g') + u".gif"_s);
+    result = exportGifTask(overlong, {});
+    EXPECT_EQ(result.error, u"Output file name is too long."_s);
+    EXPECT_TRUE(result.details.startsWith(overlong.outputPath + u": 256 bytes in its name, at most 255\n"_s))
+        << result.details.toStdString();
     EXPECT_EQ(exportGifTask(task, {}).error, u"ffmpeg executable was not found."_s);
 }
 

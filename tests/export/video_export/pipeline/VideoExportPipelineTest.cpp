@@ -583,6 +583,30 @@ TEST_F(VideoExportPipelineTest, AFileTakingTheNameMeanwhileIsKeptAndTheExportTak
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
+// Names near the file system's limit are written whole: the staging names
+// beside them are cut to fit, rather than the remux failing after the render.
+TEST_F(VideoExportPipelineTest, OutputNamesNearTheLimitAreWrittenWhole)
+{
+    useSmallClip();
+    const QString names[] = {
+        QString(201, u'y'), // 205 bytes with ".mp4"
+        QString(83, u'\u8A9E'), // 253 bytes with ".mp4" or ".wav"
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        VideoExportTask t = task;
+        t.outputMode = OutputMp4AndWav;
+        t.outputPath = outDir + u'/' + name + u".mp4"_s;
+        const VideoExportResult result = exportTask(t);
+        ASSERT_TRUE(result.success) << result.error.toStdString() << "\n" << result.details.toStdString();
+        EXPECT_EQ(result.outputPath, t.outputPath);
+        EXPECT_GT(QFileInfo(t.outputPath).size(), 1000);
+        EXPECT_GT(QFileInfo(outDir + u'/' + name + u".wav"_s).size(), 44);
+    }
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
 namespace {
 
 struct FailureCase {
@@ -632,6 +656,16 @@ TEST_F(VideoExportPipelineTest, EachFailureEndsWithItsTextAndLeavesThePreviousOu
             u"Export parameters are invalid."_s, u"fail_validation"_s },
         { "no duration", [](VideoExportTask& t, const QString&) { t.durationSeconds = 0.0; }, {},
             u"Content duration is invalid."_s, u"fail_validation"_s },
+        // A name the file system cannot hold is refused before the render, not at the remux after it.
+        { "a file name over the limit",
+            [](VideoExportTask& t, const QString& r) { t.outputPath = r + u'/' + QString(252, u'n') + u".mp4"_s; }, {},
+            u"Output file name is too long."_s, u"fail_validation"_s },
+        { "a WAV name over the limit",
+            [](VideoExportTask& t, const QString& r) {
+                t.outputMode = OutputWav;
+                t.outputPath = r + u'/' + QString(84, u'\u8A9E');
+            },
+            {}, u"Output file name is too long."_s, u"fail_validation"_s },
         { "skin before output",
             [](VideoExportTask& t, const QString&) {
                 t.skinDirectory = u"  "_s;

@@ -186,6 +186,8 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
             u"Video encoding failed."_s },
         { u"Content duration is invalid."_s, QString(), output,
             u"The export did not finish. See the details below."_s },
+        { u"Output file name is too long."_s, u"/out/x.mp4: 300 bytes in its name, at most 255"_s, output,
+            u"The output file name is longer than the 255 bytes a file name may have. Choose a shorter name."_s },
         { u"  Something new broke.  "_s, QString(), output, u"Something new broke."_s },
         // The track the mixer could not open is named; an intro sound that fails is not the track.
         { u"Unable to generate mixed export audio track."_s,
