@@ -74,6 +74,14 @@ QString bannerOneLine(const QString& text)
     return line.trimmed();
 }
 
+QString bannerFieldText(const QString& text)
+{
+    QString line = bannerOneLine(text);
+    if (line.size() > kBannerTextLimit)
+        line.truncate(line.at(kBannerTextLimit).isLowSurrogate() ? kBannerTextLimit + 1 : kBannerTextLimit);
+    return line;
+}
+
 QString bannerLevelMode(const QString& trackMode, const QString& templateMode, const QString& level)
 {
     QString mode = trackMode;

@@ -12,6 +12,16 @@ namespace vorlane::video_export {
 // Text with every run of line breaks and white space made one space, trimmed.
 QString bannerOneLine(const QString& text);
 
+// The most characters of a text the card lays out. No field shows as many: at
+// the smallest size a still card's widest box holds a few hundred, and the
+// scroll of the longest intro passes fewer at its base size.
+inline constexpr qsizetype kBannerTextLimit = 1024;
+
+// bannerOneLine cut to its first kBannerTextLimit characters (one more when a
+// pair of surrogates would be split), so a text of any length costs the card's
+// layout no more than what it can show.
+QString bannerFieldText(const QString& text);
+
 // "text" or "atlas": the track's or the template's mode ("atlas" when both are
 // empty); any mode but "text" turns to "text" when the level holds a character
 // the atlas cannot draw (anything but digits and "+").

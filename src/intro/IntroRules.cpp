@@ -29,7 +29,7 @@ QString IntroRules::oneLine(const QVariant& value) const
 {
     if (!value.isValid() || value.isNull() || !value.canConvert<QString>())
         return {};
-    return bannerOneLine(value.toString());
+    return bannerFieldText(value.toString());
 }
 
 double IntroRules::number(const QVariantMap& bannerTemplate, const QStringList& path, double fallback) const

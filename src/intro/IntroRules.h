@@ -30,7 +30,7 @@ public:
     // The track's text `name`: the override when it holds the name, else the template's "track".
     Q_INVOKABLE QVariant trackValue(
         const QVariant& overrides, const QVariantMap& bannerTemplate, const QString& name) const;
-    // The text of a value on one line; empty for a missing value.
+    // The text of a value on one line, cut to what a field can show; empty for a missing value.
     Q_INVOKABLE QString oneLine(const QVariant& value) const;
 
     Q_INVOKABLE double number(const QVariantMap& bannerTemplate, const QStringList& path, double fallback) const;

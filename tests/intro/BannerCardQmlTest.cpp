@@ -1,5 +1,6 @@
 #include "IntroFixtures.h"
 #include "IntroQmlScene.h"
+#include "intro/BannerCardRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -100,6 +101,34 @@ TEST_F(BannerCardTest, AnimatedCardBuildsUpAndScrollsAnOverlongTitle)
     EXPECT_DOUBLE_EQ(root->property("popScale").toDouble(), 1.05);
     root->setProperty("frame", 60);
     EXPECT_DOUBLE_EQ(root->property("popScale").toDouble(), 1.0);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
+}
+
+// A title of any length is cut to what the card can show before it is laid
+// out: the export of a title of hundreds of thousands of characters of mixed
+// directions and control characters would lay out, and draw, all of them.
+TEST_F(BannerCardTest, ATitleOfAnyLengthIsCutBeforeItIsLaidOut)
+{
+    const QString unit = u"ab\u05D0\u05D1\u202E\u0627\u0644\u2067x\u200F\u202C\u0001\u05D2 "_s;
+    const QString title = unit.repeated(216000 / unit.size());
+    const struct {
+        const char* name;
+        int revealStartFrame;
+        const char* sizing; // the property that tells how the text meets its box
+    } cases[] = { { "animated", 34, "scrolling" }, { "still", -1, "stillOverflows" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* root = card(bannerTrack(u"13+"_s, title), { { u"revealStartFrame"_s, c.revealStartFrame } });
+        ASSERT_NE(root, nullptr);
+        QQuickItem* field = findNamedItem(root, "bannerTitle");
+        ASSERT_NE(field, nullptr);
+        const QString shown = field->property("text").toString();
+        EXPECT_EQ(shown.size(), vorlane::video_export::kBannerTextLimit);
+        EXPECT_TRUE(title.startsWith(shown.left(12))) << "the title's beginning";
+        EXPECT_EQ(findNamedItem(field, "bannerTextLine")->property("text").toString(), shown);
+        EXPECT_TRUE(field->property(c.sizing).toBool()) << "still far wider than its box";
+        delete root;
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 

@@ -27,6 +27,31 @@ TEST(BannerCardRules, TextsAreShownOnOneLine)
     EXPECT_EQ(bannerOneLine(QString()), QString());
 }
 
+// A field lays out no more of a text than the card can show, however long.
+TEST(BannerCardRules, FieldTextsAreCutToWhatTheCardCanShow)
+{
+    const QString emoji = u"\U0001F600"_s;
+    const QString mixed = u"ab\u05D0\u05D1\u202E\u0627\u0644\u2067x\u200F\u202C\u0001 "_s.repeated(20000);
+    const struct {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        { "short", u" Title\nTwo "_s, u"Title Two"_s },
+        { "at the limit", QString(kBannerTextLimit, u't'), QString(kBannerTextLimit, u't') },
+        { "one over", QString(kBannerTextLimit + 1, u't'), QString(kBannerTextLimit, u't') },
+        { "mixed directions and controls", mixed, bannerOneLine(mixed).left(kBannerTextLimit) },
+        // Blanks are made one before the cut, so what follows a long run still shows.
+        { "a long run of blanks", u"a"_s + QString(5000, u' ') + u"b"_s, u"a b"_s },
+        { "a pair at the cut kept whole", u"x"_s + emoji.repeated(kBannerTextLimit),
+            u"x"_s + emoji.repeated(kBannerTextLimit / 2) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bannerFieldText(c.text), c.expected);
+    }
+}
+
 TEST(BannerCardRules, LevelModeNeverShortensALevelTheAtlasCannotDraw)
 {
     struct Case {

@@ -1210,6 +1210,38 @@ TEST_F(ExportModesProcessTest, CommandLineNamesOfALongTitleOrOutputFitTheNameLim
     }
 }
 
+// The intro's title card lays out only what it can show: a title of 216,000
+// characters of mixed directions and control characters exports with the
+// intro in about the time a short one does, where it ran for minutes.
+TEST_F(ExportModesProcessTest, CommandLineIntroOfAVeryLongTitleEndsInItsUsualTime)
+{
+    const QString unit = u"ab\u05D0\u05D1\u202E\u0627\u0644\u2067x\u200F\u202C\u0001\u05D2 "_s;
+    const QString folder = root.filePath(u"long-title"_s);
+    QDir().mkpath(folder);
+    test::writeFileBytes(folder + u"/maidata.txt"_s,
+        (u"&title="_s + unit.repeated(216000 / unit.size()) + u"\n&lv_5=1\n&inote_5=(120){4}1,,,,\nE\n"_s).toUtf8());
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(root.path());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program,
+        { u"--export-video"_s, u"--chart"_s, folder, u"-r"_s, u"160x120"_s, u"--duration"_s, u"1"_s, u"--intro"_s,
+            u"-o"_s, outDir + u"/Long.mp4"_s });
+    const bool finished = process.waitForFinished(90000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "still running after " << timer.elapsed() << " ms";
+    EXPECT_LT(timer.elapsed(), 60000);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    // The intro comes before the second of the chart.
+    const double seconds
+        = probe(outDir + u"/Long.mp4"_s).value(u"format"_s).toObject().value(u"duration"_s).toString().toDouble();
+    EXPECT_GT(seconds, 5.0);
+}
+
 // A chart's memory in the command line grows with the chart by a bounded
 // multiple: a million taps of two bytes each are parsed once into the notes
 // the export renders, not once more for the editor's findings, for the intro
