@@ -229,6 +229,8 @@ TEST_F(CliExportHostTest, AChartTheEditorRefusesIsRefusedInItsWords)
         { "a link to a device named itself", [] { return true; }, device, notRegular, device },
         { "a FIFO named itself", [&] { return ::mkfifo(QFile::encodeName(chart).constData(), 0600) == 0; }, chart,
             notRegular, chart },
+        { "a FIFO in the folder", [&] { return ::mkfifo(QFile::encodeName(chart).constData(), 0600) == 0; }, folder,
+            notRegular, chart },
         { "NUL bytes",
             [&] {
                 test::writeFileBytes(chart, song.left(20) + '\0' + song.mid(20));

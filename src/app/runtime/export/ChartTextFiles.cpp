@@ -33,6 +33,17 @@ QString findChartFileInFolder(const QString& path)
         if (!found.isEmpty())
             return QDir::cleanPath(found);
     }
+    // A fixed name that is there as no regular file (a FIFO, a device) is the
+    // chart file all the same, so that the reader refuses it as the editor
+    // does rather than the folder seeming to hold none.
+    const QFileInfoList others
+        = QDir(folder).entryInfoList(QDir::System | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : fixedNames) {
+        for (const QFileInfo& entry : others) {
+            if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+                return QDir::cleanPath(entry.absoluteFilePath());
+        }
+    }
 
     // Both patterns in one list, so the name order runs across them.
     QFileInfoList candidates = QDir(folder).entryInfoList(

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using namespace vorlane;
 using namespace vorlane::runtime;
@@ -65,6 +67,18 @@ TEST(FindChartFileInFolder, FilesPathsAndNothing)
     EXPECT_EQ(findChartFileInFolder(dir.filePath(u"song2"_s)), QDir::cleanPath(dir.filePath(u"song2/z.txt"_s)));
     EXPECT_EQ(findChartFileInFolder(dir.filePath(u"missing"_s)), QString());
     EXPECT_EQ(findChartFileInFolder(u" "_s), QString());
+
+    // A fixed name that is no regular file is the chart file still, for the
+    // reader to refuse; a regular one goes first, and other names do not count.
+    QDir(dir.path()).mkpath(u"fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"fifo/Maidata.txt"_s)).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"fifo/notes.txt"_s)).constData(), 0600), 0);
+    EXPECT_EQ(findChartFileInFolder(dir.filePath(u"fifo"_s)), QDir::cleanPath(dir.filePath(u"fifo/Maidata.txt"_s)));
+    test::writeFileBytes(dir.filePath(u"fifo/chart.simai"_s), "&title=x\n");
+    EXPECT_EQ(findChartFileInFolder(dir.filePath(u"fifo"_s)), QDir::cleanPath(dir.filePath(u"fifo/chart.simai"_s)));
+    QDir(dir.path()).mkpath(u"other-fifo"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"other-fifo/notes.txt"_s)).constData(), 0600), 0);
+    EXPECT_EQ(findChartFileInFolder(dir.filePath(u"other-fifo"_s)), QString());
 
     // A relative path is taken from the working folder.
     const QString previous = QDir::currentPath();
