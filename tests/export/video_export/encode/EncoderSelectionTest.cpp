@@ -6,12 +6,15 @@
 #include "export/video_export/probe/EncoderProbeCache.h"
 #include "support/QStringPrinting.h"
 #include "support/ScopedEnv.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -161,6 +164,30 @@ TEST_F(EncoderSelectionTest, AHungProbeIsKilled)
     EXPECT_FALSE(probeEncoderRuntime(hang, x264, 1280, 720, 60, &detail));
     EXPECT_LT(timer.elapsed(), 9000);
     EXPECT_EQ(detail, u"probe=1280x720 frames=12 timeout"_s);
+}
+
+// An ffmpeg that never finishes its answer to the encoder query is killed at
+// the query's limit: the query ends with its timeout and no encoders, not
+// with the part of the table it had printed.
+TEST_F(EncoderSelectionTest, AnEncoderQueryWithoutAnswerIsKilledAtItsLimit)
+{
+    const QString pidFile = m_dir.filePath(u"query.pid"_s);
+    const QString silent = script(u"ffmpeg-silent"_s,
+        "if [ \"$2\" = \"-encoders\" ]; then echo $$ > '" + QFile::encodeName(pidFile)
+            + "'; printf 'Encoders:\\n V....D libx264 x\\n'; exec sleep 60; fi\nexit 1\n");
+    QString list;
+    QString summary;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(queryEncoderList(silent, &list, &summary));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GE(elapsed, 9500);
+    EXPECT_LT(elapsed, 10800) << "killed, not left to the end of its wait";
+    EXPECT_EQ(summary, u"encoder_query_timeout"_s);
+    EXPECT_TRUE(list.isEmpty()) << list.toStdString();
+    const pid_t pid = pid_t(test::readFileBytes(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the query's ffmpeg still runs";
 }
 
 TEST_F(EncoderSelectionTest, OnThisMachineSoftwareFallback)
