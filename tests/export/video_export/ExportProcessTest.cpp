@@ -248,6 +248,32 @@ TEST_F(ExportProcessTest, ChildThatExitsWhileFedFailsWithTheByteCounts)
     EXPECT_TRUE(text.match(error).hasMatch()) << error.toStdString();
 }
 
+// A child that stays alive but reads nothing ends the write at the bound of
+// the wait for its queue to drain, with the byte counts; it is not taken for
+// one that went away, and it is left running for the caller to stop.
+TEST_F(ExportProcessTest, ChildThatStopsReadingFailsAtTheDrainBound)
+{
+    const QByteArray data = patternBytes(16 * 1048576);
+    QProcess stalled;
+    startShell(stalled, QStringLiteral("exec sleep 120"));
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(writeToProcessChunked(&stalled, data.constData(), data.size(), &error));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GE(elapsed, 30000);
+    EXPECT_LT(elapsed, 33000);
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("^chunk queue drain timeout after (\\d+)/16777216 bytes queued=(\\d+)$"))
+              .match(error);
+    ASSERT_TRUE(match.hasMatch()) << error.toStdString();
+    EXPECT_LT(match.captured(1).toLongLong(), data.size());
+    EXPECT_GT(match.captured(2).toLongLong(), 4194304) << "more than the queue may hold";
+    EXPECT_EQ(stalled.state(), QProcess::Running);
+    stalled.kill();
+    stalled.waitForFinished(5000);
+}
+
 TEST_F(ExportProcessTest, RawFramesThroughFfmpegStandardInput)
 {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));

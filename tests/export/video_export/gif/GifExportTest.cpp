@@ -215,6 +215,30 @@ TEST_F(GifExportTest, AnFfmpegThatDiesMidStream)
     EXPECT_EQ(test::readFileBytes(task.outputPath), QByteArray("the earlier gif"));
 }
 
+// An ffmpeg that stays alive but reads no frame: the frame write gives up at
+// its bound, the GIF export fails with its message and the write's reason,
+// and ffmpeg is stopped.
+TEST_F(GifExportTest, AnFfmpegThatReadsNoFrameFailsTheExportAtTheWriteBound)
+{
+    const QString pidFile = dir.filePath(u"frames.pid"_s);
+    const QString stalled = script(
+        u"ffmpeg"_s, "echo 'never reading' >&2\necho $$ > \"" + QFile::encodeName(pidFile) + "\"\nexec sleep 120\n");
+    test::ScopedEnv forced("VORLANE_FFMPEG_PATH", QFile::encodeName(stalled));
+    QElapsedTimer timer;
+    timer.start();
+    const VideoExportResult result = exportGifTask(task, {});
+    EXPECT_LT(timer.elapsed(), 40000);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.error, u"Render frame failed."_s);
+    EXPECT_TRUE(result.details.startsWith(u"chunk queue drain timeout after "_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.contains(u"never reading"_s)) << result.details.toStdString();
+    EXPECT_TRUE(result.details.contains(u"Export log: "_s));
+    const pid_t pid = pid_t(test::readFileBytes(pidFile).trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "ffmpeg still runs";
+    EXPECT_FALSE(QFileInfo::exists(task.outputPath));
+}
+
 // Each of the three ffmpeg runs that ends badly after it was started, and a
 // promotion that cannot put the GIF in place: the failure is named with
 // ffmpeg's output, and the earlier file at the output path survives.
