@@ -1375,6 +1375,62 @@ TEST_F(ExportModesProcessTest, CommandLineStoppedBySignalLeavesNoFileAndNoTempor
     }
 }
 
+// An export that cannot answer the stop (here it waits on an ffmpeg that
+// never lists its encoders) is ended by the termination watch, when the grace
+// is over or at a second signal: the process goes with 128 + the signal and
+// its temporary folder goes with it, the folder's lock let go first, so Qt
+// has no lock file of its own to miss.
+TEST_F(ExportModesProcessTest, CommandLineEndedByTheTerminationWatchRemovesItsFolderCleanly)
+{
+    const QString temp = root.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    const QString pidFile = root.filePath(u"encoders.pid"_s);
+    const QString ffmpeg = root.filePath(u"bin/ffmpeg-silent"_s);
+    test::writeFileBytes(ffmpeg,
+        "#!/bin/sh\nif [ \"$2\" = \"-encoders\" ]; then echo $$ > '" + QFile::encodeName(pidFile)
+            + "'; exec sleep 60; fi\nexec " + QFile::encodeName(QStandardPaths::findExecutable(u"ffmpeg"_s))
+            + " \"$@\"\n");
+    QFile::setPermissions(ffmpeg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = environment();
+    env.insert(u"TMPDIR"_s, temp);
+    env.insert(u"VORLANE_FFMPEG_PATH"_s, ffmpeg);
+    for (const bool secondSignal : { true, false }) {
+        SCOPED_TRACE(secondSignal ? "second signal" : "grace over");
+        QFile::remove(pidFile);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.path());
+        process.start(program,
+            { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s, u"2"_s, u"-o"_s,
+                outDir + u"/Stuck.mp4"_s });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(pidFile) && process.state() == QProcess::Running && timer.elapsed() < 60000)
+            process.waitForFinished(50);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().constData();
+        ASSERT_FALSE(exportRoots(temp).isEmpty());
+        ASSERT_EQ(signalChild(process, SIGTERM), 0);
+        if (secondSignal) {
+            QThread::msleep(300);
+            ASSERT_EQ(signalChild(process, SIGTERM), 0);
+        }
+        timer.restart();
+        ASSERT_TRUE(process.waitForFinished(20000));
+        // The query would end by itself 10 s after it began.
+        EXPECT_LT(timer.elapsed(), secondSignal ? 3000 : 9500);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_FALSE(errors.contains(u"lock file"_s)) << errors.toStdString();
+        EXPECT_EQ(exportRoots(temp), QStringList());
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
+        // The query's ffmpeg outlives the process it was asked by.
+        if (const pid_t query = pid_t(test::readFileBytes(pidFile).trimmed().toInt()); query > 0)
+            ::kill(query, SIGKILL);
+    }
+}
+
 // The worker ends with whatever started it: when the lifeline pipe the editor
 // holds closes (the editor ended, however it ended), and on the SIGTERM its
 // parent-death signal brings. Neither leaves an output or a temporary folder.
