@@ -913,12 +913,22 @@ TEST_F(VideoExportPipelineTest, FfmpegDyingDuringTheFramesIsNoticedWithoutACallb
 }
 
 // An ffmpeg that stops reading the frames but keeps running: the next frame
-// cannot be queued, the export fails with that and ffmpeg is stopped. It says
-// so before it lets the frames go, as the export is free to stop it then.
+// cannot be queued, the export fails with that and ffmpeg is stopped at once.
+// It says so before it lets the frames go, as the export is free to stop it
+// then; after that it watches the error log, which gets the failure's line
+// as the failure is handled, and leaves a mark if it is still there to read it.
 TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNextFrame)
 {
+    const QString outlived = root.filePath(u"outlived"_s);
+    const QByteArray watch = "  fatal='" + QFile::encodeName(logging::fatalLogPath())
+        + "'\n"
+          "  seen() { n=0; if [ -f \"$fatal\" ]; then while IFS= read -r l; do case $l in "
+          "*fail_raw_pipe_enqueue*) n=$((n+1));; esac; done < \"$fatal\"; fi; }\n"
+          "  seen; before=$n\n"
+          "  while :; do seen; if [ $n -gt $before ]; then echo outlived > '"
+        + QFile::encodeName(outlived) + "'; exec sleep 60; fi; done\n";
     const QString script = ffmpegReadingFramesWith(u"ffmpeg-stops-reading"_s,
-        "  { head -c 100000 > /dev/null; echo 'stopped reading' >&2; } < \"$fifo\"\n  exec sleep 60\n");
+        "  { head -c 100000 > /dev/null; echo 'stopped reading' >&2; } < \"$fifo\"\n" + watch);
     const test::ScopedEnv ffmpeg("VORLANE_FFMPEG_PATH", QFile::encodeName(script));
     useSmallClip(10.0);
     const test::LogTail log(logging::LogChannel::Export);
@@ -934,6 +944,7 @@ TEST_F(VideoExportPipelineTest, AnFfmpegThatStopsReadingFailsTheQueueingOfTheNex
     ASSERT_EQ(log.lines(u"[export/fail_raw_pipe_enqueue] frame="_s).size(), 1);
     EXPECT_FALSE(QFile::exists(task.outputPath));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outlived)) << "ffmpeg still ran when the failure was logged";
 }
 
 TEST_F(VideoExportPipelineTest, DemoChartWithTheIntroForTheEye)
