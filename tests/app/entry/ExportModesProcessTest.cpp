@@ -214,6 +214,23 @@ protected:
         return found;
     }
 
+    // The folder "nu\xFF" in the test's folder, made by its bytes as no Qt call
+    // can name it, with the chart; beside it its twin "nu\uFFFD", the folder
+    // those bytes name once decoded, with a chart of its own.
+    void makeRawAndTwinFolders(QByteArray* raw, QString* twin) const
+    {
+        *raw = QFile::encodeName(root.path()) + "/nu\xFF";
+        *twin = root.filePath(u"nu\uFFFD"_s);
+        ASSERT_EQ(::mkdir(raw->constData(), 0700), 0);
+        const QByteArray chart = chartText.toUtf8();
+        const int fd = ::open((*raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, chart.constData(), size_t(chart.size())), chart.size());
+        ::close(fd);
+        QDir().mkpath(*twin);
+        test::writeFileBytes(*twin + u"/maidata.txt"_s, u"&title=Twin\n&lv_5=1\n&inote_5=1,\nE\n"_s.toUtf8());
+    }
+
     QTemporaryDir root;
     QString program;
     QString sfxDir;
@@ -1009,17 +1026,9 @@ TEST_F(ExportModesProcessTest, APrivateScreenEndsWithItsExport)
 // those bytes are, and the export would be that folder's chart.
 TEST_F(ExportModesProcessTest, CommandLineRefusesAChartPathThatIsNotText)
 {
-    const QByteArray raw = QFile::encodeName(root.path()) + "/nu\xFF";
-    const QString twin = root.filePath(u"nu\uFFFD"_s);
-    // Made by its bytes: no Qt call can name it.
-    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
-    const QByteArray chart = chartText.toUtf8();
-    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, chart.constData(), size_t(chart.size())), chart.size());
-    ::close(fd);
-    QDir().mkpath(twin);
-    test::writeFileBytes(twin + u"/maidata.txt"_s, u"&title=Twin\n&lv_5=1\n&inote_5=1,\nE\n"_s.toUtf8());
+    QByteArray raw;
+    QString twin;
+    ASSERT_NO_FATAL_FAILURE(makeRawAndTwinFolders(&raw, &twin));
     // Listed by bytes too: Qt's listing cannot tell the two folders apart.
     const auto filesIn = [](const QByteArray& folder) {
         QList<QByteArray> names;
@@ -1060,16 +1069,9 @@ TEST_F(ExportModesProcessTest, CommandLineRefusesAChartPathThatIsNotText)
 // would be exported into it, or where the export's folder would be made.
 TEST_F(ExportModesProcessTest, WindowlessModesRefuseAWorkingFolderOrAFolderVariableThatIsNotText)
 {
-    const QByteArray raw = QFile::encodeName(root.path()) + "/nu\xFF";
-    const QString twin = root.filePath(u"nu\uFFFD"_s);
-    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
-    const QByteArray chart = chartText.toUtf8();
-    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, chart.constData(), size_t(chart.size())), chart.size());
-    ::close(fd);
-    QDir().mkpath(twin);
-    test::writeFileBytes(twin + u"/maidata.txt"_s, u"&title=Twin\n&lv_5=1\n&inote_5=1,\nE\n"_s.toUtf8());
+    QByteArray raw;
+    QString twin;
+    ASSERT_NO_FATAL_FAILURE(makeRawAndTwinFolders(&raw, &twin));
     const QString shownRaw = root.path() + u"/nu\\xFF"_s;
     const QString workingText
         = u"The working folder \"%1\" is not UTF-8 text (the bytes shown as \\xNN), so the "

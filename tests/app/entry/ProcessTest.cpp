@@ -124,6 +124,21 @@ const QString kExportWithoutChart = QStringLiteral("CLI argument error: --chart 
 const QString kWorkerWithoutCommand = QStringLiteral("Worker error: export worker received empty command payload");
 const QString kEditorFailed = QStringLiteral("Failed to start QML UI (v2).");
 
+// The folder "nu\xFF" in `parent`, made by its bytes as no Qt call can name
+// it, with a chart; beside it its twin "nu\uFFFD", the folder those bytes name
+// once decoded, with a chart of its own.
+void makeRawAndTwinFolders(const QString& parent, QByteArray* raw, QString* twin)
+{
+    *raw = QFile::encodeName(parent) + "/nu\xFF";
+    *twin = parent + QStringLiteral("/nu\uFFFD");
+    ASSERT_EQ(::mkdir(raw->constData(), 0700), 0);
+    const int fd = ::open((*raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "&title=Raw\n", 11), 11);
+    ::close(fd);
+    vorlane::test::writeFileBytes(*twin + QStringLiteral("/maidata.txt"), "&title=Twin\n");
+}
+
 QByteArray storedFile(const char* backend)
 {
     return QByteArray("{\r\n    \"backend\": \"") + backend + "\",\r\n    \"schema\": \"vorlane_graphics_v1\"\r\n}\r\n";
@@ -303,14 +318,9 @@ TEST(VorlaneProcess, EditorWithoutADisplayExplainsAndFails)
 TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
 {
     const VorlaneInstall install;
-    const QByteArray raw = QFile::encodeName(install.directory()) + "/nu\xFF";
-    const QString twin = install.directory() + QStringLiteral("/nu\uFFFD");
-    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
-    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "&title=Raw\n", 11), 11);
-    ::close(fd);
-    vorlane::test::writeFileBytes(twin + QStringLiteral("/maidata.txt"), "&title=Twin\n");
+    QByteArray raw;
+    QString twin;
+    ASSERT_NO_FATAL_FAILURE(makeRawAndTwinFolders(install.directory(), &raw, &twin));
 
     // The shell passes the bytes as they are; a QProcess argument would be text.
     QProcess process;
@@ -348,14 +358,9 @@ TEST(VorlaneProcess, AChartPathThatIsNotTextIsRefusedBeforeTheEditorStarts)
 TEST(VorlaneProcess, AWorkingFolderOrAFolderVariableThatIsNotTextIsRefusedBeforeTheEditorStarts)
 {
     const VorlaneInstall install;
-    const QByteArray raw = QFile::encodeName(install.directory()) + "/nu\xFF";
-    const QString twin = install.directory() + QStringLiteral("/nu\uFFFD");
-    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
-    const int fd = ::open((raw + "/maidata.txt").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "&title=Raw\n", 11), 11);
-    ::close(fd);
-    vorlane::test::writeFileBytes(twin + QStringLiteral("/maidata.txt"), "&title=Twin\n");
+    QByteArray raw;
+    QString twin;
+    ASSERT_NO_FATAL_FAILURE(makeRawAndTwinFolders(install.directory(), &raw, &twin));
     const QString shownRaw = install.directory() + QStringLiteral("/nu\\xFF");
     const auto variableText = [&](const char* name) {
         return QStringLiteral("The folder in %1 (\"%2\") is not UTF-8 text (the bytes shown as \\xNN), so it cannot "
