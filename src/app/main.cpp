@@ -71,14 +71,7 @@ QString relativeChartArgument(const QStringList& arguments, const StartupModes& 
 {
     if (modes.workerMode)
         return {};
-    QString chart;
-    if (modes.exportMode) {
-        CliVideoExportOptions options;
-        if (parseCliVideoExportArguments(arguments, &options, nullptr) == 0)
-            chart = options.chartPath;
-    } else {
-        chart = startupChartArgument(arguments);
-    }
+    const QString chart = modes.exportMode ? cliChartPathArgument(arguments) : startupChartArgument(arguments);
     return !chart.isEmpty() && QDir::isRelativePath(chart) ? chart : QString();
 }
 

@@ -285,6 +285,14 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
     return 0;
 }
 
+QString cliChartPathArgument(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const ExportOptions o;
+    parser.addOptions(o.all());
+    return parser.parse(arguments) ? parser.value(o.chart).trimmed() : QString();
+}
+
 std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& arguments)
 {
     if (!needsOffscreenPlatform(arguments) || parseCliVideoExportArguments(arguments, nullptr, nullptr) != 0)

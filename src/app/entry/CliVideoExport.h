@@ -26,6 +26,11 @@ int runCliVideoExport(QGuiApplication& application, QString& errorText);
 // `errorText` (when not null) and `options` untouched.
 int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOptions* options, QString* errorText);
 
+// The "--chart" value as given, trimmed; empty when there is none or the
+// options do not parse. Builds no message, so it may run before the
+// translations are installed.
+QString cliChartPathArgument(const QStringList& arguments);
+
 // The screen the export renders on when none is set (no DISPLAY,
 // WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform): a private Xvfb, started now
 // for arguments the mode accepts. Null when a display is set or the arguments
