@@ -885,6 +885,38 @@ TEST(JudgeFindings, EarlyJudgesAndOverlapsOfTheSimulation)
     }
 }
 
+// A same-position overlap points at whichever of the late action and the
+// note it overlaps comes first: by time, then by the order of the chart.
+TEST(JudgeFindings, OverlapsPointAtTheEarlierOfTheActionAndItsSource)
+{
+    const struct {
+        const char* what;
+        QString chart;
+        qint32 column;
+        double anchorTime;
+    } cases[] = {
+        // The tap at 0.5 s (column 17) times out under the hold from 0 s.
+        { "a tap inside a hold", u"(120){4}1h[1:1],1,E"_s, 9, 0.0 },
+        // Two taps at once: the one written second is left over, and the
+        // finding names the one written first.
+        { "two taps at once", u"(120){4}1/1,E"_s, 9, 0.0 },
+        // A tap under a slide's last pad, long after the slide's head.
+        { "a tap under a slide", u"(120){4}1-5[1:1],,,,{8},5,E"_s, 9, 0.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        muri::MuriFindingList findings;
+        muri::simulateJudging(SimaiParser::parseForTimeline(c.chart).notes, {}, findings, {});
+        ASSERT_EQ(findings.markers.size(), 1);
+        const vorlane::runtime::ValidationMarker& marker = findings.markers.at(0);
+        EXPECT_EQ(marker.kind, muri::Overlap);
+        EXPECT_EQ(marker.line, 1);
+        EXPECT_EQ(marker.column, c.column);
+        EXPECT_DOUBLE_EQ(marker.anchorTime, c.anchorTime);
+        EXPECT_GT(marker.time, c.anchorTime) << "the time stays the late judge's";
+    }
+}
+
 // The report passes over the units of keyed touch groups, whose members are
 // judged together, even for an action judged outside its window.
 TEST(JudgeFindings, TouchGroupUnitsGiveNoFindings)
