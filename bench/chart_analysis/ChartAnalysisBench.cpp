@@ -259,7 +259,9 @@ void farSlides(benchmark::State& state)
     wholeAnalysis(state, SimaiParser::parseForTimeline(u"(120){4}"_s + chart + u",E"_s).notes);
     state.SetLabel(chart.toStdString());
 }
-BENCHMARK(farSlides)->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(farSlides)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 // The multi-touch search of the same charts alone.
 void longSlidesMultiTouch(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <random>
 
 namespace vorlane::bench {
@@ -79,16 +80,39 @@ inline QString minuteSlideChart(unsigned seed, int bytes, int copies = 1)
     return u"(150){4}"_s + body.repeated(copies) + u"E"_s;
 }
 
+// Arcs from button 1 to 5 from one head, one lasting m x 10^e seconds for
+// each e from `first` to `last` and each m of `leads`.
+inline QString arcsFromOneHead(int first, int last, std::initializer_list<int> leads)
+{
+    using namespace Qt::StringLiterals;
+    QStringList arcs;
+    for (int e = first; e <= last; ++e) {
+        for (const int m : leads)
+            arcs.append(u"1>5[1#%1E%2]"_s.arg(m).arg(e));
+    }
+    return arcs.join(u'/');
+}
+
+// `count` such arcs lasting 2 seconds.
+inline QString shortArcsFromOneHead(int count)
+{
+    using namespace Qt::StringLiterals;
+    return QStringList(count, u"1>5[1#2]"_s).join(u'/');
+}
+
 // Slides lasting from a day to far past the judge clock's end (11 bytes
 // each), alone, at once, two a beat apart that crawl about the distance at
-// which they run together, or two on one track of which one lasts far
-// longer, and the same slides cut to seconds, in the same order.
+// which they run together, two on one track of which one lasts far longer,
+// or 7 to 36 arcs from one head parting pair by pair at 1e-13 to 1e-12 stage
+// units a second; and the same slides cut to seconds, in the same order.
 inline const QStringList& farSlides()
 {
     using namespace Qt::StringLiterals;
     static const QStringList slides = { u"1-5[1#1E9]"_s, u"1-5[1#1E10]"_s, u"1-5[1#1E12]"_s, u"5-1[124#1E61]"_s,
         u"4p8[4:77777777771]"_s, u"1w5[1#4E13]/1-5[1#4E13]/2pp6[1#4E13]"_s, u"4-1[1#1E12],4p8[1#1E12]"_s,
-        u"1>3[1#1E13],8>4[1#1E13]"_s, u"1-5[4#1E61]/1-5[1#4E13]"_s, u"1-5[1#1E61]/1-5[1#1E14]"_s };
+        u"1>3[1#1E13],8>4[1#1E13]"_s, u"1-5[4#1E61]/1-5[1#4E13]"_s, u"1-5[1#1E61]/1-5[1#1E14]"_s,
+        u"1>5[1#4e+14]/1>5[1#7e+14]/1>5[1#1e+15]/1>5[1#2e+15]/1>5[1#4e+15]/1>5[1#7e+15]/1>5[1#5e+15]"_s,
+        arcsFromOneHead(9, 15, { 1, 2, 4, 7 }), arcsFromOneHead(3, 20, { 1, 3 }) };
     return slides;
 }
 inline const QStringList& cutSlides()
@@ -96,7 +120,7 @@ inline const QStringList& cutSlides()
     using namespace Qt::StringLiterals;
     static const QStringList slides = { u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"1-5[1#2]"_s, u"5-1[124#2]"_s, u"4p8[4:1]"_s,
         u"1w5[1#2]/1-5[1#2]/2pp6[1#2]"_s, u"4-1[1#2],4p8[1#2]"_s, u"1>3[1#2],8>4[1#2]"_s, u"1-5[4#2]/1-5[1#2]"_s,
-        u"1-5[1#2]/1-5[1#2]"_s };
+        u"1-5[1#2]/1-5[1#2]"_s, shortArcsFromOneHead(7), shortArcsFromOneHead(28), shortArcsFromOneHead(36) };
     return slides;
 }
 

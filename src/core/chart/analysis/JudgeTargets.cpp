@@ -603,6 +603,102 @@ qint64 firstTickPastSegment(const MuriNoteTarget& target, qint32 last, qint64 n)
     return high;
 }
 
+// Whether two paths whose rounded coordinate differences are `dx` and `dy`
+// come out of the merge test as `below`, for every difference no farther
+// from 0 than these (when `below`) or no nearer (when not). The squared
+// length grows with each difference exactly; the measured one (within a
+// hair of the limit) is trusted to an ulp, so it is asked to clear the limit
+// by a hair.
+bool mergeTestHolds(bool below, double dx, double dy)
+{
+    const QPointF corner(dx, dy);
+    const int c = detail::compareSquaredDistance(corner, QPointF(), mergeDistance);
+    if (c != 0)
+        return (c < 0) == below;
+    constexpr double hair = 1e-14; // above five ulps of the merge distance
+    const double measured = pointDistance(corner, QPointF());
+    return below ? measured < mergeDistance - hair : measured >= mergeDistance + hair;
+}
+
+// The first tick after `from`, before `limit`, at which the merge test of
+// two paths alike in direction could come out otherwise than `below`, its
+// answer at `from`; `limit` when none can. Both stay on the segments they are
+// on at `from` up to `limit`, and move no faster than `speeds` together.
+// Along a segment each coordinate of a sampled position only ever moves one
+// way (each step of its arithmetic keeps the order of the ticks), so over
+// ticks j to k each path lies in the box of its positions at j and k, and
+// their rounded differences lie between those of the boxes' nearest and
+// farthest corners: where the test comes out alike at both, it does at every
+// tick between. The ticks are covered by such stretches, each as long as the
+// distance's clearance from the limit lets the paths move, halved where it
+// does not hold, and told one by one where rounding alone moves the distance
+// across the limit. `known` is the pair's stretch found before, which is
+// taken up and left extended; after a few dozen stretches the tick reached
+// is returned.
+qint64 firstTickMergeTestCanTurn(const MuriNoteTarget& f, const MuriNoteTarget& g, qint64 from, bool below,
+    qint64 limit, double speeds, PathRuns::MergeTestStretch& known)
+{
+    qint64 held = from; // the test comes out `below` from `from` to here
+    if (known.below == below && known.from <= from && from < known.until) {
+        held = std::min(known.until, limit) - 1;
+        from = known.from;
+    }
+    MuriTouchPoint x;
+    MuriTouchPoint y;
+    if (held + 1 >= limit || !sampleTarget(f, tickToSeconds(held), x) || !sampleTarget(g, tickToSeconds(held), y))
+        return held + 1;
+    if (distanceBelow(x.position, y.position, mergeDistance) != below)
+        return held;
+    // The least and the greatest size of a rounded a - b, a and b each
+    // between the values given.
+    const auto sizes = [](double a0, double a1, double b0, double b1) {
+        const double low = std::min(a0, a1) - std::max(b0, b1);
+        const double high = std::max(a0, a1) - std::min(b0, b1);
+        const double least = low <= 0.0 && high >= 0.0 ? 0.0 : std::min(std::abs(low), std::abs(high));
+        return std::pair { least, std::max(std::abs(low), std::abs(high)) };
+    };
+    // Ticks over which the paths move less than half the clearance, roughly.
+    const auto roomAt = [&](const MuriTouchPoint& p, const MuriTouchPoint& q) {
+        const QPointF apart = p.position - q.position;
+        const double d = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y());
+        const double room = std::abs(d - mergeDistance) * judgeTickRate / (2.0 * speeds);
+        return room >= 1.0 && room < 1e15 ? qint64(room) : qint64(1);
+    };
+    constexpr int stretches = 48;
+    qint64 step = roomAt(x, y);
+    qint64 turns = limit;
+    for (int stretch = 0; stretch < stretches && held + 1 < limit; ++stretch) {
+        task::pollCancellation();
+        const qint64 k = std::min(held + step, limit - 1);
+        MuriTouchPoint xk;
+        MuriTouchPoint yk;
+        if (!sampleTarget(f, tickToSeconds(k), xk) || !sampleTarget(g, tickToSeconds(k), yk))
+            break;
+        bool holds = false;
+        if (k == held + 1) {
+            holds = distanceBelow(xk.position, yk.position, mergeDistance) == below;
+            if (!holds) {
+                turns = k;
+                break;
+            }
+        } else {
+            const auto [nearX, farX] = sizes(x.position.x(), xk.position.x(), y.position.x(), yk.position.x());
+            const auto [nearY, farY] = sizes(x.position.y(), xk.position.y(), y.position.y(), yk.position.y());
+            holds = below ? mergeTestHolds(true, farX, farY) : mergeTestHolds(false, nearX, nearY);
+        }
+        if (holds) {
+            held = k;
+            x = xk;
+            y = yk;
+            step = std::max(roomAt(x, y), step);
+        } else {
+            step = std::max<qint64>(1, (k - held) / 2);
+        }
+    }
+    known = { from, held + 1, below };
+    return std::min(turns, held + 1);
+}
+
 } // namespace
 
 void PathRuns::reset(const QList<MuriNoteTarget>& targets)
@@ -610,6 +706,7 @@ void PathRuns::reset(const QList<MuriNoteTarget>& targets)
     m_targets = &targets;
     m_slots.clear();
     m_first = 0;
+    m_stretches.clear();
 }
 
 PathRuns::Slot& PathRuns::slotOf(qint32 index)
@@ -738,9 +835,12 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     // side), it is told down to a margin still far above that rounding,
     // which grows with each path's speed and the times its position is
     // worked out from, as an area edge's does; so few ticks lie within it.
-    const auto slowMargin = [&](std::size_t s, std::size_t b, double wide, double closing) {
+    const auto slowlyClosing = [](double wide, double closing) {
         constexpr double slowCrossingTicks = 4096.0;
-        if (!(closing * slowCrossingTicks < wide * judgeTickRate))
+        return closing * slowCrossingTicks < wide * judgeTickRate;
+    };
+    const auto slowMargin = [&](std::size_t s, std::size_t b, double wide, double closing) {
+        if (!slowlyClosing(wide, closing))
             return wide;
         // A sampled position is off by less than 1e-15 of its path's speed
         // times this scale and 3e-13 for its stage coordinates. One path's
@@ -836,11 +936,28 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     const double clearance
                         = gap > 0.0 ? gap : std::abs(d - mergeDistance) - slowMargin(s, b, wide, closing);
                     const double ticks = closing > 0.0 ? clearance * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
-                    if (!(clearance > 0.0))
-                        along = n;
-                    else if (ticks < 1e15)
-                        along = std::min(along, n + qint64(std::floor(ticks)) + 1);
                     together = d < mergeDistance;
+                    // The first tick at which the distance no longer tells the answer.
+                    const bool near = !(clearance > 0.0);
+                    qint64 untold = along;
+                    if (near) {
+                        untold = n + 1;
+                        together = distanceBelow(x.position, y.position, mergeDistance);
+                    } else if (ticks < 1e15) {
+                        untold = std::min(along, n + qint64(std::floor(ticks)) + 1);
+                    }
+                    // Near the merge distance, or crawling towards it before
+                    // any other bound, the merge test tells it further, while
+                    // both keep to their segments.
+                    if (untold < along && (near || (untold < first && slowlyClosing(wide, closing)))) {
+                        const qint64 limit = std::min({ along, first, leavesSegment(s), leavesSegment(b) });
+                        if (untold < limit) {
+                            const quint64 pair = mergedTargetPair(paths[s].index, paths[b].index);
+                            untold = firstTickMergeTestCanTurn(f, g, untold - 1, together, limit,
+                                runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index), runs.stretchOf(pair));
+                        }
+                    }
+                    along = untold;
                 }
             }
             // Apart by the speeds alone, whatever the directions, where that

@@ -218,6 +218,16 @@ public:
     Run& of(qint32 index, qint32 segment);
     // pathSpeedBound of target `index`, measured once.
     double speedOf(qint32 index);
+    // Ticks over which the merge test of two paths was found to come out
+    // alike: `below` from `from` up to `until` (excluded).
+    struct MergeTestStretch {
+        qint64 from = 0;
+        qint64 until = 0;
+        bool below = false;
+    };
+    // The stretch last found for a pair of targets (mergedTargetPair), empty
+    // until one is.
+    MergeTestStretch& stretchOf(quint64 pair) { return m_stretches[pair]; }
 
 private:
     struct Slot {
@@ -231,6 +241,7 @@ private:
     const QList<MuriNoteTarget>* m_targets = nullptr;
     std::vector<Slot> m_slots; // by target index from m_first on
     qint32 m_first = 0;
+    QHash<quint64, MergeTestStretch> m_stretches;
 };
 
 // The first tick after `n` at which the merging of the active paths could

@@ -9,6 +9,7 @@
 #include "core/chart/analysis/MultiTouch.h"
 #include "core/chart/analysis/NoteLabels.h"
 #include "core/chart/analysis/PreparedNotes.h"
+#include "core/chart/analysis/StageGeometry.h"
 
 #include "GeneratedSlideCharts.h"
 #include "core/chart/parser/SimaiParser.h"
@@ -247,6 +248,10 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
             u"(120){1}1-5[4#3600]/1-5[1#60],"_s + u","_s.repeated(28) + u"2h[1:6],E"_s },
         // Both starting together and parting as the shorter one draws ahead.
         { "two on a track parting", u"(60){1}1-5[1#7200]/1-5[1#720],"_s + u"2,3,4,6,7,8,"_s.repeated(6) + u"E"_s },
+        // Arcs from one head parting pair by pair, among taps.
+        { "arcs from one head parting",
+            u"(60){1}1>5[1#40]/1>5[1#70]/1>5[1#100]/1>5[1#200]/1>5[1#400]/1>5[1#300],"_s + u"2,3,4,6,7,8,"_s.repeated(6)
+                + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -263,6 +268,89 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
         longFound += expectSameWalks(SimaiParser::parseForTimeline(chart).notes, "long seed " + std::to_string(seed));
     }
     EXPECT_GT(longFound, 50);
+}
+
+// Slides from one head lasting far past the judge clock's end part on their
+// track at 1e-13 to 1e-12 stage units a second, so their sampled distance
+// crosses the merge distance over ticks where the rounding of the positions
+// decides. Around each crossing, the merging holds as every tick finds it up
+// to the first tick at which the bound says it could change.
+TEST(MultiTouchWalk, FarSlidesPartingOnATrackMergeUpToTheBoundAsEveryTickFinds)
+{
+    const struct {
+        const char* name;
+        QString chart;
+    } cases[] = {
+        { "two arcs", u"(120){4}1>5[1#4e+14]/1>5[1#7e+14],E"_s },
+        { "two lines", u"(120){4}1-5[1#4e+14]/1-5[1#7e+14],E"_s },
+        { "two curves", u"(120){4}1p5[1#2e+14]/1p5[1#5e+14],E"_s },
+        { "seven arcs",
+            u"(120){4}1>5[1#4e+14]/1>5[1#7e+14]/1>5[1#1e+15]/1>5[1#2e+15]/1>5[1#4e+15]/1>5[1#7e+15]/1>5[1#5e+15],E"_s },
+    };
+    constexpr qint64 window = 3000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Chart chart(SimaiParser::parseForTimeline(c.chart).notes);
+        QList<muri::MuriNoteTarget> targets = muri::buildNoteTargets(chart.notes, chart.set.actions,
+            chart.set.touchGroups, chart.set.groupByAction, true, muri::handRadiusFromOptions({}));
+        std::vector<qint32> paths;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            targets[i].end = std::min(targets.at(i).end, muri::latestJudgeSeconds);
+            if (targets.at(i).pathTarget != 0)
+                paths.push_back(qint32(i));
+        }
+        ASSERT_GE(paths.size(), 2u);
+        const qint64 last = muri::lastTickBefore(muri::latestJudgeSeconds) - 1;
+        const auto distance = [&](qint32 i, qint32 j, qint64 tick) {
+            const double t = muri::tickToSeconds(tick);
+            return muri::pointDistance(
+                muri::targetStateAt(targets.at(i), t)->position, muri::targetStateAt(targets.at(j), t)->position);
+        };
+        int crossings = 0;
+        for (std::size_t a = 0; a < paths.size(); ++a) {
+            for (std::size_t b = a + 1; b < paths.size(); ++b) {
+                // The tick the pair's distance first reaches the merge distance, near enough.
+                qint64 low = muri::tickAtOrAfter(targets.at(paths[b]).start) + 1;
+                qint64 high = last;
+                if (distance(paths[a], paths[b], high) < muri::pathMergeDistance)
+                    continue;
+                while (high - low > 1) {
+                    const qint64 middle = low + (high - low) / 2;
+                    (distance(paths[a], paths[b], middle) < muri::pathMergeDistance ? low : high) = middle;
+                }
+                ++crossings;
+                // The merging of every tick of the window and twice as many after it.
+                const qint64 from = high - window;
+                const qint64 to = high + 3 * window;
+                std::vector<muri::MuriMergedPairs> merged(std::size_t(to - from));
+                std::vector<muri::MuriTouchPoint> points;
+                for (qint64 k = from; k < to; ++k) {
+                    muri::collectMergedTouchPoints(
+                        targets, paths, nullptr, &merged[std::size_t(k - from)], muri::tickToSeconds(k), points);
+                    std::sort(merged[std::size_t(k - from)].begin(), merged[std::size_t(k - from)].end());
+                }
+                // For each tick, the next one merging otherwise.
+                std::vector<qint64> changes(merged.size(), to);
+                for (qint64 k = to - 2; k >= from; --k) {
+                    const std::size_t at = std::size_t(k - from);
+                    changes[at] = merged[at + 1] != merged[at] ? k + 1 : changes[at + 1];
+                }
+                muri::PathRuns runs;
+                runs.reset(targets);
+                int wrong = 0;
+                for (qint64 n = from; n < high + window; ++n) {
+                    const std::size_t at = std::size_t(n - from);
+                    const qint64 bound = muri::firstTickMergingCanChange(targets, paths, n, runs, &merged[at]);
+                    if (changes[at] < std::min(bound, to) && wrong++ == 0)
+                        ADD_FAILURE() << "paths " << paths[a] << " and " << paths[b] << ": at tick " << n - high
+                                      << " from the crossing the bound is " << bound - high << ", the merging changes at "
+                                      << changes[at] - high;
+                }
+                EXPECT_EQ(wrong, 0) << "paths " << paths[a] << " and " << paths[b];
+            }
+        }
+        EXPECT_GT(crossings, 0);
+    }
 }
 
 // Slides lasting an hour that run together all along cost the walk no more

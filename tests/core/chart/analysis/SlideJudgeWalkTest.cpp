@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <thread>
@@ -305,6 +306,9 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
         { "one of two on a track far longer",
             u"(120){1}1-5[4#3600]/1-5[1#60],"_s + u","_s.repeated(28) + u"2h[1:6],E"_s },
         { "two on a track parting", u"(60){1}1-5[1#7200]/1-5[1#720],"_s + u"2,3,4,6,7,8,"_s.repeated(6) + u"E"_s },
+        { "arcs from one head parting",
+            u"(60){1}1>5[1#40]/1>5[1#70]/1>5[1#100]/1>5[1#200]/1>5[1#400]/1>5[1#300],"_s + u"2,3,4,6,7,8,"_s.repeated(6)
+                + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -373,6 +377,26 @@ qint64 analysisPolls(const QString& chart, int ms)
     return counted.get();
 }
 
+// Arcs from button 1 to 5 lasting `durations` seconds, all from one head.
+QString arcsFromOneHead(const QStringList& durations)
+{
+    QStringList slides;
+    for (const QString& duration : durations)
+        slides.append(u"1>5[1#%1]"_s.arg(duration));
+    return u"(120){4}"_s + slides.join(u'/') + u","_s;
+}
+
+// The durations m x 10^e seconds for e from `first` to `last`, each m of `leads`.
+QStringList durationsByDecade(int first, int last, std::initializer_list<int> leads)
+{
+    QStringList durations;
+    for (int e = first; e <= last; ++e) {
+        for (const int m : leads)
+            durations.append(u"%1E%2"_s.arg(m).arg(e));
+    }
+    return durations;
+}
+
 } // namespace
 
 // A slide lasting hours to far past the judge clock's end, alone or among
@@ -403,6 +427,16 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
         // Two on one track that part at a crawl, one lasting far longer.
         { "one of two on a track far longer", u"1-5[4#1E61]/1-5[1#4E13],"_s, u"1-5[4#2]/1-5[1#2],"_s },
         { "both on a track far past", u"(120){4}1-5[1#1E61]/1-5[1#1E14],"_s, u"(120){4}1-5[1#2]/1-5[1#2],"_s },
+        // Arcs from one head parting at 1e-13 to 1e-12 stage units a second,
+        // pair by pair, as their distance crosses the one at which they run
+        // together.
+        { "seven arcs on a track", arcsFromOneHead({ u"4e+14"_s, u"7e+14"_s, u"1e+15"_s, u"2e+15"_s, u"4e+15"_s,
+                                       u"7e+15"_s, u"5e+15"_s }),
+            arcsFromOneHead(QStringList(7, u"2"_s)) },
+        { "28 arcs on a track", arcsFromOneHead(durationsByDecade(9, 15, { 1, 2, 4, 7 })),
+            arcsFromOneHead(QStringList(28, u"2"_s)) },
+        { "36 arcs on a track", arcsFromOneHead(durationsByDecade(3, 20, { 1, 3 })),
+            arcsFromOneHead(QStringList(36, u"2"_s)) },
     };
     for (const auto& c : cases) {
         const qint64 cut = analysisPolls(c.cut + u"E"_s, 20000);
