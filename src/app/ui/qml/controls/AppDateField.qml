@@ -95,7 +95,7 @@ Item {
             }
             field.commitDate()
             const shown = field.hasDate ? field.selectedDate : new Date()
-            calendar.monthDate = new Date(shown.getFullYear(), shown.getMonth(), 1, 12)
+            calendar.monthDate = calendar.firstOfMonth(shown.getFullYear(), shown.getMonth())
             calendar.open()
         }
     }
@@ -115,6 +115,15 @@ Item {
             return Math.ceil(Math.max(Theme.controlMinHeight, labelWidth + 16, calendarMetrics.height + 12))
         }
         readonly property real gridWidth: 7 * cellSize + 6 * gridSpacing
+
+        // Noon of the first day of that month; a month out of range rolls into
+        // the year before or after. The full year is set on its own: the Date
+        // constructor reads the years 0 to 99 as 1900 to 1999.
+        function firstOfMonth(year, month) {
+            const first = new Date(2000, 0, 1, 12, 0, 0, 0)
+            first.setFullYear(year, month, 1)
+            return first
+        }
 
         function reposition() {
             if (!viewport)
@@ -195,8 +204,8 @@ Item {
                         objectName: "previousMonth"
                         glyph: "\u2039"
                         tooltip: qsTrId("net.ui.previous_month")
-                        onClicked: calendar.monthDate = new Date(calendar.monthDate.getFullYear(),
-                                                                 calendar.monthDate.getMonth() - 1, 1, 12)
+                        onClicked: calendar.monthDate = calendar.firstOfMonth(calendar.monthDate.getFullYear(),
+                                                                              calendar.monthDate.getMonth() - 1)
                     }
                     Text {
                         objectName: "monthLabel"
@@ -212,8 +221,8 @@ Item {
                         objectName: "nextMonth"
                         glyph: "\u203A"
                         tooltip: qsTrId("net.ui.next_month")
-                        onClicked: calendar.monthDate = new Date(calendar.monthDate.getFullYear(),
-                                                                 calendar.monthDate.getMonth() + 1, 1, 12)
+                        onClicked: calendar.monthDate = calendar.firstOfMonth(calendar.monthDate.getFullYear(),
+                                                                              calendar.monthDate.getMonth() + 1)
                     }
                 }
 

@@ -153,6 +153,52 @@ TEST_F(DateFieldTest, CalendarOpensAtTheValuesMonthAndPicksADay)
     EXPECT_EQ(scriptDay(), QStringLiteral("2024-2-1"));
 }
 
+// The years 1 to 99 are years of their own, in the calendar as in the field:
+// it opens on the value's month and steps to the months beside it, across
+// the turn of a year too.
+TEST_F(DateFieldTest, CalendarOfAYearBelow100ShowsThatYearsMonths)
+{
+    qml.window().resize(640, 800);
+    qml.settle();
+    struct Case {
+        const char* value;
+        const char* previous; // the month label after one step back from the value's month
+        const char* next;     // after one step forward
+    };
+    const Case cases[] = {
+        { "0050-03-01", "0050-02", "0050-04" },
+        { "0010-01-15", "0009-12", "0010-02" },
+        { "0099-12-31", "0099-11", "0100-01" },
+    };
+    QQuickItem* button = childItem(field, "calendarButton");
+    auto* calendar = field->property("calendarPopup").value<QObject*>();
+    auto* content = calendar->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(button && content);
+    const auto label = [&] { return childItem(content, "monthLabel")->property("text").toString().toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString typed = QString::fromLatin1(c.value);
+        typeAndReturn(typed);
+        ASSERT_EQ(value(), typed);
+        qml.click(button);
+        ASSERT_TRUE(calendar->property("visible").toBool());
+        EXPECT_EQ(label(), typed.left(7).toStdString());
+        qml.settle(50);
+        QQuickItem* selected = childItem(content, (QByteArray("day-") + c.value).constData());
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(toColor(selected->property("color")), toColor(qml.evaluate("Theme.colors.accent.primary")));
+        qml.click(childItem(content, "previousMonth"));
+        EXPECT_EQ(label(), c.previous);
+        qml.click(childItem(content, "nextMonth"));
+        qml.click(childItem(content, "nextMonth"));
+        EXPECT_EQ(label(), c.next);
+        qml.key(Qt::Key_Escape);
+        qml.settle(50);
+        ASSERT_FALSE(calendar->property("visible").toBool());
+        EXPECT_EQ(value(), typed) << "browsing the months leaves the value";
+    }
+}
+
 TEST_F(DateFieldTest, CalendarWithoutValueShowsTheCurrentMonthAndClosesOnEscape)
 {
     qml.click(childItem(field, "calendarButton"));
