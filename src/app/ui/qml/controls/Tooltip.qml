@@ -30,9 +30,20 @@ T.ToolTip {
     x: {
         if (!tip.opened && !tip.visible)
             return 0
-        if (!besideParent || !parent)
-            return (parent ? parent.width - implicitWidth : 0) / 2
+        if (!parent)
+            return 0
         const overlay = hostWindow ? T.Overlay.overlay : null
+        if (!besideParent) {
+            // Centred on the parent and kept inside the overlay's margins here:
+            // the popup positioner keeps a popup inside the window's size in
+            // pixels, which the interface zoom makes wider than the overlay.
+            const centred = (parent.width - implicitWidth) / 2
+            if (!overlay)
+                return centred
+            const left = parent.mapToItem(overlay, centred, 0).x
+            const inside = Math.max(leftMargin, Math.min(left, overlay.width - rightMargin - implicitWidth))
+            return centred + inside - left
+        }
         const right = parent.width + sideGap
         if (!overlay || parent.mapToItem(overlay, right + implicitWidth, 0).x <= overlay.width - rightMargin)
             return right

@@ -221,6 +221,54 @@ TEST_F(ControlsTest, TooltipSitsAboveItsParentOrBelowItNearTheTop)
     }
 }
 
+// At every interface zoom a tip stays 6 units inside the window: the zoom
+// scales the popup layer, so the window's size in pixels is no measure of the
+// room a tip has. Away from the edges it stays centred on its parent.
+TEST_F(ControlsTest, TooltipStaysInsideTheWindowAtEveryZoom)
+{
+    qml.window().resize(600, 400);
+    qml.settle();
+    struct Case {
+        double zoom;
+        const char* where; // the parent's place across the scaled surface
+    };
+    const Case cases[] = { { 1.0, "right" }, { 1.5, "right" }, { 2.0, "right" }, { 1.5, "left" }, { 2.0, "left" },
+        { 1.5, "middle" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(c.zoom));
+        const QByteArray x = QByteArray(c.where) == "right" ? "parent.width - width"
+            : QByteArray(c.where) == "left"                 ? "0"
+                                                            : "(parent.width - width) / 2";
+        QQuickItem* root = qml.create("Item { width: 600; height: 400\n"
+                                      "  property alias tip: tip\n"
+                                      "  UiScaleSurface { scaleFactor: "
+            + QByteArray::number(c.zoom)
+            + "\n"
+              "    Item { objectName: \"anchor\"; x: "
+            + x
+            + "; y: 120; width: 24; height: 24\n"
+              "      Tooltip { id: tip; text: \"Preview rendering mode\"; delay: 0 } } } }");
+        ASSERT_TRUE(root);
+        QQuickItem* anchor = childItem(root, "anchor");
+        auto* tip = root->property("tip").value<QObject*>();
+        ASSERT_TRUE(anchor && tip);
+        tip->setProperty("visible", true);
+        ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 5000));
+        QQuickItem* card = tip->property("contentItem").value<QQuickItem*>()->parentItem();
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const double margin = 6 * c.zoom;
+        EXPECT_GE(shown.left(), margin - 1e-6);
+        EXPECT_LE(shown.right(), qml.window().width() - margin + 1e-6);
+        if (QByteArray(c.where) == "middle") {
+            const QRectF parentRect = anchor->mapRectToScene(QRectF(0, 0, anchor->width(), anchor->height()));
+            EXPECT_NEAR(shown.center().x(), parentRect.center().x(), 1e-6);
+        }
+        tip->setProperty("visible", false);
+        qml.settle(150);
+        delete root;
+    }
+}
+
 TEST_F(ControlsTest, TooltipWithdrawnBeforeItsDelayNeverOpens)
 {
     QQuickItem* host = qml.create("Item { y: 200; width: 80; height: 20\nproperty alias tip: tip\n"
