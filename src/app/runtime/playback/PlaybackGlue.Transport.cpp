@@ -685,8 +685,7 @@ void PlaybackCoordinator::showAudioUnavailable(int nativeError)
         details = LocalizedText::translated("preview.audio_unavailable.error_code").arg(nativeError);
     const LocalizedText title = LocalizedText::translated("preview.audio_unavailable.title");
     const LocalizedText text = LocalizedText::translated("preview.audio_unavailable.message");
-    // The preview goes on silently: the notice leaves the play and pause keys working.
-    requests->showPassiveNotice(UiRequestService::Warning, title, text, details);
+    requests->showNotice(UiRequestService::Warning, title, text, details);
 }
 
 // Stop, toggle and track end ---------------------------------------------------

@@ -72,7 +72,7 @@ QString UiRequestService::nextRequestId(const char* pattern)
 QString UiRequestService::postNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
     const LocalizedText& details, const LocalizedText& actionLabel, const QString& requestId, NoticeStyle style)
 {
-    QVariantMap notice {
+    const QVariantMap notice {
         { u"confirmation"_s, style == NoticeStyle::Confirmation },
         { u"severity"_s, severityName(severity) },
         { u"title"_s, QVariant::fromValue(title) },
@@ -80,8 +80,6 @@ QString UiRequestService::postNotice(Severity severity, const LocalizedText& tit
         { u"details"_s, QVariant::fromValue(details) },
         { u"actionLabel"_s, QVariant::fromValue(actionLabel) },
     };
-    if (style == NoticeStyle::Passive)
-        notice.insert(u"passive"_s, true);
     notices.insert(requestId, notice);
     announce([this, requestId, rendered = renderRequestMap(notice)] { emit noticeRequested(requestId, rendered); });
     return requestId;
@@ -91,12 +89,6 @@ void UiRequestService::showNotice(
     Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details)
 {
     postNotice(severity, title, text, details, {}, QString(), NoticeStyle::Plain);
-}
-
-void UiRequestService::showPassiveNotice(
-    Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details)
-{
-    postNotice(severity, title, text, details, {}, QString(), NoticeStyle::Passive);
 }
 
 QString UiRequestService::requestNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,

@@ -52,11 +52,6 @@ public:
     // A notice that expects no answer, stored under the empty id (replacing an earlier one).
     void showNotice(
         Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details = {});
-    // As showNotice, for news that asks nothing before work goes on: marked
-    // "passive", it is shown without taking the keyboard or blocking the
-    // window, so the window's keys (play and pause) keep working meanwhile.
-    void showPassiveNotice(
-        Severity severity, const LocalizedText& title, const LocalizedText& text, const LocalizedText& details = {});
     QString requestNotice(Severity severity, const LocalizedText& title, const LocalizedText& text,
         const LocalizedText& details, const LocalizedText& actionLabel, NoticeCallback callback);
     QString requestConfirmation(const LocalizedText& title, const LocalizedText& text, const LocalizedText& actionLabel,
@@ -121,7 +116,7 @@ private:
         QString dismissChoiceId;
     };
 
-    enum class NoticeStyle { Plain, Confirmation, Passive };
+    enum class NoticeStyle { Plain, Confirmation };
 
     QString nextRequestId(const char* pattern);
     // Runs `emitter` now, or on release while held.

@@ -54,15 +54,6 @@ TEST(UiRequestService, NoticesAreRenderedAndAnsweredOnce)
     service.retranslate();
     EXPECT_EQ(updated.count(), 1);
 
-    // Only a passive notice says so; it replaces a plain one like any other.
-    EXPECT_FALSE(notice.contains(u"passive"_s));
-    service.showPassiveNotice(UiRequestService::Warning, u"Silent"_s, u"no sound"_s);
-    const QVariantMap passive = requested.last().at(1).toMap();
-    EXPECT_TRUE(passive.value(u"passive"_s).toBool());
-    EXPECT_EQ(passive.value(u"title"_s).toString(), u"Silent"_s);
-    EXPECT_EQ(requested.last().at(0).toString(), QString());
-    service.submitNoticeResult(QString(), false);
-
     QList<bool> answers;
     const QString id
         = service.requestConfirmation(u"Delete?"_s, u"x"_s, u"Delete"_s, [&](bool yes) { answers.append(yes); });

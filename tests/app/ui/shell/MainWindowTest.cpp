@@ -1,5 +1,6 @@
 // The main window on the offscreen screen.
 #include "MainWindowFixture.h"
+#include "app/runtime/playback/PlaybackGlue.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
 #include <QJSValue>
@@ -612,20 +613,19 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(fired.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
-    // A machine without a sound device tells so in a notice, which leaves the
-    // focus and the keys where they were: Space pauses while it is still shown.
+    // A machine without a sound device tells so in a notice, which has the
+    // keyboard until Escape leaves it.
     QObject* notice = lateObject("uiRequestNoticeDialog");
     ASSERT_NE(notice, nullptr);
-    const bool told = QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000);
+    if (QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 1000)) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    }
+    item("workspacePreviewPane")->forceActiveFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000));
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(fired.count(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->property("playing").toBool(); }, 10000)) << "Space pauses";
-    if (told) {
-        EXPECT_TRUE(notice->property("visible").toBool()) << "Space went to the preview, not to the notice";
-        QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
-    }
 
     // Space types into the source editor and leaves playback alone there.
     area->forceActiveFocus();
@@ -634,13 +634,17 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     QTest::qWait(100);
     EXPECT_FALSE(preview->property("playing").toBool()) << "Space in the source editor";
     EXPECT_NE(area->property("text").toString(), text) << "Space typed a blank";
+
+}
 }
 
-// The no-sound notice is passive: it neither dims the window nor takes the
-// focus, so the play and pause keys reach the preview while it is shown; an
-// ordinary notice still takes the keyboard until it is answered.
-TEST_F(MainWindowTest, APassiveNoticeLeavesThePlayAndPauseKeysToThePreview)
+// The no-sound notice of the first play is a notice like any other: it takes
+// the keyboard when it opens, so the play and pause key stops at it, and
+// Escape leaves it; the preview has the keys again afterwards. An ordinary
+// notice does the same.
+TEST_F(MainWindowTest, TheNoSoundNoticeTakesTheKeyboardUntilEscapeLeavesIt)
 {
+    runtime::resetAudioUnavailableNotice();
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return flag("playbackCommandsEnabled"); }, 5000));
@@ -649,35 +653,49 @@ TEST_F(MainWindowTest, APassiveNoticeLeavesThePlayAndPauseKeysToThePreview)
     QObject* notice = lateObject("uiRequestNoticeDialog");
     ASSERT_NE(notice, nullptr);
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
+    QSignalSpy told(&requests, &UiRequestService::noticeRequested);
     const auto focusPreview = [&] {
         item("workspacePreviewPane")->forceActiveFocus();
         return QTest::qWaitFor([&] { return input->property("nonTextCommandsAllowed").toBool(); }, 5000);
     };
     ASSERT_TRUE(focusPreview());
-    requests.showPassiveNotice(UiRequestService::Warning, LocalizedText(u"Can't Play Sound"_s),
-        LocalizedText(u"The preview is playing silently."_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000));
-    EXPECT_FALSE(notice->property("modal").toBool());
-    EXPECT_FALSE(notice->property("activeFocus").toBool());
-    EXPECT_TRUE(input->property("nonTextCommandsAllowed").toBool()) << "the preview keeps the keys";
-    for (const bool playing : { true, false }) {
-        QTest::keyClick(window, Qt::Key_Space);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool() == playing; }, 10000))
-            << (playing ? "Space plays" : "Space pauses");
-        EXPECT_TRUE(notice->property("visible").toBool());
-    }
-    QMetaObject::invokeMethod(notice, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
-
-    ASSERT_TRUE(focusPreview());
-    requests.showNotice(UiRequestService::Warning, LocalizedText(u"Something else"_s), LocalizedText(u"Read me."_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000));
-    EXPECT_TRUE(notice->property("modal").toBool());
     QTest::keyClick(window, Qt::Key_Space);
-    QTest::qWait(200);
-    EXPECT_FALSE(preview->property("playing").toBool()) << "an ordinary notice holds the keys";
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
+    if (!QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000))
+        GTEST_SKIP() << "this machine plays sound: no notice";
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().at(1).toMap().value(u"title"_s).toString(), u"Can't Play Sound"_s);
+
+    const struct {
+        const char* notice;
+        std::function<void()> post;
+    } cases[] = {
+        { "no sound", [] {} },
+        { "ordinary",
+            [&] {
+                requests.showNotice(
+                    UiRequestService::Warning, LocalizedText(u"Something else"_s), LocalizedText(u"Read me."_s));
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        c.post();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000));
+        EXPECT_TRUE(notice->property("modal").toBool());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notice->property("activeFocus").toBool(); }, 3000))
+            << "focus on " << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+        EXPECT_FALSE(input->property("nonTextCommandsAllowed").toBool());
+        const bool playing = preview->property("playing").toBool();
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::qWait(200);
+        EXPECT_EQ(preview->property("playing").toBool(), playing) << "Space stops at the notice";
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, 5000)) << "Escape leaves it";
+        ASSERT_TRUE(focusPreview());
+        QTest::keyClick(window, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool() != playing; }, 10000))
+            << "the preview has the keys again";
+    }
 }
 
 TEST_F(MainWindowTest, WithoutAChartTransformAndPlaybackKeysDoNothing)

@@ -250,12 +250,6 @@ Item {
         id: noticeDialog
         sourceComponent: ChoiceDialog {
             objectName: "uiRequestNoticeDialog"
-            // A passive notice neither dims the window nor takes its keys: a
-            // popup that closes on Escape would hold the window's shortcuts.
-            readonly property bool passive: !!host.notice && !!host.notice.passive
-            modal: !passive
-            focus: !passive
-            closePolicy: passive ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
             title: host.textOf(host.notice, "title")
             message: host.textOf(host.notice, "text")
             details: host.textOf(host.notice, "details")

@@ -154,7 +154,6 @@ TEST_F(StartTransaction, WithoutAudioTheStartCommitsSilentlyAndTheNoticeShowsOnc
     // Tests run without a translator: texts render as their ids.
     EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("preview.audio_unavailable.title"));
     EXPECT_FALSE(notice.value(QStringLiteral("details")).toString().isEmpty()) << "the error code is shown";
-    EXPECT_TRUE(notice.value(QStringLiteral("passive")).toBool()) << "the play and pause keys stay with the preview";
 }
 
 // A start the engine made on its no-sound device (no output to open) is heard
@@ -187,7 +186,6 @@ TEST_F(StartTransaction, AStartOnTheNoSoundDeviceTellsTheNoticeOnce)
     const QVariantMap notice = notices.first().at(1).toMap();
     EXPECT_EQ(notice.value(QStringLiteral("title")).toString(), QStringLiteral("preview.audio_unavailable.title"));
     EXPECT_EQ(notice.value(QStringLiteral("text")).toString(), QStringLiteral("preview.audio_unavailable.message"));
-    EXPECT_TRUE(notice.value(QStringLiteral("passive")).toBool());
 }
 
 TEST_F(StartTransaction, WithACanvasTheCommitWaitsForAPresentedFrame)
