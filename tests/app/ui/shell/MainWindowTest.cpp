@@ -635,7 +635,32 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     EXPECT_FALSE(preview->property("playing").toBool()) << "Space in the source editor";
     EXPECT_NE(area->property("text").toString(), text) << "Space typed a blank";
 
-}
+    // In a text field the window's keys do nothing, though the chart has a
+    // selection: Ctrl+J mirrors nothing and Ctrl+Shift+X neither plays nor
+    // pauses. From the source editor Ctrl+Shift+X plays and pauses.
+    QQuickItem* level = nullptr;
+    for (QQuickItem* child : item("levelField")->childItems()) {
+        if (child->inherits("QQuickTextInput"))
+            level = child;
+    }
+    ASSERT_NE(level, nullptr);
+    text = area->property("text").toString();
+    const int at = text.indexOf(row);
+    ASSERT_GE(at, 0);
+    QMetaObject::invokeMethod(area, "select", Q_ARG(int, at), Q_ARG(int, int(at + row.size())));
+    level->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->property("textInput").value<QObject*>() == level; }, 5000));
+    key(Qt::Key_J, Qt::ControlModifier);
+    key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(area->property("text").toString(), text) << "Ctrl+J in the level field";
+    EXPECT_FALSE(preview->property("playing").toBool()) << "Ctrl+Shift+X in the level field";
+    area->forceActiveFocus();
+    for (const bool playing : { true, false }) {
+        key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool() == playing; }, 10000))
+            << "Ctrl+Shift+X in the source editor";
+    }
 }
 
 // The no-sound notice of the first play is a notice like any other: it takes
