@@ -726,3 +726,62 @@ TEST_F(MenuCommandsWindowTest, ASaveRequestWithAProposedNameOpensWithTheNameFill
     ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, test::loadScaledMs(5000)));
     EXPECT_EQ(*picked, folder + u"/my chart #1 100%.mp4"_s);
 }
+
+// File > Open and its key open the open dialog from the chart's tab and from
+// the chart download page, whichever field has the keyboard there, and the
+// dialog then has the keyboard itself.
+TEST_F(MenuCommandsWindowTest, OpenFromTheMenuOrItsKeyOpensTheDialogOnEveryPage)
+{
+    QQuickWindow* window = start(demoChartCopy());
+    ASSERT_NE(window, nullptr);
+    window->resize(1600, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return mainMenu()->property("visibleCount").toInt() == 7; }, test::loadScaledMs(5000)));
+    QObject* dialog = lateObject("openFileDialog");
+    ASSERT_NE(dialog, nullptr);
+    QObject* fileMenu = menuObject("fileMenu");
+    auto* open = qobject_cast<QQuickItem*>(menuObject("fileOpen"));
+    ASSERT_TRUE(fileMenu && open);
+    QObject* pages = m_bootstrap->context()->pages();
+    const struct {
+        const char* page;
+        const char* field; // what has the keyboard before each opening
+    } cases[] = { { "", "sourceArea" }, { "net-download", "searchField" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        if (*c.page) {
+            trigger(menuObject("networkDownload"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return pages->property("activePageId").toString() == QLatin1String(c.page); },
+                test::loadScaledMs(5000)));
+        }
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const bool byKey = attempt % 2 == 1;
+            SCOPED_TRACE(byKey ? "Ctrl+Shift+O" : "File > Open");
+            QQuickItem* field = item(c.field);
+            ASSERT_NE(field, nullptr);
+            field->forceActiveFocus();
+            QTest::qWait(test::loadScaledMs(100));
+            if (byKey) {
+                key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+            } else {
+                QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("mainMenuEntry_0")));
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return fileMenu->property("opened").toBool(); }, test::loadScaledMs(3000)));
+                QTest::mouseMove(window, centre(open));
+                QTest::mouseClick(window, Qt::LeftButton, {}, centre(open));
+            }
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, test::loadScaledMs(5000)));
+            QTest::qWait(test::loadScaledMs(300));
+            EXPECT_TRUE(dialog->property("visible").toBool()) << "closed again";
+            QQuickItem* focused = window->activeFocusItem();
+            EXPECT_TRUE(focused && focused->objectName() == u"fileDialogName"_s)
+                << (focused ? focused->objectName().toStdString() : "no focus");
+            QMetaObject::invokeMethod(dialog, "reject");
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, test::loadScaledMs(5000)));
+        }
+    }
+}
