@@ -1,6 +1,9 @@
 // The portal file chooser against a portal of ours on a private session bus.
 #include "platform/folderpicker/NativeFolderPicker.h"
 
+#include "app/services/requests/NativeRequestPickers.h"
+#include "app/services/requests/UiRequestService.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -206,6 +210,58 @@ TEST_F(NativeFilePicker, SeveralFoldersComeBackInTheirOrder)
     EXPECT_TRUE(fake->options.value(u"directory"_s).toBool());
     EXPECT_TRUE(fake->options.value(u"multiple"_s).toBool());
     EXPECT_EQ(fake->options.value(u"current_folder"_s).toByteArray(), QByteArray("/tmp\0", 5));
+}
+
+// At start-up the request service gets the desktop's pickers once the bus has
+// answered that the portal is there, and none without a bus; a request of
+// several folders then goes to the portal and its answer to the requester.
+TEST_F(NativeFilePicker, TheStartUpGivesTheRequestServiceThePortalsPickersOnlyWhenThereIsOne)
+{
+    const struct {
+        const char* name;
+        bool bus;
+    } cases[] = { { "the portal on the session bus", true }, { "no session bus", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (!c.bus) {
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        vorlane::UiRequestService requests;
+        vorlane::ui::installNativeFolderPicker(requests);
+        EXPECT_FALSE(requests.nativeFolderPickerAvailable()) << "not before the bus has answered";
+        // The pool's answer, once in, is a call queued to this thread.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(requests.nativeFolderPickerAvailable(), c.bus);
+        EXPECT_EQ(requests.nativeFilePickerAvailable(), c.bus);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        if (!runtime.isNull())
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        if (!c.bus)
+            continue;
+
+        fake->method.clear();
+        fake->uris = { u"file:///tmp/b"_s, u"file:///tmp/a"_s };
+        QStringList chosen { u"unset"_s };
+        vorlane::FileRequest request;
+        request.title = vorlane::LocalizedText(u"Pick charts"_s);
+        request.startPath = u"/tmp"_s;
+        request.selectFolder = true;
+        const QString id = requests.requestFiles(request, [&](const QStringList& paths) { chosen = paths; });
+        requests.openNativeFolders(id, nullptr);
+        for (int i = 0; i < 500 && chosen == QStringList { u"unset"_s }; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(fake->method, u"OpenFile"_s);
+        EXPECT_EQ(fake->title, u"Pick charts"_s);
+        EXPECT_TRUE(fake->options.value(u"directory"_s).toBool());
+        EXPECT_TRUE(fake->options.value(u"multiple"_s).toBool());
+        EXPECT_EQ(chosen, (QStringList { u"/tmp/b"_s, u"/tmp/a"_s }));
+    }
 }
 
 // An owner that goes away while the dialog is open closes the dialog, and the
