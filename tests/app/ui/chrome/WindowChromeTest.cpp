@@ -379,6 +379,10 @@ TEST(WindowChrome, MaximisedStateRoundTrip)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         chrome.toggleMaximized();
         EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));
+        // Minimised from maximised, it keeps the maximised state to come back to.
+        chrome.minimize();
+        EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMinimized));
+        EXPECT_TRUE(window.windowStates().testFlag(Qt::WindowMaximized));
         chrome.saveWindowState();
     }
     const QJsonObject saved = storedState(u"main_window"_s);
