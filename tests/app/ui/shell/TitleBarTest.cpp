@@ -222,6 +222,66 @@ TEST_F(TitleBarTest, RecentChartsShowAmpersandsAsWrittenAndTheTitleAsPlainText)
     EXPECT_EQ(title->property("textFormat").toInt(), 0); // Text.PlainText
 }
 
+// With no recent chart, File > Open recent holds one row that says so, and
+// that row is disabled.
+TEST_F(TitleBarTest, AnEmptyRecentListShowsOneDisabledRow)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->resize(1600, 800);
+    QTest::qWait(50);
+    // Charts opened by earlier runs of this profile are forgotten first.
+    QVariantList recents;
+    QMetaObject::invokeMethod(document(), "recentDocuments", Q_RETURN_ARG(QVariantList, recents));
+    for (const QVariant& recent : std::as_const(recents))
+        QMetaObject::invokeMethod(
+            document(), "removeRecentDocument", Q_ARG(QString, recent.toMap().value(u"path"_s).toString()));
+    QObject* file = menuObject("fileMenu");
+    QObject* recent = menuObject("recentMenu");
+    QQuickItem* fileEntry = findItem(window->contentItem(), u"mainMenuEntry_0"_s);
+    ASSERT_TRUE(file && recent && fileEntry);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileEntry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->property("opened").toBool(); }, 2000));
+    QQuickItem* recentRow = subMenuRow(file, recent);
+    ASSERT_NE(recentRow, nullptr);
+    QTest::mouseMove(window, centre(recentRow));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 3000));
+    ASSERT_EQ(recent->property("count").toInt(), 1);
+    QQuickItem* only = nullptr;
+    QMetaObject::invokeMethod(recent, "itemAt", Q_RETURN_ARG(QQuickItem*, only), Q_ARG(int, 0));
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(only->property("text").toString(), u"No recent documents"_s);
+    EXPECT_FALSE(only->isEnabled());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(fileEntry));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !file->property("visible").toBool(); }, 2000));
+}
+
+// A click on the brand button opens its menu below the button's left edge;
+// a second click closes it.
+TEST_F(TitleBarTest, TheBrandButtonOpensItsMenuBelowItAndASecondClickClosesIt)
+{
+    QQuickWindow* window = start();
+    ASSERT_NE(window, nullptr);
+    window->resize(1600, 800);
+    QTest::qWait(50);
+    QQuickItem* brand = findItem(window->contentItem(), u"titleBarBrand"_s);
+    ASSERT_NE(brand, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(brand));
+    QObject* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = titleBar()->findChild<QObject*>(u"brandMenu"_s);
+        return menu && menu->property("opened").toBool();
+    }, 3000));
+    auto* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QRectF shown = popupItem->mapRectToScene(QRectF(0, 0, popupItem->width(), popupItem->height()));
+    const QRectF button = brand->mapRectToScene(QRectF(0, 0, brand->width(), brand->height()));
+    EXPECT_NEAR(shown.top(), button.bottom(), 1.0);
+    EXPECT_NEAR(shown.left(), button.left(), 1.0);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(brand));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 3000)) << "the second click";
+    EXPECT_EQ(mainMenu()->property("_activeMenu").value<QObject*>(), nullptr);
+}
+
 TEST_F(TitleBarTest, CaptionButtonsFollowTheWindowState)
 {
     QQuickWindow* window = start();
