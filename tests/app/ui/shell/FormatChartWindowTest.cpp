@@ -61,3 +61,35 @@ TEST_F(MainWindowTest, FormatChartAsksStoresTheChoiceAndRewritesTheRange)
     EXPECT_EQ(stored.value(u"sectionMeasureCount"_s).toInt(), 4) << "the count shown is the count stored";
     EXPECT_FALSE(stored.value(u"reduceTo384Grid"_s).toBool());
 }
+
+// When the chart goes away under an open "Format Chart", the dialog closes by
+// itself and nothing is applied: the file and the stored choice stay as they
+// were, though the dialog showed another choice.
+TEST_F(MainWindowTest, FormatChartClosesWithoutApplyingWhenTheChartGoesAway)
+{
+    const QString chart = demoChartCopy();
+    QQuickWindow* window = start(chart);
+    ASSERT_NE(window, nullptr);
+    QObject* view = item("mainView");
+    QObject* dialog = lateObject("shellNormalizeOptionsDialog");
+    ASSERT_TRUE(view && dialog);
+    const QVariantMap choice { { u"reduceTo384Grid"_s, false }, { u"sectionMeasureCount"_s, 3 },
+        { u"syntax"_s, u"segment_preserving"_s } };
+    QMetaObject::invokeMethod(document(), "setNormalizeOptions", Q_ARG(QVariantMap, choice));
+    const QByteArray before = vorlane::test::readFileBytes(chart);
+    QMetaObject::invokeMethod(view, "openNormalizeDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    dialog->setProperty("sectionMeasureCount", 8);
+    dialog->setProperty("reduceTo384Grid", true);
+    QSignalSpy accepted(dialog, SIGNAL(accepted()));
+
+    QMetaObject::invokeMethod(m_bootstrap->context()->commands(), "closeDocument");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document()->property("hasDocument").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000)) << "still open";
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(vorlane::test::readFileBytes(chart), before);
+    QVariantMap stored;
+    QMetaObject::invokeMethod(document(), "normalizeOptions", Q_RETURN_ARG(QVariantMap, stored));
+    EXPECT_EQ(stored.value(u"sectionMeasureCount"_s).toInt(), 3);
+    EXPECT_FALSE(stored.value(u"reduceTo384Grid"_s).toBool());
+}
