@@ -1,7 +1,7 @@
 // The main view's own flags and wiring in the real editor window on the
 // offscreen screen: titles, the editor and save gates, the tool bar and status
 // bar, difficulty choices over an overlay page, the media tool launcher and
-// the guide's sidebar steps.
+// the guide's sidebar and timeline steps.
 #include "MainWindowFixture.h"
 
 #include <QFile>
@@ -434,4 +434,46 @@ TEST_F(MainViewTest, TheGuidesSidebarStepsPointAtTheSidebarButtonWhenTheSidebarI
     }
     EXPECT_EQ(seen, (QStringList { u"navigation"_s, u"chart-sidebar"_s }));
     QMetaObject::invokeMethod(guide, "close");
+}
+
+// While the guide shows its step on the timeline's options, the bottom
+// panel's timeline settings menu is open under it; another step, or the
+// guide's end, closes the menu again.
+TEST_F(MainViewTest, TheGuidesTimelineStepOpensTheTimelineSettings)
+{
+    ASSERT_TRUE(startOnTheChart());
+    QObject* guide = lateObject("beginnerGuideOverlay");
+    ASSERT_NE(guide, nullptr);
+    QMetaObject::invokeMethod(guide, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, 5000));
+    int timelineStep = -1;
+    const QVariantList sections = guide->property("sections").toList();
+    for (int index = 0; index < sections.size(); ++index) {
+        if (sections[index].toMap().value(u"id"_s).toString() == u"timeline-options"_s)
+            timelineStep = index;
+    }
+    ASSERT_GT(timelineStep, 0);
+    QObject* menu = nullptr;
+    const auto menuOpen = [&] {
+        menu = m_bootstrap->rootWindow()->findChild<QObject*>(u"timelineSettingsMenu"_s);
+        return menu && menu->property("opened").toBool();
+    };
+    const auto menuShut = [&] { return !menu || !menu->property("visible").toBool(); };
+    EXPECT_TRUE(menuShut()) << "not before its step";
+    const struct {
+        const char* step;
+        int index;
+        bool open;
+    } steps[] = { { "timeline options", timelineStep, true }, { "the step before", timelineStep - 1, false },
+        { "timeline options again", timelineStep, true } };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        guide->setProperty("selectedIndex", s.index);
+        if (s.open)
+            EXPECT_TRUE(QTest::qWaitFor(menuOpen, 5000));
+        else
+            EXPECT_TRUE(QTest::qWaitFor(menuShut, 5000));
+    }
+    QMetaObject::invokeMethod(guide, "close");
+    EXPECT_TRUE(QTest::qWaitFor(menuShut, 5000)) << "the guide has ended";
 }
