@@ -38,6 +38,21 @@ protected:
         qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, QString(), false);
         QCoreApplication::processEvents();
     }
+    // A machine without a sound device says so at the first play of a run, in
+    // a notice that has the keyboard until Escape leaves it; then `focus` has
+    // the keyboard again.
+    void leaveNoSoundNotice(QQuickItem* focus)
+    {
+        QObject* notice = m_bootstrap->rootWindow()->findChild<QObject*>(u"uiRequestNoticeDialog"_s);
+        if (!notice
+            || !QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, test::loadScaledMs(3000)))
+            return;
+        key(Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !notice->property("visible").toBool(); }, test::loadScaledMs(5000)));
+        focus->forceActiveFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus->hasActiveFocus(); }, test::loadScaledMs(2000)));
+    }
     // Stops the preview and puts the playhead back at the start.
     void rest()
     {
@@ -77,6 +92,7 @@ TEST_F(ShortcutsWindowTest, PreviewKeysPlayStopAndStepTheRateFromThePreviewAndTh
         // Toggle: plays, then pauses where it was.
         key(Qt::Key_X, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X plays";
+        ASSERT_NO_FATAL_FAILURE(leaveNoSoundNotice(place.focus));
         QTest::qWait(test::loadScaledMs(300));
         key(Qt::Key_X, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X pauses";
