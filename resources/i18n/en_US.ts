@@ -3667,6 +3667,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
         <translation>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</translation>
     </message>
+    <message id="net.error.sign_in_too_large">
+        <source>The chart-sharing service sent a larger answer to the sign-in than Vorlane accepts (16 MiB), so you are not signed in. Try again later.</source>
+        <translation>The chart-sharing service sent a larger answer to the sign-in than Vorlane accepts (16 MiB), so you are not signed in. Try again later.</translation>
+    </message>
     <message id="net.error.unknown_1">
         <source>The chart-sharing service reported a problem (%1). Try again later.</source>
         <translation>The chart-sharing service reported a problem (%1). Try again later.</translation>
@@ -3710,6 +3714,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
     <message id="net.error.upstream_timeout">
         <source>The chart-sharing service did not answer in time. Check your network connection, then try again.</source>
         <translation>The chart-sharing service did not answer in time. Check your network connection, then try again.</translation>
+    </message>
+    <message id="net.error.upstream_unreadable_length">
+        <source>The chart-sharing service sent an answer whose length could not be read, so it was not used and nothing of it was kept. Try again later.</source>
+        <translation>The chart-sharing service sent an answer whose length could not be read, so it was not used and nothing of it was kept. Try again later.</translation>
     </message>
     <message id="net.error.upstream_validation">
         <source>The chart-sharing service refused the chart's files. Check maidata.txt, the track and the background image, then try again.</source>

@@ -1,6 +1,7 @@
 #include "net/NetResourceDownload.h"
 
 #include "net/BatchTransferTiming.h"
+#include "net/ReplyClassification.h"
 #include "net/download/ChartDownloadHelpers.h"
 #include "platform/AtomicFileWriter.h"
 #include "net/internal/ReplyBuffer.h"
@@ -27,13 +28,17 @@ int replyStatus(const QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// The declared length, -1 when there is none or it cannot be read.
 qint64 contentLength(const QNetworkReply* reply)
 {
     if (!reply->hasRawHeader("Content-Length"))
         return -1;
-    bool ok = false;
-    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok, 10);
-    return ok && length >= 0 ? length : -1;
+    return parseContentLength(reply->rawHeader("Content-Length")).value_or(-1);
+}
+
+bool unreadableContentLength(const QNetworkReply* reply)
+{
+    return reply->hasRawHeader("Content-Length") && contentLength(reply) < 0;
 }
 
 QNetworkRequest resourceRequest(const QUrl& url, const QByteArray& referer)
@@ -110,6 +115,7 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     poll.setInterval(batchTransferTiming().downloadPollMs);
     bool timedOut = false;
     bool tooLarge = false;
+    bool unreadableLength = false;
     int hops = 0;
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         timedOut = true;
@@ -141,12 +147,19 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     sink.file = &file.device();
     const qint64 cap = maxResourceBytes(resource);
     const auto drain = [&] {
-        if (!reply || tooLarge)
+        if (!reply || tooLarge || unreadableLength)
             return;
         const int status = replyStatus(reply);
         // The body of a redirect never reaches the file.
         if (status >= 300 && status <= 399) {
             reply->readAll();
+            return;
+        }
+        // Without a length that reads, a cut body could pass for a whole one.
+        if (unreadableContentLength(reply)) {
+            unreadableLength = true;
+            reply->abort();
+            loop.quit();
             return;
         }
         if ((!reply->hasRawHeader("Content-Encoding") && contentLength(reply) > cap)
@@ -161,7 +174,7 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     };
     std::function<void()> watch;
     const auto onFinished = [&] {
-        const QUrl target = reply && !result.cancelled && !timedOut && !tooLarge
+        const QUrl target = reply && !result.cancelled && !timedOut && !tooLarge && !unreadableLength
             ? followableRedirectTarget(currentUrl, replyStatus(reply), reply->rawHeader("Location"), hops)
             : QUrl();
         if (target.isEmpty()) {
@@ -189,6 +202,9 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     if (reply && reply->bytesAvailable() > 0)
         drain();
     result.httpStatus = reply ? replyStatus(reply) : 0;
+    // Also when no byte of the body came to be read.
+    if (reply && !tooLarge && !(result.httpStatus >= 300 && result.httpStatus <= 399) && unreadableContentLength(reply))
+        unreadableLength = true;
     const QString contentType = reply ? QString::fromLatin1(reply->rawHeader("Content-Type")) : QString();
     // Qt inflates an encoded body, whose Content-Length counts the encoded bytes.
     const bool encoded = reply && reply->hasRawHeader("Content-Encoding");
@@ -222,6 +238,9 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
     } else if (tooLarge) {
         file.cancelWriting();
         result.errorMessage = u"Downloaded resource is too large."_s;
+    } else if (unreadableLength) {
+        file.cancelWriting();
+        result.errorMessage = u"The Content-Length of the reply could not be read."_s;
     } else if (networkError || result.httpStatus < 200 || result.httpStatus > 299) {
         file.cancelWriting();
         result.errorMessage = result.httpStatus < 1 ? errorString

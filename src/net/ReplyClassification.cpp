@@ -1,5 +1,7 @@
 #include "net/ReplyClassification.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
@@ -11,6 +13,23 @@ QJsonObject makeTransportError(const QString& code)
         { u"message"_s, code },
         { u"retryable"_s, code == "upstream.network"_L1 || code == "upstream.timeout"_L1 },
     };
+}
+
+std::optional<qint64> parseContentLength(const QByteArray& value)
+{
+    std::optional<qint64> length;
+    for (const QByteArray& element : value.split(',')) {
+        const QByteArray digits = element.trimmed();
+        if (digits.isEmpty()
+            || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        bool ok = false;
+        const qint64 number = digits.toLongLong(&ok, 10);
+        if (!ok || (length && *length != number))
+            return std::nullopt;
+        length = number;
+    }
+    return length;
 }
 
 namespace {

@@ -4,10 +4,18 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace vorlane::net {
 
 // {"code", "message": the code, "retryable": true for "upstream.network" and "upstream.timeout"}.
 QJsonObject makeTransportError(const QString& code);
+
+// The length a "Content-Length" field value declares: digits only, or the
+// same number repeated in a comma-separated list (a field sent more than once
+// arrives joined so). Empty for anything else: a sign, a space inside the
+// number, differing values, a number beyond 64 bits.
+std::optional<qint64> parseContentLength(const QByteArray& value);
 
 // What the classification of a finished reply looks at.
 struct ReplyFacts {

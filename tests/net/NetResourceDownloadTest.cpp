@@ -209,6 +209,37 @@ TEST_F(NetResourceDownloadTest, ACommitTheDiskRefusesKeepsTheOldFile)
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// Only a length of digits, or the same one repeated, completes a file; any
+// other declared length fails the download with its own message, and the old
+// file stays.
+TEST_F(NetResourceDownloadTest, ALengthThatIsNotDigitsOnlyKeepsNothing)
+{
+    const QByteArray body = "12345";
+    const struct {
+        QList<QByteArray> fields;
+        bool ok;
+    } cases[] = {
+        { { "+5" }, false },
+        { { "abc" }, false },
+        { { "5, 6" }, false },
+        { { "5", "6" }, false },
+        { { "5, 5" }, true },
+        { { "5", "5" }, true },
+    };
+    const QString path = dir.filePath(u"track.mp3"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.join(" | ").toStdString());
+        writeFileBytes(path, "kept");
+        service.clearScripts();
+        service.scriptPath("/maichart/8/track", withContentLengths(answer(200, body), c.fields));
+        const NetResourceDownloadResult result = fetch(u"track"_s, path);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.errorMessage, c.ok ? QString() : u"The Content-Length of the reply could not be read."_s);
+        EXPECT_EQ(readFileBytes(path), c.ok ? body : QByteArray("kept"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"track.mp3"_s });
+    }
+}
+
 TEST_F(NetResourceDownloadTest, OversizedRepliesAreDiscarded)
 {
     const QString path = dir.filePath(u"maidata.txt"_s);

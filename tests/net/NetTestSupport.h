@@ -40,6 +40,16 @@ inline LocalHttpServer::Response reply(int status, const QByteArray& body, const
     return r;
 }
 
+// `body` sent with these "Content-Length" fields in place of its own, one
+// field per value.
+inline LocalHttpServer::Response withContentLengths(LocalHttpServer::Response response, const QList<QByteArray>& values)
+{
+    response.omitContentLength = true;
+    for (const QByteArray& value : values)
+        response.headers.append({ QByteArray("Content-Length"), value });
+    return response;
+}
+
 // A local server on a thread of its own, so that it keeps sending at its own
 // pace while this thread is busy, as a fast service does with a slow program.
 class ThreadedHttpServer {

@@ -42,9 +42,10 @@ protected:
     // A reply refused as too large before any of its body was read: the error
     // keeps the service's status, no byte was taken, and the download target
     // is as it was, alone in the folder.
-    void expectRefusedUnread(const test::Outcome& outcome, const QString& target) const
+    void expectRefusedUnread(const test::Outcome& outcome, const QString& target,
+        const QString& code = u"upstream.payload_too_large"_s) const
     {
-        EXPECT_EQ(test::code(outcome), u"upstream.payload_too_large"_s);
+        EXPECT_EQ(test::code(outcome), code);
         EXPECT_EQ(outcome.response->error.value("upstreamStatus"_L1).toInt(), 200);
         EXPECT_EQ(outcome.response->bytesReceived, 0);
         EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
@@ -297,36 +298,52 @@ TEST_F(NetTransportTest, ABodyDeclaredOverTheLimitIsRefusedBeforeAnyOfItIsRead)
     }
 }
 
-// A "Content-Length" that is no non-negative 64-bit number leaves the end of
-// the body unknown: the reply is refused like an oversized one, and a download
-// leaves the file as it was.
-TEST_F(NetTransportTest, AContentLengthThatIsNoNumberIsRefusedLikeAnOversizedOne)
+// A "Content-Length" is digits only, the same number where the field came
+// more than once. Anything else leaves the end of the body unknown, or names
+// another one than the field Qt reads: the reply is refused as unreadable,
+// and a download leaves the file as it was.
+TEST_F(NetTransportTest, AContentLengthThatIsNotDigitsOnlyIsRefusedAsUnreadable)
 {
     const QString target = dir.filePath(u"maidata.txt"_s);
-    test::writeFileBytes(target, "old");
-    for (const QByteArray& length :
-        { QByteArray("99999999999999999999999999"), QByteArray("-5"), QByteArray("1000 bytes"), QByteArray("0x3e8") }) {
+    const QByteArray body(1000, 'c');
+    struct Case {
+        const char* name;
+        QList<QByteArray> fields;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "beyond 64 bits", { "99999999999999999999999999" }, false },
+        { "negative", { "-5" }, false },
+        { "with a sign", { "+1000" }, false },
+        { "with a unit", { "1000 bytes" }, false },
+        { "hexadecimal", { "0x3e8" }, false },
+        { "letters", { "abc" }, false },
+        { "differing values in one field", { "1000, 999" }, false },
+        { "two fields that differ", { "1000", "999" }, false },
+        { "an empty list element", { "1000, " }, false },
+        { "one number", { "1000" }, true },
+        { "equal values in one field", { "1000, 1000" }, true },
+        { "two equal fields", { "1000", "1000" }, true },
+    };
+    for (const Case& c : cases) {
         for (const bool toFile : { false, true }) {
-            SCOPED_TRACE(length.constData() + std::string(toFile ? " into a file" : " in memory"));
-            LocalHttpServer::Response lying = reply(200, QByteArray(1000, 'c'), "text/plain");
-            lying.omitContentLength = true;
-            lying.headers.append({ QByteArray("Content-Length"), length });
-            server.setResponse("/chart", lying);
+            SCOPED_TRACE(c.name + std::string(toFile ? " into a file" : " in memory"));
+            test::writeFileBytes(target, "old");
+            server.setResponse("/chart", test::withContentLengths(reply(200, body, "text/plain"), c.fields));
             NetHttpRequest request = get(u"/chart"_s);
             if (toFile)
                 request.downloadPath = target;
             const test::Outcome outcome = send(transport, request);
             ASSERT_TRUE(outcome.response);
-            expectRefusedUnread(outcome, target);
+            if (!c.accepted) {
+                expectRefusedUnread(outcome, target, u"upstream.unreadable_length"_s);
+                continue;
+            }
+            EXPECT_TRUE(outcome.response->error.isEmpty()) << qPrintable(test::code(outcome));
+            EXPECT_EQ(outcome.response->bytesReceived, body.size());
+            EXPECT_EQ(toFile ? test::readFileBytes(target) : outcome.response->body, body);
         }
     }
-    // The same body with its true length is fine.
-    server.setResponse("/chart", reply(200, QByteArray(1000, 'c'), "text/plain"));
-    NetHttpRequest request = get(u"/chart"_s);
-    request.downloadPath = target;
-    const test::Outcome stored = send(transport, request);
-    EXPECT_TRUE(stored.response->error.isEmpty()) << qPrintable(test::code(stored));
-    EXPECT_EQ(test::readFileBytes(target), QByteArray(1000, 'c'));
 }
 
 // A body without a length stops at the limit, and a program that reads slower

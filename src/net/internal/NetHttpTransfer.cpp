@@ -32,24 +32,19 @@ int replyStatus(const QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// The reply's "Content-Length" when it reads as a decimal integer.
+// The reply's "Content-Length" when it is there and reads as a length.
 std::optional<qint64> contentLength(const QNetworkReply* reply)
 {
     if (!reply->hasRawHeader("Content-Length"))
         return std::nullopt;
-    bool ok = false;
-    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(length) : std::nullopt;
+    return parseContentLength(reply->rawHeader("Content-Length"));
 }
 
-// A "Content-Length" that is no non-negative 64-bit number: a body read to
-// the end of the connection could not be told from a cut one.
+// A "Content-Length" that declares no length: a body read to the end of the
+// connection could not be told from a cut one.
 bool unreadableContentLength(const QNetworkReply* reply)
 {
-    if (!reply->hasRawHeader("Content-Length"))
-        return false;
-    const std::optional<qint64> length = contentLength(reply);
-    return !length || *length < 0;
+    return reply->hasRawHeader("Content-Length") && !contentLength(reply);
 }
 
 } // namespace
@@ -210,7 +205,7 @@ bool NetHttpTransfer::checkDeclaredLength()
     if (!m_reply || !m_error.isEmpty() || m_cancelled)
         return false;
     if (unreadableContentLength(m_reply)) {
-        failWhileReading(u"upstream.payload_too_large"_s);
+        failWhileReading(u"upstream.unreadable_length"_s);
         return false;
     }
     // An encoded body's length is not the length of what is kept.

@@ -37,7 +37,7 @@ private:
     void onReplyFinished();
     bool followRedirect();
     // False once the transfer has failed or was cancelled, or its declared
-    // length is over the limit or no number (which fails it).
+    // length is over the limit or unreadable (which fails it).
     bool checkDeclaredLength();
     void readAvailable();
     void record(const QString& code);

@@ -26,6 +26,7 @@ constexpr CodeText kSentences[] = {
     { "upstream.auth_required", "net.error.upstream_auth_required" },
     { "upstream.payload_too_large", "net.error.upstream_payload_too_large" },
     { "upstream.validation", "net.error.upstream_validation" },
+    { "upstream.unreadable_length", "net.error.upstream_unreadable_length" },
     { "request.invalid", "net.error.request_invalid" },
     { "request.too_large", "net.error.request_too_large" },
     { "auth.invalid_token", "net.error.auth_invalid_token" },
@@ -61,6 +62,7 @@ struct ContextText {
 constexpr ContextText kContextSentences[] = {
     { NetErrorContext::Search, "upstream.payload_too_large", "net.error.search_too_large" },
     { NetErrorContext::Download, "upstream.payload_too_large", "net.error.download_too_large" },
+    { NetErrorContext::SignIn, "upstream.payload_too_large", "net.error.sign_in_too_large" },
 };
 
 const QHash<QString, const char*>& sentenceIds()

@@ -7,8 +7,8 @@
 namespace vorlane::ui {
 
 // What the user was doing when an error arose: a few codes mean something else
-// to a search or a download than to an upload.
-enum class NetErrorContext { General, Search, Download };
+// to a search, a download or a sign-in than to an upload.
+enum class NetErrorContext { General, Search, Download, SignIn };
 
 // The sentence a user reads for an error code of the chart-sharing client, its
 // API dispatcher or the job registry: what happened and what to do, in the

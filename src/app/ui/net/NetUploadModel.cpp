@@ -248,7 +248,8 @@ void NetUploadModel::appendErrorLine(const QJsonObject& error, FailedAction acti
     forgetFailure();
     if (isRetryableNetError(code))
         m_failedAction = action;
-    appendStatus(netErrorSentence(code), true);
+    const bool signIn = action == FailedAction::Login || action == FailedAction::UploadLogin;
+    appendStatus(netErrorSentence(code, signIn ? NetErrorContext::SignIn : NetErrorContext::General), true);
 }
 
 bool NetUploadModel::failureRetryable() const

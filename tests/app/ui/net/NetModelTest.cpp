@@ -404,14 +404,16 @@ TEST(NetErrorText, EveryCodeIsASentenceInEachLanguage)
             seen.insert(sentence);
         }
         EXPECT_TRUE(ui::netErrorSentence(u"upstream.rejected"_s).contains(u"upstream.rejected"_s)) << "an unknown code is named";
-        // Too large means another thing to a search and a download than to an upload.
+        // Too large means another thing to a search, a download and a sign-in than to an upload.
         const QString general = ui::netErrorSentence(u"upstream.payload_too_large"_s);
         const QString search
             = ui::netErrorSentence(u"upstream.payload_too_large"_s, ui::NetErrorContext::Search);
         const QString download
             = ui::netErrorSentence(u"upstream.payload_too_large"_s, ui::NetErrorContext::Download);
-        EXPECT_EQ(QSet<QString>({ general, search, download }).size(), 3);
-        EXPECT_FALSE(search.startsWith(u"net.error"_s) || download.startsWith(u"net.error"_s));
+        const QString signIn = ui::netErrorSentence(u"upstream.payload_too_large"_s, ui::NetErrorContext::SignIn);
+        EXPECT_EQ(QSet<QString>({ general, search, download, signIn }).size(), 4);
+        EXPECT_FALSE(search.startsWith(u"net.error"_s) || download.startsWith(u"net.error"_s)
+            || signIn.startsWith(u"net.error"_s));
         EXPECT_EQ(ui::netErrorSentence(u"upstream.network"_s, ui::NetErrorContext::Download),
             ui::netErrorSentence(u"upstream.network"_s));
     }
@@ -732,6 +734,40 @@ TEST(NetModel, AFileOverItsLimitFailsTheRowAtOnceAndLeavesNothing)
     ASSERT_TRUE(waitUntil([&] { return !s.model->downloading(); }));
     EXPECT_TRUE(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool());
     EXPECT_FALSE(s.value(u"1"_s, ui::NetModel::DownloadFailedRole).toBool());
+}
+
+// A declared length of anything but digits (the same number repeated may be
+// joined) fails the row with a sentence that says so, and keeps none of the
+// chart's files; the same bodies under lengths that read are a download.
+TEST(NetModel, ALengthThatDoesNotReadFailsTheRowAndKeepsNothing)
+{
+    const struct {
+        QByteArray field;
+        bool downloaded;
+    } cases[] = { { "+5", false }, { "5, 5", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.constData());
+        NetStack s;
+        s.addChart(u"1"_s, u"Short"_s);
+        s.service.scriptPath(
+            "/maichart/1/", withContentLengths(reply(200, "12345", "application/octet-stream"), { c.field }));
+        s.search();
+        ASSERT_EQ(s.model->resultCount(), 1);
+        s.model->activateDownload(u"1"_s, true, false);
+        ASSERT_TRUE(waitUntil([&] { return !s.model->downloading(); }));
+        EXPECT_EQ(s.value(u"1"_s, ui::NetModel::DownloadedRole).toBool(), c.downloaded);
+        const QStringList kept = QDir(s.out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (!c.downloaded) {
+            EXPECT_EQ(s.value(u"1"_s, ui::NetModel::ItemStateRole).toString(),
+                u"Failed: The chart-sharing service sent an answer whose length could not be read, so it was not "
+                u"used and nothing of it was kept. Try again later. (HTTP 200)"_s);
+            EXPECT_EQ(kept, QStringList());
+            continue;
+        }
+        ASSERT_EQ(kept, QStringList { u"Short [1]"_s });
+        for (const QString& file : { u"maidata.txt"_s, u"track.mp3"_s, u"bg.jpg"_s, u"pv.mp4"_s })
+            EXPECT_EQ(readFileBytes(s.out + u"/Short [1]/"_s + file), QByteArray("12345")) << file.toStdString();
+    }
 }
 
 // A search or a suggestion answered without end stops at the list's limit: the

@@ -316,6 +316,16 @@ TEST(NetUploadModel, SigningInAndOut)
     EXPECT_FALSE(s.model->failureRetryable()) << "the same password fails again";
     EXPECT_EQ(s.loginPosts(), 1);
 
+    // A reply over the limit is the sign-in's own, not a chart too large to upload.
+    LocalHttpServer::Response huge = reply(200, {});
+    huge.generatedBytes = 16777217;
+    s.service.scriptPathOnce("/account/Login", huge);
+    EXPECT_FALSE(s.signIn());
+    EXPECT_EQ(s.model->statusText(),
+        u"The chart-sharing service sent a larger answer to the sign-in than Vorlane "
+        u"accepts (16 MiB), so you are not signed in. Try again later."_s);
+    EXPECT_EQ(s.loginPosts(), 2);
+
     // The same password written twice notifies once.
     QSignalSpy changed(s.model.get(), &NetUploadModel::changed);
     s.model->setPassword(kPassword);
