@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::net {
@@ -20,6 +22,25 @@ bool pathExistsOrIsLink(const QString& path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+namespace {
+
+// Gives `folder` the mode mkdir gives a new folder in its place (the umask
+// and the parent's set-group bit applied), as made by a probe inside it: the
+// staging folder was made private, the published one is the user's.
+void takeNewFolderMode(const QString& folder)
+{
+    const QByteArray probe = QFile::encodeName(folder + "/.vorlane-mode"_L1);
+    if (::mkdir(probe.constData(), 0777) != 0)
+        return;
+    struct stat made { };
+    const bool known = ::stat(probe.constData(), &made) == 0;
+    ::rmdir(probe.constData());
+    if (known)
+        ::chmod(QFile::encodeName(folder).constData(), made.st_mode & 07777);
+}
+
+} // namespace
 
 Publication runPublication(PublicationTask task)
 {
@@ -59,6 +80,7 @@ Publication runPublication(PublicationTask task)
     }
     if (cancelled())
         return fail(u"job.cancelled"_s);
+    takeNewFolderMode(staging.path());
 
     const QString policy = task.payload.value("conflictPolicy"_L1).toString();
     QString target = task.targetPath;

@@ -17,12 +17,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 using namespace vorlane;
 using namespace vorlane::net;
@@ -176,6 +178,9 @@ LocalHttpServer::Response status(int code, const QByteArray& type = "text/plain"
 
 TEST(NetResourceOperation, DownloadsIntoATitleFolderWithManifestAndZip)
 {
+    // A umask that leaves a new folder readable to others, so a private one shows.
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
     Fixture f;
     f.service.addChart(LocalChartService::sampleChart(u"abc"_s, u"../../evil"_s, true));
     NetChartListItem listed;
@@ -263,6 +268,22 @@ TEST(NetResourceOperation, DownloadsIntoATitleFolderWithManifestAndZip)
     const QJsonObject progress = run.state->events.at(1).details;
     EXPECT_TRUE(progress.value("bytesReceived"_L1).isString());
     EXPECT_EQ(progress.value("attempt"_L1).toInt(), 1);
+
+    // The published folder is the user's, as one made beside it, though its
+    // staging folder was private.
+    const QString made = f.top.filePath(u"made"_s);
+    ASSERT_TRUE(QDir().mkdir(made));
+    EXPECT_EQ(QFileInfo(folder).permissions(), QFileInfo(made).permissions());
+
+    // The older three-file zip leaves the video out, which the folder still holds.
+    f.service.addChart(LocalChartService::sampleChart(u"def"_s, u"Triplet"_s, true));
+    const TaskRun triplet = f.run({ u"def"_s }, { { u"createZip"_s, true }, { u"zipMode"_s, u"legacy_triplet"_s } });
+    ASSERT_EQ(triplet.code(), QString());
+    const QString tripletFolder = f.out + "/def [def]"_L1;
+    EXPECT_TRUE(QFileInfo::exists(tripletFolder + "/pv.mp4"_L1));
+    EXPECT_EQ(zipEntries(tripletFolder + "/download.zip"_L1),
+        (QList<QPair<QString, int>> { { u"track.mp3"_s, vorlane::test::kZipStored },
+            { u"bg.jpg"_s, vorlane::test::kZipStored }, { u"maidata.txt"_s, vorlane::test::kZipDeflated } }));
 }
 
 TEST(NetResourceOperation, FailureTable)
