@@ -346,6 +346,55 @@ TEST(NetUploadOperation, ARateLimitGateBeyondAnHourParksTheBatch)
     EXPECT_EQ(retry->phase, u"upload_spacing"_s);
 }
 
+// An item's first rate limit is waited out as the reply asked: the retry
+// event carries the reply's error and the moment of the next try, whose
+// progress counts it as the second attempt.
+TEST(NetUploadOperation, ARateLimitedItemIsTriedAgainAsItsSecondAttempt)
+{
+    Fixture f;
+    LocalHttpServer::Response limited = reply(429, R"({"message":"slow"})");
+    limited.headers.append({ QByteArray("Retry-After"), QByteArray("1") });
+    f.service.scriptPathOnce("/maichart/upload", limited);
+    const QDateTime sent = QDateTime::currentDateTimeUtc();
+    TaskRun run(*f.provider, f.uploadRequest(f.itemIds));
+    const auto retryAt = [&]() -> const NetTaskEvent* {
+        for (const NetTaskEvent& e : run.state->events) {
+            if (e.state == "retry_wait"_L1 && e.phase == "upload_retry"_L1)
+                return &e;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return retryAt() != nullptr; }));
+    const QDateTime answered = QDateTime::currentDateTimeUtc();
+    const NetTaskEvent retry = *retryAt();
+    // The spacing after a reply would hold the second try back: the clock moves past it.
+    f.skewMs = 5000;
+    ASSERT_TRUE(run.wait());
+    ASSERT_EQ(run.code(), QString());
+    EXPECT_EQ(counts(run).value("succeeded"_L1).toInt(), 1);
+    EXPECT_EQ(f.uploadPosts().size(), 2);
+
+    EXPECT_EQ(retry.error.value("code"_L1).toString(), u"upstream.rate_limited"_s);
+    EXPECT_EQ(retry.error.value("upstreamStatus"_L1).toInt(), 429);
+    const QDateTime next = QDateTime::fromString(retry.details.value("retryAt"_L1).toString(), Qt::ISODateWithMs);
+    ASSERT_TRUE(next.isValid()) << retry.details.value("retryAt"_L1).toString().toStdString();
+    EXPECT_GE(next, sent.addMSecs(1000));
+    EXPECT_LE(next, answered.addMSecs(1000));
+
+    QList<int> attempts[2]; // of the progress events before and after the retry event
+    int side = 0;
+    for (const NetTaskEvent& e : run.state->events) {
+        if (e.state == "retry_wait"_L1)
+            side = 1;
+        else if (e.state == "running"_L1 && e.phase == "upload"_L1 && e.details.contains("attempt"_L1))
+            attempts[side] << e.details.value("attempt"_L1).toInt();
+    }
+    ASSERT_FALSE(attempts[0].isEmpty());
+    ASSERT_FALSE(attempts[1].isEmpty());
+    EXPECT_EQ(attempts[0], QList<int>(attempts[0].size(), 1));
+    EXPECT_EQ(attempts[1], QList<int>(attempts[1].size(), 2));
+}
+
 // A logout of the account stops its batch at once, with the request in flight
 // or between two items, and the account can no longer upload.
 TEST(NetUploadOperation, ALogoutCancelsTheAccountsUpload)

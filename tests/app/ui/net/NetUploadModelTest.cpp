@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,12 +82,20 @@ public:
     std::vector<ScriptedNetEngine::TaskPtr> uploads;
     std::vector<ScriptedNetEngine::TaskPtr> scans;
     std::vector<net::NetTaskRequest> uploadRequests;
+    // Sees each item event of a real upload before the model does.
+    std::function<void(const net::NetTaskEvent&)> onUploadEvent;
 
     net::NetTaskCancelFunction execute(
         net::NetTaskRequest request, net::NetTaskEventCallback onEvent, net::NetTaskResultCallback onResult) override
     {
-        if (request.operation == u"net.uploads.create")
+        if (request.operation == u"net.uploads.create") {
             uploadRequests.push_back(request);
+            if (onUploadEvent && !scriptUploads)
+                onEvent = [this, forward = std::move(onEvent)](net::NetTaskEvent event) {
+                    onUploadEvent(event);
+                    forward(std::move(event));
+                };
+        }
         const bool held = (holdLogins && request.operation == u"net.accounts.login")
             || (holdScans && request.operation == u"net.uploads.scan")
             || (scriptUploads && request.operation == u"net.uploads.create");
@@ -175,6 +184,7 @@ struct UploadStack {
             model->selectRow(int(names().indexOf(name)));
     }
     int loginPosts() const { return int(service.requestsTo("/account/Login").size()); }
+    int uploadPosts() const { return int(service.requestsTo("/maichart/upload").size()); }
     // The log lines without their time prefix.
     QStringList lines() const
     {
@@ -883,6 +893,65 @@ TEST(NetUploadModel, UploadItemTracking)
     EXPECT_TRUE(s.model->retryAvailable());
     EXPECT_DOUBLE_EQ(s.model->progress(), 1.0); // kept after the end
     EXPECT_FALSE(countdown->isActive());
+}
+
+// The upload log failing at a send parks the item unsent, and the retry sends
+// it; failing at a response still records what the reply said, so the retry
+// sends an item that failed again and one that landed never again.
+TEST(NetUploadModel, AnUploadLogThatFailsMidwayKeepsEachItemsOutcome)
+{
+    const QString refused = u"Failed: The chart-sharing service refused the chart's files. Check maidata.txt, the "
+                            u"track and the background image, then try again."_s;
+    const struct {
+        const char* name;
+        QString failsAfter; // the item event after which no line can be written
+        int status; // of the first upload's reply
+        QString itemError;
+        QString jobError; // a parked job is cancelled by the view, which clears it
+        QString state;
+        int posts; // by the first upload, then with the retry
+        int postsWithRetry;
+    } cases[] = {
+        { "at the send", u"running/validate"_s, 200, u"diagnostic.unavailable"_s, QString(), u"Paused"_s, 0, 1 },
+        { "at a response that failed", u"running/upload"_s, 422, u"upstream.validation"_s, u"diagnostic.unavailable"_s,
+            refused, 1, 2 },
+        { "at a response that succeeded", u"running/upload"_s, 200, QString(), u"diagnostic.unavailable"_s,
+            u"Uploaded"_s, 1, 1 },
+    };
+    QTemporaryDir logs;
+    QTemporaryDir broken;
+    logging::setProjectLogDirectory(broken.path());
+    ASSERT_TRUE(QDir().mkpath(logging::channelLogPath(logging::LogChannel::NetUpload))); // a folder in its place
+    logging::setProjectLogDirectory(logs.path());
+    const auto unbind = qScopeGuard([] { logging::setProjectLogDirectory(QString()); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadStack s({ u"A"_s });
+        ASSERT_TRUE(s.signIn());
+        ASSERT_TRUE(s.scan());
+        if (c.status != 200)
+            s.service.scriptPathOnce("/maichart/upload", reply(c.status, R"({"success":false})"));
+        s.engine->onUploadEvent = [&](const net::NetTaskEvent& event) {
+            if (event.state + u'/' + event.phase == c.failsAfter && event.details.isEmpty())
+                logging::setProjectLogDirectory(broken.path());
+        };
+        s.model->upload();
+        ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+        logging::setProjectLogDirectory(logs.path());
+        s.engine->onUploadEvent = {};
+        const QJsonObject job = s.newestJob();
+        EXPECT_EQ(job.value(u"error"_s).toObject().value(u"code"_s).toString(), c.jobError);
+        const QJsonArray items = s.registry.items(job.value(u"jobId"_s).toString(), u"desktop"_s);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].toObject().value(u"error"_s).toObject().value(u"code"_s).toString(), c.itemError);
+        EXPECT_EQ(s.column(NetUploadModel::ItemStateRole), QStringList { c.state });
+        EXPECT_EQ(s.uploadPosts(), c.posts);
+
+        s.model->upload();
+        ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }, 30000));
+        EXPECT_EQ(s.uploadPosts(), c.postsWithRetry);
+        EXPECT_EQ(s.column(NetUploadModel::ItemStateRole), QStringList { u"Uploaded"_s });
+    }
 }
 
 // A retry sends only the rows left over, as a child of the last job while all
