@@ -18,9 +18,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -337,40 +335,6 @@ TEST(NetResourceOperation, FailureTable)
     EXPECT_EQ(tooLarge, u"upstream.payload_too_large"_s);
     EXPECT_EQ(f.outEntries(), QStringList { u"Song 1 [1]"_s });
 }
-
-namespace {
-
-// Holds every thread of the global pool until released, so that work handed
-// to the pool waits and work done anywhere else shows.
-class BusyPool {
-public:
-    BusyPool()
-    {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        m_threads = pool->maxThreadCount();
-        for (int i = 0; i < m_threads; ++i)
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
-            });
-        m_holding = m_started.tryAcquire(m_threads, 20000);
-    }
-    ~BusyPool() { release(); }
-    bool holding() const { return m_holding; }
-    void release()
-    {
-        m_release.release(std::exchange(m_threads, 0));
-        QThreadPool::globalInstance()->waitForDone(20000);
-    }
-
-private:
-    int m_threads = 0;
-    bool m_holding = false;
-    QSemaphore m_started;
-    QSemaphore m_release;
-};
-
-} // namespace
 
 // A chart cut at the 4 GiB cap may leave gigabytes in its staging folder: the
 // folder goes on the pool while the interface thread turns on, and the task

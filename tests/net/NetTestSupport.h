@@ -10,7 +10,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -101,6 +103,36 @@ private:
     QObject m_home;
     LocalHttpServer* m_server = nullptr;
     bool m_listening = false;
+};
+
+// Holds every thread of the global pool until released, so that work handed
+// to the pool waits and work done anywhere else shows.
+class BusyPool {
+public:
+    BusyPool()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i)
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_holding = m_started.tryAcquire(m_threads, 20000);
+    }
+    ~BusyPool() { release(); }
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        m_release.release(std::exchange(m_threads, 0));
+        QThreadPool::globalInstance()->waitForDone(20000);
+    }
+
+private:
+    int m_threads = 0;
+    bool m_holding = false;
+    QSemaphore m_started;
+    QSemaphore m_release;
 };
 
 // This process's resident memory in bytes, 0 where it cannot be read.

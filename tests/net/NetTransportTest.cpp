@@ -1,6 +1,7 @@
 #include "net/NetHttpTransport.h"
 #include "net/ReplyClassification.h"
 
+#include "NetTaskRunner.h"
 #include "NetTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
@@ -440,6 +441,73 @@ TEST_F(NetTransportTest, ABodyWithoutALengthStopsAtTheLimitWhileTheReaderLagsBeh
     EXPECT_TRUE(outcome.response->error.isEmpty()) << qPrintable(test::code(outcome));
     EXPECT_EQ(outcome.response->body, QByteArray("done"));
     EXPECT_LT(fast.generatedBytesSent() - sentBefore, qint64(24) << 20);
+}
+
+namespace {
+
+// The files of this process open in `folder`, a temporary file without a name included.
+int filesOpenIn(const QString& folder)
+{
+    int count = 0;
+    for (const QFileInfo& fd : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::Files | QDir::System))
+        count += fd.symLinkTarget().startsWith(folder + u'/') ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A download stopped at its limit or cancelled completes at once and leaves
+// its file to the pool to close, since closing a file of gigabytes frees them
+// all and would hold this thread up; the target stays as it was.
+TEST_F(NetTransportTest, ADiscardedDownloadLeavesItsFileToThePool)
+{
+    LocalHttpServer::Response endless = reply(200, {}, "application/octet-stream");
+    endless.endless = true;
+    endless.chunked = true;
+    endless.generatedByte = 'v';
+    endless.generatedKbPerMs = 4;
+    server.setResponse("/endless", endless);
+    const QString target = dir.filePath(u"pv.mp4"_s);
+    const qint64 limit = 1 << 20;
+    const struct {
+        const char* name;
+        bool cancel; // at the first report, else at the limit
+        QString code;
+    } cases[] = {
+        { "at the limit", false, u"upstream.payload_too_large"_s },
+        { "cancelled", true, u"job.cancelled"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFileBytes(target, "old");
+        NetHttpRequest request = get(u"/endless"_s);
+        request.downloadPath = target;
+        request.maxBytes = limit;
+        std::optional<NetHttpResponse> response;
+        qint64 reported = 0;
+        NetTransportPort::CancelFunction cancel;
+        test::BusyPool pool;
+        ASSERT_TRUE(pool.holding());
+        cancel = transport.request(
+            std::move(request), [&](NetHttpResponse r) { response = std::move(r); },
+            [&](qint64 received, qint64) {
+                reported = received;
+                if (c.cancel && cancel)
+                    std::exchange(cancel, {})();
+            });
+        ASSERT_TRUE(test::spinUntil([&] { return response.has_value(); }));
+        EXPECT_EQ(response->error.value("code"_L1).toString(), c.code);
+        EXPECT_LE(response->bytesReceived, limit);
+        EXPECT_GT(reported, 0);
+        EXPECT_EQ(test::readFileBytes(target), QByteArray("old"));
+        // Still open while the pool is busy, the interface thread turning on.
+        test::spin(200);
+        EXPECT_EQ(filesOpenIn(dir.path()), 1);
+
+        pool.release();
+        EXPECT_EQ(filesOpenIn(dir.path()), 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"pv.mp4"_s });
+    }
 }
 
 // A GET reports after every read of at most 64 KiB, however much arrived at

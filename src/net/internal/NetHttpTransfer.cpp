@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -45,6 +46,15 @@ std::optional<qint64> contentLength(const QNetworkReply* reply)
 bool unreadableContentLength(const QNetworkReply* reply)
 {
     return reply->hasRawHeader("Content-Length") && !contentLength(reply);
+}
+
+// Closing a discarded file frees all it holds, which for gigabytes cut at the
+// cap takes long enough to be felt here: the pool closes it. Nothing of it is
+// ever put in the target's place, so the completion need not wait.
+void releaseOnPool(std::unique_ptr<platform::AtomicFileWriter> file)
+{
+    QThreadPool::globalInstance()->start(
+        [file = std::shared_ptr<platform::AtomicFileWriter>(std::move(file))]() mutable { file.reset(); });
 }
 
 } // namespace
@@ -363,10 +373,12 @@ void NetHttpTransfer::finish()
         dropReply();
     }
     if (m_file) {
-        if (!m_error.isEmpty())
+        if (!m_error.isEmpty()) {
             m_file->cancelWriting();
-        else if (!m_file->commit())
+            releaseOnPool(std::move(m_file));
+        } else if (!m_file->commit()) {
             record(u"file.write_failed"_s);
+        }
         m_file.reset();
     }
     const qint64 elapsed = m_elapsed.elapsed();
