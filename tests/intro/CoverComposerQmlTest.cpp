@@ -78,6 +78,12 @@ protected:
             QTest::qWait(50);
         return root;
     }
+    // An editable 800 × 600 composer with `selected` chosen and its gestures told to `binder`.
+    QQuickItem* editingComposer(CoverLayer* selected, RecordingCoverBinder& binder)
+    {
+        return composer(QSize(800, 600),
+            { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, selected->key() } });
+    }
     QQuickItem* layerItem(QQuickItem* root, const CoverLayer* layer)
     {
         return findNamedItem(root, qPrintable(u"coverLayer_"_s + layer->key()));
@@ -383,8 +389,7 @@ TEST_F(CoverComposerTest, GesturesMoveWithSnappingScaleAndRotateThenCommitOnce)
     model.layerByKey(u"card"_s)->setVisible(false);
     CoverLayer* picture = image(0.3, 0.3, 0.2, 5);
     RecordingCoverBinder binder;
-    QQuickItem* root = composer(QSize(800, 600),
-        { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, picture->key() } });
+    QQuickItem* root = editingComposer(picture, binder);
     ASSERT_NE(root, nullptr);
     auto* guideX = findNamedItem(root, "coverGuideX");
     ASSERT_NE(guideX, nullptr);
@@ -445,8 +450,7 @@ TEST_F(CoverComposerTest, AFastDragMovesTheLayerAsFarAsThePointerWent)
     model.layerByKey(u"card"_s)->setVisible(false);
     CoverLayer* picture = image(0.3, 0.3, 0.2, 5);
     RecordingCoverBinder binder;
-    QQuickItem* root = composer(QSize(800, 600),
-        { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, picture->key() } });
+    QQuickItem* root = editingComposer(picture, binder);
     ASSERT_NE(root, nullptr);
     // From the centre (240, 180) to (360, 252): clear of every snap line.
     const struct {
@@ -474,8 +478,7 @@ TEST_F(CoverComposerTest, AFastDragOfAHandleScalesAndTurnsAsFarAsThePointerWent)
     model.layerByKey(u"card"_s)->setVisible(false);
     CoverLayer* picture = image(0.5, 0.3, 0.2, 5);
     RecordingCoverBinder binder;
-    QQuickItem* root = composer(QSize(800, 600),
-        { { u"selectionBinder"_s, QVariant::fromValue<QObject*>(&binder) }, { u"selectedKey"_s, picture->key() } });
+    QQuickItem* root = editingComposer(picture, binder);
     ASSERT_NE(root, nullptr);
     const QPointF centre(400, 180);
     const auto around = [&](double degrees) {

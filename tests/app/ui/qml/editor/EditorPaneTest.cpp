@@ -177,17 +177,28 @@ using vorlane::test::menuEntries;
 
 } // namespace
 
-TEST_F(EditorPaneTest, CompletionPopupShowsUnderTheCaretFiltersAndAccepts)
+namespace {
+
+// Types a hold after "(120){4}1,2,3,4," and opens its duration: the completion
+// offers the duration candidates.
+void openDurationCompletion(vorlane::test::QmlHarness& qml, vorlane::ui::ScintillaEditorBridge* area)
 {
-    QQuickItem* pane = createPane();
-    ASSERT_TRUE(open(4));
-    auto* area = sourceArea(pane);
     area->forceActiveFocus();
     area->setCursorPosition(16);
     qml.typeText(u"1h"_s);
     qml.key(Qt::Key_Escape);
     qml.typeText(u"["_s);
     qml.settle(50);
+}
+
+} // namespace
+
+TEST_F(EditorPaneTest, CompletionPopupShowsUnderTheCaretFiltersAndAccepts)
+{
+    QQuickItem* pane = createPane();
+    ASSERT_TRUE(open(4));
+    auto* area = sourceArea(pane);
+    openDurationCompletion(qml, area);
     QObject* popup = nullptr;
     for (QObject* object : qml.window().findChildren<QObject*>()) {
         if (object->property("candidateRowHeight").isValid())
@@ -220,15 +231,7 @@ TEST_F(EditorPaneTest, AClickedCandidateIsInsertedAsReturnWouldAndTheEditorKeeps
     ASSERT_TRUE(open(4));
     auto* area = sourceArea(pane);
     const QString before = area->text();
-    const auto openDurations = [&] {
-        area->forceActiveFocus();
-        area->setCursorPosition(16);
-        qml.typeText(u"1h"_s);
-        qml.key(Qt::Key_Escape);
-        qml.typeText(u"["_s);
-        qml.settle(50);
-    };
-    openDurations();
+    openDurationCompletion(qml, area);
     ASSERT_GE(controller.completionCandidates().size(), 2);
     qml.key(Qt::Key_Down);
     ASSERT_EQ(controller.completionIndex(), 1);
@@ -240,7 +243,7 @@ TEST_F(EditorPaneTest, AClickedCandidateIsInsertedAsReturnWouldAndTheEditorKeeps
     ASSERT_EQ(area->text(), before);
     qml.settle(200);
 
-    openDurations();
+    openDurationCompletion(qml, area);
     ASSERT_GE(controller.completionCandidates().size(), 2) << area->text().toStdString();
     QQuickItem* list = childItem(&qml.window(), "candidateList");
     ASSERT_NE(list, nullptr);
