@@ -216,6 +216,40 @@ TEST_F(OfflineBackend, TheTouchHoldVoiceBelongsToTheLatestSpanCoveringTheSecond)
     EXPECT_EQ(backend->touchholdOwner(), -1);
 }
 
+// The touch-hold voice enters its sample where the playhead stands in the
+// span: a start inside a hold hears the riser from that offset, a start at or
+// before the hold hears it from its beginning at the hold's start.
+TEST_F(OfflineBackend, ATouchHoldSoundsFromTheOffsetOfThePlayheadInsideItsSpan)
+{
+    const QByteArray silence = vorlane::test::pcm16WaveBytes(std::vector<float>(4800, 0.0f), 1, kRate);
+    for (const char* name : { "answer.wav", "touch.wav" }) // the hold's one-shots at its start
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sfx/")) + QLatin1String(name), silence));
+    std::vector<float> riser(size_t(kRate * 4), 0.0f);
+    riser[0] = 0.5f;
+    riser[size_t(2 * kRate)] = 0.5f;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("sfx/touch_Hold_riser.wav")),
+        vorlane::test::pcm16WaveBytes(riser, 1, kRate)));
+    load(std::vector<float>(kRate * 10, 0.0f));
+    backend->configureTimeline({ touchHold(1.0, 6.0) }, 1.0, {});
+    const struct {
+        double start;
+        std::vector<double> heard; // seconds after the start
+    } cases[] = {
+        { 3.0, { 0.0 } }, // two seconds into the span: the second impulse at once, never the first
+        { 1.0, { 0.0, 2.0 } },
+        { 0.5, { 0.5, 2.5 } }, // taken over by the hold's start on the mixing thread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        start(c.start, false, 1.0);
+        const std::vector<int> heard = onsets(render(3.0));
+        ASSERT_EQ(heard.size(), c.heard.size());
+        for (size_t i = 0; i < heard.size(); ++i)
+            EXPECT_NEAR(heard[i], c.heard[i] * kRate, 1) << "onset " << i;
+        backend->stopAll();
+    }
+}
+
 // What the mixing thread played travels in its event: the played keys with
 // their gains, and the touch-hold voice changing hands, both reported by the
 // worker when it drains the ring.

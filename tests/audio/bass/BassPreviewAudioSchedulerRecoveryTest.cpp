@@ -79,24 +79,28 @@ TEST_F(OfflineBackend, TheWatchdogTakesOverAMissedSyncOnlyOnceTheMixerIsTwentyMi
 
 // Nine groups inside the output lead of the anchor second are all found
 // passed when arming: eight play in the anchor pass and nothing is armed, and
-// the next watchdog pass arms the ninth, which plays when the mixer has not
-// moved and is skipped once it lies more than 150 ms behind.
+// the next watchdog pass arms the ninth. The mixer has decoded its buffer
+// ahead of what was rendered, so the ninth lies that much and the rendered
+// time behind: up to 150 ms it plays, beyond it is skipped. The cases lie on
+// both sides of the bound.
 TEST_F(OfflineBackend, NineGroupsInsideTheOutputLeadPlayEightAtTheAnchorAndTheWatchdogArmsTheNinth)
 {
-    ScopedEnv buffer("VORLANE_BASS_MASTER_BUFFER_MS", QByteArray("200"));
     const struct {
+        const char* bufferMs;
         double waited;
-        const char* inlineCount;
-        const char* skipped;
-    } cases[] = { { 0.0, "1", "0" }, { 0.3, "0", "1" } };
+        double late;
+        bool plays;
+    } cases[] = { { "200", 0.0, 0.0, true }, { "100", 0.045, 0.145, true }, { "100", 0.055, 0.155, false },
+        { "200", 0.3, 0.5, false } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.waited);
+        SCOPED_TRACE(c.late);
+        ScopedEnv buffer("VORLANE_BASS_MASTER_BUFFER_MS", QByteArray(c.bufferMs));
         AudioLogTail log;
         load(std::vector<float>(kRate * 10, 0.0f));
-        ASSERT_NEAR(backend->masterBufferSeconds(), 0.2, 1e-6);
+        ASSERT_NEAR(backend->masterBufferSeconds(), QByteArray(c.bufferMs).toDouble() / 1000.0, 1e-6);
         QList<TimelineNoteMarker> taps;
         for (int k = 1; k <= 9; ++k)
-            taps.append(tap(1.0 + F + 0.01 * k));
+            taps.append(tap(1.0 + F + 0.005 * k));
         backend->configureTimeline(taps, 1.0, {});
         ASSERT_EQ(backend->groups().size(), 9);
         start(1.0, false, 1.0);
@@ -114,12 +118,18 @@ TEST_F(OfflineBackend, NineGroupsInsideTheOutputLeadPlayEightAtTheAnchorAndTheWa
         backend->drainSchedulerEvents(1.0 + c.waited);
         const QStringList recovered = log.lines(u"bass_sfx_scheduler action=recover reason=nothing_armed "_s);
         ASSERT_EQ(recovered.size(), 1) << joined(log.lines(u"bass_sfx"_s)).toStdString();
-        EXPECT_EQ(field(recovered.first(), u"inline"_s), QLatin1StringView(c.inlineCount));
-        EXPECT_EQ(field(recovered.first(), u"skipped"_s), QLatin1StringView(c.skipped));
+        EXPECT_EQ(field(recovered.first(), u"inline"_s), c.plays ? u"1"_s : u"0"_s);
+        EXPECT_EQ(field(recovered.first(), u"skipped"_s), c.plays ? u"0"_s : u"1"_s);
         EXPECT_EQ(field(recovered.first(), u"rearmed"_s), u"0"_s);
         EXPECT_EQ(backend->nextGroupIndex(), 9);
+        const QStringList played = log.lines(u"bass_sfx_mixer_trigger group_idx=8 "_s);
         const QStringList skips = log.lines(u"bass_sfx_scheduler action=skip reason=sync_dead_on_arm "_s);
-        EXPECT_EQ(skips.size(), c.waited > 0.0 ? 1 : 0);
+        ASSERT_EQ(played.size(), c.plays ? 1 : 0);
+        ASSERT_EQ(skips.size(), c.plays ? 0 : 1);
+        if (c.plays)
+            EXPECT_NEAR(field(played.first(), u"late_us"_s).toDouble(), c.late * 1e6, 1.0);
+        else
+            EXPECT_NEAR(field(skips.first(), u"late_ms"_s).toDouble(), c.late * 1000.0, 0.05);
         backend->drainSchedulerEvents(1.0 + c.waited);
         EXPECT_EQ(log.lines(u"reason=nothing_armed"_s).size(), 1) << "with nothing left nothing is armed again";
         backend.reset();

@@ -254,6 +254,56 @@ TEST_F(OfflineBackend, AResetRepositionsARetainedPauseAndAnchorsAnInvalidatedOne
     }
 }
 
+// A seek while playing, and one from a pause that an offset change
+// invalidated, anchor the transport afresh at the target: the first plays on
+// from there at once, the second stays silent until the resume starts there.
+TEST_F(OfflineBackend, ASeekWhilePlayingOrFromAnInvalidatedPauseAnchorsAtTheTarget)
+{
+    AudioLogTail on;
+    load(clickTrack(10.0, { 3.7 }));
+    backend->configureTimeline({ tap(1.3 + F), tap(3.4 + F) }, 1.0, {});
+    start(1.0, false, 1.0);
+    render(0.2);
+    ASSERT_EQ(backend->pausedTransportMode(), 0);
+
+    const struct {
+        const char* name;
+        double offset;
+        bool play;
+        const char* line;
+        std::vector<double> heard; // seconds after the seek, or after the resume when paused
+    } cases[] = {
+        { "playing", 0.0, true, "mode=none action=anchor_and_resume target=3.000000 continue=1 same_second=0",
+            { 0.4, 0.7 } },
+        { "invalidated by an offset change", 0.5, false,
+            "mode=invalidated action=anchor_paused target=3.000000 continue=0 same_second=0", { 0.2, 0.4 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.play) {
+            backend->pausePreviewPlaybackTransaction();
+            backend->setBackgroundTrackOffset(c.offset);
+            ASSERT_EQ(backend->pausedTransportMode(), 3);
+        }
+        const vorlane::test::LogTail log(vorlane::logging::LogChannel::Audio);
+        EXPECT_DOUBLE_EQ(backend->seekRetainedPreviewPlaybackTransaction(3.0, c.play), 3.0);
+        EXPECT_EQ(log.lines(u"bass_transport op=retained_seek "_s),
+            QStringList { u"bass_transport op=retained_seek "_s + QLatin1StringView(c.line) });
+        if (!c.play) {
+            EXPECT_EQ(backend->pausedTransportMode(), 2);
+            EXPECT_FALSE(backend->isBackgroundTrackPlaying());
+            EXPECT_TRUE(onsets(render(0.8)).empty()) << "paused at the target";
+            EXPECT_DOUBLE_EQ(backend->resumeRetainedPreviewPlaybackTransaction(), 3.0);
+        }
+        EXPECT_EQ(backend->pausedTransportMode(), 0);
+        EXPECT_TRUE(backend->isBackgroundTrackPlaying());
+        const std::vector<int> heard = onsets(render(c.heard.back() + 0.1));
+        ASSERT_EQ(heard.size(), c.heard.size()) << "the hit at 1.3 lies behind the target";
+        for (size_t i = 0; i < heard.size(); ++i)
+            EXPECT_NEAR(heard[i], c.heard[i] * kRate, 1) << "onset " << i;
+    }
+}
+
 // Cancel drops a prepared transaction, after which a commit starts nothing;
 // without one it leaves running playback alone.
 TEST_F(OfflineBackend, CancelDropsAPreparedTransactionAndNothingElse)
