@@ -202,6 +202,9 @@ TEST(HeadLayer, SlideStarsAndSpinningStars)
     stage.state.notes = { slide, sibling };
     LayerDrawList before = stage.heads(9.9);
     ASSERT_EQ(before.sprites.size(), 1) << "one head for two slides from one star";
+    const LayerDrawList prepared = stage.preparedHeads(9.9);
+    ASSERT_EQ(prepared.sprites.size(), 1) << "the prepared spans link both slides to one head";
+    EXPECT_TRUE(spritesEqual(prepared.sprites[0], before.sprites[0])) << "the same owner's head";
     EXPECT_EQ(stage.heads(10.0).sprites.size(), 0) << "a slide's head is gone at its judge time";
     const double spin = starHeadSpinRate(sibling) * 0.45; // appear 0.55 s, 0.1 s before the time
     EXPECT_NEAR(before.sprites[0].rotationDegrees, 360.0 - (22.5 + spin), 1e-9);
@@ -223,6 +226,31 @@ TEST(HeadLayer, SlideStarsAndSpinningStars)
     stage.state.noteTextures.tap = QImage();
     const SpritePrimitive own = stage.heads(10.0).sprites[0];
     EXPECT_DOUBLE_EQ(own.width, std::round(120 * 5.0 / 7.0 * 1.08));
+}
+
+// A slide head of tap shape is the tap picture, sized as a tap and turned to
+// its lane without the star's spin, read directly or through the prepared spans.
+TEST(HeadLayer, ATapShapedSlideHeadIsDrawnAsATap)
+{
+    Stage stage;
+    TimelineNoteMarker slide = note("slide", 10.0, 3);
+    slide.slideStartTime = 10.25;
+    slide.endTime = 11.0;
+    slide.editSlide().segmentDurations = { 0.25 };
+    slide.tapHead = true;
+    stage.state.notes = { slide };
+    for (const bool prepared : { false, true }) {
+        for (const double t : { 9.6, 9.9 }) { // turning and travelling for a star
+            SCOPED_TRACE(testing::Message() << (prepared ? "prepared " : "direct ") << t);
+            const LayerDrawList list = prepared ? stage.preparedHeads(t) : stage.heads(t);
+            ASSERT_EQ(list.sprites.size(), 1);
+            EXPECT_EQ(list.sprites[0].image, &stage.state.noteTextures.tap);
+            EXPECT_DOUBLE_EQ(list.sprites[0].rotationDegrees, 112.5);
+        }
+    }
+    EXPECT_DOUBLE_EQ(stage.heads(9.9).sprites[0].width, 60.0) << "half the tap picture, not the star's 1.08";
+    stage.state.notes[0].headEach = true;
+    EXPECT_EQ(stage.heads(9.9).sprites[0].image, &stage.state.noteTextures.tapEach) << "the head's own each";
 }
 
 TEST(HeadLayer, HoldsAndGlows)

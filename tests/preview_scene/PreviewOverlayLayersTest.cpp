@@ -285,6 +285,45 @@ TEST(DxJudgeLayer, AreaJudgementsSlideMarksAndVisibility)
     EXPECT_EQ(at(11.2, 2).size(), 1) << "slide marks without judge texts";
 }
 
+// An area judgement's text by grade: the top grade shows the normal text on a
+// note that is no break, any other grade the good text, or the normal one when
+// the skin has no good picture.
+TEST(DxJudgeLayer, AreaJudgementTextFollowsTheGrade)
+{
+    PreviewFrameState state = judgeTextState();
+    state.validationOverlayOptions.muriRenderMode = 1;
+    const TimelineNoteMarker tap = note("tap", 10.0, 1);
+    state.notes = { tap };
+    PreviewLayerNoteSource notes;
+    notes.notes = &state.notes;
+    state.playheadSeconds = 10.1;
+    const auto& texts = state.judgeTextTextures;
+    const struct {
+        const char* name;
+        qint32 grade;
+        bool goodPicture;
+        const QImage* image;
+    } cases[] = {
+        { "top grade on a plain tap", 1, true, &texts.judgeNormal.image },
+        { "second grade", 2, true, &texts.judgeGood.image },
+        { "second grade without a good picture", 2, false, &texts.judgeNormal.image },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.judgeTextTextures.judgeGood.image = c.goodPicture ? tagged(100, 40, 3) : QImage();
+        vorlane::DxJudgeEvent area;
+        area.type = 0;
+        area.grade = c.grade;
+        area.startSeconds = 10.0;
+        area.visibleFromSeconds = 10.0;
+        area.noteKey = vorlane::muri::noteIdentityKey(tap);
+        area.areaName = QStringLiteral("A1");
+        const QList<SpritePrimitive> sprites = buildDxJudgePrimitives(state, notes, { area }, kStage, 1);
+        ASSERT_EQ(sprites.size(), 1);
+        EXPECT_EQ(sprites[0].image, c.image);
+    }
+}
+
 // Each slide judgement type has its own image and place: the edge after and at
 // the button, the two wifi marks, and the slide end, whose image follows
 // whether the mark stands upright.
@@ -412,6 +451,143 @@ TEST(JudgeEffectLayer, SlideHeadsByAgeHoldEndsAndBreakTurns)
     EXPECT_EQ(effectSprites(state, { note("tap", 10.0, 1) }, 10.1).size(), 16) << "style 1: sixteen rays";
     state.effectTextures.touchPart01 = QImage();
     EXPECT_EQ(effectSprites(state, { note("tap", 10.0, 1) }, 10.1).size(), 8) << "rays without an image are left out";
+}
+
+// The value at t on the straight line through two keys of a curve table.
+double between(double t0, double v0, double t1, double v1, double t)
+{
+    return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
+}
+
+// One slide head flash at two ages, its numbers worked from the curve tables:
+// the flash grows by the scale keys, its four copies stand at their orbit keys
+// times the orbit radius and the scale, turned by the spin keys (the last two
+// the other way) and sized by their own keys, each over its halo. In style 1
+// the same flash is two rings of rays sized from the scale.
+TEST(JudgeEffectLayer, AFlashAndItsRaysAreSizedAndPlacedByTheirTables)
+{
+    PreviewFrameState state = effectState();
+    state.effectTextures.tap.alphaBounds = QRectF(0, 8, 64, 48); // three quarters as high as wide
+    const double flash = 100 * 0.5 * 1.425184918032787; // from the 100-pixel "tap.png"
+    const double orbit = 100 * 0.5 * 0.819672131147541;
+    const QPointF ring1 = QPointF(270, 270) + 240 * vorlane::preview::laneUnitVector(1);
+    const double lane = -67.5; // the flash's turn on button 1
+    struct Copy {
+        double x, y, size;
+    };
+    const struct {
+        double age;
+        double scale;
+        double spin;
+        Copy copies[4];
+    } cases[] = {
+        { 0.1, 0.7399199, between(0, 0, 0.46666667, 180, 0.1),
+            { { between(0, 0.552, 0.25, 0.43683612, 0.1), between(0, 0.5, 0.25, 0.39568493, 0.1),
+                  between(0, 0.4788, 0.26666668, 0.6, 0.1) },
+                { between(0, -0.431, 0.25, -0.31925926, 0.1), between(0, -0.527, 0.25, -0.39037037, 0.1),
+                    between(0, 0.4788, 0.26666668, 0.6, 0.1) },
+                { between(0, 0.473, 0.25, 0.35037035, 0.1), between(0, -0.468, 0.25, -0.34666663, 0.1),
+                    between(0, 0.4788, 0.26666668, 0.8, 0.1) },
+                { between(0, -0.502, 0.25, -0.3718518, 0.1), between(0, 0.492, 0.25, 0.36444443, 0.1),
+                    between(0, 0.4788, 0.26666668, 0.8, 0.1) } } },
+        { 0.3, between(0.18333334, 1.0, 0.45, 1.3, 0.3), between(0, 0, 0.46666667, 180, 0.3),
+            { { between(0.25, 0.43683612, 0.56666666, 0, 0.3), between(0.25, 0.39568493, 0.56666666, 0, 0.3), 0.6 },
+                { between(0.25, -0.31925926, 0.5, 0, 0.3), between(0.25, -0.39037037, 0.5, 0, 0.3), 0.6 },
+                { between(0.25, 0.35037035, 0.5, 0, 0.3), between(0.25, -0.34666663, 0.5, 0, 0.3), 0.8 },
+                { between(0.25, -0.3718518, 0.5, 0, 0.3), between(0.25, 0.36444443, 0.5, 0, 0.3), 0.8 } } },
+    };
+    const double directions[4] = { 1, 1, -1, -1 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        state.judgeEffectStyle = 0;
+        const QList<SpritePrimitive> sprites = effectSprites(state, { slide(10.0, 1, 5, "-") }, 10.0 + c.age);
+        ASSERT_EQ(sprites.size(), 10);
+        // Sprite `i` of the flash: its halo first, then itself, both at `at`.
+        const auto expectFlash = [&](int i, const QPointF& at, double size) {
+            SCOPED_TRACE(i);
+            const SpritePrimitive& halo = sprites[2 * i];
+            const SpritePrimitive& sprite = sprites[2 * i + 1];
+            EXPECT_DOUBLE_EQ(sprite.width, std::round(size));
+            EXPECT_DOUBLE_EQ(sprite.height, std::round(std::round(size) * 0.75));
+            EXPECT_DOUBLE_EQ(halo.width, std::round(sprite.width * 1.012));
+            EXPECT_DOUBLE_EQ(halo.height, std::round(sprite.height * 1.012));
+            for (const SpritePrimitive* s : { &halo, &sprite }) {
+                EXPECT_NEAR(s->centerX, at.x(), 1e-9);
+                EXPECT_NEAR(s->centerY, at.y(), 1e-9);
+                EXPECT_DOUBLE_EQ(s->rotationDegrees, lane);
+            }
+            EXPECT_NEAR(halo.opacity, sprite.opacity * 0.14, 1e-12);
+        };
+        expectFlash(0, ring1, flash * c.scale);
+        for (int i = 0; i < 4; ++i) {
+            const double ox = c.copies[i].x * orbit * c.scale;
+            const double oy = c.copies[i].y * orbit * c.scale;
+            const double turn = (directions[i] * c.spin + lane) * M_PI / 180;
+            const QPointF at = ring1 + QPointF(ox * std::cos(turn) - oy * std::sin(turn), oy * std::cos(turn) + ox * std::sin(turn));
+            expectFlash(i + 1, at, flash * c.scale * c.copies[i].size);
+        }
+
+        // Style 1: the inner ring's first ray is the painted star (192 square),
+        // the outer ring's second one "touch_part01" (32 x 16), both at 45
+        // degrees past the lane; their sizes come in whole pixels.
+        state.judgeEffectStyle = 1;
+        const QList<SpritePrimitive> rays = effectSprites(state, { slide(10.0, 1, 5, "-") }, 10.0 + c.age);
+        ASSERT_EQ(rays.size(), 16);
+        const double v = c.age / 0.71666664 * 0.25 / 0.31666666;
+        const double d = flash * c.scale * 0.693;
+        const double length = (1 + 0.02 * v) * 0.29313529169999997 * d * 0.84;
+        const QPointF out(std::cos((lane + 45) * M_PI / 180), std::sin((lane + 45) * M_PI / 180));
+        const struct {
+            int index;
+            int imageWidth;
+            double width, height, distance, rotation;
+        } placed[] = {
+            { 0, 192, length / 2 * 1.334, length / 2 * 1.334, 0.24 * d * (0.9 + 0.25 * v) * 1.05, lane + 45 },
+            { 9, 32, length, length / 2, 0.5 * d * (0.82 + 0.4 * v) * 1.05, lane },
+        };
+        for (const auto& r : placed) {
+            SCOPED_TRACE(r.index);
+            const SpritePrimitive& ray = rays[r.index];
+            EXPECT_DOUBLE_EQ(ray.width, std::round(r.width)) << r.width;
+            EXPECT_DOUBLE_EQ(ray.height, std::round(r.height)) << r.height;
+            EXPECT_NEAR(ray.centerX, ring1.x() + r.distance * out.x(), 1e-9);
+            EXPECT_NEAR(ray.centerY, ring1.y() + r.distance * out.y(), 1e-9);
+            EXPECT_DOUBLE_EQ(ray.rotationDegrees, r.rotation);
+            ASSERT_TRUE(ray.image);
+            EXPECT_EQ(ray.image->width(), r.imageWidth);
+        }
+    }
+}
+
+// One pulse of a sustain glow, worked from the tables: the glow at (300, 200)
+// has the jitter byte 46 for its first pulse, so 0.925 s after the glow's
+// start that pulse stands at q of its period, which gives its size and alpha.
+TEST(JudgeEffectLayer, AGlowPulseIsSizedAndFadedByItsPhase)
+{
+    PreviewFrameState state = effectState();
+    TimelineNoteMarker hold = note("touch_hold", 10.0, 9);
+    hold.endTime = 12.0;
+    hold.touchX = 300;
+    hold.touchY = 200;
+    const QList<SpritePrimitive> sprites = effectSprites(state, { hold }, 11.0); // 0.925 s after 10.075
+    ASSERT_GE(sprites.size(), 2);
+    const double q = std::fmod((1.0 + (46.0 / 255.0 - 0.5) * 0.06) * 0.6 + 0.925, 0.6) / 0.6;
+    ASSERT_TRUE(q > 0.50193027 && q < 0.59652174) << q;
+    const double size = std::round(between(0.43861136, 0.8877539, 0.99853516, 1.0, q) * 60 * 2.5180327868852457);
+    const double alpha = between(0.50193027, 1.0, 0.59652174, 0.30085242, q);
+    const SpritePrimitive& halo = sprites[0];
+    const SpritePrimitive& pulse = sprites[1];
+    EXPECT_DOUBLE_EQ(pulse.width, size);
+    EXPECT_DOUBLE_EQ(pulse.height, size);
+    EXPECT_NEAR(pulse.opacity, alpha, 1e-6);
+    EXPECT_DOUBLE_EQ(halo.width, std::round(size * 1.012));
+    EXPECT_DOUBLE_EQ(halo.height, std::round(size * 1.012));
+    EXPECT_NEAR(halo.opacity, alpha * 0.14, 1e-6);
+    for (const SpritePrimitive* s : { &halo, &pulse }) {
+        EXPECT_DOUBLE_EQ(s->centerX, 300.0);
+        EXPECT_DOUBLE_EQ(s->centerY, 200.0);
+        EXPECT_DOUBLE_EQ(s->rotationDegrees, 0.0);
+    }
 }
 
 TEST(JudgeEffectLayer, SustainGlows)
