@@ -452,3 +452,56 @@ TEST(StandardFireworkNode, TheBurstIsKeptForItsKeyAndReusedAfterASeekBack)
     draw(node, 12.2);
     EXPECT_NE(node->burst, third);
 }
+
+// The rainbow reaches c, the first rainbow sprite's size on the stage's scale
+// held to the stage radius, and fades from 0.8 c to c, in every batch of the
+// burst; once the rainbow is gone it reaches nowhere.
+TEST(StandardFireworkNode, TheRainbowReachesItsSpritesSizeAndFadesOverItsOuterFifth)
+{
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
+    QQuickWindow window;
+    Fireworks f;
+    f.state.notes = { fireworkTouch(10.0, "B3") };
+    f.state.effectTextures.standardFirework.effect = ourEffect();
+    ASSERT_TRUE(f.state.effectTextures.standardFirework.effect);
+    std::unique_ptr<QSGNode> root;
+    enum Reach { Sprite, Radius, Nowhere };
+    const struct {
+        double age;
+        Reach reach;
+    } cases[] = { { 0.1, Sprite }, { 0.55, Radius }, { 1.3, Nowhere } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        QSGNode* node = updateStandardFireworkNode(root.get(), f.state, f.at(10.0 + c.age), f.square, &window, nullptr);
+        if (!root)
+            root.reset(node);
+        auto* firework = dynamic_cast<StandardFireworkNode*>(node);
+        ASSERT_NE(firework, nullptr);
+        double size = 0.0;
+        for (const PreviewStandardFireworkSprite& s : updateStandardFireworkParticles(*firework->burst, c.age)) {
+            if (s.material == PreviewFireworkMaterial::Rainbow) {
+                size = s.size;
+                break;
+            }
+        }
+        const double scaled = size * 2.0 * 270.0 / 2000.0;
+        const double reach = c.reach == Radius ? 270.0 : scaled;
+        switch (c.reach) {
+        case Sprite:
+            EXPECT_TRUE(scaled > 100.0 && scaled < 270.0) << scaled;
+            break;
+        case Radius:
+            EXPECT_GT(scaled, 270.0);
+            break;
+        case Nowhere:
+            EXPECT_EQ(size, 0.0) << "no rainbow sprite left";
+            break;
+        }
+        for (const auto& batch : firework->batches) {
+            SCOPED_TRACE(int(batch->material.kind));
+            EXPECT_FLOAT_EQ(batch->material.rainbowFadeEnd, float(reach));
+            EXPECT_FLOAT_EQ(batch->material.rainbowFadeStart, float(0.8 * reach));
+        }
+    }
+}

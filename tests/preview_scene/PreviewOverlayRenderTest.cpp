@@ -10,6 +10,7 @@
 #include "preview/runtime/assets/PreviewSceneAssetLoader.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include "BuiltInSkin.h"
 #include "NextFrame.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using vorlane::preview::scene::PreviewFrameState;
+using vorlane::preview::scene::fixtures::builtInSkin;
 using vorlane::preview::scene::touchPadCenter;
 
 namespace {
@@ -33,14 +35,6 @@ namespace {
 int distance(QRgb a, QRgb b)
 {
     return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
-}
-
-vorlane::preview::runtime::PreviewSceneAssetLoadResult builtInSkin()
-{
-    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
-    return vorlane::preview::runtime::PreviewSceneAssetLoader::load(QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"),
-        vorlane::preview::runtime::PreviewOutlineVariant::Line, 1, QString(),
-        vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
 }
 
 // A window with an item that records the presses reaching it, below the stage.

@@ -12,6 +12,7 @@
 #include "preview/runtime/flow/FlowTimingCurves.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
 
+#include "BuiltInSkin.h"
 #include "NextFrame.h"
 #include "SpriteListItem.h"
 
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -36,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(Vorlane_PreviewPlugin)
 
 using vorlane::preview::scene::PreviewFrameState;
 using vorlane::preview::scene::fixtures::SpriteListItem;
+using vorlane::preview::scene::fixtures::builtInSkin;
 
 namespace {
 
@@ -472,11 +475,7 @@ namespace {
 // The built-in skin's note images, as the running program loads them.
 vorlane::preview::runtime::PreviewNoteTextureSet builtInNotes()
 {
-    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
-    return vorlane::preview::runtime::PreviewSceneAssetLoader::load(
-        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
-        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain)
-        .noteTextures;
+    return builtInSkin().noteTextures;
 }
 
 // Pixels that differ between two shots, inside a region.
@@ -513,6 +512,27 @@ PreviewFrameState noteFrame(const TimelineNoteMarker& note)
     frame.layoutSquareScale = 1.0;
     frame.noteTextures = builtInNotes();
     frame.notes = { note };
+    frame.revision = 1;
+    return frame;
+}
+
+// The firework of a touch on `area` at 10 s in a style, drawn alone with the
+// built skin's effects over the stage square at full scale.
+PreviewFrameState fireworkFrame(const char* area, int style)
+{
+    TimelineNoteMarker firework;
+    firework.kind = QStringLiteral("touch");
+    firework.firework = true;
+    firework.time = 10.0;
+    firework.touchArea = QString::fromLatin1(area);
+    const QPointF centre = vorlane::preview::scene::touchPadCenter(firework.touchArea);
+    firework.touchX = centre.x();
+    firework.touchY = centre.y();
+    PreviewFrameState frame;
+    frame.layoutSquareScale = 1.0;
+    frame.fireworkStyle = style;
+    frame.effectTextures = builtInSkin().effectTextures;
+    frame.notes = { firework };
     frame.revision = 1;
     return frame;
 }
@@ -652,25 +672,9 @@ TEST_F(StageRenderTest, FireworksStayInsideTheStage)
     SCOPED_TRACE(style == 0 ? "standard" : "modern");
     StageView stage(QSize(600, 540));
     ASSERT_TRUE(stage.ready());
-    vorlane::ui::setAssetDirectoryOverride(QStringLiteral(VORLANE_BUILT_ASSETS));
-    const auto assets = vorlane::preview::runtime::PreviewSceneAssetLoader::load(
-        QStringLiteral(VORLANE_BUILT_ASSETS "/skin/skinSD"), vorlane::preview::runtime::PreviewOutlineVariant::Line, 1,
-        QString(), vorlane::preview::runtime::PreviewOutlineImageMode::Plain);
-    ASSERT_TRUE(assets.effectTextures.standardFirework.effect) << "the emitter file loads";
-    TimelineNoteMarker firework;
-    firework.kind = QStringLiteral("touch");
-    firework.firework = true;
-    firework.time = 10.0;
-    firework.touchArea = QStringLiteral("B2");
-    const QPointF centre = vorlane::preview::scene::touchPadCenter(firework.touchArea);
-    firework.touchX = centre.x();
-    firework.touchY = centre.y();
-    PreviewFrameState frame;
-    frame.layoutSquareScale = 1.0;
-    frame.fireworkStyle = style;
-    frame.effectTextures = assets.effectTextures;
-    frame.notes = { firework };
-    frame.revision = 1;
+    PreviewFrameState frame = fireworkFrame("B2", style);
+    ASSERT_TRUE(frame.effectTextures.standardFirework.effect) << "the emitter file loads";
+    TimelineNoteMarker firework = frame.notes.first();
     stage.stage->setLayerMask(1 << 4);
     frame.playheadSeconds = 5.0;
     const QImage before = stage.render(frame);
@@ -701,6 +705,86 @@ TEST_F(StageRenderTest, FireworksStayInsideTheStage)
     EXPECT_TRUE(stage.stage->layerPresence()[2]) << "the firework layer built its node";
   }
   EXPECT_EQ(unbound.count(), 0) << "every sampler of the firework passes had a texture bound";
+}
+
+// The largest channel difference a shot shows against another inside a
+// region, and the sum of all of them there.
+struct Lift {
+    int peak = 0;
+    double sum = 0.0;
+};
+
+Lift liftOver(const QImage& base, const QImage& shot, const std::function<bool(double radius)>& inRegion)
+{
+    Lift out;
+    if (!sameSize(base, shot))
+        return out;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!inRegion(std::hypot(x - 300.0, y - 270.0)))
+                continue;
+            const int d = channelDistance(base.pixel(x, y), shot.pixel(x, y));
+            out.peak = std::max(out.peak, d);
+            out.sum += d;
+        }
+    }
+    return out;
+}
+
+// The firework brightness setting reaches the standard style's composite: the
+// brightest pixel of the burst loses about what the setting takes away.
+TEST_F(StageRenderTest, StandardFireworkFollowsTheBrightnessSetting)
+{
+    StageView stage(QSize(600, 540));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame = fireworkFrame("B2", 0);
+    stage.stage->setLayerMask(1 << 4);
+    frame.playheadSeconds = 5.0;
+    const QImage before = stage.render(frame);
+    const auto peakAt = [&](double brightness) {
+        frame.fireworkBrightness = brightness;
+        frame.playheadSeconds = 10.25;
+        return liftOver(before, stage.render(frame), [](double r) { return r < 268.0; }).peak;
+    };
+    const int full = peakAt(1.0); // composited at 0.85
+    const int dim = peakAt(0.4); // at the lowest, 0.5
+    EXPECT_GT(full, 150);
+    EXPECT_LT(dim, full * 0.7) << "full " << full << ", dim " << dim;
+    EXPECT_GT(dim, full * 0.45) << "full " << full << ", dim " << dim;
+}
+
+// With smooth brightness on, the burst fades toward the rim from
+// max(R, 1) x (1 + ratio) / 2, the ratio held to 0.82..0.98; inside that
+// radius nothing changes, and with it off nothing fades.
+TEST_F(StageRenderTest, StandardFireworkFadesTowardTheRimOnlyWithSmoothBrightness)
+{
+    StageView stage(QSize(600, 540));
+    ASSERT_TRUE(stage.ready());
+    PreviewFrameState frame = fireworkFrame("A1", 0);
+    stage.stage->setLayerMask(1 << 4);
+    frame.playheadSeconds = 5.0;
+    const QImage before = stage.render(frame);
+    frame.playheadSeconds = 10.25;
+    const QImage sharp = stage.render(frame);
+    const struct {
+        double ratio;
+        double fadeFrom; // 270 x (1 + the held ratio) / 2
+    } cases[] = { { 490.0 / 540.0, 257.5 }, { 0.5, 245.7 }, { 1.0, 267.3 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        frame.outlineInnerRatio = c.ratio;
+        frame.smoothBrightness = false;
+        EXPECT_LE(largestDifference(stage.render(frame), sharp), 2) << "off, the ratio plays no part";
+        frame.smoothBrightness = true;
+        const QImage faded = stage.render(frame);
+        const auto inside = [&](double r) { return r < c.fadeFrom - 2.0; };
+        const auto rim = [&](double r) { return r > c.fadeFrom + 1.0 && r < 269.5; };
+        EXPECT_LE(liftOver(sharp, faded, inside).peak, 2) << "no fade inside the fade radius";
+        const double kept = liftOver(before, faded, rim).sum;
+        const double lit = liftOver(before, sharp, rim).sum;
+        EXPECT_GT(lit, 1000.0) << "the burst reaches the rim";
+        EXPECT_LT(kept, lit * 0.8) << "faded " << kept << " of " << lit;
+    }
 }
 
 // Every firework shader is baked into the program and loads.
