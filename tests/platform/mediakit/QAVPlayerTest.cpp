@@ -605,6 +605,54 @@ TEST(QAVPlayerTest, DecoderNamesSoftwareKeywordIsExact)
     avformat_close_input(&format);
 }
 
+// An AV1 stream is decoded by dav1d when no decoder is named and when software
+// decoding is asked for; a decoder named outright is the one used. Each way the
+// clip loads and shows frames.
+TEST(QAVPlayerTest, AnAv1StreamOpensWithDav1dUnlessADecoderIsNamed)
+{
+    ClipRecipe av1 = recipe(QStringLiteral("av1_24.mp4"), QStringLiteral("libaom-av1"), 24, 1.0, 12);
+    av1.extra = {QStringLiteral("-cpu-used"), QStringLiteral("8")};
+    const QString path = clip(av1);
+    ASSERT_FALSE(path.isEmpty()) << "ffmpeg could not encode the AV1 clip";
+    ASSERT_NE(avcodec_find_decoder_by_name("libdav1d"), nullptr) << "FFmpeg here has no dav1d decoder";
+    struct Case
+    {
+        QString codec;
+        QString decoder;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("libdav1d")},
+        {QStringLiteral("software"), QStringLiteral("libdav1d")},
+        {QStringLiteral("libaom-av1"), QStringLiteral("libaom-av1")},
+    };
+    AVFormatContext* format = nullptr;
+    ASSERT_EQ(avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
+    ASSERT_EQ(format->streams[0]->codecpar->codec_id, AV_CODEC_ID_AV1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec.toStdString());
+        AVCodecContext* ctx = nullptr;
+        qav::VideoDecoderChoice choice;
+        ASSERT_EQ(qav::openVideoDecoder(c.codec, format->streams[0], &ctx, nullptr, &choice), 0);
+        EXPECT_EQ(choice.decoderName, c.decoder);
+        avcodec_free_context(&ctx);
+
+        QAVPlayer player;
+        Recorder rec(player);
+        player.setInputVideoCodec(c.codec);
+        player.setSource(path);
+        ASSERT_TRUE(rec.waitForStatus(QAVAbstractPlayer::LoadedMedia));
+        player.pause();
+        ASSERT_TRUE(rec.waitForCount(Event::Frame, 1));
+        const std::vector<Event> events = rec.events();
+        const auto frame
+            = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Frame; });
+        ASSERT_NE(frame, events.end());
+        EXPECT_EQ(frame->size, QSize(160, 120)) << "a picture of the clip";
+    }
+    avformat_close_input(&format);
+}
+
 TEST(QAVPlayerTest, PacingToAFastReferenceKeepsEveryFrameWithinOneFrame)
 {
     const QString path = clip(recipe(QStringLiteral("pace_30.mp4"), QStringLiteral("libx264"), 30, 30.0, 60, QStringLiteral("64x48")));
