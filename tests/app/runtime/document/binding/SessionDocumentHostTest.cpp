@@ -4,8 +4,10 @@
 #include "app/runtime/playback/ports/DocumentBridge.h"
 #include "app/services/ApplicationServices.h"
 #include "app/services/requests/UiRequestService.h"
+#include "audio/bass/BassPreviewAudioBackend.h"
 #include "preview/runtime/PreviewRuntime.h"
 #include "support/AudioFixtures.h"
+#include "support/NoSoundPreviewAudio.h"
 #include "support/TestSupport.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/waveform/WaveformCacheService.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace vorlane;
@@ -128,12 +132,57 @@ TEST(SessionDocumentHost, ASeekBeforeTheSwitchedDifficultyIsParsedIsWhereItsChar
     }
 }
 
+// The real preview audio engine, telling after each change of its hit-sound
+// timeline how many groups of hit sounds it holds.
+class GroupCountingBackend final : public preview_audio::BassPreviewAudioBackend {
+public:
+    explicit GroupCountingBackend(std::shared_ptr<std::atomic<int>> groups)
+        : m_groups(std::move(groups))
+    {
+    }
+    void configureTimeline(
+        const QList<TimelineNoteMarker>& notes, double rate, const preview_audio::PreviewTimingSettings& timing) override
+    {
+        BassPreviewAudioBackend::configureTimeline(notes, rate, timing);
+        m_groups->store(int(groups().size()));
+    }
+    void clearTimeline() override
+    {
+        BassPreviewAudioBackend::clearTimeline();
+        m_groups->store(int(groups().size()));
+    }
+    void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool force, double second, double rate,
+        const preview_audio::PreviewTimingSettings& timing) override
+    {
+        BassPreviewAudioBackend::applyPausedPreviewState(notes, force, second, rate, timing);
+        m_groups->store(int(groups().size()));
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_groups;
+};
+
+// Sessions made from now on play their hit sounds through a counting engine.
+void installGroupCountingAudio(const std::shared_ptr<std::atomic<int>>& groups)
+{
+    preview_audio::PreviewAudioBackendProvider provider = preview_audio::bassPreviewAudioBackendProvider();
+    provider.createBackend = [groups] { return std::make_unique<GroupCountingBackend>(groups); };
+    preview_audio::installPreviewAudioBackendProvider(std::move(provider));
+}
+
 TEST(SessionDocumentHost, ADifficultyWithoutNotesLeavesTheStageWithoutTheNotesShownBefore)
 {
     const QString oneFilled = QStringLiteral("&title=A\n&lv_4=9\n&inote_4=1,2,\nE\n");
     QTemporaryDir dir;
     const QString chart = writeChart(dir, QStringLiteral("song/maidata.txt"), oneFilled);
+    const test::NoSoundPreviewAudio device(dir.filePath(QStringLiteral("sfx")));
+    const auto groups = std::make_shared<std::atomic<int>>(-1);
+    installGroupCountingAudio(groups);
     DocumentSession s;
+    // Whether the hit sounds come to hold this many groups.
+    const auto soundsHold = [&groups](int count) {
+        return QTest::qWaitFor([&] { return groups->load() == count; }, test::loadScaledMs(10000));
+    };
     s.services.workspace.loadDocument(oneFilled, chart, 4, ChartDocumentOrigin::LocalFile);
     // As the difficulty list does: select the difficulty, show its page, wait for its parse.
     const auto show = [&s](int difficulty) {
@@ -146,15 +195,24 @@ TEST(SessionDocumentHost, ADifficultyWithoutNotesLeavesTheStageWithoutTheNotesSh
     };
     ASSERT_TRUE(show(4));
     ASSERT_EQ(s.previewFrame()->notes.size(), 2);
+    // The engine is made with the first sound assets, after that first parse:
+    // it holds the filled difficulty's notes from its next showing on, so the
+    // second round leaves notes the hit sounds hold.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.runtime().sfxRuntime->isBackendReady(); }, test::loadScaledMs(10000)));
 
     // The "+" of the list: a new, empty difficulty, shown at once.
     ASSERT_TRUE(s.services.workspace.addDifficulty(5));
-    ASSERT_TRUE(show(5));
-    EXPECT_TRUE(s.runtime().timeline.appliedNotes.isEmpty());
-    EXPECT_TRUE(s.previewFrame()->notes.isEmpty()) << "the stage shows what the editor and the timeline show";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(show(5));
+        EXPECT_TRUE(s.runtime().timeline.appliedNotes.isEmpty());
+        EXPECT_TRUE(s.previewFrame()->notes.isEmpty()) << "the stage shows what the editor and the timeline show";
+        EXPECT_TRUE(soundsHold(0)) << "and the hit sounds hold none of the notes before: " << groups->load();
 
-    ASSERT_TRUE(show(4));
-    EXPECT_EQ(s.previewFrame()->notes.size(), 2) << "and the filled one's notes come back with it";
+        ASSERT_TRUE(show(4));
+        EXPECT_EQ(s.previewFrame()->notes.size(), 2) << "and the filled one's notes come back with it";
+        EXPECT_TRUE(soundsHold(2)) << groups->load();
+    }
 }
 
 TEST(SessionDocumentHost, TheLatencyPageTellsThePreviewWhetherTheChartFolderHasABackgroundVideo)
