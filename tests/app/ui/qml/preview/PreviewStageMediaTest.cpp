@@ -3,6 +3,8 @@
 #include "QmlHarness.h"
 
 #include <QMetaProperty>
+#include <QQmlContext>
+#include <QQmlExpression>
 
 #include <functional>
 
@@ -193,6 +195,57 @@ TEST_F(QmlTest, PreviewSurfaceDetachesItsOutputsWhenItCannotShowThem)
         qml.settle();
     }
     qml.window().show();
+}
+
+// The stage media item's two outputs may come one after the other, in either
+// order: the surface waits for the second and hands the host the pair once,
+// never one output without the other.
+TEST_F(QmlTest, PreviewSurfaceAttachesOnlyThePairWhenItsOutputsComeOneAfterTheOther)
+{
+    for (const bool outerFirst : { true, false }) {
+        SCOPED_TRACE(outerFirst ? "outer first" : "inner first");
+        QQuickItem* root = qml.create(
+            "import \"qrc:/preview/runtime/qml\" as Preview\nItem {\n    width: 300; height: 300\n"
+            "    property alias host: host\n    property alias surface: surface\n"
+            + host("host") + "    Preview.PreviewSurface { id: surface; width: 200; height: 200 }\n}\n");
+        ASSERT_TRUE(root);
+        qml.settle();
+        QObject* h = root->property("host").value<QObject*>();
+        auto* surface = root->property("surface").value<QQuickItem*>();
+        QQuickItem* media = childItem(surface, "previewStageMedia");
+        ASSERT_TRUE(media);
+        // The inner output's loader sits outside the frame that holds the outer one's.
+        QQuickItem* outerLoader = firstChildOfClass(childItem(media, "previewStageMediaFrame"), "QQuickLoader");
+        QQuickItem* innerLoader = nullptr;
+        for (QQuickItem* child : media->childItems()) {
+            if (QQuickItem* loader = firstChildOfClass(child, "QQuickLoader"); loader && loader != outerLoader)
+                innerLoader = loader;
+        }
+        ASSERT_TRUE(outerLoader && innerLoader);
+        QQuickItem* later = outerFirst ? innerLoader : outerLoader;
+        // Held back by a script assignment, which takes the loader off its binding.
+        QQmlExpression holdBack(qmlContext(later), later, QStringLiteral("active = false"));
+        holdBack.evaluate();
+        ASSERT_FALSE(holdBack.hasError()) << holdBack.error().toString().toStdString();
+
+        surface->setProperty("mediaHost", QVariant::fromValue(h)); // a host with a video: the outputs are wanted
+        qml.settle();
+        EXPECT_EQ(childItem(surface, "previewStageVideoOutput") != nullptr, outerFirst);
+        EXPECT_EQ(childItem(surface, "previewStageInnerVideoOutput") != nullptr, !outerFirst);
+        EXPECT_TRUE(h->property("attached").toList().isEmpty()) << "no pair yet";
+
+        later->setProperty("active", true);
+        qml.settle();
+        QObject* output = childItem(surface, "previewStageVideoOutput");
+        QObject* inner = childItem(surface, "previewStageInnerVideoOutput");
+        ASSERT_TRUE(output && inner);
+        const QVariantList attached = h->property("attached").toList();
+        ASSERT_EQ(attached.size(), 1);
+        EXPECT_EQ(pair(attached.at(0)), (QList<QObject*> { output, inner }));
+        EXPECT_TRUE(h->property("detached").toList().isEmpty());
+        delete root;
+        qml.settle();
+    }
 }
 
 // Back at a usable size the surface attaches again.
