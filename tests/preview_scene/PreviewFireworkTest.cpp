@@ -65,6 +65,26 @@ struct Fireworks {
     }
 };
 
+// Our emitter file's firework on B3 at 10 s, drawn into nodes for a window of
+// the graphics API that draws nothing.
+struct NodeFireworks : Fireworks {
+    NodeFireworks()
+    {
+        qputenv("QSG_RENDER_LOOP", "basic");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
+        window = std::make_unique<QQuickWindow>();
+        state.notes = { fireworkTouch(10.0, "B3") };
+        state.effectTextures.standardFirework.effect = ourEffect();
+    }
+
+    QSGNode* draw(QSGNode* previous, double t)
+    {
+        return updateStandardFireworkNode(previous, state, at(t), square, window.get(), nullptr);
+    }
+
+    std::unique_ptr<QQuickWindow> window;
+};
+
 } // namespace
 
 TEST(FireworkEmitters, ReadingTheFile)
@@ -409,16 +429,9 @@ TEST(ModernFirework, StarsGlowAndFlags)
 // burst already made, and any change of the key makes a new one.
 TEST(StandardFireworkNode, TheBurstIsKeptForItsKeyAndReusedAfterASeekBack)
 {
-    qputenv("QSG_RENDER_LOOP", "basic");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
-    QQuickWindow window;
-    Fireworks f;
-    f.state.notes = { fireworkTouch(10.0, "B3") };
-    f.state.effectTextures.standardFirework.effect = ourEffect();
+    NodeFireworks f;
     ASSERT_TRUE(f.state.effectTextures.standardFirework.effect);
-    const auto draw = [&](QSGNode* previous, double t) {
-        return updateStandardFireworkNode(previous, f.state, f.at(t), f.square, &window, nullptr);
-    };
+    const auto draw = [&f](QSGNode* previous, double t) { return f.draw(previous, t); };
     const auto vertices = [](const StandardFireworkNode& node) {
         int count = 0;
         for (const auto& batch : node.batches)
@@ -458,12 +471,7 @@ TEST(StandardFireworkNode, TheBurstIsKeptForItsKeyAndReusedAfterASeekBack)
 // burst; once the rainbow is gone it reaches nowhere.
 TEST(StandardFireworkNode, TheRainbowReachesItsSpritesSizeAndFadesOverItsOuterFifth)
 {
-    qputenv("QSG_RENDER_LOOP", "basic");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Null);
-    QQuickWindow window;
-    Fireworks f;
-    f.state.notes = { fireworkTouch(10.0, "B3") };
-    f.state.effectTextures.standardFirework.effect = ourEffect();
+    NodeFireworks f;
     ASSERT_TRUE(f.state.effectTextures.standardFirework.effect);
     std::unique_ptr<QSGNode> root;
     enum Reach { Sprite, Radius, Nowhere };
@@ -473,7 +481,7 @@ TEST(StandardFireworkNode, TheRainbowReachesItsSpritesSizeAndFadesOverItsOuterFi
     } cases[] = { { 0.1, Sprite }, { 0.55, Radius }, { 1.3, Nowhere } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.age);
-        QSGNode* node = updateStandardFireworkNode(root.get(), f.state, f.at(10.0 + c.age), f.square, &window, nullptr);
+        QSGNode* node = f.draw(root.get(), 10.0 + c.age);
         if (!root)
             root.reset(node);
         auto* firework = dynamic_cast<StandardFireworkNode*>(node);

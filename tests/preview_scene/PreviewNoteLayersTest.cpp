@@ -95,6 +95,16 @@ struct Stage {
     QList<int> active;
 };
 
+// A slide from `button` due at 10 s that moves from 10.25 s to 11 s in one segment.
+TimelineNoteMarker timedSlide(int button, double segment)
+{
+    TimelineNoteMarker slide = note("slide", 10.0, button);
+    slide.slideStartTime = 10.25;
+    slide.endTime = 11.0;
+    slide.editSlide().segmentDurations = { segment };
+    return slide;
+}
+
 double radiusOf(const SpritePrimitive& s)
 {
     return std::hypot(s.centerX - 270.0, s.centerY - 270.0);
@@ -192,10 +202,7 @@ TEST(HeadLayer, TapsFlyOutAndReachTheRingAtTheirTime)
 TEST(HeadLayer, SlideStarsAndSpinningStars)
 {
     Stage stage;
-    TimelineNoteMarker slide = note("slide", 10.0, 1);
-    slide.slideStartTime = 10.25;
-    slide.endTime = 11.0;
-    slide.editSlide().segmentDurations = { 0.75 };
+    TimelineNoteMarker slide = timedSlide(1, 0.75);
     slide.editSlide().editShape().arrowCount = 11;
     TimelineNoteMarker sibling = slide;
     sibling.editSlide().segmentDurations = { 0.25 }; // turns faster: it owns the shared head
@@ -233,10 +240,7 @@ TEST(HeadLayer, SlideStarsAndSpinningStars)
 TEST(HeadLayer, ATapShapedSlideHeadIsDrawnAsATap)
 {
     Stage stage;
-    TimelineNoteMarker slide = note("slide", 10.0, 3);
-    slide.slideStartTime = 10.25;
-    slide.endTime = 11.0;
-    slide.editSlide().segmentDurations = { 0.25 };
+    TimelineNoteMarker slide = timedSlide(3, 0.25);
     slide.tapHead = true;
     stage.state.notes = { slide };
     for (const bool prepared : { false, true }) {

@@ -707,6 +707,16 @@ TEST_F(StageRenderTest, FireworksStayInsideTheStage)
   EXPECT_EQ(unbound.count(), 0) << "every sampler of the firework passes had a texture bound";
 }
 
+namespace {
+
+// The firework layer alone, drawn before the frame's firework goes off.
+QImage fireworkLayerBefore(StageView& stage, PreviewFrameState& frame)
+{
+    stage.stage->setLayerMask(1 << 4);
+    frame.playheadSeconds = 5.0;
+    return stage.render(frame);
+}
+
 // The largest channel difference a shot shows against another inside a
 // region, and the sum of all of them there.
 struct Lift {
@@ -731,6 +741,8 @@ Lift liftOver(const QImage& base, const QImage& shot, const std::function<bool(d
     return out;
 }
 
+} // namespace
+
 // The firework brightness setting reaches the standard style's composite: the
 // brightest pixel of the burst loses about what the setting takes away.
 TEST_F(StageRenderTest, StandardFireworkFollowsTheBrightnessSetting)
@@ -738,9 +750,7 @@ TEST_F(StageRenderTest, StandardFireworkFollowsTheBrightnessSetting)
     StageView stage(QSize(600, 540));
     ASSERT_TRUE(stage.ready());
     PreviewFrameState frame = fireworkFrame("B2", 0);
-    stage.stage->setLayerMask(1 << 4);
-    frame.playheadSeconds = 5.0;
-    const QImage before = stage.render(frame);
+    const QImage before = fireworkLayerBefore(stage, frame);
     const auto peakAt = [&](double brightness) {
         frame.fireworkBrightness = brightness;
         frame.playheadSeconds = 10.25;
@@ -761,9 +771,7 @@ TEST_F(StageRenderTest, StandardFireworkFadesTowardTheRimOnlyWithSmoothBrightnes
     StageView stage(QSize(600, 540));
     ASSERT_TRUE(stage.ready());
     PreviewFrameState frame = fireworkFrame("A1", 0);
-    stage.stage->setLayerMask(1 << 4);
-    frame.playheadSeconds = 5.0;
-    const QImage before = stage.render(frame);
+    const QImage before = fireworkLayerBefore(stage, frame);
     frame.playheadSeconds = 10.25;
     const QImage sharp = stage.render(frame);
     const struct {
