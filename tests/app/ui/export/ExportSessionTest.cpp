@@ -709,6 +709,8 @@ struct BatchEngine : test::ScriptedExportEngine {
     double currentPreviewSecond() const override { return previewSecond; }
     int lastOpened = 0;
     int lastOpenedDifficultyId() const override { return lastOpened; }
+    runtime::ValidationOverlayOptions reviewOptions;
+    runtime::ValidationOverlayOptions analysisOptions() const override { return reviewOptions; }
 
     // Single exports: each start's task and difficulty; refused unless `acceptStarts`.
     bool acceptStarts = false;
@@ -1046,6 +1048,95 @@ TEST_F(ExportBatchFixture, RenderSettingsComeFromThePreviewInTheTasksUnits)
     previewSlot = &preview;
     model->deactivatePage();
     EXPECT_DOUBLE_EQ(reload({ { u"brightnessOuter"_s, 70 } }).backgroundBrightnessOuter, 0.30);
+}
+
+// Every start, single or batch, takes the preview's look and the engine's
+// chart-review options as they are at that moment, each into its own field of
+// the task; without a preview the task keeps its own values.
+TEST_F(ExportBatchFixture, AStartedExportCarriesThePreviewLookAndTheReviewOptions)
+{
+    using video_export::VideoExportTask;
+    PreviewAppearanceState& look = services.previewAppearance;
+    runtime::ValidationOverlayOptions& review = engine.reviewOptions;
+    engine.script = [](const ExportEngine::BatchCallbacks&, ExportEngine::BatchResult*, QString*) { return true; };
+    // The tasks of one single start and one batch start, in that order.
+    const auto startBoth = [&] {
+        engine.starts.clear();
+        model->setActiveTab(u"export"_s);
+        model->startExport();
+        model->setActiveTab(u"batch"_s);
+        const int batches = engine.batches;
+        model->startExport();
+        EXPECT_EQ(engine.starts.size(), 1);
+        EXPECT_EQ(engine.batches, batches + 1);
+        return std::pair { engine.starts.isEmpty() ? VideoExportTask() : engine.starts.first().first,
+            engine.batchTask };
+    };
+
+    // Each setting apart, moved off its default, changes its own field only.
+    const PreviewAppearanceState defaults;
+    RenderSettingsPreview preview;
+    previewSlot = &preview;
+    const auto [singleBaseline, batchBaseline] = startBoth();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void(VideoExportTask&)> expect;
+    };
+    const Case cases[] = {
+        { "outline", [&] { look.outlineVariant = 3; }, [](VideoExportTask& t) { t.outlineVariant = 3; } },
+        { "slides earlier on top", [&] { look.slideEarlierOnTop = false; },
+            [](VideoExportTask& t) { t.slideEarlierSecondAndTextOnTop = false; } },
+        { "judge text distance", [&] { look.tapJudgeTextDistance = 2; },
+            [](VideoExportTask& t) { t.tapJudgeTextDistance = 2; } },
+        { "judge effect", [&] { look.judgeEffectStyle = 1; }, [](VideoExportTask& t) { t.judgeEffectStyle = 1; } },
+        { "centre display", [&] { look.centerDisplay = 4; }, [](VideoExportTask& t) { t.centerDisplayMode = 4; } },
+        { "muri render mode", [&] { review.muriRenderMode = 2; }, [](VideoExportTask& t) { t.renderMode = 2; } },
+        { "slide tracks", [&] { review.showSlideTracks = false; },
+            [](VideoExportTask& t) { t.showSlideTracks = false; } },
+        { "judge markers", [&] { review.showJudgeMarkers = true; },
+            [](VideoExportTask& t) { t.showJudgeMarkers = true; } },
+        { "touch trail", [&] { review.showTouchTrail = true; }, [](VideoExportTask& t) { t.showTouchTrail = true; } },
+        { "slide judge overlay", [&] { review.chartReviewSlideJudgeOverlay = false; },
+            [](VideoExportTask& t) { t.showChartReviewSlideJudgeOverlay = false; } },
+        { "tap judge overlay", [&] { review.chartReviewTapJudgeOverlay = true; },
+            [](VideoExportTask& t) { t.showChartReviewTapJudgeOverlay = true; } },
+        { "break judge overlay", [&] { review.chartReviewBreakJudgeOverlay = true; },
+            [](VideoExportTask& t) { t.showChartReviewBreakJudgeOverlay = true; } },
+        { "touch judge overlay", [&] { review.chartReviewTouchJudgeOverlay = true; },
+            [](VideoExportTask& t) { t.showChartReviewTouchJudgeOverlay = true; } },
+        { "wifi needs C", [&] { review.wifiNeedC = true; }, [](VideoExportTask& t) { t.wifiNeedC = true; } },
+        { "analysis always on", [&] { review.alwaysOn = false; }, [](VideoExportTask& t) { t.analysisSwitch = false; } },
+        { "hand radius", [&] { review.handRadiusPx = 45; }, [](VideoExportTask& t) { t.handRadiusPx = 45; } },
+        { "tap on slide threshold", [&] { review.tapOnSlideThresholdMs = 175; },
+            [](VideoExportTask& t) { t.staticTapOnSlideThresholdSeconds = 0.175; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        look.outlineVariant = defaults.outlineVariant;
+        look.slideEarlierOnTop = defaults.slideEarlierOnTop;
+        look.tapJudgeTextDistance = defaults.tapJudgeTextDistance;
+        look.judgeEffectStyle = defaults.judgeEffectStyle;
+        look.centerDisplay = defaults.centerDisplay;
+        review = {};
+        c.change();
+        VideoExportTask single = singleBaseline;
+        VideoExportTask batch = batchBaseline;
+        c.expect(single);
+        c.expect(batch);
+        const auto [gotSingle, gotBatch] = startBoth();
+        EXPECT_TRUE(gotSingle == single);
+        EXPECT_TRUE(gotBatch == batch);
+    }
+
+    // No preview: the task's own values stay.
+    look.outlineVariant = 3;
+    previewSlot = nullptr;
+    const auto [single, batch] = startBoth();
+    EXPECT_EQ(single.outlineVariant, VideoExportTask().outlineVariant);
+    EXPECT_DOUBLE_EQ(single.staticTapOnSlideThresholdSeconds, VideoExportTask().staticTapOnSlideThresholdSeconds);
+    EXPECT_EQ(batch.outlineVariant, VideoExportTask().outlineVariant);
+    EXPECT_DOUBLE_EQ(batch.staticTapOnSlideThresholdSeconds, VideoExportTask().staticTapOnSlideThresholdSeconds);
 }
 
 // A single export's running flag follows the worker; a batch owns it while it
