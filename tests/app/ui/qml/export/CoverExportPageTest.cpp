@@ -5,10 +5,12 @@
 #include "QmlHarness.h"
 #include "export/FakeCoverSession.h"
 
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQmlProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -383,6 +385,87 @@ TEST_F(CoverExportPageTest, OnlyAListPickOrACanvasPressShowsTheLayerTab)
     EXPECT_EQ(inspectorTab(), 0);
     EXPECT_EQ(int(session.callsOf(u"selectLayerKey"_s).size()), selections + 1);
     EXPECT_EQ(session.activeLayerKey(), selected);
+}
+
+// Each row of the add menu adds one layer of its own kind, on top of the list.
+TEST_F(CoverExportPageTest, EachAddMenuRowAddsOneLayerOfItsKind)
+{
+    session.setChartFrames(true, 120, false);
+    QQuickItem* list = item("coverLayerList");
+    QObject* menu = childObject(page, "coverAddLayerMenu");
+    ASSERT_TRUE(list && menu);
+    const struct {
+        const char* row;
+        const char* call;
+        const char* kind;
+    } cases[] = {
+        { "coverAddImageItem", "addImageLayer", "image" },
+        { "coverAddChartFrameItem", "addChartFrameLayer", "chartFrame" },
+        { "coverAddTextItem", "addTextLayer", "text" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const int rows = list->property("count").toInt();
+        qml.click(item("coverAddLayerButton"));
+        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
+        QQuickItem* entry = childItem(menu->property("contentItem").value<QQuickItem*>(), c.row);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        qml.click(entry);
+        ASSERT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        EXPECT_EQ(int(session.callsOf(QLatin1String(c.call)).size()), 1);
+        EXPECT_EQ(list->property("count").toInt(), rows + 1);
+        const QVariantList shown = list->property("orderedLayers").toList();
+        ASSERT_FALSE(shown.isEmpty());
+        QObject* top = shown.first().value<QObject*>();
+        EXPECT_EQ(top->property("kind").toString(), QLatin1String(c.kind));
+        EXPECT_EQ(top->property("key").toString(), session.activeLayerKey());
+    }
+}
+
+// Every input of the composer follows the session's value of the same meaning.
+TEST_F(CoverExportPageTest, TheComposerFollowsEachOfTheSessionsInputs)
+{
+    ASSERT_NE(composerItem(), nullptr);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const auto picture = [&](const QString& name, Qt::GlobalColor colour) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = pictures.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return QUrl::fromLocalFile(path);
+    };
+    const struct {
+        const char* sessionProperty;
+        QVariant value;
+        const char* composerProperty;
+    } cases[] = {
+        { "templateMap", QVariantMap { { u"name"_s, u"wide"_s } }, "coverTemplate" },
+        { "trackOverrides", QVariantMap { { u"title"_s, u"Another title"_s } }, "trackOverrides" },
+        { "jacketImage", picture(u"jacket.png"_s, Qt::red), "jacketImage" },
+        { "backgroundImage", picture(u"back.png"_s, Qt::blue), "backgroundImage" },
+        { "backgroundMode", 1, "backgroundMode" },
+        { "blurBackground", false, "blurEnabled" },
+        { "backgroundBrightness", 0.7, "coverBgBrightness" },
+        { "cardShadow", true, "cardShadowEnabled" },
+        { "chartFrameDiskDiameter", 0.6, "chartFrameDiskDiameter" },
+        { "chartFramePvSource", QUrl::fromLocalFile(pictures.filePath(u"pv.mp4"_s)), "chartFramePvSource" },
+        { "chartFramePlaying", true, "chartFramePlaying" },
+        { "activeChartFrameSeconds", 33.5, "activeChartFrameSeconds" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.composerProperty);
+        const auto shown = [&] {
+            QVariant value = composerItem()->property(c.composerProperty);
+            EXPECT_TRUE(value.convert(c.value.metaType()));
+            return value;
+        };
+        ASSERT_NE(shown(), c.value) << "the case starts from another value";
+        ASSERT_TRUE(session.setProperty(c.sessionProperty, c.value));
+        qml.settle();
+        EXPECT_EQ(shown(), c.value);
+    }
 }
 
 TEST_F(CoverExportPageTest, LayoutAndAddButtonsToggleTheirMenus)

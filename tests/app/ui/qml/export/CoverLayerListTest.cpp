@@ -3,6 +3,7 @@
 // drop rows of a drag, the context menu and the busy state.
 #include "QmlHarness.h"
 #include "export/FakeCoverSession.h"
+#include "support/QStringPrinting.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -110,6 +111,25 @@ TEST_F(CoverLayerListTest, RowsAreFrontMostFirstAndFollowTheStacking)
     EXPECT_EQ(shownKeys(), (QStringList { text->key(), image->key(), u"card"_s }));
 }
 
+// Move down takes the active layer one row lower each time, and no lower than the bottom.
+TEST_F(CoverLayerListTest, MoveDownLowersTheActiveLayerOneRow)
+{
+    select(image->key());
+    const QStringList after[] = {
+        { text->key(), image->key(), u"card"_s },
+        { text->key(), u"card"_s, image->key() },
+        { text->key(), u"card"_s, image->key() },
+    };
+    for (const QStringList& expected : after) {
+        qml.click(childItem(page, "coverMoveDownButton"));
+        qml.settle();
+        EXPECT_EQ(shownKeys(), expected);
+        EXPECT_EQ(list->property("currentIndex").toInt(), expected.indexOf(image->key()));
+    }
+    EXPECT_EQ(session.callsOf(u"lowerActiveLayer"_s).size(), 3);
+    EXPECT_EQ(session.activeLayerKey(), image->key());
+}
+
 TEST_F(CoverLayerListTest, RowTextsByKind)
 {
     EXPECT_EQ(rowText(image->key(), "layerName"), u"Image"_s);
@@ -146,6 +166,40 @@ TEST_F(CoverLayerListTest, RowTextsByKind)
         EXPECT_LE(shown->height(), 32.0);
         EXPECT_TRUE(shown->width() == 32.0 || shown->height() == 32.0) << "it fills the frame in one direction";
     }
+}
+
+// A row's eye and lock buttons act on that row's layer, not the active one,
+// with the negation of what the row shows; their icons follow.
+TEST_F(CoverLayerListTest, TheRowButtonsToggleTheirLayerAndShowItsState)
+{
+    ASSERT_EQ(session.activeLayerKey(), u"card"_s);
+    const QString key = text->key();
+    const struct {
+        const char* button;
+        const char* call;
+        const char* states[2];
+        const char* icons[2];
+    } cases[] = {
+        { "layerVisibleButton", "setLayerVisible", { "false", "true" }, { "eye-off.svg", "eye.svg" } },
+        { "layerLockButton", "setLayerLocked", { "true", "false" }, { "lock.svg", "lock-open.svg" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList expected;
+        for (int click = 0; click < 2; ++click) {
+            QQuickItem* button = childItem(row(key), c.button);
+            ASSERT_NE(button, nullptr);
+            qml.click(button);
+            qml.settle();
+            expected << u"%1(\"%2\", %3)"_s.arg(QLatin1String(c.call), key, QLatin1String(c.states[click]));
+            EXPECT_EQ(session.callsOf(QLatin1String(c.call)), expected);
+            EXPECT_TRUE(button->property("iconSource").toUrl().toString().endsWith(QLatin1String(c.icons[click])))
+                << button->property("iconSource").toUrl().toString().toStdString();
+        }
+    }
+    EXPECT_TRUE(text->visible());
+    EXPECT_FALSE(text->locked());
+    EXPECT_TRUE(image->visible() && !image->locked());
 }
 
 TEST_F(CoverLayerListTest, KeysActOnTheCurrentRowWithoutModifiers)
@@ -257,6 +311,43 @@ TEST_F(CoverLayerListTest, DraggingMovesTheLayerWhereTheIndicatorShows)
     QTest::mouseRelease(&qml.window(), Qt::LeftButton, Qt::NoModifier, end);
     qml.settle();
     EXPECT_EQ(shownKeys(), (QStringList { image->key(), text->key(), u"card"_s }));
+}
+
+// Each row of the context menu makes its own call, once, on the layer the
+// right click selected.
+TEST_F(CoverLayerListTest, EachContextMenuRowRunsItsOwnCommand)
+{
+    QObject* menu = childObject(list, "coverLayerContextMenu");
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        const char* row;
+        const char* text;
+        const char* call;
+    } cases[] = {
+        { "coverLayerMenuLock", "Lock", "setActiveLayerLocked(true)" },
+        { "coverLayerMenuLock", "Unlock", "setActiveLayerLocked(false)" },
+        { "coverLayerMenuMoveUp", "Move up", "raiseActiveLayer()" },
+        { "coverLayerMenuMoveDown", "Move down", "lowerActiveLayer()" },
+        { "coverLayerMenuFront", "Bring to Front", "bringActiveLayerToFront()" },
+        { "coverLayerMenuBack", "Send to Back", "sendActiveLayerToBack()" },
+        { "coverLayerMenuDuplicate", "Duplicate layer", "duplicateActiveLayer()" },
+        { "coverLayerMenuDelete", "Delete layer", "removeActiveLayer()" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        select(u"card"_s);
+        QQuickItem* textRow = row(text->key());
+        qml.click(textRow, QPointF(60, textRow->height() / 2), Qt::RightButton);
+        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
+        ASSERT_EQ(session.activeLayerKey(), text->key());
+        QQuickItem* entry = childItem(menu->property("contentItem").value<QQuickItem*>(), c.row);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->property("text").toString(), QLatin1String(c.text));
+        session.clearCalls();
+        qml.click(entry);
+        ASSERT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        EXPECT_EQ(session.calls(), QStringList { QLatin1String(c.call) });
+    }
 }
 
 TEST_F(CoverLayerListTest, ARightClickSelectsBeforeTheMenuActs)

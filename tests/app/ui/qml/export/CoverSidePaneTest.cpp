@@ -92,7 +92,8 @@ TEST_F(CoverCanvasSettingsTest, OutputChangeWithTheSamePathKeepsTypedText)
 }
 
 // Transparent disables brightness, blur and the image button; Custom image
-// enables the button. A typed brightness of 70 sets 0.7. Busy disables nothing.
+// enables the button, which asks for the picture. A typed brightness of 70
+// sets 0.7. Busy disables nothing.
 TEST_F(CoverCanvasSettingsTest, BackgroundModeGatesItsRows)
 {
     QQuickItem* mode = item("coverBackgroundModeCombo");
@@ -110,6 +111,10 @@ TEST_F(CoverCanvasSettingsTest, BackgroundModeGatesItsRows)
         EXPECT_EQ(enabled("coverBackgroundImageButton"), c.imageButton) << c.mode;
         EXPECT_EQ(enabled("coverBackgroundBrightnessSlider"), c.others) << c.mode;
         EXPECT_EQ(enabled("coverBlurBackgroundSwitch"), c.others) << c.mode;
+        session->clearCalls();
+        qml.click(item("coverBackgroundImageButton"));
+        EXPECT_EQ(session->calls(), c.imageButton ? QStringList { u"browseBackgroundImage()"_s } : QStringList())
+            << c.mode;
     }
 
     EXPECT_EQ(readout("coverBackgroundBrightnessSlider"), u"45%"_s);

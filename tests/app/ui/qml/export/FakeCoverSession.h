@@ -33,11 +33,11 @@ class FakeCoverSession : public QObject {
     Q_PROPERTY(int selectedDifficultyId MEMBER m_selectedDifficultyId NOTIFY selectedDifficultyIdChanged)
     Q_PROPERTY(QVariantList difficulties MEMBER m_difficulties NOTIFY difficultiesChanged)
     Q_PROPERTY(QObject* layoutModel READ layoutModel CONSTANT)
-    Q_PROPERTY(QVariantMap templateMap READ emptyMap NOTIFY inputsChanged)
-    Q_PROPERTY(QVariantMap trackOverrides READ emptyMap NOTIFY inputsChanged)
-    Q_PROPERTY(QUrl jacketImage READ emptyUrl NOTIFY inputsChanged)
-    Q_PROPERTY(QUrl backgroundImage READ emptyUrl NOTIFY inputsChanged)
-    Q_PROPERTY(QUrl chartFramePvSource READ emptyUrl NOTIFY chartFrameAvailabilityChanged)
+    Q_PROPERTY(QVariantMap templateMap MEMBER m_templateMap NOTIFY inputsChanged)
+    Q_PROPERTY(QVariantMap trackOverrides MEMBER m_trackOverrides NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl jacketImage MEMBER m_jacketImage NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl backgroundImage MEMBER m_backgroundImage NOTIFY inputsChanged)
+    Q_PROPERTY(QUrl chartFramePvSource MEMBER m_chartFramePvSource NOTIFY chartFrameAvailabilityChanged)
     Q_PROPERTY(double chartFrameDiskDiameter MEMBER m_chartFrameDiskDiameter NOTIFY chartFrameAvailabilityChanged)
     Q_PROPERTY(bool liveChartSceneBound READ liveChartSceneBound NOTIFY liveChartSceneBoundChanged)
     Q_PROPERTY(QObject* activeLayer READ activeLayer NOTIFY activeLayerChanged)
@@ -96,8 +96,6 @@ public:
     }
 
     QObject* uiRequests() const { return nullptr; }
-    QVariantMap emptyMap() const { return {}; }
-    QUrl emptyUrl() const { return {}; }
     bool liveChartSceneBound() const { return false; }
     QObject* layoutModel() { return &m_model; }
     cover_export::CoverLayoutModel& model() { return m_model; }
@@ -244,14 +242,22 @@ public:
         m_selectedDifficultyId = difficultyId;
         emit selectedDifficultyIdChanged();
     }
-    Q_INVOKABLE void addChartFrameLayer() { record(u"addChartFrameLayer"_s); }
-    Q_INVOKABLE void addImageLayer() { record(u"addImageLayer"_s); }
-    // A new text layer goes on top and becomes the active layer.
+    // A new layer goes on top and becomes the active layer; the image layer's
+    // picture is the one a pick would have answered.
+    Q_INVOKABLE void addChartFrameLayer()
+    {
+        record(u"addChartFrameLayer"_s);
+        added(m_model.addChartFrameLayer(m_activeChartFrameSeconds));
+    }
+    Q_INVOKABLE void addImageLayer()
+    {
+        record(u"addImageLayer"_s);
+        added(m_model.addImageLayer(u"/covers/picked.png"_s));
+    }
     Q_INVOKABLE void addTextLayer()
     {
         record(u"addTextLayer"_s);
-        if (cover_export::CoverLayer* added = m_model.addTextLayer(u"Text"_s))
-            selectLayer(added->key());
+        added(m_model.addTextLayer(u"Text"_s));
     }
     Q_INVOKABLE void duplicateActiveLayer() { record(u"duplicateActiveLayer"_s); }
     Q_INVOKABLE void removeActiveLayer() { record(u"removeActiveLayer"_s); }
@@ -474,6 +480,11 @@ private:
         return { { QStringLiteral("label"), QStringLiteral("%1 × %2").arg(width).arg(height) },
             { QStringLiteral("width"), width }, { QStringLiteral("height"), height } };
     }
+    void added(const cover_export::CoverLayer* layer)
+    {
+        if (layer)
+            selectLayer(layer->key());
+    }
     template <typename T>
     void change(T& field, const T& value)
     {
@@ -504,6 +515,11 @@ private:
     bool m_outputOverride = false;
     int m_outputOverrideWidth = 0;
     int m_outputOverrideHeight = 0;
+    QVariantMap m_templateMap;
+    QVariantMap m_trackOverrides;
+    QUrl m_jacketImage;
+    QUrl m_backgroundImage;
+    QUrl m_chartFramePvSource;
     double m_chartFrameDiskDiameter = 0.9;
     int m_backgroundMode = 0;
     bool m_blurBackground = true;
