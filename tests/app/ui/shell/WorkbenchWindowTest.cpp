@@ -2,10 +2,18 @@
 // real editor window: what the page host, the main view and the split view
 // do with the real commands behind them.
 #include "MainWindowFixture.h"
+#include "app/ui/assets/AssetPaths.h"
+#include "app/ui/tools/VideoExportPreferences.h"
+#include "support/OpenedUrls.h"
 
+#include <QDesktopServices>
+#include <QFile>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -52,6 +60,84 @@ protected:
         return QTest::qWaitFor(
             [&] { return std::abs(item("mainView")->width() - width) < 0.5; }, test::loadScaledMs(5000));
     }
+    // The video export page opened in `mode` ("export" or "batch") once it
+    // shows, else null (and a test failure).
+    QQuickItem* showExportPage(const QString& mode)
+    {
+        bool done = false;
+        QMetaObject::invokeMethod(pages(), "openVideoExportPage", Q_RETURN_ARG(bool, done), Q_ARG(QString, mode));
+        EXPECT_TRUE(done);
+        QQuickItem* page = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            page = item("exportVideoPage");
+            return page && page->isVisible() && activePage() == u"export"_s;
+        }, test::loadScaledMs(10000));
+        EXPECT_TRUE(shown);
+        return shown ? page : nullptr;
+    }
+    QObject* exportSession() { return pages()->property("exportSession").value<QObject*>(); }
+    // Clicks `target` once the window has laid out what last changed, so the
+    // click lands where the item now is.
+    void clickSettled(QQuickItem* target)
+    {
+        (void)QQuickTest::qWaitForPolish(window(), test::loadScaledMs(2000));
+        click(target);
+    }
+    // Scrolls the export page's settings body until `control` shows in it.
+    void reveal(QQuickItem* control)
+    {
+        QQuickItem* body = item("exportSettingsFlickable");
+        ASSERT_NE(body, nullptr);
+        const double top = control->mapToItem(body->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+        const double bottom = std::max(0.0, body->property("contentHeight").toDouble() - body->height());
+        body->setProperty("contentY", std::clamp(top - body->height() / 3, 0.0, bottom));
+        QCoreApplication::processEvents();
+    }
+    // Picks entry `index` of a combo box as a user does: opens its list and clicks the entry.
+    void pick(QQuickItem* combo, int index)
+    {
+        clickSettled(combo);
+        QObject* popup = combo->property("popup").value<QObject*>();
+        ASSERT_NE(popup, nullptr);
+        QQuickItem* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            list = findItem(popup->property("contentItem").value<QQuickItem*>(), u"comboList"_s);
+            return popup->property("opened").toBool() && list;
+        }, test::loadScaledMs(5000)));
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr);
+        clickSettled(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, test::loadScaledMs(5000)));
+    }
+    // Types `text` into a field in place of what it held, then Enter.
+    void type(QQuickItem* field, const QString& text)
+    {
+        clickSettled(field);
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(m_bootstrap->rootWindow(), c.toLatin1());
+        QCoreApplication::processEvents();
+        key(Qt::Key_Return, Qt::NoModifier);
+    }
+    // Closes the window's dialog `name` once it has opened for a request.
+    void dismiss(const char* name)
+    {
+        QObject* dialog = lateObject(name);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, test::loadScaledMs(10000)));
+        QMetaObject::invokeMethod(dialog, "close");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, test::loadScaledMs(10000)));
+    }
+    // The file and folder requests the window receives from now on.
+    QList<QVariantMap>& recordFileRequests()
+    {
+        QObject::connect(&m_bootstrap->services()->uiRequests, &UiRequestService::fileRequested, window(),
+            [this](const QString&, const QVariantMap& request) { m_fileRequests.append(request); });
+        return m_fileRequests;
+    }
+    QQuickWindow* window() { return m_bootstrap->rootWindow(); }
+    QList<QVariantMap> m_fileRequests;
     static void setUi(const char* key, const QJsonValue& value)
     {
         app_preferences::updatePreferencesDocument([&](QJsonObject& document) {
@@ -692,4 +778,208 @@ TEST_F(WorkbenchWindowTest, AClickedFindingPutsTheEditorCaretOnItsLineAndColumn)
     EXPECT_EQ(viewState()->property("editorCursorColumn").toInt(), 15);
     EXPECT_TRUE(area->hasActiveFocus());
     EXPECT_EQ(area->property("selectedText").toString(), u"Q"_s) << "the finding stays selected";
+}
+
+// The export page's difficulty buttons pick through the session and show its
+// pick; the settings body keeps its scroll bar on while the tab overflows it.
+TEST_F(WorkbenchWindowTest, TheExportPagesDifficultyButtonsAndScrollBarFollowTheSession)
+{
+    ASSERT_NE(start(demoChartCopy()), nullptr);
+    ASSERT_TRUE(resize(1400, 1000));
+    QQuickItem* page = showExportPage(u"export"_s);
+    ASSERT_NE(page, nullptr);
+    QObject* session = exportSession();
+    QQuickItem* selector = findItem(page, u"exportDifficultySelector"_s);
+    ASSERT_NE(selector, nullptr);
+    QMap<int, QQuickItem*> buttons;
+    for (QQuickItem* child : selector->childItems()) {
+        if (child->property("difficultyId").isValid())
+            buttons.insert(child->property("difficultyId").toInt(), child);
+    }
+    ASSERT_EQ(buttons.keys(), (QList<int> { 2, 4 })) << "the demo chart's two difficulties";
+    const auto shows = [&](int id) {
+        for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
+            EXPECT_EQ(it.value()->property("checked").toBool(), it.key() == id) << it.key();
+    };
+    const int first = session->property("selectedDifficultyId").toInt();
+    ASSERT_TRUE(buttons.contains(first));
+    shows(first);
+    const int second = first == 2 ? 4 : 2;
+    for (const int id : { second, first }) {
+        SCOPED_TRACE(id);
+        clickSettled(buttons.value(id));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return session->property("selectedDifficultyId").toInt() == id; }, test::loadScaledMs(5000)));
+        shows(id);
+    }
+    // A pick made elsewhere shows too.
+    QMetaObject::invokeMethod(session, "selectDifficulty", Q_ARG(int, second));
+    QCoreApplication::processEvents();
+    shows(second);
+
+    QQuickItem* body = findItem(page, u"exportSettingsFlickable"_s);
+    QQuickItem* bar = findItem(page, u"exportSettingsScrollBar"_s);
+    ASSERT_TRUE(body && bar);
+    const struct {
+        int height;
+        bool overflows;
+    } cases[] = { { 600, true }, { 1050, false }, { 600, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        ASSERT_TRUE(resize(1400, c.height));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(item("mainView")->height() - c.height) < 0.5; },
+            test::loadScaledMs(5000)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(body->property("contentHeight").toDouble() > body->height(), c.overflows)
+            << body->property("contentHeight").toDouble() << " in " << body->height();
+        EXPECT_EQ(bar->property("policy").toInt(), c.overflows ? 2 : 0) << "ScrollBar.AlwaysOn or AsNeeded";
+    }
+}
+
+// Each control of the intro tab writes its own setting, raises its own
+// request or opens the music folder, and nothing else.
+TEST_F(WorkbenchWindowTest, EachIntroRowWritesItsOwnSettingOrMakesItsOwnRequest)
+{
+    const QString kDejaVu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+    if (!QFileInfo::exists(kDejaVu))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    // A music folder of the test's own with one file, and one font in the library.
+    QTemporaryDir assets;
+    ASSERT_TRUE(assets.isValid());
+    const QString music = assets.filePath(u"music"_s);
+    ASSERT_TRUE(QDir().mkpath(music));
+    test::writeFileBytes(music + u"/arrival.wav"_s, test::silentWaveBytes(0.5));
+    const QString library = ui::userFontsDirectory();
+    ASSERT_TRUE(QDir().mkpath(library));
+    const QString font = library + u"/DejaVuSans.ttf"_s;
+    ASSERT_TRUE(QFile::copy(kDejaVu, font));
+    ui::setAssetDirectoryOverride(assets.path());
+    test::OpenedUrls opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    const auto restore = qScopeGuard([&] {
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        ui::setAssetDirectoryOverride(QString());
+        QFile::remove(font);
+    });
+
+    ASSERT_NE(start(demoChartCopy()), nullptr);
+    ASSERT_TRUE(resize(1400, 1000));
+    QQuickItem* page = showExportPage(u"export"_s);
+    ASSERT_NE(page, nullptr);
+    QObject* session = exportSession();
+    clickSettled(findItem(page, u"exportSettingsTab_intro"_s));
+    ASSERT_EQ(session->property("settingsTab").toString(), u"intro"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("introSettingsEnabled").toBool(); }, 5000));
+    const QVariantList fonts = session->property("fontLibraryOptions").toList();
+    ASSERT_EQ(fonts.size(), 2) << "the default font and the library's";
+    const QString fontPath = fonts.at(1).toMap().value(u"path"_s).toString();
+    ASSERT_TRUE(fontPath.endsWith(u"DejaVuSans.ttf"_s)) << fontPath.toStdString();
+    QList<QVariantMap>& requests = recordFileRequests();
+
+    enum class Act { Click, Pick, Type };
+    const struct {
+        const char* control;
+        Act act;
+        QVariant input; // the entry to pick or the text to type
+        const char* setting; // the session property it writes, or null
+        QVariant value;
+        QString request; // the title of the file request it raises
+        QList<QUrl> opens; // what it asks the desktop to open
+    } rows[] = {
+        { "introBackgroundCombo", Act::Pick, 1, "introBackgroundModeIndex", 1, {}, {} },
+        { "introCustomBackgroundField", Act::Type, u"/pictures/intro.png"_s, "introCustomBackgroundPath",
+            u"/pictures/intro.png"_s, {}, {} },
+        { "introCustomBackgroundBrowseButton", Act::Click, {}, nullptr, {}, u"Choose intro background"_s, {} },
+        { "introChartTypeCombo", Act::Pick, 2, "introModeIndex", 2, {}, {} },
+        { "introBlurBackgroundSwitch", Act::Click, {}, "introBlurBackground", false, {}, {} },
+        { "introCardShadowSwitch", Act::Click, {}, "introCardShadow", true, {}, {} },
+        { "introLevelTextSwitch", Act::Click, {}, "introLevelTextRender", true, {}, {} },
+        { "introDisplayFontCombo", Act::Pick, 1, "introFontDisplayPath", fontPath, {}, {} },
+        { "introBodyFontCombo", Act::Pick, 1, "introFontBodyPath", fontPath, {}, {} },
+        { "introFontImportButton", Act::Click, {}, nullptr, {}, QString::fromUtf8("Import font\u2026"), {} },
+        { "introSoundCombo", Act::Pick, 1, "introSoundIndex", 1, {}, {} },
+        // The entries after the music: "Import audio…", then "Open Folder".
+        { "introSoundCombo", Act::Pick, 3, "introSoundIndex", 1, {}, { QUrl::fromLocalFile(music) } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.control) + " " + row.input.toString().toStdString());
+        QQuickItem* control = findItem(page, QLatin1String(row.control));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible() && control->isEnabled());
+        reveal(control);
+        const auto setting = [&] {
+            QVariant value = session->property(row.setting);
+            EXPECT_TRUE(value.convert(row.value.metaType()));
+            return value;
+        };
+        if (row.setting && row.opens.isEmpty()) {
+            ASSERT_NE(setting(), row.value) << "the row starts from another value";
+        }
+        requests.clear();
+        opened.urls.clear();
+        switch (row.act) {
+        case Act::Click:
+            clickSettled(control);
+            break;
+        case Act::Pick:
+            pick(control, row.input.toInt());
+            break;
+        case Act::Type:
+            type(control, row.input.toString());
+            break;
+        }
+        if (row.setting) {
+            EXPECT_EQ(setting(), row.value);
+        }
+        EXPECT_EQ(opened.urls, row.opens);
+        if (row.request.isEmpty()) {
+            EXPECT_TRUE(requests.isEmpty()) << requests.size();
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().value(u"title"_s).toString(), row.request);
+        EXPECT_FALSE(requests.first().value(u"selectFolder"_s).toBool());
+        dismiss("uiRequestOpenDialog");
+    }
+}
+
+// The batch tab's Clear empties the folder list, and its Browse asks for a folder.
+TEST_F(WorkbenchWindowTest, TheBatchTabClearsItsFoldersAndBrowsesForTheOutputFolder)
+{
+    const QString chart = demoChartCopy();
+    ASSERT_NE(start(chart), nullptr);
+    ASSERT_TRUE(resize(1400, 1000));
+    QQuickItem* page = showExportPage(u"batch"_s);
+    ASSERT_NE(page, nullptr);
+    QObject* session = exportSession();
+    ASSERT_EQ(session->property("settingsTab").toString(), u"batch"_s);
+    const QList<QUrl> folders { QUrl::fromLocalFile(QFileInfo(chart).absolutePath()),
+        QUrl::fromLocalFile(QFileInfo(otherChart()).absolutePath()) };
+    int added = 0;
+    QMetaObject::invokeMethod(
+        session, "addDroppedChartDirectories", Q_RETURN_ARG(int, added), Q_ARG(QList<QUrl>, folders));
+    ASSERT_EQ(added, 2);
+    QQuickItem* section = findItem(page, u"batchChartFoldersSection"_s);
+    ASSERT_NE(section, nullptr);
+    QQuickItem* badge = findItem(section, u"settingsSectionBadge"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge && badge->isVisible(); }, 5000));
+    ASSERT_EQ(findItem(badge, u"badgeText"_s)->property("text").toString(), u"2"_s);
+
+    QQuickItem* clear = findItem(page, u"batchClearChartDirectoriesButton"_s);
+    reveal(clear);
+    clickSettled(clear);
+    EXPECT_TRUE(session->property("chartDirectories").toStringList().isEmpty());
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(findItem(page, u"batchChartDirectoryEmpty"_s)->isVisible());
+    EXPECT_FALSE(clear->isEnabled());
+
+    QList<QVariantMap>& requests = recordFileRequests();
+    QQuickItem* browse = findItem(page, u"batchOutputDirectoryBrowseButton"_s);
+    reveal(browse);
+    clickSettled(browse);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().value(u"title"_s).toString(), u"Select Folder"_s);
+    EXPECT_TRUE(requests.first().value(u"selectFolder"_s).toBool());
+    EXPECT_FALSE(requests.first().value(u"selectMultiple"_s).toBool());
+    dismiss("uiRequestFolderDialog");
 }
