@@ -28,19 +28,6 @@ int replyStatus(const QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// The declared length, -1 when there is none or it cannot be read.
-qint64 contentLength(const QNetworkReply* reply)
-{
-    if (!reply->hasRawHeader("Content-Length"))
-        return -1;
-    return parseContentLength(reply->rawHeader("Content-Length")).value_or(-1);
-}
-
-bool unreadableContentLength(const QNetworkReply* reply)
-{
-    return reply->hasRawHeader("Content-Length") && contentLength(reply) < 0;
-}
-
 QNetworkRequest resourceRequest(const QUrl& url, const QByteArray& referer)
 {
     QNetworkRequest request(url);
@@ -156,13 +143,13 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
             return;
         }
         // Without a length that reads, a cut body could pass for a whole one.
-        if (unreadableContentLength(reply)) {
+        if (hasUnreadableContentLength(*reply)) {
             unreadableLength = true;
             reply->abort();
             loop.quit();
             return;
         }
-        if ((!reply->hasRawHeader("Content-Encoding") && contentLength(reply) > cap)
+        if ((!reply->hasRawHeader("Content-Encoding") && replyContentLength(*reply).value_or(-1) > cap)
             || result.bytesReceived + reply->bytesAvailable() > cap) {
             tooLarge = true;
             reply->abort();
@@ -203,14 +190,15 @@ NetResourceDownloadResult downloadNetResource(QNetworkAccessManager* manager, co
         drain();
     result.httpStatus = reply ? replyStatus(reply) : 0;
     // Also when no byte of the body came to be read.
-    if (reply && !tooLarge && !(result.httpStatus >= 300 && result.httpStatus <= 399) && unreadableContentLength(reply))
+    if (reply && !tooLarge && !(result.httpStatus >= 300 && result.httpStatus <= 399)
+        && hasUnreadableContentLength(*reply))
         unreadableLength = true;
     const QString contentType = reply ? QString::fromLatin1(reply->rawHeader("Content-Type")) : QString();
     // Qt inflates an encoded body, whose Content-Length counts the encoded bytes.
     const bool encoded = reply && reply->hasRawHeader("Content-Encoding");
     limit.stop();
     poll.stop();
-    const qint64 length = reply ? contentLength(reply) : -1;
+    const qint64 length = reply ? replyContentLength(*reply).value_or(-1) : -1;
     // Qt reports a body cut short of its Content-Length as a closed connection:
     // that is the incomplete response below, not a network failure.
     const bool cutShort = reply && reply->error() == QNetworkReply::RemoteHostClosedError && length >= 0

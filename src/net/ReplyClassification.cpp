@@ -1,5 +1,7 @@
 #include "net/ReplyClassification.h"
 
+#include <QNetworkReply>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,18 @@ std::optional<qint64> parseContentLength(const QByteArray& value)
         length = number;
     }
     return length;
+}
+
+std::optional<qint64> replyContentLength(const QNetworkReply& reply)
+{
+    if (!reply.hasRawHeader("Content-Length"))
+        return std::nullopt;
+    return parseContentLength(reply.rawHeader("Content-Length"));
+}
+
+bool hasUnreadableContentLength(const QNetworkReply& reply)
+{
+    return reply.hasRawHeader("Content-Length") && !replyContentLength(reply);
 }
 
 namespace {

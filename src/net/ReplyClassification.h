@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QNetworkReply;
+
 namespace vorlane::net {
 
 // {"code", "message": the code, "retryable": true for "upstream.network" and "upstream.timeout"}.
@@ -16,6 +18,12 @@ QJsonObject makeTransportError(const QString& code);
 // arrives joined so). Empty for anything else: a sign, a space inside the
 // number, differing values, a number beyond 64 bits.
 std::optional<qint64> parseContentLength(const QByteArray& value);
+
+// The reply's "Content-Length" when it is there and reads as a length.
+std::optional<qint64> replyContentLength(const QNetworkReply& reply);
+// A "Content-Length" that declares no length: a body read to the end of the
+// connection could not be told from a cut one.
+bool hasUnreadableContentLength(const QNetworkReply& reply);
 
 // What the classification of a finished reply looks at.
 struct ReplyFacts {

@@ -163,9 +163,10 @@ bool VideoExportPreparedTask::validate()
         return invalid(u"Skin directory is empty."_s);
     if (t.outputPath.trimmed().isEmpty())
         return invalid(u"Output path is empty."_s);
-    if (const QString file = firstOverlongOutputName(t.outputPath, t.outputMode); !file.isEmpty())
-        return fail(u"Output file name is too long."_s, overlongOutputNameDetail(file), u"fail_validation"_s,
-            overlongOutputNameDetail(file));
+    if (const QString file = firstOverlongOutputName(t.outputPath, t.outputMode); !file.isEmpty()) {
+        const QString detail = overlongOutputNameDetail(file);
+        return fail(u"Output file name is too long."_s, detail, u"fail_validation"_s, detail);
+    }
     if (!isExportSizeInRange(t.outputWidth, t.outputHeight) || !isExportFpsInRange(t.fps))
         return invalid(u"Export parameters are invalid."_s);
     if (t.outputWidth < t.outputHeight)

@@ -33,21 +33,6 @@ int replyStatus(const QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// The reply's "Content-Length" when it is there and reads as a length.
-std::optional<qint64> contentLength(const QNetworkReply* reply)
-{
-    if (!reply->hasRawHeader("Content-Length"))
-        return std::nullopt;
-    return parseContentLength(reply->rawHeader("Content-Length"));
-}
-
-// A "Content-Length" that declares no length: a body read to the end of the
-// connection could not be told from a cut one.
-bool unreadableContentLength(const QNetworkReply* reply)
-{
-    return reply->hasRawHeader("Content-Length") && !contentLength(reply);
-}
-
 // Closing a discarded file frees all it holds, which for gigabytes cut at the
 // cap takes long enough to be felt here: the pool closes it. Nothing of it is
 // ever put in the target's place, so the completion need not wait.
@@ -214,14 +199,14 @@ bool NetHttpTransfer::checkDeclaredLength()
 {
     if (!m_reply || !m_error.isEmpty() || m_cancelled)
         return false;
-    if (unreadableContentLength(m_reply)) {
+    if (hasUnreadableContentLength(*m_reply)) {
         failWhileReading(u"upstream.unreadable_length"_s);
         return false;
     }
     // An encoded body's length is not the length of what is kept.
     if (m_reply->hasRawHeader("Content-Encoding"))
         return true;
-    const std::optional<qint64> length = contentLength(m_reply);
+    const std::optional<qint64> length = replyContentLength(*m_reply);
     if (length && *length > m_request.maxBytes) {
         failWhileReading(u"upstream.payload_too_large"_s);
         return false;
@@ -252,7 +237,7 @@ void NetHttpTransfer::readAvailable()
     qint64 total = -1;
     const bool reportsProgress = m_request.method == "GET" && m_onProgress;
     if (reportsProgress) {
-        const std::optional<qint64> length = contentLength(m_reply);
+        const std::optional<qint64> length = replyContentLength(*m_reply);
         if (length && !m_reply->hasRawHeader("Content-Encoding"))
             total = *length;
     }
@@ -348,7 +333,7 @@ void NetHttpTransfer::finish()
             m_status = 0;
         m_contentType = m_reply->rawHeader("Content-Type");
         m_retryAfter = m_reply->rawHeader("Retry-After");
-        const std::optional<qint64> length = contentLength(m_reply);
+        const std::optional<qint64> length = replyContentLength(*m_reply);
         m_declaredEmpty = length && *length == 0 && m_bytesReceived == 0;
 
         ReplyFacts facts;

@@ -1,5 +1,6 @@
 #include "common/Logging.h"
 #include "common/ResourceGauge.h"
+#include "support/FirstNoteMarker.h"
 #include "support/LogTail.h"
 #include "support/ReferencePictures.h"
 #include "support/ScopedEnv.h"
@@ -894,19 +895,12 @@ TEST_F(TimelineQuickItemTest, ClicksPressesAndHoverAtTheirLimits)
     }
 
     // A marker on the chart's first note.
-    const TimelineRenderState& state = index.snapshot();
-    qsizetype line = 0;
-    while (line < state.lines.size() && state.lines.at(line).notes.isEmpty())
-        ++line;
-    ASSERT_LT(line, state.lines.size());
-    vorlane::runtime::ValidationMarker marker;
-    marker.kind = 3;
-    marker.line = state.lines.at(line).lineNumber;
-    marker.column = state.lines.at(line).notes.at(0).column;
-    marker.time = state.lines.at(line).startSecond + state.lines.at(line).notes.at(0).second;
-    bridge.setValidationMarkers({ marker });
+    const std::optional<vorlane::runtime::ValidationMarker> marker
+        = vorlane::test::firstNoteMarker(index.snapshot(), 3);
+    ASSERT_TRUE(marker);
+    bridge.setValidationMarkers({ *marker });
     bridge.setHorizontalScrollValue(0.0);
-    bridge.centerViewOnSecond(marker.time);
+    bridge.centerViewOnSecond(marker->time);
     frame();
     const TimelineSceneState marked = item->currentSceneState();
     ASSERT_FALSE(marked.muri.isEmpty());

@@ -1,6 +1,7 @@
 #include "QmlHarness.h"
 
 #include "core/chart/analysis/ValidationMarker.h"
+#include "support/FirstNoteMarker.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/quick/TimelineQuickItem.h"
@@ -617,22 +618,15 @@ protected:
         index.update(QStringLiteral("(120){4}1,2,3,4,\nE"), vorlane::simai::SimaiTimingMetadata(), 0.0);
         markerBridge.setTimelineSnapshot(index.snapshot());
         markerBridge.applyZoomScale(1.0);
-        const vorlane::timeline::TimelineRenderState& state = index.snapshot();
-        qsizetype line = 0;
-        while (line < state.lines.size() && state.lines.at(line).notes.isEmpty())
-            ++line;
-        ASSERT_LT(line, state.lines.size());
-        vorlane::runtime::ValidationMarker marker;
-        marker.kind = 3;
-        marker.line = state.lines.at(line).lineNumber;
-        marker.column = state.lines.at(line).notes.at(0).column;
-        marker.time = state.lines.at(line).startSecond + state.lines.at(line).notes.at(0).second;
-        markerBridge.setValidationMarkers({ marker });
+        const std::optional<vorlane::runtime::ValidationMarker> marker
+            = vorlane::test::firstNoteMarker(index.snapshot(), 3);
+        ASSERT_TRUE(marker);
+        markerBridge.setValidationMarkers({ *marker });
         timeline->setProperty("stateBridge", QVariant::fromValue<QObject*>(&markerBridge));
         item = qobject_cast<vorlane::timeline::TimelineQuickItem*>(childItem(panel, "timelineItem"));
         ASSERT_TRUE(item);
         ASSERT_TRUE(qml.waitUntil([&] { return item->ready(); }, 5000));
-        markerBridge.centerViewOnSecond(marker.time);
+        markerBridge.centerViewOnSecond(marker->time);
         qml.settle(50);
     }
     void TearDown() override
