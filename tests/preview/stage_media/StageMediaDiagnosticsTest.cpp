@@ -2,6 +2,8 @@
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QStringList>
 #include <QTest>
@@ -17,8 +19,11 @@ using vorlane::test::ScopedEnv;
 
 namespace {
 
-// Sets the process-wide log switches for a test and puts them back.
+// Sets the process-wide log switches for a test and puts them back. Debug mode
+// writes beside the program, a folder that test processes running at the same
+// time share, so the logs go to a folder of this process.
 struct Switches {
+    ScopedEnv logFolder { "VORLANE_LOG_DIR", QFile::encodeName(QDir::tempPath() + QStringLiteral("/debug-logs")) };
     bool debug = LogSwitches::debugMode.load();
     bool runtime = LogSwitches::runtimeDebugOutput.load();
     Switches(bool debugOn, bool runtimeOn)
