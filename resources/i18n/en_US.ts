@@ -3663,6 +3663,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>Some of the chart's files could not be downloaded completely. Download the chart again.</translation>
     </message>
+    <message id="net.error.search_incomplete">
+        <source>The chart-sharing service's answer to the search was not of the length it announced, so it was not used. Try again later.</source>
+        <translation>The chart-sharing service's answer to the search was not of the length it announced, so it was not used. Try again later.</translation>
+    </message>
     <message id="net.error.search_too_large">
         <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
         <translation>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</translation>

@@ -3663,6 +3663,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>譜面のファイルの一部を完全にダウンロードできませんでした。もう一度ダウンロードしてください。</translation>
     </message>
+    <message id="net.error.search_incomplete">
+        <source>The chart-sharing service's answer to the search was not of the length it announced, so it was not used. Try again later.</source>
+        <translation>譜面共有サービスの検索への応答が、予告された長さと一致しなかったため、使用しませんでした。しばらくしてから、もう一度お試しください。</translation>
+    </message>
     <message id="net.error.search_too_large">
         <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
         <translation>譜面共有サービスの応答が Vorlane の受け付ける大きさ（16 MiB）を超えたため、検索を中止しました。検索条件を絞り込んでから、もう一度お試しください。</translation>

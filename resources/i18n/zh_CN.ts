@@ -3663,6 +3663,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Some of the chart's files could not be downloaded completely. Download the chart again.</source>
         <translation>谱面的部分文件未能完整下载。请重新下载该谱面。</translation>
     </message>
+    <message id="net.error.search_incomplete">
+        <source>The chart-sharing service's answer to the search was not of the length it announced, so it was not used. Try again later.</source>
+        <translation>谱面共享服务对搜索的应答长度与其声明的不符，因此未予采用。请稍后重试。</translation>
+    </message>
     <message id="net.error.search_too_large">
         <source>The chart-sharing service sent a larger answer than Vorlane accepts (16 MiB), so the search stopped. Narrow the search, then try again.</source>
         <translation>谱面共享服务返回的内容超过了 Vorlane 可接受的大小（16 MiB），搜索已停止。请缩小搜索范围后重试。</translation>

@@ -61,6 +61,7 @@ struct ContextText {
 
 constexpr ContextText kContextSentences[] = {
     { NetErrorContext::Search, "upstream.payload_too_large", "net.error.search_too_large" },
+    { NetErrorContext::Search, "resource.incomplete", "net.error.search_incomplete" },
     { NetErrorContext::Download, "upstream.payload_too_large", "net.error.download_too_large" },
     { NetErrorContext::SignIn, "upstream.payload_too_large", "net.error.sign_in_too_large" },
 };

@@ -372,13 +372,6 @@ void NetModel::query(const QVariantMap& parameters)
 
 void NetModel::failQuery(const QJsonObject& error)
 {
-    // The rows of an earlier search would read as the answer to this one.
-    beginResetModel();
-    m_rows = QJsonArray();
-    m_selection.clear();
-    m_itemStateText.clear();
-    m_itemStatus.clear();
-    endResetModel();
     m_searched = true;
     m_queryFailed = true;
     m_errorCode = errorCode(error);

@@ -146,7 +146,8 @@ private:
     void handleJobChange(const QString& jobId);
     void handleQueryOrProbeChange(const QString& jobId);
     void handlePreviewChange();
-    // Empties the results, which belong to another search, and says why this one failed.
+    // Says why the search failed; the rows, the selection and the item states of
+    // the search before stay, as only a search that succeeds replaces them.
     void failQuery(const QJsonObject& error);
     void notifyRows(const QList<int>& roles);
     QJsonObject readJob(const QString& jobId) const;

@@ -1,6 +1,7 @@
 // The chart download page in the real window on a private X screen, against our
 // local chart service: a search, suggestions, selection, a download and its
-// notice, with a chart whose title is markup that must never be fetched.
+// notice, with a chart whose title is markup that must never be fetched, and
+// searches that fail, which leave the rows of the one before.
 #include "EditorStartup.h"
 #include "app/ui/bootstrap/Bootstrap.h"
 #include "app/ui/context/ApplicationContext.h"
@@ -11,6 +12,7 @@
 #include "WindowItemLookup.h"
 #include "support/LocalChartService.h"
 #include "support/LocalHttpServer.h"
+#include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -173,6 +175,113 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
 
     QTest::qWait(200);
     EXPECT_TRUE(picture.requests().isEmpty());
+    bootstrap.reset();
+}
+
+// A search that fails says why above the table, where the rows of the search
+// before stay and can still be read, with Retry where trying again may help;
+// a reply of the wrong length reads as a search's, not a download's.
+TEST_F(NetDownloadPageWindowTest, AFailedSearchSaysWhyAboveTheRowsOfTheSearchBefore)
+{
+    test::LocalChartService service;
+    ASSERT_TRUE(service.start());
+    const QStringList found { u"Alpha song"_s, u"Beta song"_s, u"Gamma song"_s };
+    for (int i = 0; i < 3; ++i)
+        service.addChart(test::LocalChartService::sampleChart(QString::number(i + 1), found[i]));
+    qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
+
+    auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
+    ASSERT_TRUE(bootstrap->start(QString()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
+    m_window = bootstrap->rootWindow();
+    ASSERT_TRUE(m_window);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+    auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
+    ASSERT_TRUE(net);
+    net->setOutputDirectory(m_out.path());
+    ASSERT_TRUE(QMetaObject::invokeMethod(bootstrap->context()->pages(), "openNetPage"));
+    QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000)));
+    QQuickItem* field = findItem(page, u"searchField"_s);
+    QQuickItem* table = findItem(page, u"resultTable"_s);
+    QQuickItem* failure = findItem(page, u"queryFailure"_s);
+    QQuickItem* retry = findItem(page, u"queryRetryButton"_s);
+    ASSERT_TRUE(field && table && failure && retry);
+    const auto titles = [&] {
+        QStringList shown;
+        for (int row = 0; row < 3; ++row)
+            shown << cellText(table, row, 1);
+        shown.sort();
+        return shown;
+    };
+
+    click(field);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, test::loadScaledMs(5000)));
+    type(u"song"_s);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->busy() && titles() == found; }, test::loadScaledMs(10000)))
+        << titles().join(u" | "_s).toStdString();
+    EXPECT_FALSE(failure->isVisible());
+
+    test::LocalHttpServer::Response longer;
+    longer.body = QByteArray("[]").leftJustified(64, ' ');
+    longer.omitContentLength = true;
+    longer.headers.append({ QByteArray("Content-Length"), QByteArray("5, 5") });
+    test::LocalHttpServer::Response serverError;
+    serverError.status = 500;
+    serverError.body = "{}";
+    const struct {
+        const char* name;
+        test::LocalHttpServer::Response reply;
+        QString sentence;
+        bool retry;
+    } cases[] = {
+        { "longer than its length", longer,
+            u"The chart-sharing service's answer to the search was not of the length it announced, so it was not "
+            u"used. Try again later."_s,
+            false },
+        { "an error of the service", serverError,
+            u"The chart-sharing service answered with an error. Try again later."_s, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearScripts();
+        service.scriptPath("/maichart/list", c.reply);
+        // One letter less each time, so no answer kept from the search before serves it.
+        click(field);
+        QTest::keyClick(m_window, Qt::Key_End);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QQuickItem* sentence = findItem(failure, u"queryFailureText"_s);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !net->busy() && failure->isVisible() && sentence->property("text").toString() == c.sentence; },
+            test::loadScaledMs(10000)))
+            << sentence->property("text").toString().toStdString();
+        EXPECT_EQ(retry->isVisible(), c.retry);
+        EXPECT_FALSE(findItem(page, u"resultCount"_s)->isVisible());
+        EXPECT_FALSE(findItem(page, u"queryHint"_s)->isVisible());
+        // The rows stay readable below the notice.
+        EXPECT_EQ(net->resultCount(), 3);
+        EXPECT_EQ(titles(), found);
+        // Once the page is laid out again, the table starts below the notice.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return failure->mapToScene(QPointF(0, failure->height())).y() <= table->mapToScene(QPointF(0, 0)).y();
+            },
+            test::loadScaledMs(5000)));
+    }
+
+    // Retry searches again; its results replace the rows and the notice goes.
+    service.clearScripts();
+    service.addChart(test::LocalChartService::sampleChart(u"99"_s, u"Delta song"_s));
+    ASSERT_TRUE(retry->isEnabled());
+    click(retry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !net->busy() && net->resultCount() == 4; }, test::loadScaledMs(10000)))
+        << net->errorText().toStdString();
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_EQ(findItem(page, u"resultCount"_s)->property("text").toString(), u"4 results"_s);
     bootstrap.reset();
 }
 

@@ -306,9 +306,10 @@ TEST(NetModel, RolesSortsAndSelection)
     EXPECT_EQ(netConfigValue(u"last_net_batch_output_dir"_s).toString(), s.out);
 }
 
-// A failed page empties the rows: those of the earlier search would read as
-// the answer to this one.
-TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageEmptiesTheRows)
+// A failed page discards the pages read before it and keeps the rows of the
+// search before, with their selection and states: only a search that succeeds
+// replaces them.
+TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageKeepsTheRows)
 {
     NetStack s;
     for (int i = 0; i < 405; ++i)
@@ -325,19 +326,24 @@ TEST(NetModel, AllResultPagesAreLoadedBeforeOneResetAndAFailedPageEmptiesTheRows
     s.engine->pageReads = 0;
     s.engine->failFromPage = 2;
     s.model->setSelected(u"c001"_s, true);
-    s.search({ { u"search"_s, u"Title"_s }, { u"sort"_s, u"title_desc"_s } });
+    const QStringList before = s.column(ui::NetModel::ChartIdRole);
+    const QString state = s.value(u"c001"_s, ui::NetModel::ItemStateRole).toString();
+    s.search({ { u"search"_s, u"Title"_s }, { u"sort"_s, u"title_asc"_s } });
     EXPECT_EQ(s.engine->pageReads, 2);
     EXPECT_EQ(s.model->errorText(), u"These results have expired. Search again."_s);
-    EXPECT_EQ(s.model->resultCount(), 0);
-    EXPECT_EQ(s.model->selectedCount(), 0);
+    EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), before);
+    EXPECT_EQ(resets.count(), 1) << "the pages read before the failure never reach the rows";
+    EXPECT_EQ(s.model->selectedCount(), 1);
+    EXPECT_TRUE(s.value(u"c001"_s, ui::NetModel::SelectedRole).toBool());
+    EXPECT_EQ(s.value(u"c001"_s, ui::NetModel::ItemStateRole).toString(), state);
     EXPECT_TRUE(s.model->queryFailed());
     EXPECT_TRUE(s.model->queryRetryable()) << "search again";
 }
 
-// With the service out of reach a search says so in a sentence, empties the
+// With the service out of reach a search says so in a sentence, keeps the
 // results of the search before and can be made again; once the service is
 // back the same search finds its charts. The connection check says so too.
-TEST(NetModel, OfflineASearchSaysSoEmptiesTheOldResultsAndCanBeMadeAgain)
+TEST(NetModel, OfflineASearchSaysSoKeepsTheOldResultsAndCanBeMadeAgain)
 {
     NetStack s;
     s.addChart(u"1"_s, u"Alpha song"_s);
@@ -354,7 +360,7 @@ TEST(NetModel, OfflineASearchSaysSoEmptiesTheOldResultsAndCanBeMadeAgain)
     EXPECT_EQ(s.model->errorText(), offline);
     EXPECT_TRUE(s.model->queryFailed());
     EXPECT_TRUE(s.model->queryRetryable());
-    EXPECT_EQ(s.model->resultCount(), 0) << "the rows of \"Alp\" are not shown under \"Alpine\"";
+    EXPECT_EQ(s.model->resultCount(), 2) << "the rows of \"Alp\" stay until a search succeeds";
     s.model->probe();
     ASSERT_TRUE(waitUntil([&] { return !s.model->probing(); }));
     EXPECT_EQ(s.model->connectionText(), offline);
@@ -364,6 +370,38 @@ TEST(NetModel, OfflineASearchSaysSoEmptiesTheOldResultsAndCanBeMadeAgain)
     EXPECT_EQ(s.model->errorText(), QString());
     EXPECT_FALSE(s.model->queryFailed());
     EXPECT_EQ(s.model->resultCount(), 1);
+}
+
+// A search answered with a body of another length than the reply declares, or
+// with a length that does not read, says so in a sentence of its own, not as a
+// download, and the rows of the search before stay.
+TEST(NetModel, ASearchAnsweredAtTheWrongLengthSaysSoAndKeepsTheRows)
+{
+    const QByteArray body = listReply({ listRow(u"9"_s, u"Other"_s, { u"13"_s }) });
+    const struct {
+        const char* name;
+        LocalHttpServer::Response reply;
+        QString sentence;
+    } cases[] = {
+        { "longer than its length, given twice", withContentLengths(reply(200, body), { "5, 5" }),
+            u"The chart-sharing service's answer to the search was not of the length it announced, so it was not "
+            u"used. Try again later."_s },
+        { "a length that does not read", withContentLengths(reply(200, body), { "+5" }),
+            u"The chart-sharing service sent an answer whose length could not be read, so it was not used and "
+            u"nothing of it was kept. Try again later."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetStack s;
+        s.addChart(u"1"_s, u"Alpha song"_s);
+        s.search({ { u"search"_s, u"Alp"_s } });
+        ASSERT_EQ(s.column(ui::NetModel::ChartIdRole), QStringList { u"1"_s });
+        s.service.scriptPath("/maichart/list", c.reply);
+        s.search({ { u"search"_s, u"Alpha"_s } }); // not an answer kept from the search before
+        EXPECT_TRUE(s.model->queryFailed());
+        EXPECT_EQ(s.model->errorText(), c.sentence);
+        EXPECT_EQ(s.column(ui::NetModel::ChartIdRole), QStringList { u"1"_s });
+    }
 }
 
 // A chain of redirects that never ends says so; a redirect the client will not
@@ -416,6 +454,10 @@ TEST(NetErrorText, EveryCodeIsASentenceInEachLanguage)
             || signIn.startsWith(u"net.error"_s));
         EXPECT_EQ(ui::netErrorSentence(u"upstream.network"_s, ui::NetErrorContext::Download),
             ui::netErrorSentence(u"upstream.network"_s));
+        // A reply of the wrong length is no file of a chart to a search.
+        const QString cutSearch = ui::netErrorSentence(u"resource.incomplete"_s, ui::NetErrorContext::Search);
+        EXPECT_NE(cutSearch, ui::netErrorSentence(u"resource.incomplete"_s));
+        EXPECT_FALSE(cutSearch.startsWith(u"net.error"_s));
     }
     for (const char* code : { "upstream.network", "upstream.timeout", "request.invalid", "job.cancelled",
              "query.expired", "file.write_failed", "credential_store.unavailable", "diagnostic.unavailable" })
@@ -463,12 +505,13 @@ TEST(NetModel, QueryProbeAndSuggestionTexts)
     EXPECT_EQ(s.model->resultCount(), 2);
     EXPECT_FALSE(s.model->queryFailed());
 
-    // A request the Net API refuses never sets a job.
+    // A request the Net API refuses never sets a job, and leaves the rows.
     s.model->query({ { u"search"_s, u"x"_s }, { u"startDate"_s, u"2024-01-01"_s } });
     EXPECT_FALSE(s.model->busy());
     EXPECT_EQ(s.model->errorText(),
         u"The request was incomplete or not valid. Check what you entered, then try again."_s);
     EXPECT_TRUE(s.model->queryFailed());
+    EXPECT_EQ(s.model->resultCount(), 2);
     EXPECT_FALSE(s.model->queryRetryable()) << "the same request fails again";
 }
 

@@ -26,7 +26,7 @@ Item {
                                            : net.statusText
     readonly property string errorText: net ? net.errorText : ""
     readonly property bool queryFailed: !!net && !!net.queryFailed
-    // A failed search says why over the emptied table, not in the status line.
+    // A failed search says why above the table, not in the status line.
     readonly property string statusErrorText: queryFailed ? "" : errorText
     readonly property bool hasQuery: searchField.text.trim() !== "" || uploader.text.trim() !== ""
                                      || tag.text.trim() !== "" || song.text.trim() !== ""
@@ -215,9 +215,34 @@ Item {
                 Caption {
                     objectName: "resultCount"
                     Layout.fillWidth: true
-                    // Nothing was counted when the search failed.
-                    opacity: page.queryFailed ? 0 : 1
+                    // Nothing was counted when the search failed: why it failed takes its place.
+                    visible: !page.queryFailed
                     text: qsTrId("net.ui.results").arg(page.resultCount)
+                }
+
+                // Why the last search failed, with a way to try again, above the rows
+                // of the search before, which stay until a search succeeds.
+                RowLayout {
+                    objectName: "queryFailure"
+                    Layout.fillWidth: true
+                    visible: page.queryFailed
+                    spacing: 10
+
+                    Caption {
+                        objectName: "queryFailureText"
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        color: Theme.colors.danger.primary
+                        text: page.errorText
+                    }
+
+                    NetPageButton {
+                        objectName: "queryRetryButton"
+                        visible: !!page.net && !!page.net.queryRetryable
+                        enabled: !page.working && page.hasQuery
+                        text: qsTrId("net.ui.retry")
+                        onClicked: page.runQuery()
+                    }
                 }
 
                 NetResultTable {
@@ -239,9 +264,8 @@ Item {
                     onPreviewRequested: chartId => page.net.preview(chartId, pv.checked)
                     onDownloadRequested: chartId => page.net.activateDownload(chartId, pv.checked, zip.checked)
 
-                    // How to search before the first search, that one is running,
-                    // that nothing matched after one, or why the last one failed,
-                    // with a way to try again.
+                    // How to search before the first search, that one is running, or
+                    // that nothing matched after one.
                     Caption {
                         objectName: "queryHint"
                         anchors.centerIn: parent
@@ -252,32 +276,6 @@ Item {
                         text: page.net && page.net.busy ? qsTrId("net.ui.searching_service")
                               : page.net && page.net.searched ? qsTrId("net.ui.no_match")
                               : qsTrId("net.ui.query_hint")
-                    }
-
-                    ColumnLayout {
-                        objectName: "queryFailure"
-                        anchors.centerIn: parent
-                        width: Math.max(0, parent.width - 48)
-                        visible: page.queryFailed
-                        spacing: 10
-
-                        Caption {
-                            objectName: "queryFailureText"
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WordWrap
-                            color: Theme.colors.danger.primary
-                            text: page.errorText
-                        }
-
-                        NetPageButton {
-                            objectName: "queryRetryButton"
-                            Layout.alignment: Qt.AlignHCenter
-                            visible: !!page.net && !!page.net.queryRetryable
-                            enabled: !page.working && page.hasQuery
-                            text: qsTrId("net.ui.retry")
-                            onClicked: page.runQuery()
-                        }
                     }
                 }
             }

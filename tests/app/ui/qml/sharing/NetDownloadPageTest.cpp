@@ -275,8 +275,9 @@ TEST_F(NetDownloadPageTest, ActivityLineNamesWhatRuns)
 }
 
 // Over the empty table: how to search before any search, that one runs, that
-// nothing matched after one, and after a failed one why, with Retry that searches
-// again; the count and the status line do not repeat a failed search.
+// nothing matched after one; after a failed one, above the table, why, with
+// Retry that searches again; the count and the status line do not repeat a
+// failed search.
 TEST_F(NetDownloadPageTest, TheEmptyTableSaysWhatTheLastSearchFound)
 {
     QQuickItem* hint = childItem(page, "queryHint");
@@ -306,8 +307,8 @@ TEST_F(NetDownloadPageTest, TheEmptyTableSaysWhatTheLastSearchFound)
     EXPECT_FALSE(hint->isVisible());
     EXPECT_TRUE(failure->isVisible());
     EXPECT_EQ(childItem(page, "queryFailureText")->property("text").toString(), offline);
-    EXPECT_EQ(childItem(page, "resultCount")->opacity(), 0.0) << "no count of a search that failed";
-    EXPECT_FALSE(childItem(page, "statusLine")->isVisible()) << "said once, over the table";
+    EXPECT_FALSE(childItem(page, "resultCount")->isVisible()) << "no count of a search that failed";
+    EXPECT_FALSE(childItem(page, "statusLine")->isVisible()) << "said once, above the table";
     EXPECT_TRUE(retry->isVisible());
     EXPECT_FALSE(retry->isEnabled()) << "nothing typed to search for";
     qml.click(field);
