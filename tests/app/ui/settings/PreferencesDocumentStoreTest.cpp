@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -434,6 +437,44 @@ TEST_F(PreferencesDocumentStoreTest, AStartRemovesTheTemporaryFilesOfWritesEnded
         for (const QString& name : others)
             EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
     }
+}
+
+// The fresh file a start writes over a damaged one is written under the lock
+// too: another editor starting at the same time that holds it clears the save
+// files of killed writes, and would take this one's for such a leftover.
+TEST_F(PreferencesDocumentStoreTest, AStartRebuildingADamagedFileWritesOnlyUnderTheLock)
+{
+    const QByteArray damaged("{\"ui\": ");
+    vorlane::test::writeFileBytes(mainPath, damaged);
+    QLockFile otherStart(mainPath + u".lock"_s);
+    ASSERT_TRUE(otherStart.tryLock(0));
+    const vorlane::test::RuntimeLogProbe log;
+    const auto loadRead = [&] {
+        const QStringList events = log.preferenceEvents();
+        return std::any_of(events.begin(), events.end(),
+            [&](const QString& e) { return e.startsWith(u"path=%1 invalid-json"_s.arg(mainPath)); });
+    };
+    std::thread start([this] { makeStore().read(); });
+    const QDeadlineTimer readBy(vorlane::test::loadScaledMs(10000));
+    while (!loadRead() && !readBy.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(loadRead());
+    // Well within the time a write waits for the lock.
+    bool untouched = true;
+    const QDeadlineTimer held(1000);
+    while (untouched && !held.hasExpired()) {
+        untouched = vorlane::test::readFileBytes(mainPath) == damaged && corruptCopies().isEmpty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(untouched) << "written while another start held the lock";
+    otherStart.unlock();
+    start.join();
+    EXPECT_EQ(fileObject(mainPath), golden("empty"));
+    EXPECT_FALSE(corruptCopies().isEmpty());
+    const QStringList events = log.preferenceEvents();
+    EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const QString& e) {
+        return e.endsWith(u" lock-wait-timeout write-unlocked"_s);
+    })) << events.join(u'\n').toStdString();
 }
 
 TEST_F(PreferencesDocumentStoreTest, ConcurrentWritersDoNotLoseEachOthersChanges)
