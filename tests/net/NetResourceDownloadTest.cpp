@@ -211,7 +211,7 @@ TEST_F(NetResourceDownloadTest, ACommitTheDiskRefusesKeepsTheOldFile)
 
 // Only a length of digits, or the same one repeated, completes a file; any
 // other declared length fails the download with its own message, and the old
-// file stays.
+// file stays. The download ends at the headers: no byte of the body is taken.
 TEST_F(NetResourceDownloadTest, ALengthThatIsNotDigitsOnlyKeepsNothing)
 {
     const QByteArray body = "12345";
@@ -238,6 +238,19 @@ TEST_F(NetResourceDownloadTest, ALengthThatIsNotDigitsOnlyKeepsNothing)
         EXPECT_EQ(readFileBytes(path), c.ok ? body : QByteArray("kept"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"track.mp3"_s });
     }
+
+    LocalHttpServer::Response large = answer(200, {});
+    large.generatedBytes = qint64(256) << 20;
+    service.clearScripts();
+    service.scriptPath("/maichart/8/track", withContentLengths(large, { "5, 6" }));
+    writeFileBytes(path, "kept");
+    const qint64 sentBefore = service.server().generatedBytesSent();
+    const NetResourceDownloadResult result = fetch(u"track"_s, path);
+    EXPECT_EQ(result.errorMessage, u"The Content-Length of the reply could not be read."_s);
+    EXPECT_EQ(result.bytesReceived, 0);
+    // What the connection took before it was dropped, not the body.
+    EXPECT_LT(service.server().generatedBytesSent() - sentBefore, qint64(64) << 20);
+    EXPECT_EQ(readFileBytes(path), QByteArray("kept"));
 }
 
 TEST_F(NetResourceDownloadTest, OversizedRepliesAreDiscarded)
