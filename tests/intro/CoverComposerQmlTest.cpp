@@ -625,9 +625,11 @@ TEST_F(CoverComposerTest, UnknownKindsAndUnreadableImagesLeaveEmptyBoxes)
 }
 
 // The layer list looks every row's thumbnail up again each time a delegate
-// comes or goes. Items are found by their own key, whatever it is, and a
-// layout loads in time proportional to its layers: four times the layers take
-// far less than sixteen times as long.
+// comes or goes. Items are found by their own key, whatever it is, in a time
+// that does not grow with the layers, so a layout loads in time proportional
+// to its layers: seventeen times the layers cost no more than twice as much
+// per layer, where a search through the layers for each key costs seventeen
+// times as much per lookup.
 TEST_F(CoverComposerTest, PreviewItemsAreFoundByKeyInTimeProportionalToTheLayers)
 {
     QQuickItem* root = composer(QSize(400, 300));
@@ -637,6 +639,15 @@ TEST_F(CoverComposerTest, PreviewItemsAreFoundByKeyInTimeProportionalToTheLayers
 Item {
     property var composer
     property var keys: []
+    // Looks up `times` keys in turn, as the rows do; how many were found.
+    function lookUp(times) {
+        let found = 0
+        for (let i = 0; i < times; ++i) {
+            if (composer.layerPreviewItem(keys[i % keys.length], 0) !== null)
+                ++found
+        }
+        return found
+    }
     Repeater {
         model: 40
         Item {
@@ -675,29 +686,48 @@ Item {
     EXPECT_EQ(previewItem(u"constructor"_s), nullptr);
     EXPECT_NE(previewItem(u"__proto__"_s), nullptr);
 
-    // The least of five loads of the card and `count` layers, from the card alone.
-    const auto loadMs = [&](int count) {
+    // The least of five loads of the card and `count` layers, from the card alone,
+    // and the least time of a lookup, over five rounds of every key of the layout.
+    // The thread's processor time, which other programs on the machine do not stretch.
+    struct Cost {
+        double loadMs = 0;
+        double lookupNs = 0;
+    };
+    const auto cost = [&](int count) {
         QStringList keys;
         for (int i = 0; i < count; ++i)
             keys.append(u"k%1"_s.arg(i));
         rows->setProperty("keys", keys);
-        qint64 least = std::numeric_limits<qint64>::max();
+        qint64 leastLoad = std::numeric_limits<qint64>::max();
         for (int attempt = 0; attempt < 5; ++attempt) {
             model.readLayersJson(layout({}));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            // The thread's processor time, which other programs on the machine do not stretch.
             const qint64 start = threadCpuNs();
             EXPECT_TRUE(model.readLayersJson(layout(keys)));
-            least = std::min(least, threadCpuNs() - start);
+            leastLoad = std::min(leastLoad, threadCpuNs() - start);
         }
         QQuickItem* top = model.layerByKey(keys.last()) ? layerItem(root, model.layerByKey(keys.last())) : nullptr;
         EXPECT_NE(top, nullptr);
         EXPECT_EQ(previewItem(keys.last()), top ? top->property("contentItem").value<QObject*>() : nullptr);
-        return double(least) / 1e6;
+        constexpr int kLookups = 4080; // every key of either layout the same number of times
+        qint64 leastLookups = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 5; ++round) {
+            QVariant found;
+            const qint64 start = threadCpuNs();
+            QMetaObject::invokeMethod(rows.get(), "lookUp", Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, kLookups));
+            leastLookups = std::min(leastLookups, threadCpuNs() - start);
+            EXPECT_EQ(found.toInt(), kLookups);
+        }
+        return Cost { double(leastLoad) / 1e6, double(leastLookups) / kLookups };
     };
-    const double quarter = loadMs(CoverLayoutModel::kMaxLayers / 4 - 1);
-    const double full = loadMs(CoverLayoutModel::kMaxLayers - 1);
-    EXPECT_LT(full, 9.0 * quarter + 5.0) << quarter << " ms for 64 layers, " << full << " ms for 256";
+    constexpr int kFew = 15;
+    constexpr int kMany = CoverLayoutModel::kMaxLayers - 1;
+    const Cost few = cost(kFew);
+    const Cost many = cost(kMany);
+    EXPECT_LT(many.lookupNs, 2.0 * few.lookupNs)
+        << few.lookupNs << " ns a lookup among " << kFew << " layers, " << many.lookupNs << " ns among " << kMany;
+    EXPECT_LT(many.loadMs, 2.0 * kMany / kFew * few.loadMs + 5.0)
+        << few.loadMs << " ms for " << kFew << " layers, " << many.loadMs << " ms for " << kMany;
     EXPECT_TRUE(scene.warnings().isEmpty()) << qPrintable(scene.warnings().join(u'\n'));
 }
 
