@@ -1,6 +1,7 @@
 // The main window on the offscreen screen.
 #include "MainWindowFixture.h"
 #include "app/runtime/playback/PlaybackGlue.h"
+#include "support/NoSoundPreviewAudio.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
 #include <QJSValue>
@@ -669,6 +670,9 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
 // notice does the same.
 TEST_F(MainWindowTest, TheNoSoundNoticeTakesTheKeyboardUntilEscapeLeavesIt)
 {
+    // The real audio engine on its no-sound device, whatever outputs this machine has.
+    QTemporaryDir sfx;
+    const test::NoSoundPreviewAudio noSound(sfx.path());
     runtime::resetAudioUnavailableNotice();
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
@@ -686,8 +690,8 @@ TEST_F(MainWindowTest, TheNoSoundNoticeTakesTheKeyboardUntilEscapeLeavesIt)
     ASSERT_TRUE(focusPreview());
     QTest::keyClick(window, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->property("playing").toBool(); }, 10000)) << "Space plays";
-    if (!QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, 3000))
-        GTEST_SKIP() << "this machine plays sound: no notice";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->property("opened").toBool(); }, test::loadScaledMs(5000)))
+        << "the first play on the no-sound device tells so";
     ASSERT_EQ(told.count(), 1);
     EXPECT_EQ(told.first().at(1).toMap().value(u"title"_s).toString(), u"Can't Play Sound"_s);
 
