@@ -4,6 +4,7 @@
 #include "support/NoSoundPreviewAudio.h"
 #include "timeline/TimelineQuickStateBridge.h"
 
+#include <QFileInfo>
 #include <QJSValue>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -771,6 +772,18 @@ TEST_F(MainWindowTest, TabsSwitchBetweenTheDifficultyAndThePageEditors)
     ASSERT_TRUE(QMetaObject::invokeMethod(state, "openMetadataEditor"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("activeEditorKey").toString() == metadata; }, 5000));
 
+    // The icon a page tab shows: the filled one while it is the active tab.
+    const auto shownIcon = [&](const QString& key) {
+        QQuickItem* row = item("tabRow");
+        for (QQuickItem* tab : row ? row->childItems() : QList<QQuickItem*>()) {
+            if (tab->property("tabKey").toString() == key) {
+                QQuickItem* icon = findItem(tab, u"tabIcon"_s);
+                return icon && icon->isVisible() ? QFileInfo(icon->property("source").toUrl().path()).fileName()
+                                                 : QString();
+            }
+        }
+        return QString();
+    };
     // The latency editor is a page of the page host; the others show in the editor pane.
     for (const QString& key : { difficulty, latency, difficulty, metadata, latency, metadata, difficulty }) {
         SCOPED_TRACE(key.toStdString());
@@ -778,6 +791,9 @@ TEST_F(MainWindowTest, TabsSwitchBetweenTheDifficultyAndThePageEditors)
         QTest::qWait(50);
         EXPECT_EQ(state->property("activeEditorKey").toString().toStdString(), key.toStdString()) << "the pick stays";
         EXPECT_EQ(pages->property("activePageId").toString() == u"latency"_s, key == latency);
+        EXPECT_EQ(shownIcon(latency), key == latency ? u"metronome-fill.svg"_s : u"metronome.svg"_s);
+        EXPECT_EQ(shownIcon(metadata), key == metadata ? u"metadata-fill.svg"_s : u"metadata.svg"_s);
+        EXPECT_EQ(shownIcon(difficulty), QString()) << "a difficulty shows its swatch";
     }
 }
 

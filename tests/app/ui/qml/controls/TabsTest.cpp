@@ -297,11 +297,20 @@ TEST_F(TabsTest, DocumentTabSwatchOrIconAndAccessibleName)
         const char* props;
         bool swatch, icon;
         const char* name;
+        const char* shownIcon = ""; // file name of the icon's source, when one shows
     };
     const Case cases[] = {
         { "difficultyId: 3; iconSource: \"qrc:/Vorlane/UI/icons/close.svg\"", true, false, "Expert" },
-        { "iconSource: \"qrc:/Vorlane/UI/icons/close.svg\"; secondaryText: \"maidata.txt\"", false, true, "Expert maidata.txt" },
+        { "iconSource: \"qrc:/Vorlane/UI/icons/close.svg\"; secondaryText: \"maidata.txt\"", false, true, "Expert maidata.txt",
+            "close.svg" },
         { "", false, false, "Expert" },
+        { "active: true; iconSource: \"qrc:/Vorlane/UI/icons/metadata.svg\"; "
+          "filledIconSource: \"qrc:/Vorlane/UI/icons/metadata-fill.svg\"",
+            false, true, "Expert", "metadata-fill.svg" },
+        { "iconSource: \"qrc:/Vorlane/UI/icons/metadata.svg\"; "
+          "filledIconSource: \"qrc:/Vorlane/UI/icons/metadata-fill.svg\"",
+            false, true, "Expert", "metadata.svg" },
+        { "active: true; iconSource: \"qrc:/Vorlane/UI/icons/metadata.svg\"", false, true, "Expert", "metadata.svg" },
     };
     for (const Case& c : cases) {
         QQuickItem* holder = qml.create(QByteArray("Item { width: 200; height: 40\nproperty alias tab: tab\n"
@@ -314,6 +323,10 @@ TEST_F(TabsTest, DocumentTabSwatchOrIconAndAccessibleName)
         EXPECT_DOUBLE_EQ(tab->height(), 34);
         EXPECT_EQ(childItem(tab, "tabSwatch")->isVisible(), c.swatch) << c.props;
         EXPECT_EQ(childItem(tab, "tabIcon")->isVisible(), c.icon) << c.props;
+        if (c.icon) {
+            EXPECT_EQ(childItem(tab, "tabIcon")->property("source").toUrl().fileName(), QLatin1String(c.shownIcon))
+                << c.props;
+        }
         EXPECT_EQ(holder->property("name").toString(), QString::fromLatin1(c.name)) << c.props;
         if (!c.swatch && !c.icon) {
             EXPECT_DOUBLE_EQ(childItem(tab, "tabLabel")->mapToItem(tab, QPointF(0, 0)).x(), 14);
