@@ -37,8 +37,9 @@ QByteArray imageBytes(QColor colour, const char* format = "PNG")
     return bytes;
 }
 
-// A version 3 tag with a title, an artist and an embedded picture.
-QByteArray mp3WithCover(const QByteArray& picture)
+// A version 3 tag with a title and an artist frame (none where null) and an
+// embedded picture (none where empty).
+QByteArray mp3WithCover(const QByteArray& picture, const char* title = "  Tag title ", const char* artist = "Tag artist")
 {
     const auto frame = [](const char* id, const QByteArray& data) {
         QByteArray size(4, '\0');
@@ -46,7 +47,11 @@ QByteArray mp3WithCover(const QByteArray& picture)
             size[i] = char((data.size() >> (8 * (3 - i))) & 0xff);
         return QByteArray(id, 4) + size + QByteArray(2, '\0') + data;
     };
-    QByteArray body = frame("TIT2", QByteArray(1, '\0') + "  Tag title ") + frame("TPE1", QByteArray(1, '\0') + "Tag artist");
+    QByteArray body;
+    if (title)
+        body += frame("TIT2", QByteArray(1, '\0') + title);
+    if (artist)
+        body += frame("TPE1", QByteArray(1, '\0') + artist);
     if (!picture.isEmpty())
         body += frame("APIC", QByteArray(1, '\0') + "image/png" + '\0' + char(3) + '\0' + picture);
     QByteArray size(4, '\0');
@@ -105,6 +110,37 @@ TEST(MediaFlows, AudioTagsFillMetadataAndCover)
     h.model->loadAudioInfoFromFile();
     h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(plain));
     EXPECT_EQ(h.notices.last(), u"track_metadata.no_id3v2_tag_was_found"_s);
+}
+
+// A tag's title or artist that is blank or absent leaves the chart's own.
+TEST(MediaFlows, ABlankOrAbsentTagTitleOrArtistKeepsTheChartsOwn)
+{
+    const struct {
+        const char* name;
+        const char* title;
+        const char* artist;
+        QString expectedTitle, expectedArtist;
+    } cases[] = {
+        { "blank title", " \t ", "Tag artist", u"Song"_s, u"Tag artist"_s },
+        { "blank artist", "Tag title", "  ", u"Tag title"_s, u"Band"_s },
+        { "no title frame", nullptr, "Tag artist", u"Song"_s, u"Tag artist"_s },
+        { "no artist frame", "Tag title", nullptr, u"Tag title"_s, u"Band"_s },
+        { "neither", nullptr, nullptr, u"Song"_s, u"Band"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentModelHarness h;
+        h.writeChart(u"t/maidata.txt"_s, chart);
+        const QString audio = h.path(u"t/song.mp3"_s);
+        writeFileBytes(audio, mp3WithCover({}, c.title, c.artist));
+        ASSERT_TRUE(h.model->openFile(QUrl::fromLocalFile(h.path(u"t/maidata.txt"_s))));
+        h.model->loadAudioInfoFromFile();
+        ASSERT_EQ(h.fileRequests.size(), 1);
+        h.requests.submitFileResult(h.fileRequests.last().id, QUrl::fromLocalFile(audio));
+        EXPECT_EQ(h.notices.last(), u"metadata.audio_tags_loaded"_s);
+        EXPECT_EQ(h.model->metadataTitle(), c.expectedTitle);
+        EXPECT_EQ(h.model->metadataArtist(), c.expectedArtist);
+    }
 }
 
 // The embedded cover goes to bg.jpg whole or not at all: a full disk leaves the
