@@ -718,6 +718,37 @@ TEST(DocumentModel, ChartPositionsAndBookmarks)
     EXPECT_EQ(h.model->bookmarkGeneration(), generation + 1);
 }
 
+// Line and column positions follow the chart text through an edit, a switch
+// of difficulty and the opening of another file, each asked after the last.
+TEST(DocumentModel, ChartPositionsFollowEditsDifficultiesAndReopens)
+{
+    DocumentModelHarness h;
+    const QString first = h.writeChart(u"p1/maidata.txt"_s, u"&inote_5=A\nBC\nD\n&inote_4=1234,\n5,\n"_s);
+    const QString second = h.writeChart(u"p2/maidata.txt"_s, u"&inote_5=ABCDEF\nG\n"_s);
+    ASSERT_TRUE(h.model->openFile(url(first)));
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        QString text;
+        int lineTwo; // where line 2 starts
+    } steps[] = {
+        { "opened", [] {}, u"A\nBC\nD"_s, 2 },
+        { "edited", [&] { h.model->setChartText(u"AAAA\nB"_s); }, u"AAAA\nB"_s, 5 },
+        { "other difficulty", [&] { h.model->selectDifficulty(4); }, u"1234,\n5,"_s, 6 },
+        { "back", [&] { h.model->selectDifficulty(5); }, u"AAAA\nB"_s, 5 },
+        { "reopened", [&] { ASSERT_TRUE(h.model->openFile(url(second))); }, u"ABCDEF\nG"_s, 7 },
+        { "first again", [&] { ASSERT_TRUE(h.model->openFile(url(first))); }, u"A\nBC\nD"_s, 2 },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        ASSERT_EQ(h.model->chartText(), s.text);
+        EXPECT_EQ(h.model->chartPosition(2, 1), s.lineTwo);
+        EXPECT_EQ(h.model->chartPosition(2, 2), s.lineTwo + 1);
+        EXPECT_EQ(h.model->chartPosition(9, 1), int(s.text.size())) << "past the last line";
+    }
+}
+
 TEST(DocumentModel, DocumentStateRecordKeepsItsId)
 {
     DocumentModelHarness h;
