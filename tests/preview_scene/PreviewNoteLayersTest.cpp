@@ -8,6 +8,7 @@
 
 #include "NoteLayerFixtures.h"
 
+#include "core/chart/parser/SimaiParser.h"
 #include "core/chart/parser/TimelineNoteMarker.h"
 #include "export/video_export/LaneUnitVector.h"
 #include "preview/runtime/frame/PreviewFrameState.h"
@@ -401,6 +402,44 @@ TEST(GuideLayer, RingsEndMarkersAndEachLines)
     ASSERT_EQ(trio.size(), 4);
     EXPECT_EQ(trio[3].image, &stage.state.noteTextures.guideEachLine4);
     EXPECT_DOUBLE_EQ(trio[3].rotationDegrees, 0.0);
+}
+
+// Parsed notes carry their group's number, and each lines join the notes of one
+// group: notes played one after another in a slot ("1/2`3/4") share a time but
+// are two groups with a line each, not one of four.
+TEST(GuideLayer, EachLinesJoinTheNotesOfOneParsedGroup)
+{
+    const struct {
+        const char* chart;
+        QList<const QImage PreviewNoteTextureSet::*> lines;
+    } cases[] = {
+        { "(120){4}1/2,E", { &PreviewNoteTextureSet::guideEachLine1 } },
+        { "(120){4}1/2`3/4,E", { &PreviewNoteTextureSet::guideEachLine1, &PreviewNoteTextureSet::guideEachLine1 } },
+        { "(120){4}1/5`2,E", { &PreviewNoteTextureSet::guideEachLine4 } },
+        { "(120){4}1h[4:1]/3-7[4:1],E", { &PreviewNoteTextureSet::guideEachLine2 } },
+        { "(120){4}1`2,E", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        Stage stage;
+        stage.state.notes = SimaiParser::parseForTimeline(QString::fromLatin1(c.chart)).notes;
+        for (const TimelineNoteMarker& n : std::as_const(stage.state.notes))
+            ASSERT_GE(n.groupId, 0) << "a parsed note has its group";
+        const double first = stage.state.notes.first().time;
+        const QList<SpritePrimitive> list = stage.guides(first - 0.1);
+        const PreviewNoteTextureSet& set = stage.state.noteTextures;
+        const QList<const QImage*> lineImages
+            = { &set.guideEachLine1, &set.guideEachLine2, &set.guideEachLine3, &set.guideEachLine4 };
+        QList<const QImage*> lines;
+        for (const SpritePrimitive& s : list) {
+            if (lineImages.contains(s.image))
+                lines.append(s.image);
+        }
+        QList<const QImage*> expected;
+        for (const auto image : c.lines)
+            expected.append(&(stage.state.noteTextures.*image));
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 // Slide and wifi star heads have rings; a head shared by several slides has
