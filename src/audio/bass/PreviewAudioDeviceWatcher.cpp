@@ -3,8 +3,8 @@
 #include "audio/bass/PreviewAudioCommand.h"
 #include "common/GuiActivePhaseScope.h"
 #include "common/Logging.h"
+#include "platform/audio/AudioEngine.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 
@@ -31,13 +31,17 @@ QString orNone(const QString& text)
     return text.isEmpty() ? u"(none)"_s : text;
 }
 
-PreviewAudioDeviceWatcher::OutputSnapshot qtOutputs()
+// The outputs as the audio engine lists them: Qt Multimedia's, or those of the
+// lister a test put in its place, so the watcher and the engine agree.
+PreviewAudioDeviceWatcher::OutputSnapshot engineOutputs()
 {
     PreviewAudioDeviceWatcher::OutputSnapshot snapshot;
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    for (const QAudioDevice& device : outputs)
-        snapshot.outputs.append(QString::fromUtf8(device.id()));
-    snapshot.defaultOutput = QString::fromUtf8(QMediaDevices::defaultAudioOutput().id());
+    const QList<vorlane::bass::OutputDeviceDescription> outputs = vorlane::bass::listOutputDevices();
+    for (const vorlane::bass::OutputDeviceDescription& device : outputs) {
+        snapshot.outputs.append(QString::fromUtf8(device.id));
+        if (device.isDefault)
+            snapshot.defaultOutput = QString::fromUtf8(device.id);
+    }
     return snapshot;
 }
 
@@ -109,7 +113,7 @@ PreviewAudioDeviceWatcher::OutputSnapshot PreviewAudioDeviceWatcher::takeSnapsho
         timer.start();
         logDevice(u"action=qt_snapshot_begin source=%1"_s.arg(QLatin1StringView(source)));
     }
-    OutputSnapshot snapshot = m_source ? m_source() : qtOutputs();
+    OutputSnapshot snapshot = m_source ? m_source() : engineOutputs();
     std::sort(snapshot.outputs.begin(), snapshot.outputs.end());
     if (timer.isValid()) {
         logDevice(u"action=qt_snapshot_end source=%1 elapsed_ms=%2 outputs=%3 default_output=%4"_s.arg(

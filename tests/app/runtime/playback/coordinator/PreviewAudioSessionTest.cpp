@@ -2,13 +2,16 @@
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "app/services/ApplicationServices.h"
 #include "app/ui/settings/PreferencesDocument.h"
+#include "audio/bass/PreviewAudioDeviceWatcher.h"
 #include "audio/bass/QtPreviewSfxRuntime.h"
+#include "platform/audio/AudioEngine.h"
 #include "support/AudioFixtures.h"
 #include "support/NoSoundPreviewAudio.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +46,11 @@ struct PreviewAudioSession : ::testing::Test {
                                                "&inote_5=(120){4},,1,1,1,1,1,1,1,1,1,1,E\n"));
         test::writeFileBytes(dir.filePath(u"track.wav"_s),
             test::pcm16WaveBytes(test::sineSamples(440.0, 12.0, 48000, 0.2f), 1, 48000));
+        makeSession();
+    }
+
+    void makeSession()
+    {
         session = std::make_unique<Session>(services);
         coordinator = session->playbackCoordinator();
         services.workspace.loadDocument(QString::fromUtf8(test::readFileBytes(chart)), chart, 5,
@@ -98,6 +106,45 @@ TEST_F(PreviewAudioSession, PlayStartsTheTrackAndItsHitSoundsAndPauseKeepsTheHea
     ASSERT_TRUE(QTest::qWaitFor([&] { return !audio()->snapshot().backgroundTrackPlaying; }, 20000))
         << "the pause reached the track";
     EXPECT_EQ(audio()->retainedPlaybackState(), 1) << "the paused transport is kept for the resume";
+}
+
+// The sound output taken away while playing: the session's device watcher
+// notices it and the coordinator pauses at the second the audio was cut.
+TEST_F(PreviewAudioSession, AnOutputLostWhilePlayingPausesThePreviewThroughTheSession)
+{
+    // One output that plays into nothing, then none.
+    bool present = true;
+    bass::setOutputDeviceLister([&present] {
+        return present ? QList<bass::OutputDeviceDescription> { { "speakers", u"Speakers"_s, true } }
+                       : QList<bass::OutputDeviceDescription> {};
+    });
+    bass::setDeviceOpener([](std::uint32_t, const QByteArray&) { return 0; });
+    const auto restore = qScopeGuard([] {
+        bass::setDeviceOpener(nullptr);
+        bass::setOutputDeviceLister([] { return QList<bass::OutputDeviceDescription>(); });
+    });
+    session.reset();
+    makeSession();
+    auto* watcher = qobject_cast<PreviewAudioDeviceWatcher*>(session->runtimeContext().deviceWatcher->asObject());
+    ASSERT_NE(watcher, nullptr) << "the session watches the outputs";
+
+    coordinator->seek(1.0);
+    coordinator->togglePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->runtimeContext().clock.playing; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return audio()->snapshot().backgroundTrackPlaying; }, 20000));
+    QTest::qWait(300);
+
+    present = false;
+    QElapsedTimer wall;
+    wall.start();
+    watcher->onQtOutputsChanged(); // as Qt Multimedia calls it when the list changes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->runtimeContext().clock.playing; }, 10000))
+        << "the cut-off reached the coordinator";
+    const QString log = audioLog();
+    EXPECT_TRUE(log.contains(u"device_change_pause_begin"_s)) << "paused for the device change";
+    const double paused = session->runtimeContext().clock.position;
+    EXPECT_GT(paused, 1.2);
+    EXPECT_LT(paused, 1.0 + 0.3 + double(wall.elapsed()) / 1000.0 + 5.0);
 }
 
 } // namespace

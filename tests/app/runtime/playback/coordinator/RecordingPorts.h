@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/runtime/playback/ports/AudioDeviceWatcherPort.h"
 #include "app/runtime/export/IntroTrackInfo.h"
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
 #include "app/runtime/playback/ports/ExportPagePort.h"
@@ -310,34 +309,6 @@ private:
     quint64 m_sequence = 0;
     bool m_devicePaused = false;
     std::optional<Completion> m_storedDevicePause;
-};
-
-class FakeDeviceWatcher : public QObject, public vorlane::runtime::AudioDeviceWatcherPort {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    QObject* asObject() override { return this; }
-    void setCutoffHandler(CutoffHandler handler) override { m_handler = std::move(handler); }
-
-    // A device change noticed on this thread: the handler runs first, the report follows.
-    void noticeChange(vorlane::preview_audio::device_change::Change change)
-    {
-        vorlane::preview_audio::PreviewAudioDeviceCutoff cutoff = m_handler ? m_handler(change) : decltype(cutoff) {};
-        cutoff.change = change;
-        if (cutoff.cutoffArmed)
-            emit deviceCutoffRequested(cutoff);
-        emit outputConfigurationChanged(qint32(change));
-    }
-    void report(const vorlane::preview_audio::PreviewAudioDeviceCutoff& cutoff) { emit deviceCutoffRequested(cutoff); }
-
-signals:
-    void deviceCutoffRequested(const vorlane::preview_audio::PreviewAudioDeviceCutoff& cutoff);
-    void outputConfigurationChanged(qint32 change);
-
-private:
-    CutoffHandler m_handler;
 };
 
 class FakeCanvas : public QObject, public vorlane::runtime::PreviewCanvasPort {
