@@ -1,6 +1,7 @@
 #include "CanvasTimelineFixture.h"
 
 #include "app/runtime/playback/ports/PreferencesStore.h"
+#include "app/runtime/playback/transport/FramePacing.h"
 #include "common/Logging.h"
 #include "support/LogTail.h"
 #include "support/ScopedEnv.h"
@@ -101,6 +102,37 @@ TEST_F(FramePacingFlow, TheTrackEndStopsOnItsTickAndNothingPassesTheEnd)
             EXPECT_LE(call.section(u' ', 1, 1).toDouble(), kEightTapDuration + 1e-9) << call.toStdString();
         }
     }
+}
+
+// While the timeline renders, its own cadence moves its playhead and the
+// heartbeat leaves it; once it has not synced for the heartbeat's window (as
+// when it stops rendering while playing) the heartbeat moves the playhead and
+// the editor's follow to the playing second.
+TEST_F(FramePacingFlow, TheHeartbeatSyncsTheTimelineOnlyOnceItsCadenceHasFallenSilent)
+{
+    const qint64 window = timelineHeartbeatWindowMs(coordinator->timelineFrameIntervalNs());
+    play(10.0);
+    // The frame clock has run longer than the window, so a sync that old can be stated.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runtime().frameClock.elapsed() > window; }, 5000));
+    bridge->reportCadence();
+    QCoreApplication::processEvents();
+    const EditorFollowState atTen = services.editorSync.followState();
+    ASSERT_TRUE(atTen.active);
+    clock().anchorSecond = 13.0; // the clock runs on to the next tap's measure
+    clock().elapsed.start();
+
+    const int moves = timelineMoves();
+    runtime().timelineSyncMs = runtime().frameClock.elapsed();
+    coordinator->timelineHeartbeat();
+    EXPECT_EQ(timelineMoves(), moves) << "the timeline's cadence synced just now";
+    EXPECT_EQ(services.editorSync.followState(), atTen);
+
+    runtime().timelineSyncMs = runtime().frameClock.elapsed() - window;
+    coordinator->timelineHeartbeat();
+    ASSERT_EQ(timelineMoves(), moves + 1) << "no sync for the whole window";
+    expectAtOrJustAfter(bridge->playhead, 13.0);
+    EXPECT_NE(services.editorSync.followState().start, atTen.start) << "the editor follows the tap at 12 s";
+    EXPECT_TRUE(services.editorSync.followState().playbackActive);
 }
 
 TEST_F(FramePacingFlow, ANewCanvasModeResetsThePacingWhileTheSameModeOnlyRetimes)
