@@ -363,6 +363,64 @@ TEST_F(PreferencesDialogTest, OpeningsKeepThePageAndReportOnlyCompletionClosings
     EXPECT_EQ(pageIndex(), 5);
 }
 
+// Tabbing into a candidate below the view scrolls the page just far enough to
+// show its card whole; in a view lower than a card, the card's top goes to the
+// top of the view.
+TEST_F(PreferencesDialogTest, ACandidateTakingTheFocusScrollsIntoViewJustFarEnough)
+{
+    preferencesModel->setEditorAutoCompletion(true);
+    open("openCompletionSettings", u"division"_s);
+    QQuickItem* editor = part("completionCandidatesEditor");
+    ASSERT_TRUE(qml.waitUntil([&] { return editor->property("expanded").toBool(); }));
+    qml.settle(50);
+    auto* flick = part("preferencesEditorPage")->property("contentItem").value<QQuickItem*>();
+    QQuickItem* divisions = editor->property("divisionList").value<QQuickItem*>();
+    const auto card = [&](int row) {
+        return childItem(divisions, QByteArray("candidateCard_" + QByteArray::number(row)).constData());
+    };
+    const auto focusInput = [&](int row) {
+        QQuickItem* input = childItem(card(row), "valueInput");
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(qml.waitUntil([&] { return input->hasActiveFocus(); }));
+        qml.settle(20);
+    };
+    const auto topInView = [&](int row) { return card(row)->mapToItem(flick, QPointF()).y(); };
+
+    // Far above the candidates: the page's top in view.
+    flick->setProperty("contentY", 0);
+    qml.settle(20);
+    ASSERT_GT(topInView(2), flick->height()) << "the card starts below the view";
+    focusInput(2);
+    EXPECT_NEAR(topInView(2) + card(2)->height(), flick->height(), 0.5) << "its bottom at the view's bottom";
+    // A card already whole in view does not move the page.
+    const double contentY = flick->property("contentY").toDouble();
+    focusInput(1);
+    EXPECT_DOUBLE_EQ(flick->property("contentY").toDouble(), contentY);
+
+    // A candidate dragged near an edge scrolls the page by the steps it asks for,
+    // never past either end.
+    const double maximum = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    const double before = flick->property("contentY").toDouble();
+    ASSERT_GT(before, 10);
+    ASSERT_LT(before, maximum - 10);
+    QMetaObject::invokeMethod(editor, "scrollRequested", Q_ARG(double, -4.0));
+    EXPECT_NEAR(flick->property("contentY").toDouble(), before - 4.0, 0.5);
+    QMetaObject::invokeMethod(editor, "scrollRequested", Q_ARG(double, -1e6));
+    EXPECT_DOUBLE_EQ(flick->property("contentY").toDouble(), 0.0);
+    QMetaObject::invokeMethod(editor, "scrollRequested", Q_ARG(double, 1e6));
+    EXPECT_NEAR(flick->property("contentY").toDouble(), maximum, 0.5);
+
+    // A view lower than a card.
+    qml.window().resize(1100, 170);
+    qml.settle(50);
+    ASSERT_LT(flick->height(), card(0)->height());
+    flick->setProperty("contentY", 0);
+    qml.settle(20);
+    focusInput(0);
+    EXPECT_NEAR(topInView(0), 0, 0.5) << "its top at the view's top";
+}
+
 TEST_F(PreferencesDialogTest, CompletionCandidatesSitUnderTheSwitchAndOpenAtTheAskedGroup)
 {
     preferencesModel->setEditorAutoCompletion(true);
