@@ -64,6 +64,16 @@ protected:
     }
 
     double laneValue(const char* name) const { return lane->property(name).toDouble(); }
+    // The time the timestamp above the lane reads, empty while it is hidden.
+    QString timestampText() const
+    {
+        QQuickItem* stamp = childItem(selector, "exportRangeTimestamp");
+        for (QQuickItem* child : stamp && stamp->isVisible() ? stamp->childItems() : QList<QQuickItem*>()) {
+            if (child->inherits("QQuickText"))
+                return child->property("text").toString();
+        }
+        return QString();
+    }
     void press(double x, double y = 8) { QTest::mousePress(&qml.window(), Qt::LeftButton, {}, at(x, y)); }
     void move(double x, double y = 8) { QTest::mouseMove(&qml.window(), at(x, y)); }
     void release(double x, double y = 8) { QTest::mouseRelease(&qml.window(), Qt::LeftButton, {}, at(x, y)); }
@@ -128,6 +138,12 @@ TEST_F(ExportRangeSelectorTest, RangeGesturesStopAtTheLaneAndTheMinimum)
         press(pressX);
         move((pressX + c.toX) / 2);
         move(c.toX);
+        // While dragging, the time shown is the moved edge's: the start for the body.
+        qml.settle();
+        EXPECT_NEAR(selector->property("displaySecond").toDouble(), c.lastScrub, 1e-9);
+        QVariant shown;
+        QMetaObject::invokeMethod(selector, "formatSecond", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, c.lastScrub));
+        EXPECT_EQ(timestampText(), shown.toString());
         release(c.toX);
         qml.settle();
         EXPECT_NEAR(session->property("exportStartSeconds").toDouble(), c.start, 1e-9);
@@ -229,6 +245,34 @@ TEST_F(ExportRangeSelectorTest, AFixedWindowSeeksMovesAndNudges)
     selector->setProperty("fixedLength", false);
     QTest::keyClick(&qml.window(), Qt::Key_Left);
     EXPECT_NEAR(session->property("exportStartSeconds").toDouble(), 90, 1e-6) << "range mode ignores the keys";
+}
+
+// The fixed window's lane has no playhead while the preview stands before the
+// chart (in the intro) and has no playhead of its own; a range lane always shows one.
+TEST_F(ExportRangeSelectorTest, AFixedWindowHidesThePlayheadBeforeTheChart)
+{
+    QQuickItem* playhead = childItem(selector, "exportRangePlayhead");
+    ASSERT_NE(playhead, nullptr);
+    const struct {
+        bool fixed;
+        double windowPlayhead;
+        double position;
+        bool shown;
+    } cases[] = {
+        { true, -1, -2, false },
+        { true, -1, 0, true },
+        { true, -1, 25, true },
+        { true, 3, -2, true },
+        { false, -1, -2, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << c.fixed << " window " << c.windowPlayhead << " at " << c.position);
+        selector->setProperty("fixedLength", c.fixed);
+        selector->setProperty("windowPlayheadSeconds", c.windowPlayhead);
+        preview->setProperty("positionSeconds", c.position);
+        qml.settle();
+        EXPECT_EQ(playhead->isVisible(), c.shown);
+    }
 }
 
 // With a playhead inside the window it can be grabbed: the drag scrubs
