@@ -22,14 +22,15 @@ Item {
     readonly property real innerSide: Math.max(1, height * squareScale)
     // The video outputs are made the first time the host has a video, and kept:
     // each sets up a GL context for the platform's video sink, tens of
-    // milliseconds that a chart with a background picture never needs. Both are
-    // null until both are made, so that they are attached together.
+    // milliseconds that a chart with a background picture never needs. They are
+    // offered as one pair, outer then inner, null until both are made, so that
+    // whoever reads it sees both or neither.
     property bool videoOutputsWanted: false
     readonly property bool hostHasVideo: !!mediaHost && mediaHost.hasVideoMedia
     onHostHasVideoChanged: if (hostHasVideo) videoOutputsWanted = true
     Component.onCompleted: if (hostHasVideo) videoOutputsWanted = true
-    readonly property var videoOutput: outerVideoLoader.item && innerVideoLoader.item ? outerVideoLoader.item : null
-    readonly property var innerVideoOutput: videoOutput ? innerVideoLoader.item : null
+    readonly property var videoOutputs: outerVideoLoader.item && innerVideoLoader.item
+                                        ? [outerVideoLoader.item, innerVideoLoader.item] : null
 
     objectName: "previewStageMediaItem"
 

@@ -66,11 +66,11 @@ Item {
     readonly property bool videoAttachable: canAttachVideo()
 
     // Read afresh, not through videoAttachable: a change handler may run before
-    // that binding, or the media item's output pair, caught up with the change.
-    // The pair is attached only once both outputs are there.
+    // that binding caught up with the change. The outputs come as one pair, so
+    // they are attached together or not at all.
     function canAttachVideo() {
-        return visible && width >= 64 && height >= 64 && !!mediaHost && !!stageMedia.videoOutput
-            && !!stageMedia.innerVideoOutput && !!hostWindow && hostWindow.visible
+        return visible && width >= 64 && height >= 64 && !!mediaHost && !!stageMedia.videoOutputs
+            && !!hostWindow && hostWindow.visible
     }
 
     function detachVideo() {
@@ -89,8 +89,8 @@ Item {
         if (!attachable || attachedHost)
             return
         attachedHost = mediaHost
-        attachedOutput = stageMedia.videoOutput
-        attachedInnerOutput = stageMedia.innerVideoOutput
+        attachedOutput = stageMedia.videoOutputs[0]
+        attachedInnerOutput = stageMedia.videoOutputs[1]
         mediaHost.attachVideoOutputObjects(attachedOutput, attachedInnerOutput)
     }
 
