@@ -130,6 +130,13 @@ int runEditor(
 int main(int argc, char** argv)
 {
     vorlane::keepFreedHeapForReuse();
+    // Every folder the environment names is read as text before the first one
+    // (the log folder) is made: decoded, it would name another folder.
+    if (const char* variable = firstUndecodableFolderVariable()) {
+        writeErrorLine(startupText("startup.environment_not_text")
+                           .arg(QString::fromLatin1(variable), shownRawArgument(qgetenv(variable).constData())));
+        return 2;
+    }
     vorlane::logging::initEarlyLogging(kApplicationVersion);
     // No vectored exception handlers on this platform; fatal signals are the
     // crash handler's.
@@ -183,14 +190,7 @@ int main(int argc, char** argv)
         endStartupBeacon();
         return 2;
     }
-    // So is every folder the environment names, and the working folder a relative chart path is taken in.
-    if (const char* variable = firstUndecodableFolderVariable()) {
-        appendStartupBeaconLine("phase=environment_not_text");
-        writeErrorLine(startupText("startup.environment_not_text")
-                           .arg(QString::fromLatin1(variable), shownRawArgument(qgetenv(variable).constData())));
-        endStartupBeacon();
-        return 2;
-    }
+    // So is the working folder a relative chart path is taken in.
     if (const QString relative = relativeChartArgument(arguments, modes); !relative.isEmpty()) {
         if (const QByteArray folder = workingFolderBytes(); isUndecodable(folder)) {
             appendStartupBeaconLine("phase=working_folder_not_text");

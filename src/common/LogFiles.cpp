@@ -52,11 +52,17 @@ QString privateLogDirectory()
     return inCache;
 }
 
+QString logDirectoryOverride()
+{
+    const QString value = qEnvironmentVariable("VORLANE_LOG_DIR").trimmed();
+    return value.isEmpty() ? QString() : QDir::cleanPath(value);
+}
+
 QString logDirectory()
 {
-    const QString fromEnv = qEnvironmentVariable("VORLANE_LOG_DIR").trimmed();
+    const QString fromEnv = logDirectoryOverride();
     if (!fromEnv.isEmpty())
-        return QDir::cleanPath(fromEnv);
+        return fromEnv;
     const QString project = internal::boundProjectLogDirectory().trimmed();
     if (!project.isEmpty())
         return QDir::cleanPath(project);

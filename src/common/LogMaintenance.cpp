@@ -159,7 +159,7 @@ void logProjectLogDirBinding(const QString& directory)
 
     const QString pid = QString::number(cachedProcessId());
     const QString shadowEnv = qEnvironmentVariable("VORLANE_OPLOG_SHADOW_PATH").trimmed();
-    const QString logDirEnv = qEnvironmentVariable("VORLANE_LOG_DIR").trimmed();
+    const QString logDirEnv = logDirectoryOverride();
     QString source;
     QString base;
     QString opChain;
@@ -170,7 +170,7 @@ void logProjectLogDirBinding(const QString& directory)
     } else {
         // The private folder stands where the shared temp folder would.
         source = logDirEnv.isEmpty() ? QStringLiteral("TEMP") : QStringLiteral("VORLANE_LOG_DIR");
-        base = logDirEnv.isEmpty() ? privateLogDirectory() : QDir::cleanPath(logDirEnv);
+        base = logDirEnv.isEmpty() ? privateLogDirectory() : logDirEnv;
         opChain = base + QStringLiteral("/vorlane_op_chain_%1.log").arg(pid);
     }
     const QString beacon = base + QStringLiteral("/vorlane_startup_beacon_%1.txt").arg(pid);

@@ -109,6 +109,10 @@ QString previewProfilePath();
 // logs folder, else the per-user private log folder. Evaluated on every call.
 QString logDirectory();
 
+// The folder VORLANE_LOG_DIR names, trimmed and cleaned; empty when it is unset
+// or blank. The one reading of that variable, on every call.
+QString logDirectoryOverride();
+
 // "logs" beside the executable, or empty when the executable's folder is unknown.
 QString defaultLogDirectory();
 

@@ -156,8 +156,8 @@ void armOperationShadow()
     const QString fileName = QStringLiteral("vorlane_op_chain_%1.log").arg(cachedProcessId());
     QString path = qEnvironmentVariable("VORLANE_OPLOG_SHADOW_PATH").trimmed();
     if (path.isEmpty()) {
-        const QString logDir = qEnvironmentVariable("VORLANE_LOG_DIR").trimmed();
-        path = (logDir.isEmpty() ? privateLogDirectory() : QDir::cleanPath(logDir)) + QLatin1Char('/') + fileName;
+        const QString logDir = logDirectoryOverride();
+        path = (logDir.isEmpty() ? privateLogDirectory() : logDir) + QLatin1Char('/') + fileName;
     }
     if (path.isEmpty() || path.size() >= 1024 || !internal::shadowFilePath().store(QFile::encodeName(path))) {
         g_shadow.armed.store(false);

@@ -223,11 +223,11 @@ void initEarlyLogging(const char* version)
 {
     QString directory;
     const QString shadowOverride = qEnvironmentVariable("VORLANE_OPLOG_SHADOW_PATH").trimmed();
-    const QString logDirOverride = qEnvironmentVariable("VORLANE_LOG_DIR").trimmed();
+    const QString logDirOverride = logDirectoryOverride();
     if (!shadowOverride.isEmpty())
         directory = QFileInfo(shadowOverride).absolutePath();
     else if (!logDirOverride.isEmpty())
-        directory = QDir::cleanPath(logDirOverride);
+        directory = logDirOverride;
     else
         directory = privateLogDirectory();
     ensureDirectory(directory);

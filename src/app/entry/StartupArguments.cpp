@@ -43,7 +43,7 @@ int firstUndecodableArgument(int argc, char** argv)
 const char* firstUndecodableFolderVariable()
 {
     static const char* const kFolderVariables[] = { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-        "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" };
+        "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "VORLANE_LOG_DIR" };
     for (const char* name : kFolderVariables) {
         if (isUndecodable(qgetenv(name)))
             return name;

@@ -31,8 +31,9 @@ bool isUndecodable(const QByteArray& raw);
 int firstUndecodableArgument(int argc, char** argv);
 
 // The first of the folder variables the program or Qt reads for it (HOME,
-// TMPDIR and the XDG_*_HOME and XDG_RUNTIME_DIR folders) whose value is
-// undecodable; null when every one is text or unset.
+// TMPDIR, the XDG_*_HOME and XDG_RUNTIME_DIR folders and VORLANE_LOG_DIR)
+// whose value is undecodable; null when every one is text or unset. Needs no
+// application object, and asked before the first log folder is made.
 const char* firstUndecodableFolderVariable();
 
 // The working folder as the system names it, in bytes; empty when it has none.

@@ -1099,6 +1099,13 @@ TEST_F(ExportModesProcessTest, WindowlessModesRefuseAWorkingFolderOrAFolderVaria
             u"160x120 --duration 1"_s,
             variableText("XDG_CONFIG_HOME") },
         { "HOME, for the worker", u"HOME=\"$PWD/$raw\" exec \"$0\" --export-video-worker"_s, variableText("HOME") },
+        // Where the logs would go: the temporary folder or the log folder.
+        { "TMPDIR, with no log folder named",
+            u"unset VORLANE_LOG_DIR; TMPDIR=\"$PWD/$raw\" exec \"$0\" --export-video --chart \"$PWD/chart\" -r "
+            u"160x120 --duration 1"_s,
+            variableText("TMPDIR") },
+        { "VORLANE_LOG_DIR, for the worker", u"VORLANE_LOG_DIR=\"$PWD/$raw\" exec \"$0\" --export-video-worker"_s,
+            variableText("VORLANE_LOG_DIR") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

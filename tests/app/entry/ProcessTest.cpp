@@ -379,9 +379,13 @@ TEST(VorlaneProcess, AWorkingFolderOrAFolderVariableThatIsNotTextIsRefusedBefore
         "a UTF-8 name or give the full path.")
                                     .arg(shownRaw);
     QList<Case> cases { { "relative chart", QStringLiteral("cd \"$raw\" && exec \"$0\" maidata.txt"), workingText } };
-    for (const char* variable :
-        { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
-        cases.append({ variable, QStringLiteral("%1=\"$PWD/$raw\" exec \"$0\"").arg(QLatin1String(variable)),
+    // The logs go to the temporary folder unless a variable names another:
+    // neither may be the twin, nor made there before the refusal.
+    for (const char* variable : { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "VORLANE_LOG_DIR" })
+        cases.append({ variable,
+            QStringLiteral("unset VORLANE_LOG_DIR; export TMPDIR=\"$PWD\"; %1=\"$PWD/$raw\" exec \"$0\"")
+                .arg(QLatin1String(variable)),
             variableText(variable) });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -287,7 +287,7 @@ bool VideoExportHost::startVideoExportWorkerProcess(
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (environment.value(QStringLiteral("VORLANE_LOG_DIR")).trimmed().isEmpty()) {
+    if (logging::logDirectoryOverride().isEmpty()) {
         const QString logDir = app::entry::exportProjectLogDir(snapshot);
         if (!logDir.isEmpty())
             environment.insert(QStringLiteral("VORLANE_LOG_DIR"), logDir);

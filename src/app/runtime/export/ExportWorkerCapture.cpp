@@ -38,9 +38,9 @@ QString resolveExportLogFile(const video_export::VideoExportSnapshot& snapshot, 
     const QString overridden = logFileFromOverride(overrideValue, fileName);
     if (!overridden.isEmpty())
         return overridden;
-    const QString logDir = trimmedEnvironment("VORLANE_LOG_DIR");
+    const QString logDir = logging::logDirectoryOverride();
     if (!logDir.isEmpty())
-        return QDir(QDir::cleanPath(logDir)).filePath(fileName);
+        return QDir(logDir).filePath(fileName);
     const QString projectDir = app::entry::exportProjectLogDir(snapshot);
     if (!projectDir.isEmpty())
         return QDir(projectDir).filePath(fileName);
