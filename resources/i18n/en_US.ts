@@ -2723,6 +2723,10 @@ File: </translation>
         <source>Couldn't write %1: the name or path is too long.</source>
         <translation>Couldn't write %1: the name or path is too long.</translation>
     </message>
+    <message id="file_write.error.read_only">
+        <source>Couldn't write %1: the drive it is on is read-only.</source>
+        <translation>Couldn't write %1: the drive it is on is read-only.</translation>
+    </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
         <translation>File actions</translation>

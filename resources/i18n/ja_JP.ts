@@ -2723,6 +2723,10 @@ File: </source>
         <source>Couldn't write %1: the name or path is too long.</source>
         <translation>%1 を書き込めませんでした。名前またはパスが長すぎます。</translation>
     </message>
+    <message id="file_write.error.read_only">
+        <source>Couldn't write %1: the drive it is on is read-only.</source>
+        <translation>%1 を書き込めませんでした。保存先のドライブが読み取り専用です。</translation>
+    </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
         <translation>ファイル操作</translation>

@@ -2723,6 +2723,10 @@ File: </source>
         <source>Couldn't write %1: the name or path is too long.</source>
         <translation>无法写入 %1：名称或路径过长。</translation>
     </message>
+    <message id="file_write.error.read_only">
+        <source>Couldn't write %1: the drive it is on is read-only.</source>
+        <translation>无法写入 %1：它所在的驱动器是只读的。</translation>
+    </message>
     <message id="guide.document_actions.title">
         <source>File actions</source>
         <translation>文件操作</translation>

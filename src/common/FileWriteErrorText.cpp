@@ -65,6 +65,8 @@ const char* const kAccessDeniedId = QT_TRID_NOOP("file_write.error.access_denied
 const char* const kGenericId = QT_TRID_NOOP("file_write.error.generic");
 //% "Couldn't write %1: the name or path is too long."
 const char* const kNameTooLongId = QT_TRID_NOOP("file_write.error.name_too_long");
+//% "Couldn't write %1: the drive it is on is read-only."
+const char* const kReadOnlyId = QT_TRID_NOOP("file_write.error.read_only");
 
 // The text for a system error number; null for one the texts do not name.
 const char* idForErrno(int systemError)
@@ -78,8 +80,9 @@ const char* idForErrno(int systemError)
         return kInUseId;
     case EACCES:
     case EPERM:
-    case EROFS:
         return kAccessDeniedId;
+    case EROFS:
+        return kReadOnlyId;
     case ENAMETOOLONG:
         return kNameTooLongId;
     default:

@@ -7,11 +7,11 @@
 namespace vorlane {
 
 // One plain sentence naming the file: disk full, in use by another app, access
-// denied, name too long, or unknown. A known system error number (errno) of the
-// failed step decides first (ENOSPC and EDQUOT, EBUSY and ETXTBSY, EACCES, EPERM
-// and EROFS, ENAMETOOLONG); otherwise the operation's QFileDevice::FileError and
-// its error string (English, Chinese or Japanese system wording) do. The text
-// renders in the UI language current when it is shown.
+// denied, a read-only drive, name too long, or unknown. A known system error
+// number (errno) of the failed step decides first (ENOSPC and EDQUOT, EBUSY and
+// ETXTBSY, EACCES and EPERM, EROFS, ENAMETOOLONG); otherwise the operation's
+// QFileDevice::FileError and its error string (English, Chinese or Japanese
+// system wording) do. The text renders in the UI language current when it is shown.
 LocalizedText fileWriteErrorText(const QString& fileName, int fileError, const QString& errorText, int systemError = 0);
 
 // True when the error string says the disk is full.

@@ -450,8 +450,8 @@ TEST_F(MediaBlankHost, ABackupThatCannotBeWrittenStopsThePrepend)
             u"Couldn't write "_s + trackBackup + u": the disk is full."_s },
         { "silence, unnamed reason", true, file(u"track.mp3"_s), trackBackup, u"Prepend Track Silence"_s, EIO,
             u"Failed to write file: "_s + trackBackup + u"\n\n"_s },
-        { "black screen on a read-only disk", false, file(u"bg.mp4"_s), videoBackup, u"Add Intro Black Screen"_s,
-            EROFS, u"Couldn't write "_s + videoBackup + u": permission denied."_s },
+        { "black screen on a read-only disk", false, file(u"bg.mp4"_s), videoBackup, u"Add Intro Black Screen"_s, EROFS,
+            u"Couldn't write "_s + videoBackup + u": the drive it is on is read-only."_s },
         { "black screen over quota", false, file(u"bg.mp4"_s), videoBackup, u"Add Intro Black Screen"_s, EDQUOT,
             u"Couldn't write "_s + videoBackup + u": the disk is full."_s },
     };
