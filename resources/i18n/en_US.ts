@@ -99,6 +99,10 @@
         <source>Playback Speed +</source>
         <translation>Playback Speed +</translation>
     </message>
+    <message id="action.recreate_folder">
+        <source>Make Folder Again</source>
+        <translation>Make Folder Again</translation>
+    </message>
     <message id="action.redo">
         <source>Redo</source>
         <translation>Redo</translation>
@@ -2315,6 +2319,20 @@ Restore its backup from %1? The text shown now stays in the backups.</translatio
         <source>File Already Exists</source>
         <translation>File Already Exists</translation>
     </message>
+    <message id="document.folder_missing.message">
+        <source>The folder of this chart is no longer there:
+%1
+
+It was renamed, moved or deleted, and the chart's track and media went with it. Save As saves the chart where you choose, such as the folder's new place; Make Folder Again makes it anew with only the chart file in it; Cancel saves nothing and keeps your edits in this window.</source>
+        <translation>The folder of this chart is no longer there:
+%1
+
+It was renamed, moved or deleted, and the chart's track and media went with it. Save As saves the chart where you choose, such as the folder's new place; Make Folder Again makes it anew with only the chart file in it; Cancel saves nothing and keeps your edits in this window.</translation>
+    </message>
+    <message id="document.folder_missing.title">
+        <source>Chart folder missing</source>
+        <translation>Chart folder missing</translation>
+    </message>
     <message id="document.maidata_txt_already_exists_in">
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>maidata.txt already exists in the selected folder. Overwrite it?</translation>
@@ -2390,6 +2408,10 @@ Restore its backup from %1? The text shown now stays in the backups.</translatio
     <message id="document.save_failed">
         <source>Save failed</source>
         <translation>Save failed</translation>
+    </message>
+    <message id="document.save_failed.not_a_folder">
+        <source>Couldn't save the chart: a file named %1 stands where its folder should be.</source>
+        <translation>Couldn't save the chart: a file named %1 stands where its folder should be.</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>

@@ -99,6 +99,10 @@
         <source>Playback Speed +</source>
         <translation>再生速度 +</translation>
     </message>
+    <message id="action.recreate_folder">
+        <source>Make Folder Again</source>
+        <translation>フォルダーを作り直す</translation>
+    </message>
     <message id="action.redo">
         <source>Redo</source>
         <translation>やり直し</translation>
@@ -2315,6 +2319,20 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
         <source>File Already Exists</source>
         <translation>ファイルは既に存在します</translation>
     </message>
+    <message id="document.folder_missing.message">
+        <source>The folder of this chart is no longer there:
+%1
+
+It was renamed, moved or deleted, and the chart's track and media went with it. Save As saves the chart where you choose, such as the folder's new place; Make Folder Again makes it anew with only the chart file in it; Cancel saves nothing and keeps your edits in this window.</source>
+        <translation>この譜面のフォルダーが元の場所にありません:
+%1
+
+名前が変更されたか、移動または削除され、譜面の音源とメディアも一緒に移っています。名前を付けて保存すると、フォルダーの新しい場所など、選んだ場所に譜面を保存します。フォルダーを作り直すと、譜面ファイルだけを入れたフォルダーを新しく作ります。キャンセルすると何も保存せず、このウィンドウの編集は残ります。</translation>
+    </message>
+    <message id="document.folder_missing.title">
+        <source>Chart folder missing</source>
+        <translation>譜面のフォルダーが見つかりません</translation>
+    </message>
     <message id="document.maidata_txt_already_exists_in">
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>選択したフォルダーには既に maidata.txt があります。上書きしますか？</translation>
@@ -2390,6 +2408,10 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
     <message id="document.save_failed">
         <source>Save failed</source>
         <translation>保存できませんでした</translation>
+    </message>
+    <message id="document.save_failed.not_a_folder">
+        <source>Couldn't save the chart: a file named %1 stands where its folder should be.</source>
+        <translation>譜面を保存できませんでした。フォルダーがあるべき場所に %1 という名前のファイルがあります。</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>

@@ -99,6 +99,10 @@
         <source>Playback Speed +</source>
         <translation>播放速度 +</translation>
     </message>
+    <message id="action.recreate_folder">
+        <source>Make Folder Again</source>
+        <translation>重新创建文件夹</translation>
+    </message>
     <message id="action.redo">
         <source>Redo</source>
         <translation>重做</translation>
@@ -2315,6 +2319,20 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
         <source>File Already Exists</source>
         <translation>文件已存在</translation>
     </message>
+    <message id="document.folder_missing.message">
+        <source>The folder of this chart is no longer there:
+%1
+
+It was renamed, moved or deleted, and the chart's track and media went with it. Save As saves the chart where you choose, such as the folder's new place; Make Folder Again makes it anew with only the chart file in it; Cancel saves nothing and keeps your edits in this window.</source>
+        <translation>此谱面的文件夹已不在原处：
+%1
+
+它已被重命名、移动或删除，谱面的音乐和媒体文件也随之而去。另存为会把谱面保存到你选择的位置，例如文件夹的新位置；重新创建文件夹会重新建立它，其中只有谱面文件；取消则不保存任何内容，并保留此窗口中的编辑。</translation>
+    </message>
+    <message id="document.folder_missing.title">
+        <source>Chart folder missing</source>
+        <translation>谱面文件夹不见了</translation>
+    </message>
     <message id="document.maidata_txt_already_exists_in">
         <source>maidata.txt already exists in the selected folder. Overwrite it?</source>
         <translation>所选文件夹中已存在 maidata.txt。要覆盖吗？</translation>
@@ -2390,6 +2408,10 @@ Restore its backup from %1? The text shown now stays in the backups.</source>
     <message id="document.save_failed">
         <source>Save failed</source>
         <translation>保存失败</translation>
+    </message>
+    <message id="document.save_failed.not_a_folder">
+        <source>Couldn't save the chart: a file named %1 stands where its folder should be.</source>
+        <translation>无法保存谱面：名为 %1 的文件占据了其文件夹应在的位置。</translation>
     </message>
     <message id="document.selection_beats">
         <source>Selection beats: %1</source>

@@ -132,7 +132,9 @@ BackupFolder backupFolderForChart(const QString& chartFilePath)
     const QString side = sideBackupFolder(chartFilePath);
     if (side.isEmpty())
         return {};
-    if (namesFit(side, QFileInfo(side).fileName()) && writableFolder(side))
+    // A chart folder that is gone (renamed, moved or deleted) is not made again for a backup.
+    const bool chartFolderThere = QFileInfo(QFileInfo(QDir::cleanPath(chartFilePath)).absolutePath()).isDir();
+    if (chartFolderThere && namesFit(side, QFileInfo(side).fileName()) && writableFolder(side))
         return { side, true };
     return { userBackupFolder(chartFilePath), false };
 }

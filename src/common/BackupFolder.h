@@ -5,7 +5,8 @@
 namespace vorlane::crash_recovery {
 
 // Where the backups of one chart file live: "<chart folder>/.vorlane/.autosave/<name>"
-// when that folder can be made and written and the backup names fit in it;
+// when the chart folder exists, that folder can be made and written in it and
+// the backup names fit in it;
 // otherwise a per-user folder keyed by the chart's cleaned path,
 // "<user state folder>/vorlane/backups/<key>/<name>". Either way the folder's
 // own name is the chart file's name ("maidata.txt" when that is blank).

@@ -22,14 +22,18 @@ namespace {
 
 // The chart folders are below a folder of the test's own, so that any user may
 // make the backup folder beside them; the relative chart is taken from there too.
+// A chart folder that is gone is not made again: the user's folder holds its backups.
 TEST(CrashRecoveryPath, SitsInTheChartsAutosaveFolder)
 {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString songs = dir.filePath(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(songs + QStringLiteral("/x")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("rel"))));
     struct Case {
         QString chart;
         QString expected;
+        bool besideChart = true;
     };
     const Case cases[] = {
         { songs + QStringLiteral("/x/maidata.txt"),
@@ -40,14 +44,19 @@ TEST(CrashRecoveryPath, SitsInTheChartsAutosaveFolder)
             songs + QStringLiteral("/x/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
         { QStringLiteral("rel/maidata.txt"),
             dir.path() + QStringLiteral("/rel/.vorlane/.autosave/maidata.txt/maidata.txt.crash_recovery") },
+        { songs + QStringLiteral("/gone/maidata.txt"),
+            userBackupFolder(songs + QStringLiteral("/gone/maidata.txt"))
+                + QStringLiteral("/maidata.txt.crash_recovery"),
+            false },
         { QString(), QString() },
     };
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     for (const Case& c : cases) {
-        EXPECT_TRUE(backupFolderForChart(c.chart).besideChart) << c.chart.toStdString();
+        EXPECT_EQ(backupFolderForChart(c.chart).besideChart, c.besideChart) << c.chart.toStdString();
         EXPECT_EQ(recoveryFilePathForChart(c.chart).toStdString(), c.expected.toStdString()) << c.chart.toStdString();
     }
+    EXPECT_FALSE(QFileInfo::exists(songs + QStringLiteral("/gone")));
     QDir::setCurrent(previous);
 }
 

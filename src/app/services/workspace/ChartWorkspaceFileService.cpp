@@ -3,6 +3,7 @@
 #include "app/services/workspace/ChartFileLookup.h"
 #include "app/services/workspace/ChartFolderLayout.h"
 #include "app/services/workspace/ChartSettingsDocument.h"
+#include "app/services/workspace/FolderCreation.h"
 #include "app/services/workspace/SaveAsResourceTransaction.h"
 #include "app/services/workspace/WorkspaceLog.h"
 
@@ -197,7 +198,7 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
     }
     // Only the file the document read or wrote can have been changed under it;
     // a save as onto any other file was confirmed when it was picked.
-    if (changed == ChangedChartFile::Refuse && diskVersion.isKnown() && isSameFile(target, diskVersion.path)
+    if (changed != ChangedChartFile::Overwrite && diskVersion.isKnown() && isSameFile(target, diskVersion.path)
         && chartFileChangedSince(diskVersion)) {
         const QFileInfo now(target);
         logWorkspaceError(u"workspace/chart_changed_on_disk"_s,
@@ -209,16 +210,38 @@ WorkspaceSaveResult ChartWorkspaceFileService::saveToPath(const QString& path, i
         return result;
     }
 
+    // The folder of that file is gone (renamed, moved or deleted, and the
+    // chart's track and media with it): made again, it would hold the chart alone.
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    if (changed == ChangedChartFile::Refuse && diskVersion.isKnown() && isSameFile(target, diskVersion.path)) {
+        const QFileInfo folder(targetFolder);
+        if (!folder.exists() && !folder.isSymLink()) {
+            logWorkspaceError(u"workspace/chart_folder_missing"_s, u"path=%1"_s.arg(target));
+            WorkspaceSaveResult result = refusal(u"folder_missing"_s);
+            result.path = targetFolder;
+            return result;
+        }
+    }
+
     SimaiDocument written = workspace->documentForSave(saveScope);
     QString workingVideo = workspace->document().video;
 
+    // A source folder that is gone has nothing to carry, and carrying would
+    // clear the target's track and media.
     const QString sourceFolder = QFileInfo(state.filePath).absolutePath();
-    const QString targetFolder = QFileInfo(target).absolutePath();
-    const bool carryResources = !state.filePath.isEmpty()
+    const bool carryResources = !state.filePath.isEmpty() && QFileInfo(sourceFolder).isDir()
         && QFileInfo(sourceFolder).canonicalFilePath() != QFileInfo(targetFolder).canonicalFilePath();
 
-    if (!QDir().mkpath(targetFolder))
-        return refusal(u"mkpath_failed"_s);
+    if (FolderCreationFailure unmade; !makeFolderWithParents(targetFolder, &unmade)) {
+        WorkspaceSaveResult result = refusal(u"mkpath_failed"_s);
+        result.path = unmade.path;
+        result.systemError = unmade.systemError;
+        result.errorString = QString::fromLocal8Bit(std::strerror(unmade.systemError));
+        logWorkspaceError(u"workspace/chart_folder_failed"_s,
+            u"path=%1 folder=%2 errno=%3 errno_text=%4"_s.arg(
+                target, unmade.path, QString::number(unmade.systemError), result.errorString));
+        return result;
+    }
 
     std::unique_ptr<AtomicFileWriter> writer = ops.createWriter(target);
     if (!writer->open(QIODevice::WriteOnly | QIODevice::Text))

@@ -27,7 +27,8 @@ struct WorkspaceSaveResult {
     QList<WorkspaceDiagnostic> diagnostics;
     // The file was not UTF-8 and was decoded with the system code page.
     bool systemCodePageUsed = false;
-    // Target, device error number and text of a file-level save failure.
+    // Target, device error number and text of a file-level save failure; the
+    // folder that could not be made ("mkpath_failed") or is gone ("folder_missing").
     QString path;
     int fileError = QFileDevice::NoError;
     QString errorString;
@@ -41,10 +42,11 @@ struct WorkspaceSaveResult {
 };
 
 // What a save does with a chart file that another program or window has
-// written since the document read or wrote it.
+// written since the document read or wrote it, or whose folder is gone since.
 enum class ChangedChartFile {
-    Refuse, // the save answers "changed_on_disk" and writes nothing
-    Overwrite,
+    Refuse, // the save answers "changed_on_disk" or "folder_missing" and writes nothing
+    RecreateFolder, // a folder that is gone is made again; a changed file is still refused
+    Overwrite, // both are written
 };
 
 // The file side of the open chart: opens chart files into the workspace,
@@ -75,7 +77,9 @@ public:
     // A save onto the file the document last read or wrote first compares it
     // with what was read or written then (size and contents); another
     // program's or window's change is refused with "changed_on_disk" unless
-    // `changed` says to overwrite it.
+    // `changed` says to overwrite it. When that file's folder is gone (renamed,
+    // moved or deleted, with the chart's track and media), the save is refused
+    // with "folder_missing" unless `changed` says to make it again.
     WorkspaceSaveResult save(int saveScope, ChangedChartFile changed = ChangedChartFile::Refuse);
     WorkspaceSaveResult saveAs(const QString& path, int saveScope, ChangedChartFile changed = ChangedChartFile::Refuse);
     // Writes `document` to a new file; the workspace is not involved. Revision always 0.

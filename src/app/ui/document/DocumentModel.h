@@ -348,17 +348,21 @@ private:
         SavePreference preference = SavePreference::None;
         bool automatic = false; // the metadata commit, not a command of the user
     };
-    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk, FolderMissing };
 
     // Saves one scope through the file service and refreshes the view state.
     bool runScopedSave(int scope, bool writePreference);
     // Runs the save; a chart file that another program or window changed since
     // it was read or written asks first (overwrite, save as, reload when
-    // nothing is unsaved, or cancel), and `continuation` receives whether the
-    // chart was saved once that is answered. The result: saved right now.
-    bool saveChart(const ChartSave& save, BoolContinuation continuation);
+    // nothing is unsaved, or cancel), and so does one whose folder is gone
+    // since (make it again, save as, or cancel); `continuation` receives
+    // whether the chart was saved once that is answered. `changed` is what
+    // the user has allowed already. The result: saved right now.
+    bool saveChart(
+        const ChartSave& save, BoolContinuation continuation, ChangedChartFile changed = ChangedChartFile::Refuse);
     SaveOutcome writeChart(const ChartSave& save, ChangedChartFile changed);
     void askAboutChangedFile(const ChartSave& save, BoolContinuation continuation);
+    void askAboutMissingFolder(const ChartSave& save, BoolContinuation continuation);
     void handleChangedFileAnswer(
         const QString& choice, const ChartSave& save, quint64 generation, const BoolContinuation& continuation);
 
@@ -404,9 +408,10 @@ private:
     quint64 m_replacementGeneration = 0;
     bool m_editInProgress = false;
     bool m_leavePromptPending = false;
+    // A question about the chart file on disk (changed, or its folder gone) is open.
     bool m_changedFilePromptPending = false;
-    // The user kept the chart file that changed on disk: the metadata commit
-    // writes nothing until a save or another chart.
+    // The user kept the chart file that changed on disk, or left its missing
+    // folder unmade: the metadata commit writes nothing until a save or another chart.
     bool m_commitHeld = false;
     QTimer m_commitTimer;
     bool m_unifiedDesignerEnabled = false;

@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
@@ -370,6 +372,13 @@ void DocumentModel::reportSaveFailure(const WorkspaceSaveResult& result)
     const LocalizedText title = LocalizedText::translated("document.save_failed");
     if (result.path.isEmpty()) {
         notice(UiRequestService::Error, title, LocalizedText::translated("document.cannot_write_chart"));
+        return;
+    }
+    // The chart's folder could not be made: `path` is the folder, or what holds its name.
+    if (result.code == u"mkpath_failed" && result.systemError == ENOTDIR) {
+        notice(UiRequestService::Error, title,
+            LocalizedText::translated("document.save_failed.not_a_folder").arg(QFileInfo(result.path).fileName()),
+            QDir::toNativeSeparators(result.path));
         return;
     }
     notice(UiRequestService::Error, title,

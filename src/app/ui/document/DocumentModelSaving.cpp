@@ -1,5 +1,6 @@
-// Writing the chart to its file, and the question asked when another program
-// or window changed that file since the document read or wrote it.
+// Writing the chart to its file, and the questions asked when another program
+// or window changed that file since the document read or wrote it, or when its
+// folder is gone since.
 #include "app/ui/document/DocumentModel.h"
 
 #include "app/services/requests/UiRequestService.h"
@@ -12,11 +13,15 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlane::ui {
-bool DocumentModel::saveChart(const ChartSave& save, BoolContinuation continuation)
+bool DocumentModel::saveChart(const ChartSave& save, BoolContinuation continuation, ChangedChartFile changed)
 {
-    const SaveOutcome outcome = writeChart(save, ChangedChartFile::Refuse);
+    const SaveOutcome outcome = writeChart(save, changed);
     if (outcome == SaveOutcome::ChangedOnDisk) {
         askAboutChangedFile(save, std::move(continuation));
+        return false;
+    }
+    if (outcome == SaveOutcome::FolderMissing) {
+        askAboutMissingFolder(save, std::move(continuation));
         return false;
     }
     if (continuation)
@@ -35,6 +40,8 @@ DocumentModel::SaveOutcome DocumentModel::writeChart(const ChartSave& save, Chan
     m_editInProgress = false;
     if (result.code == u"changed_on_disk")
         return SaveOutcome::ChangedOnDisk;
+    if (result.code == u"folder_missing")
+        return SaveOutcome::FolderMissing;
     if (!result.ok) {
         reportSaveFailure(result);
         return SaveOutcome::Failed;
@@ -90,6 +97,27 @@ void DocumentModel::askAboutChangedFile(const ChartSave& save, BoolContinuation 
             const QString& id) { handleChangedFileAnswer(id, save, generation, continuation); });
 }
 
+void DocumentModel::askAboutMissingFolder(const ChartSave& save, BoolContinuation continuation)
+{
+    if (!m_uiRequests || !m_workspace || m_changedFilePromptPending) {
+        if (continuation)
+            continuation(false);
+        return;
+    }
+    m_changedFilePromptPending = true;
+    m_commitTimer.stop();
+    const QString path = save.target.isEmpty() ? m_workspace->state().filePath : save.target;
+    const LocalizedText text = LocalizedText::translated("document.folder_missing.message")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    const QVariantList choices { UiRequestService::choiceEntry(u"save_as"_s, "action.save_as", u"accept"_s),
+        UiRequestService::choiceEntry(u"recreate"_s, "action.recreate_folder", u"accept"_s),
+        UiRequestService::choiceEntry(u"cancel"_s, "action.cancel", u"reject"_s) };
+    const quint64 generation = m_replacementGeneration;
+    m_uiRequests->requestChoice(LocalizedText::translated("document.folder_missing.title"), text, choices, u"cancel"_s,
+        [this, save, generation, continuation](
+            const QString& id) { handleChangedFileAnswer(id, save, generation, continuation); });
+}
+
 void DocumentModel::handleChangedFileAnswer(
     const QString& choiceId, const ChartSave& save, quint64 generation, const BoolContinuation& continuation)
 {
@@ -101,8 +129,14 @@ void DocumentModel::handleChangedFileAnswer(
     // An answer about a chart that is no longer open changes nothing.
     const bool stale = generation != m_replacementGeneration || !m_workspace || !m_fileService;
     const QString chosen = stale ? u"cancel"_s : choiceId;
-    if (chosen == u"overwrite") {
-        answer(finishPendingEdits() && writeChart(save, ChangedChartFile::Overwrite) == SaveOutcome::Saved);
+    if (chosen == u"overwrite" || chosen == u"recreate") {
+        if (finishPendingEdits()) {
+            // The folder made again may hold a file changed meanwhile: that is asked about in turn.
+            saveChart(save, continuation,
+                chosen == u"overwrite" ? ChangedChartFile::Overwrite : ChangedChartFile::RecreateFolder);
+        } else {
+            answer(false);
+        }
         scheduleCommit();
     } else if (chosen == u"save_as") {
         requestSaveAsPath(save.scope, continuation);

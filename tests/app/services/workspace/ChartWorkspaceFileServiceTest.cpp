@@ -417,7 +417,11 @@ TEST_F(ChartWorkspaceFileServiceTest, SaveAsCarriesTheChartFolderAllOrNothing)
     ChartWorkspaceFileService service(workspace);
     // A target folder that cannot be made: a file stands where it should be.
     putFile(dir.path(), u"blocker"_s, "a file");
-    EXPECT_EQ(service.saveAs(path(u"blocker/sub/maidata.txt"_s), 0).code, u"mkpath_failed"_s);
+    const WorkspaceSaveResult blocked = service.saveAs(path(u"blocker/sub/maidata.txt"_s), 0);
+    EXPECT_EQ(blocked.code, u"mkpath_failed"_s);
+    EXPECT_EQ(blocked.path, path(u"blocker"_s)) << "the file in the way";
+    EXPECT_EQ(blocked.systemError, ENOTDIR);
+    EXPECT_EQ(readFileBytes(path(u"blocker"_s)), "a file");
     EXPECT_EQ(workspace.state().filePath, chartFile);
     ASSERT_TRUE(workspace.setMetadataField(4, u"clips/intro.mp4"_s));
     ASSERT_TRUE(service.saveAs(target + u"/maidata.txt"_s, 0).ok);
@@ -533,6 +537,40 @@ TEST_F(ChartWorkspaceFileServiceTest, ASaveRefusesAChartFileChangedOnDiskUntilTo
         ASSERT_TRUE(workspace.setMetadataField(1, u"Artist"_s));
         EXPECT_TRUE(service.save(0).ok);
     }
+}
+
+// The folder of the file the document read is gone since (renamed with the
+// chart's track): a save is refused until it may make the folder again, and
+// even then a file another program put there meanwhile is not overwritten.
+TEST_F(ChartWorkspaceFileServiceTest, AFolderGoneSinceTheReadIsMadeAgainOnlyWhenAllowed)
+{
+    putFile(chartFolder, u"track.mp3"_s, "track");
+    ChartWorkspaceFileService service(workspace);
+    ASSERT_TRUE(service.openChart(chartFile, {}, 0).ok);
+    ASSERT_TRUE(workspace.setMetadataField(0, u"Mine"_s));
+    const QString moved = path(u"moved"_s);
+    ASSERT_TRUE(QDir().rename(chartFolder, moved));
+    const Files movedBefore = folderSnapshot(moved);
+    for (const int scope : { 0, -1, 5 }) {
+        SCOPED_TRACE(scope);
+        const WorkspaceSaveResult refused = service.save(scope);
+        EXPECT_EQ(refused.code, u"folder_missing"_s);
+        EXPECT_EQ(refused.path, chartFolder);
+        EXPECT_FALSE(QFileInfo::exists(chartFolder));
+    }
+    EXPECT_TRUE(workspace.state().dirty);
+
+    putFile(chartFolder, u"maidata.txt"_s, "&title=Theirs\n");
+    EXPECT_EQ(service.save(0, ChangedChartFile::RecreateFolder).code, u"changed_on_disk"_s);
+    EXPECT_EQ(readFileBytes(chartFile), "&title=Theirs\n");
+    ASSERT_TRUE(QDir(chartFolder).removeRecursively());
+
+    const WorkspaceSaveResult remade = service.save(0, ChangedChartFile::RecreateFolder);
+    ASSERT_TRUE(remade.ok) << ::testing::PrintToString(remade);
+    EXPECT_EQ(folderSnapshot(chartFolder).keys(), QStringList { u"maidata.txt"_s });
+    EXPECT_TRUE(readFileBytes(chartFile).contains("&title=Mine"));
+    EXPECT_EQ(folderSnapshot(moved), movedBefore);
+    EXPECT_FALSE(workspace.state().dirty);
 }
 
 TEST_F(ChartWorkspaceFileServiceTest, OnlyTheFileTheDocumentReadOrWroteIsCompared)

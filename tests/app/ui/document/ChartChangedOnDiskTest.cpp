@@ -1,6 +1,7 @@
 // Saving a chart that another program or window wrote since this window read
-// or saved it: the model asks before anything is overwritten, and every
-// answer keeps the window's edits.
+// or saved it, or whose folder was renamed, moved or deleted since: the model
+// asks before anything is overwritten or made again, and every answer keeps
+// the window's edits.
 #include "DocumentModelHarness.h"
 #include "support/TestSupport.h"
 
@@ -180,4 +181,121 @@ TEST(ChartChangedOnDisk, SaveAsToAnotherFileAndAnAnswerAfterAnotherOpenAskNothin
     h.requests.submitChoiceResult(changed.question().id, u"overwrite"_s);
     EXPECT_EQ(h.fileText(u"elsewhere/maidata.txt"_s), theirs);
     EXPECT_EQ(h.fileText(u"other/maidata.txt"_s), chart);
+}
+
+namespace {
+
+// A model on a chart with an unsaved chart text edit, whose folder, with the
+// chart and its track, has been renamed since.
+struct MovedChart {
+    MovedChart()
+    {
+        const QString path = h.writeChart(file, chart);
+        vorlane::test::writeFileBytes(h.path(u"song/track.mp3"_s), "track");
+        EXPECT_TRUE(h.model->openFile(url(path)));
+        h.model->setChartText(mine);
+        EXPECT_TRUE(QDir().rename(h.path(u"song"_s), h.path(u"renamed"_s)));
+    }
+    // What the user sees in the folder; the hidden side folder is the program's.
+    QStringList entries(const QString& folder) const
+    {
+        return QDir(h.path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    const DocumentModelHarness::Request& question() const { return h.choices.last(); }
+
+    const vorlane::test::ScopedCatalogue english;
+    DocumentModelHarness h { false };
+};
+
+} // namespace
+
+// Save would make the folder again holding the chart file alone, away from
+// its track: it asks first, and makes it only when told to.
+TEST(ChartChangedOnDisk, ASaveAfterTheFolderWasRenamedAsksBeforeMakingItAgain)
+{
+    struct Case {
+        const char* answer;
+        bool remade; // the folder is made again with the chart in it
+    } cases[] = { { "recreate", true }, { "save_as", false }, { "cancel", false }, { "", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        MovedChart moved;
+        DocumentModelHarness& h = moved.h;
+
+        EXPECT_FALSE(h.model->save()) << "nothing is saved before the answer";
+        ASSERT_EQ(h.choices.size(), 1);
+        EXPECT_EQ(moved.question().title, u"Chart folder missing"_s);
+        EXPECT_TRUE(moved.question().text.contains(QDir::toNativeSeparators(h.path(u"song"_s))))
+            << moved.question().text.toStdString();
+        EXPECT_EQ(moved.question().choiceIds, (QStringList { u"save_as"_s, u"recreate"_s, u"cancel"_s }));
+        EXPECT_FALSE(QFileInfo::exists(h.path(u"song"_s)));
+        EXPECT_FALSE(h.model->save());
+        EXPECT_EQ(h.choices.size(), 1) << "one question at a time";
+
+        h.requests.submitChoiceResult(moved.question().id, QString::fromLatin1(c.answer));
+        if (QByteArrayView(c.answer) == "save_as") {
+            // Saved into the folder where it went, beside the track it keeps.
+            ASSERT_EQ(h.fileRequests.size(), 1);
+            h.requests.submitFileResult(h.fileRequests.first().id, url(h.path(u"renamed/maidata.txt"_s)));
+            EXPECT_TRUE(h.fileText(u"renamed/maidata.txt"_s).contains(u"5,5,5,5,"_s));
+            EXPECT_EQ(h.model->currentFilePath(), h.path(u"renamed/maidata.txt"_s));
+        } else {
+            EXPECT_EQ(h.fileText(u"renamed/maidata.txt"_s), chart);
+        }
+        EXPECT_EQ(moved.entries(u"renamed"_s), (QStringList { u"maidata.txt"_s, u"track.mp3"_s }));
+        EXPECT_EQ(vorlane::test::readFileBytes(h.path(u"renamed/track.mp3"_s)), "track");
+        EXPECT_EQ(QFileInfo::exists(h.path(u"song"_s)), c.remade);
+        if (c.remade) {
+            EXPECT_EQ(moved.entries(u"song"_s), QStringList { u"maidata.txt"_s });
+            EXPECT_TRUE(h.fileText(file).contains(u"5,5,5,5,"_s));
+        }
+        const bool saved = c.remade || QByteArrayView(c.answer) == "save_as";
+        EXPECT_EQ(h.model->dirty(), !saved);
+        EXPECT_TRUE(h.model->chartText().contains(u"5,5,5,5,"_s)) << "the window keeps its text";
+        EXPECT_TRUE(h.notices.isEmpty()) << h.notices.join(u'\n').toStdString();
+        if (!c.remade)
+            continue;
+        // The folder made again is where the next save goes, without a question.
+        h.model->setChartText(u"(120){4}6,6,6,6,\nE\n"_s);
+        EXPECT_TRUE(h.model->save());
+        EXPECT_EQ(h.choices.size(), 1);
+    }
+}
+
+// The metadata commit after a title edit asks once; left unmade, the folder is
+// not asked about again until the user saves.
+TEST(ChartChangedOnDisk, TheMetadataCommitAsksOnceAboutAFolderThatIsGone)
+{
+    MovedChart moved;
+    DocumentModelHarness& h = moved.h;
+    h.model->setMetadataTitle(u"My title"_s);
+    h.turn();
+    ASSERT_EQ(h.choices.size(), 1);
+    EXPECT_EQ(moved.question().title, u"Chart folder missing"_s);
+    h.requests.submitChoiceResult(moved.question().id, u"cancel"_s);
+    h.model->setMetadataTitle(u"My second title"_s);
+    h.turn();
+    EXPECT_EQ(h.choices.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(h.path(u"song"_s)));
+
+    EXPECT_FALSE(h.model->saveWholeDocument());
+    ASSERT_EQ(h.choices.size(), 2);
+    h.requests.submitChoiceResult(moved.question().id, u"recreate"_s);
+    EXPECT_TRUE(h.fileText(file).contains(u"&title=My second title"_s));
+    EXPECT_FALSE(h.model->dirty());
+}
+
+// A file where the chart's folder was: the save names it and says what it is.
+TEST(ChartChangedOnDisk, ASaveWhereAFileTookTheFoldersPlaceNamesIt)
+{
+    MovedChart moved;
+    DocumentModelHarness& h = moved.h;
+    vorlane::test::writeFileBytes(h.path(u"song"_s), "a file");
+    EXPECT_FALSE(h.model->save());
+    EXPECT_TRUE(h.choices.isEmpty());
+    ASSERT_EQ(h.notices.size(), 1);
+    EXPECT_EQ(h.notices.last(), u"Couldn't save the chart: a file named song stands where its folder should be."_s);
+    EXPECT_EQ(h.noticeDetails.last(), QDir::toNativeSeparators(h.path(u"song"_s)));
+    EXPECT_EQ(vorlane::test::readFileBytes(h.path(u"song"_s)), "a file");
+    EXPECT_TRUE(h.model->dirty());
 }
