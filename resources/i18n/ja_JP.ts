@@ -505,9 +505,17 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
         <translation>ディスプレイが設定されておらず (DISPLAY)、書き出しが自分で起動する専用の Xvfb 画面も起動できませんでした。DISPLAY に動作中の X サーバーを指定するか、この環境で Xvfb が動作するか確認してください。</translation>
     </message>
+    <message id="cli.video_export.xvfb_failed_unreachable">
+        <source>No X server answers on the display &quot;%1&quot; that DISPLAY names, and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
+        <translation>DISPLAY で指定されたディスプレイ「%1」で応答する X サーバーがなく、書き出しが自分で起動する専用の Xvfb 画面も起動できませんでした。DISPLAY に動作中の X サーバーを指定するか、この環境で Xvfb が動作するか確認してください。</translation>
+    </message>
     <message id="cli.video_export.xvfb_missing">
         <source>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</source>
         <translation>ディスプレイが設定されておらず (DISPLAY)、その場合に書き出しが自分で起動する Xvfb も見つかりません。Xvfb (Debian パッケージ xvfb) をインストールするか、DISPLAY を設定してください。</translation>
+    </message>
+    <message id="cli.video_export.xvfb_missing_unreachable">
+        <source>No X server answers on the display &quot;%1&quot; that DISPLAY names, and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY to a running X server.</source>
+        <translation>DISPLAY で指定されたディスプレイ「%1」で応答する X サーバーがなく、その場合に書き出しが自分で起動する Xvfb も見つかりません。Xvfb (Debian パッケージ xvfb) をインストールするか、DISPLAY に動作中の X サーバーを指定してください。</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
@@ -5312,6 +5320,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
     <message id="startup.display_lost">
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>ディスプレイとの接続が失われました。未保存の変更は次回の起動用に保持されます。</translation>
+    </message>
+    <message id="startup.display_unreachable">
+        <source>The display &quot;%1&quot; named by DISPLAY cannot be reached: no X server answers there, or it refused this program. Set DISPLAY to a running display or run under xvfb-run.</source>
+        <translation>DISPLAY で指定されたディスプレイ「%1」に接続できません。そこで応答する X サーバーがないか、このプログラムの接続が拒否されました。DISPLAY を動作中のディスプレイに設定するか、xvfb-run で実行してください。</translation>
     </message>
     <message id="startup.environment_not_text">
         <source>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</source>

@@ -505,9 +505,17 @@ It renders with OpenGL on an X display: the one DISPLAY names, else a private Xv
         <source>No display is set (DISPLAY), and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
         <translation>未设置显示器（DISPLAY），导出自行启动的专用 Xvfb 屏幕也未能启动。请将 DISPLAY 设为正在运行的 X 服务器，或检查 Xvfb 能否在此运行。</translation>
     </message>
+    <message id="cli.video_export.xvfb_failed_unreachable">
+        <source>No X server answers on the display &quot;%1&quot; that DISPLAY names, and the private Xvfb screen the export starts for itself did not come up. Set DISPLAY to a running X server, or check that Xvfb runs here.</source>
+        <translation>DISPLAY 指定的显示器“%1”上没有 X 服务器响应，导出自行启动的专用 Xvfb 屏幕也未能启动。请将 DISPLAY 设为正在运行的 X 服务器，或检查 Xvfb 能否在此运行。</translation>
+    </message>
     <message id="cli.video_export.xvfb_missing">
         <source>No display is set (DISPLAY), and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY.</source>
         <translation>未设置显示器（DISPLAY），也找不到导出在没有显示器时自行启动的 Xvfb。请安装 Xvfb（Debian 软件包 xvfb）或设置 DISPLAY。</translation>
+    </message>
+    <message id="cli.video_export.xvfb_missing_unreachable">
+        <source>No X server answers on the display &quot;%1&quot; that DISPLAY names, and Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian package xvfb) or set DISPLAY to a running X server.</source>
+        <translation>DISPLAY 指定的显示器“%1”上没有 X 服务器响应，也找不到导出在没有显示器时自行启动的 Xvfb。请安装 Xvfb（Debian 软件包 xvfb）或将 DISPLAY 设为正在运行的 X 服务器。</translation>
     </message>
     <message id="cli.worker.command_unsupported">
         <source>unsupported export worker command</source>
@@ -5312,6 +5320,10 @@ Classic mode: All functions are on one page, similar to the layout in earlier ve
     <message id="startup.display_lost">
         <source>The connection to the display was lost; unsaved changes are kept for the next start.</source>
         <translation>与显示器的连接已断开；未保存的更改已保留，下次启动时可恢复。</translation>
+    </message>
+    <message id="startup.display_unreachable">
+        <source>The display &quot;%1&quot; named by DISPLAY cannot be reached: no X server answers there, or it refused this program. Set DISPLAY to a running display or run under xvfb-run.</source>
+        <translation>无法连接 DISPLAY 指定的显示器“%1”：那里没有 X 服务器响应，或它拒绝了本程序。请将 DISPLAY 设为正在运行的显示，或在 xvfb-run 下运行。</translation>
     </message>
     <message id="startup.environment_not_text">
         <source>The folder in %1 (&quot;%2&quot;) is not UTF-8 text (the bytes shown as \xNN), so it cannot name a folder exactly and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name.</source>

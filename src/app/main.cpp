@@ -202,10 +202,17 @@ int main(int argc, char** argv)
     }
     const QString startupChartPath
         = modes.headless() ? QString() : startupChartPathFromArguments(arguments, QDir::currentPath());
+    // A display nobody serves is as good as none, on which Qt's platform
+    // plug-in would abort the process.
+    const QString unreachable = needsOffscreenPlatform(arguments) ? QString() : unreachableDisplay(arguments);
     // The command line's export renders on a private screen where none is set;
     // it goes after the application object.
     std::unique_ptr<PrivateXDisplay> exportDisplay;
     if (modes.headless()) {
+        if (!unreachable.isEmpty()) {
+            appendStartupBeaconLine("phase=display_unreachable");
+            qunsetenv("DISPLAY");
+        }
         if (modes.exportMode && !modes.workerMode) {
             exportDisplay = startCliExportDisplay(arguments);
             if (exportDisplay)
@@ -217,6 +224,11 @@ int main(int argc, char** argv)
         // Qt's platform plug-in would abort the process without a display.
         appendStartupBeaconLine("phase=no_display");
         writeErrorLine(startupText("startup.no_display"));
+        endStartupBeacon();
+        return 1;
+    } else if (!unreachable.isEmpty()) {
+        appendStartupBeaconLine("phase=display_unreachable");
+        writeErrorLine(startupText("startup.display_unreachable").arg(unreachable));
         endStartupBeacon();
         return 1;
     }
@@ -305,7 +317,7 @@ int main(int argc, char** argv)
         if (exitCode != 0 && !errorText.trimmed().isEmpty())
             writeErrorLine(startupText("cli.worker_error").arg(errorText));
     } else if (modes.exportMode && exportDisplay && !exportDisplay->isRunning()) {
-        writeErrorLine(cliExportDisplayFailureText(*exportDisplay));
+        writeErrorLine(cliExportDisplayFailureText(*exportDisplay, unreachable));
         exitCode = 1;
     } else if (modes.exportMode) {
         exitCode = runCliVideoExport(*application, errorText);

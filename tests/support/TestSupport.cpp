@@ -112,6 +112,17 @@ QByteArray silentWaveBytes(double seconds, int sampleRate)
     return bytes;
 }
 
+QString unservedXDisplay()
+{
+    for (int number = 7100; number < 7600; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+    ADD_FAILURE() << "every display from :7100 to :7599 is taken";
+    return {};
+}
+
 ScopedCatalogue::ScopedCatalogue(const QString& language)
 {
     const QString path = QStringLiteral(":/i18n/%1.qm").arg(language);

@@ -51,6 +51,10 @@ QByteArray silentWaveBytes(double seconds, int sampleRate = 8000);
 // Shows the first differing line of two texts, for readable golden-file failures.
 QString firstDifference(const QString& expected, const QString& actual);
 
+// A DISPLAY value (":<n>") that no X server serves: neither its lock file nor
+// its socket exists, in a range far above the numbers servers take.
+QString unservedXDisplay();
+
 // The program's own translation catalogue of `language` (":/i18n/en_US.qm" and
 // so on, linked in with vorlane_ui_settings), installed while this lives, so a
 // test reads the texts a user reads. Fails the current test when it is missing.

@@ -302,11 +302,14 @@ std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& argume
     return display;
 }
 
-QString cliExportDisplayFailureText(const PrivateXDisplay& display)
+QString cliExportDisplayFailureText(const PrivateXDisplay& display, const QString& unreachableDisplay)
 {
-    const char* id = display.failure() == PrivateXDisplay::Failure::NotInstalled ? "cli.video_export.xvfb_missing"
-                                                                                 : "cli.video_export.xvfb_failed";
-    return qtTrId("cli.export_failed").arg(qtTrId(id)) + u'\n' + display.failureDetail();
+    const bool missing = display.failure() == PrivateXDisplay::Failure::NotInstalled;
+    const QString reason = unreachableDisplay.isEmpty()
+        ? qtTrId(missing ? "cli.video_export.xvfb_missing" : "cli.video_export.xvfb_failed")
+        : qtTrId(missing ? "cli.video_export.xvfb_missing_unreachable" : "cli.video_export.xvfb_failed_unreachable")
+              .arg(unreachableDisplay);
+    return qtTrId("cli.export_failed").arg(reason) + u'\n' + display.failureDetail();
 }
 
 int runCliVideoExport(QGuiApplication&, QString& errorText)

@@ -32,14 +32,16 @@ int parseCliVideoExportArguments(const QStringList& arguments, CliVideoExportOpt
 QString cliChartPathArgument(const QStringList& arguments);
 
 // The screen the export renders on when none is set (no DISPLAY,
-// WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform): a private Xvfb, started now
-// for arguments the mode accepts. Null when a display is set or the arguments
-// are refused (the run then says why). Call before the application object exists.
+// WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform; a DISPLAY nobody serves is
+// unset before): a private Xvfb, started now for arguments the mode accepts.
+// Null when a display is set or the arguments are refused (the run then says
+// why). Call before the application object exists.
 std::unique_ptr<PrivateXDisplay> startCliExportDisplay(const QStringList& arguments);
 
 // Why the export cannot run on a private screen that did not start, for
-// standard error: "Video export failed: ..." and a detail line.
-QString cliExportDisplayFailureText(const PrivateXDisplay& display);
+// standard error: "Video export failed: ..." and a detail line. It names the
+// display that DISPLAY named when nobody served it (`unreachableDisplay`).
+QString cliExportDisplayFailureText(const PrivateXDisplay& display, const QString& unreachableDisplay = {});
 
 // The mode's help: every option it takes with its description, in the
 // interface language.

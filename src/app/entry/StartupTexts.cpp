@@ -23,6 +23,9 @@ constexpr EnglishText kEnglish[] = {
         "The folder in %1 (\"%2\") is not UTF-8 text (the bytes shown as \\xNN), so it cannot name a folder exactly "
         "and would name another one; nothing was opened or written. Set %1 to a folder with a UTF-8 name." },
     { "startup.display_lost", "The connection to the display was lost; unsaved changes are kept for the next start." },
+    { "startup.display_unreachable",
+        "The display \"%1\" named by DISPLAY cannot be reached: no X server answers there, or it refused this "
+        "program. Set DISPLAY to a running display or run under xvfb-run." },
     { "startup.no_display", "No display found: set DISPLAY or run under xvfb-run" },
     { "startup.qml_failed", "Failed to start QML UI (v2)." },
     { "startup.working_folder_not_text",

@@ -1,5 +1,7 @@
 #include "app/entry/WindowlessMode.h"
 
+#include "platform/X11DisplayProbe.h"
+
 #include <QQuickWindow>
 
 #include <csignal>
@@ -15,6 +17,24 @@ bool needsOffscreenPlatform(const QStringList& arguments)
     return qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().isEmpty()
         && qEnvironmentVariable("DISPLAY").trimmed().isEmpty()
         && qEnvironmentVariable("WAYLAND_DISPLAY").trimmed().isEmpty();
+}
+
+QString unreachableDisplay(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")
+            || argument == QLatin1String("-display") || argument == QLatin1String("--display"))
+            return {};
+    }
+    // The platform's name, without the options after a colon.
+    const QString named = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed().section(QLatin1Char(':'), 0, 0);
+    if ((!named.isEmpty() && named != QLatin1String("xcb"))
+        || !qEnvironmentVariable("WAYLAND_DISPLAY").trimmed().isEmpty())
+        return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.trimmed().isEmpty() || platform::probeX11Display(display) != platform::X11DisplayAnswer::NoAnswer)
+        return {};
+    return QString::fromLocal8Bit(display);
 }
 
 void prepareWindowlessProcess(const QStringList& arguments)

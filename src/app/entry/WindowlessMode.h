@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace vorlane::app::entry {
@@ -19,5 +20,11 @@ void useRhiSceneGraph();
 // True when the offscreen platform should be chosen: no platform named on the
 // command line or in QT_QPA_PLATFORM, and neither DISPLAY nor WAYLAND_DISPLAY set.
 bool needsOffscreenPlatform(const QStringList& arguments);
+
+// The value of DISPLAY when Qt's X11 platform would connect to it (no other
+// platform named on the command line or in QT_QPA_PLATFORM, no WAYLAND_DISPLAY,
+// no display option) and no X server answers there or it refuses this
+// program, where the platform plug-in would abort the process; else empty.
+QString unreachableDisplay(const QStringList& arguments);
 
 } // namespace vorlane::app::entry

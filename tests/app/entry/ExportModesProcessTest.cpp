@@ -972,6 +972,48 @@ TEST_F(ExportModesProcessTest, CommandLineWithoutADisplayRendersOnAPrivateScreen
     EXPECT_FALSE(QFileInfo::exists(outDir + u"/Missing.mp4"_s));
 }
 
+// A DISPLAY that nobody serves is as good as none: the command line renders on
+// a private screen of its own as it does without a display, and without Xvfb
+// it names the display that did not answer.
+TEST_F(ExportModesProcessTest, CommandLineOnADisplayNobodyServesRendersOnAPrivateScreen)
+{
+    const QString display = test::unservedXDisplay();
+    ASSERT_FALSE(display.isEmpty());
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(u"DISPLAY"_s, display);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(root.path());
+    process.start(program,
+        { u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s, u"--duration"_s, u"1"_s, u"-o"_s,
+            outDir + u"/Unserved.mp4"_s });
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const qint64 server = waitForPrivateServer(process);
+    EXPECT_NE(server, 0);
+    ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(240000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("Video export success: "));
+    if (server != 0)
+        EXPECT_TRUE(processEnded(server)) << "Xvfb " << server << " outlived its export";
+    stream(probe(outDir + u"/Unserved.mp4"_s), u"video"_s);
+
+    env.insert(u"PATH"_s, root.filePath(u"no-tools"_s));
+    const ProcessRun missing = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s,
+                                       u"--duration"_s, u"1"_s, u"-o"_s, outDir + u"/Missing.mp4"_s },
+        QByteArray(), env);
+    ASSERT_FALSE(missing.crashed) << missing.standardError.toStdString();
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.standardOutput.isEmpty());
+    EXPECT_EQ(missing.errorLinesFrom(u"Video export failed: "_s),
+        (QStringList { u"Video export failed: No X server answers on the display \"%1\" that DISPLAY names, and "
+                       u"Xvfb, which the export starts for itself without one, was not found. Install Xvfb (Debian "
+                       u"package xvfb) or set DISPLAY to a running X server."_s.arg(display),
+            u"xvfb=(none)"_s }))
+        << missing.standardError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outDir + u"/Missing.mp4"_s));
+}
+
 // The private screen ends with the export however that ends. Ctrl+C in a
 // terminal signals the whole foreground group: the export still stops in order
 // (the screen is in a session of its own and stays until then). A killed

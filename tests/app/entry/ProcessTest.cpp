@@ -311,6 +311,46 @@ TEST(VorlaneProcess, EditorWithoutADisplayExplainsAndFails)
     }
 }
 
+// A DISPLAY that nobody serves (a server that ended, a display number mistyped)
+// is told in the program's own words, where Qt's platform plug-in would abort
+// the process; the windowless modes take it for no display.
+TEST(VorlaneProcess, ADisplayNobodyServesIsToldByTheEditorAndTakenForNoneByTheWindowlessModes)
+{
+    const VorlaneInstall install;
+    const QString display = vorlane::test::unservedXDisplay();
+    ASSERT_FALSE(display.isEmpty());
+    const QString told = QStringLiteral("The display \"%1\" named by DISPLAY cannot be reached: no X server answers "
+                                        "there, or it refused this program. Set DISPLAY to a running display or run "
+                                        "under xvfb-run.")
+                             .arg(display);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::optional<QString> platform;
+        QString expected; // a line of standard error
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "editor", {}, std::nullopt, told, 1 },
+        { "editor with a chart", { QStringLiteral("song/maidata.txt") }, std::nullopt, told, 1 },
+        { "editor on the X11 platform by name", {}, QStringLiteral("xcb"), told, 1 },
+        { "export worker", { QStringLiteral("--export-video-worker") }, std::nullopt, kWorkerWithoutCommand, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = install.environment(c.platform);
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        const RunResult result = install.run(c.arguments, env);
+        EXPECT_FALSE(result.crashed) << result.standardError.toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_TRUE(result.standardError.split(QLatin1Char('\n')).contains(c.expected))
+            << result.standardError.toStdString();
+        EXPECT_FALSE(result.standardError.contains(QStringLiteral("Reinstalling the application")));
+        EXPECT_FALSE(result.standardError.contains(kEditorFailed));
+    }
+}
+
 // An editor started on a chart path whose bytes are not UTF-8 text refuses it
 // before anything opens: decoded, the path would name the folder beside it
 // that holds U+FFFD where those bytes are. That folder, named as itself, is a
