@@ -894,6 +894,7 @@ TEST(JudgeFindings, OverlapsPointAtTheEarlierOfTheActionAndItsSource)
         QString chart;
         qint32 column;
         double anchorTime;
+        bool holdWrittenLast = false;
     } cases[] = {
         // The tap at 0.5 s (column 17) times out under the hold from 0 s.
         { "a tap inside a hold", u"(120){4}1h[1:1],1,E"_s, 9, 0.0 },
@@ -902,11 +903,22 @@ TEST(JudgeFindings, OverlapsPointAtTheEarlierOfTheActionAndItsSource)
         { "two taps at once", u"(120){4}1/1,E"_s, 9, 0.0 },
         // A tap under a slide's last pad, long after the slide's head.
         { "a tap under a slide", u"(120){4}1-5[1:1],,,,{8},5,E"_s, 9, 0.0 },
+        // The same hold and tap with the hold standing after the tap in the
+        // order of the notes (sequence and column): the hold is still the
+        // earlier one, by its time.
+        { "a tap inside a hold written after it", u"(120){4}1h[1:1],1,E"_s, 30, 0.0, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(c.chart).notes;
+        if (c.holdWrittenLast) {
+            ASSERT_EQ(notes.size(), 2);
+            ASSERT_EQ(notes.at(0).kind, u"hold"_s);
+            std::swap(notes[0].insertionIndex, notes[1].insertionIndex);
+            notes[0].sourceColumn = 30;
+        }
         muri::MuriFindingList findings;
-        muri::simulateJudging(SimaiParser::parseForTimeline(c.chart).notes, {}, findings, {});
+        muri::simulateJudging(notes, {}, findings, {});
         ASSERT_EQ(findings.markers.size(), 1);
         const vorlane::runtime::ValidationMarker& marker = findings.markers.at(0);
         EXPECT_EQ(marker.kind, muri::Overlap);
