@@ -263,6 +263,31 @@ BENCHMARK(farSlides)
     ->ArgsProduct({ { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 
+// Paths near each other by the hundred: groups of arcs lasting far past the
+// chart on one track, a beat apart; and wifis or arcs from one head on one
+// beat, lasting seconds (0) or far past the chart (1). Each is timed against
+// the largest community difficulty.
+void farArcGroups(benchmark::State& state)
+{
+    wholeAnalysis(state, SimaiParser::parseForTimeline(vorlane::bench::farArcGroupChart(int(state.range(0)))).notes);
+}
+BENCHMARK(farArcGroups)->Arg(6)->Arg(12)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void slidesFromOneHead(benchmark::State& state)
+{
+    using namespace Qt::StringLiterals;
+    const QString chart = vorlane::bench::slidesFromOneHeadChart(
+        state.range(0) != 0 ? u"1>5"_s : u"1w5"_s, int(state.range(1)), state.range(2) != 0);
+    wholeAnalysis(state, SimaiParser::parseForTimeline(chart).notes);
+}
+BENCHMARK(slidesFromOneHead)
+    ->Args({ 0, 25, 1 })
+    ->Args({ 0, 60, 1 })
+    ->Args({ 0, 60, 0 })
+    ->Args({ 1, 60, 0 })
+    ->Args({ 1, 60, 1 })
+    ->Unit(benchmark::kMillisecond);
+
 // The multi-touch search of the same charts alone.
 void longSlidesMultiTouch(benchmark::State& state)
 {

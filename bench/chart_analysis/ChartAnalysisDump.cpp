@@ -246,12 +246,14 @@ int main(int argc, char** argv)
     // --memory-shapes analyses the memory bench's charts of 0.1 MB alone;
     // --long-slides the charts of slides lasting seconds to an hour alone;
     // --far-slides the slides lasting far past their chart, and cut;
+    // --near-paths the charts of paths near each other by the hundred;
     // --file PATH (repeated) the difficulties of those chart files alone.
     bool generated = true;
     QStringList files;
     bool memoryShapes = false;
     bool longSlides = false;
     bool farSlides = false;
+    bool nearPaths = false;
     bool withLong = false;
     bool notesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -268,6 +270,8 @@ int main(int argc, char** argv)
             longSlides = true;
         else if (option == "--far-slides")
             farSlides = true;
+        else if (option == "--near-paths")
+            nearPaths = true;
         else if (option == "--one-thread")
             vorlane::muri::internal::setSpread(vorlane::muri::internal::Spread::Never);
         else if (option == "--file" && i + 1 < argc)
@@ -299,6 +303,19 @@ int main(int argc, char** argv)
     if (farSlides) {
         for (const QString& slides : vorlane::bench::farSlides() + vorlane::bench::cutSlides())
             analyse(u"far/"_s + slides, SimaiParser::parseForTimeline(u"(120){4}"_s + slides + u",E"_s).notes);
+        return 0;
+    }
+    if (nearPaths) {
+        for (const int groups : { 1, 2, 6, 12 })
+            analyse(u"arc-groups/%1"_s.arg(groups),
+                SimaiParser::parseForTimeline(vorlane::bench::farArcGroupChart(groups)).notes);
+        for (const QString& shape : { u"1w5"_s, u"1>5"_s }) {
+            for (const int count : { 25, 60 }) {
+                for (const bool far : { false, true })
+                    analyse(u"one-head/%1x%2%3"_s.arg(shape).arg(count).arg(far ? u"/far"_s : QString()),
+                        SimaiParser::parseForTimeline(vorlane::bench::slidesFromOneHeadChart(shape, count, far)).notes);
+            }
+        }
         return 0;
     }
     if (memoryShapes) {

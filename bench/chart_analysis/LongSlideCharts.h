@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <random>
 
@@ -98,6 +100,31 @@ inline QString shortArcsFromOneHead(int count)
 {
     using namespace Qt::StringLiterals;
     return QStringList(count, u"1>5[1#2]"_s).join(u'/');
+}
+
+// Groups of the 16 arcs from button 1 to 5 lasting 1, 2, 4 and 7 x 10^9
+// to 10^12 seconds, from one head, one group a beat for `groups` beats: a
+// hundred paths and more on one track, near each other for ages.
+inline QString farArcGroupChart(int groups)
+{
+    using namespace Qt::StringLiterals;
+    return u"(120){4}"_s + (arcsFromOneHead(9, 12, { 1, 2, 4, 7 }) + u","_s).repeated(groups) + u"E"_s;
+}
+
+// `count` slides of `shape` (a wifi or an arc from button 1) from one head
+// on one beat, lasting 1 to `count` seconds, or from 10^4 seconds to 5 x
+// 10^12 in even steps of their logarithm when `far`.
+inline QString slidesFromOneHeadChart(const QString& shape, int count, bool far)
+{
+    using namespace Qt::StringLiterals;
+    QStringList slides;
+    for (int i = 0; i < count; ++i) {
+        const QString seconds = far
+            ? QString::number(1e4 * std::pow(5e8, double(i) / double(std::max(1, count - 1))), 'g', 2)
+            : QString::number(i + 1);
+        slides.append(shape + u"[1#%1]"_s.arg(seconds));
+    }
+    return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
 }
 
 // Slides lasting from a day to far past the judge clock's end (11 bytes

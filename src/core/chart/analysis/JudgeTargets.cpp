@@ -592,9 +592,21 @@ qint64 firstTickPastSegment(const MuriNoteTarget& target, qint32 last, qint64 n)
     const qint64 unsampled = firstTickUnsampled(target.end, n);
     qint64 low = n; // not moved
     qint64 high = std::max(n + 1, std::min(tickAtOrAfter(std::min(lastEnds, target.end)) + 1, unsampled));
-    for (qint64 step = high - n; !moved(high); step *= 2) {
-        low = high;
-        high = std::min(high + step, unsampled);
+    if (moved(high)) {
+        // The estimate is off by a tick or two at most, but where rounding
+        // says otherwise: the ticks just below it are looked at first.
+        for (qint64 step = 1; high - step > low; step *= 2) {
+            if (!moved(high - step)) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
+    } else {
+        for (qint64 step = high - n; !moved(high); step *= 2) {
+            low = high;
+            high = std::min(high + step, unsampled);
+        }
     }
     while (high - low > 1) {
         const qint64 middle = low + (high - low) / 2;
@@ -699,6 +711,63 @@ qint64 firstTickMergeTestCanTurn(const MuriNoteTarget& f, const MuriNoteTarget& 
     return std::min(turns, held + 1);
 }
 
+// The first tick from `from` on, before `limit`, at which two paths could
+// come out of the merge test otherwise than `together`, their answer from
+// `since` up to `from`. It is told piece by piece, each piece the ticks over
+// which both keep to one segment: there their directions are those
+// segments' own, so their likeness is told exactly, and their distance
+// changes no faster than their velocities differ, so it keeps its side of
+// the merge distance while it is farther from it than a millionth, as
+// within a run. At the first piece where that cannot be told (a path
+// standing still or no longer sampled, the distance near the limit) its
+// first tick is returned, and after a few dozen pieces the tick reached.
+// `known` is the pair's stretch found before, taken up and left extended.
+qint64 firstTickMergingCanTurnAlongSegments(PathRuns& runs, qint32 i, qint32 j, qint64 since, qint64 from,
+    bool together, qint64 limit, PathRuns::MergeTestStretch& known)
+{
+    const MuriNoteTarget& f = runs.target(i);
+    const MuriNoteTarget& g = runs.target(j);
+    qint64 tick = from;
+    const bool joins
+        = known.below == together && known.from < known.until && known.from <= from && since <= known.until;
+    if (joins) {
+        tick = std::max(tick, known.until);
+        since = std::min(since, known.from);
+    }
+    // A piece costs two samples: the call looks for a cancel once.
+    task::pollCancellation();
+    constexpr int pieces = 64;
+    for (int piece = 0; piece < pieces && tick < limit; ++piece) {
+        const double time = tickToSeconds(tick);
+        MuriTouchPoint x;
+        MuriTouchPoint y;
+        if (!sampleTarget(f, time, x) || !sampleTarget(g, time, y) || !x.moving || !y.moving)
+            break;
+        const qint64 ends = std::min(runs.leavesSegment(i, x.segment, tick), runs.leavesSegment(j, y.segment, tick));
+        qint64 told = ends;
+        if (alike(x, y)) {
+            const QPointF apart = x.position - y.position;
+            const double d = std::sqrt(apart.x() * apart.x() + apart.y() * apart.y());
+            const double clearance = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
+            if (!(clearance > 0.0) || (d < mergeDistance) != together)
+                break;
+            const QPointF closing = segmentVelocity(f, x.segment) - segmentVelocity(g, y.segment);
+            const double speed = std::sqrt(closing.x() * closing.x() + closing.y() * closing.y());
+            const double ticks = speed > 0.0 ? clearance * judgeTickRate / speed * (1.0 - 1e-9) : 1e15;
+            if (ticks < 1e15)
+                told = std::min(ends, tick + qint64(std::floor(ticks)) + 1);
+        } else if (together) {
+            break;
+        }
+        tick = told;
+        if (told < ends)
+            break;
+    }
+    if (!joins || tick > known.until || since < known.from)
+        known = { since, tick, together };
+    return tick;
+}
+
 } // namespace
 
 void PathRuns::reset(const QList<MuriNoteTarget>& targets)
@@ -707,6 +776,7 @@ void PathRuns::reset(const QList<MuriNoteTarget>& targets)
     m_slots.clear();
     m_first = 0;
     m_stretches.clear();
+    m_mergings.clear();
 }
 
 PathRuns::Slot& PathRuns::slotOf(qint32 index)
@@ -721,6 +791,19 @@ PathRuns::Slot& PathRuns::slotOf(qint32 index)
     if (at >= m_slots.size())
         m_slots.resize(at + 1);
     return m_slots[at];
+}
+
+qint64 PathRuns::leavesSegment(qint32 index, qint32 segment, qint64 n)
+{
+    std::vector<qint64>& leaves = slotOf(index).segmentLeaves;
+    if (leaves.empty())
+        leaves.assign(std::size_t(std::max<qsizetype>(1, m_targets->at(index).points().size())), -1);
+    if (segment < 0 || std::size_t(segment) >= leaves.size())
+        return firstTickPastSegment(m_targets->at(index), segment, n);
+    qint64& known = leaves[std::size_t(segment)];
+    if (known <= n)
+        known = firstTickPastSegment(m_targets->at(index), segment, n);
+    return known;
 }
 
 double PathRuns::speedOf(qint32 index)
@@ -922,12 +1005,14 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             const RunBound u = runOf(s);
             const RunBound v = runOf(b);
             qint64 along = std::min(u.leaves, v.leaves);
+            qint64 piece = along; // the first tick past the runs, or the segments near the likeness limit
             bool together = false;
             if (x.moving && y.moving) {
                 const double chord = length(x.direction, y.direction);
                 bool alikeNow = chord < mergeChord;
                 if (!(std::abs(chord - mergeChord) > turn)) {
                     along = std::min({ along, leavesSegment(s), leavesSegment(b) });
+                    piece = along;
                     alikeNow = alike(x, y);
                 }
                 if (alikeNow) {
@@ -959,6 +1044,10 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     }
                     along = untold;
                 }
+                // Past them, segment by segment, while the answer holds.
+                if (along == piece && along < first)
+                    along = firstTickMergingCanTurnAlongSegments(runs, paths[s].index, paths[b].index, n, along,
+                        together, first, runs.mergingStretchOf(mergedTargetPair(paths[s].index, paths[b].index)));
             }
             // Apart by the speeds alone, whatever the directions, where that
             // bounds the answer later.

@@ -218,6 +218,10 @@ public:
     Run& of(qint32 index, qint32 segment);
     // pathSpeedBound of target `index`, measured once.
     double speedOf(qint32 index);
+    // The first tick after `n` at which target `index`, on `segment` then,
+    // is past that segment or no longer sampled; found once a segment.
+    qint64 leavesSegment(qint32 index, qint32 segment, qint64 n);
+    const MuriNoteTarget& target(qint32 index) const { return m_targets->at(index); }
     // Ticks over which the merge test of two paths was found to come out
     // alike: `below` from `from` up to `until` (excluded).
     struct MergeTestStretch {
@@ -228,11 +232,15 @@ public:
     // The stretch last found for a pair of targets (mergedTargetPair), empty
     // until one is.
     MergeTestStretch& stretchOf(quint64 pair) { return m_stretches[pair]; }
+    // The same for the pair's whole answer, direction and distance, told
+    // segment by segment past the paths' runs.
+    MergeTestStretch& mergingStretchOf(quint64 pair) { return m_mergings[pair]; }
 
 private:
     struct Slot {
         Run run;
         double speed = std::numeric_limits<double>::quiet_NaN();
+        std::vector<qint64> segmentLeaves; // by segment, -1 until found; empty until one is asked for
     };
     // A walk meets the targets of its stretch of the chart, which lie close
     // together: the slots are kept from the lowest index asked for to the highest.
@@ -242,6 +250,7 @@ private:
     std::vector<Slot> m_slots; // by target index from m_first on
     qint32 m_first = 0;
     QHash<quint64, MergeTestStretch> m_stretches;
+    QHash<quint64, MergeTestStretch> m_mergings;
 };
 
 // The first tick after `n` at which the merging of the active paths could

@@ -187,6 +187,20 @@ Walked everyTickWalk(const Chart& c, const muri::MuriAnalysisOptions& options)
     return walked;
 }
 
+// `count` slides of `shape` from one head lasting 1 to `count` seconds.
+QString slidesLastingSeconds(const QString& shape, int count)
+{
+    QStringList slides;
+    for (int i = 1; i <= count; ++i)
+        slides.append(shape + u"[1#%1]"_s.arg(i));
+    return slides.join(u'/');
+}
+
+QString slidesOfOneHead(const QString& shape, int count)
+{
+    return u"(120){4}"_s + slidesLastingSeconds(shape, count) + u",E"_s;
+}
+
 // The markers both walks found; they must be the same.
 qsizetype expectSameWalks(const QList<TimelineNoteMarker>& parsed, const std::string& where)
 {
@@ -252,6 +266,13 @@ TEST(MultiTouchWalk, FindsOnLongAndTangledSlidesWhatEveryTickFinds)
         { "arcs from one head parting",
             u"(60){1}1>5[1#40]/1>5[1#70]/1>5[1#100]/1>5[1#200]/1>5[1#400]/1>5[1#300],"_s + u"2,3,4,6,7,8,"_s.repeated(6)
                 + u"E"_s },
+        // Dozens of wifis or arcs of 1 to 60 seconds from one head, and six
+        // groups of arcs of 1 to 16 seconds a beat apart on one track: near
+        // each other segment after segment, parting one by one.
+        { "wifis from one head", slidesOfOneHead(u"1w5"_s, 25) },
+        { "arcs from one head", slidesOfOneHead(u"1>5"_s, 60) },
+        { "groups of arcs on one track",
+            u"(120){4}"_s + (slidesLastingSeconds(u"1>5"_s, 16) + u","_s).repeated(6) + u"E"_s },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameWalks(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -286,6 +307,9 @@ TEST(MultiTouchWalk, FarSlidesPartingOnATrackMergeUpToTheBoundAsEveryTickFinds)
         { "two curves", u"(120){4}1p5[1#2e+14]/1p5[1#5e+14],E"_s },
         { "seven arcs",
             u"(120){4}1>5[1#4e+14]/1>5[1#7e+14]/1>5[1#1e+15]/1>5[1#2e+15]/1>5[1#4e+15]/1>5[1#7e+15]/1>5[1#5e+15],E"_s },
+        // Two groups of them a beat apart: the arcs of one length stay
+        // together segment after segment.
+        { "two groups of arcs", u"(120){4}"_s + u"1>5[1#4e+14]/1>5[1#7e+14]/1>5[1#2e+15],"_s.repeated(2) + u"E"_s },
     };
     constexpr qint64 window = 3000;
     for (const auto& c : cases) {

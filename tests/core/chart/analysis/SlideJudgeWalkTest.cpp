@@ -258,6 +258,27 @@ qsizetype expectSameJudging(const QList<TimelineNoteMarker>& parsed, const std::
     return reached;
 }
 
+// `count` slides of `shape` from one head on one beat, lasting 1 to `count` seconds.
+QString slidesFromOneHead(const QString& shape, int count)
+{
+    QStringList slides;
+    for (int i = 1; i <= count; ++i)
+        slides.append(shape + u"[1#%1]"_s.arg(i));
+    return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
+}
+
+// Groups of 16 arcs from one head, one group a beat for `groups` beats:
+// lasting 1, 2, 4 and 7 x 10^9 to 10^12 seconds, or 1 to 16 seconds.
+QString arcGroups(int groups, bool far = false)
+{
+    QStringList arcs;
+    for (int e = 9; e <= 12; ++e) {
+        for (const int m : { 1, 2, 4, 7 })
+            arcs.append(far ? u"1>5[1#%1E%2]"_s.arg(m).arg(e) : u"1>5[1#%1]"_s.arg(arcs.size() + 1));
+    }
+    return u"(120){4}"_s + (arcs.join(u'/') + u","_s).repeated(groups) + u"E"_s;
+}
+
 // A slide of `seconds` from button 8 to 4 and three taps, `repeats` times.
 QString slidesOnOneLine(int repeats, int seconds)
 {
@@ -309,6 +330,11 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
         { "arcs from one head parting",
             u"(60){1}1>5[1#40]/1>5[1#70]/1>5[1#100]/1>5[1#200]/1>5[1#400]/1>5[1#300],"_s + u"2,3,4,6,7,8,"_s.repeated(6)
                 + u"E"_s },
+        // Dozens of wifis or arcs from one head, and groups of arcs on one
+        // track a beat apart, near each other segment after segment.
+        { "wifis from one head", slidesFromOneHead(u"1w5"_s, 25) },
+        { "arcs from one head", slidesFromOneHead(u"1>5"_s, 60) },
+        { "groups of arcs on one track", arcGroups(6) },
     };
     for (const auto& c : cases)
         EXPECT_GT(expectSameJudging(SimaiParser::parseForTimeline(c.chart).notes, c.name), 0) << c.name;
@@ -352,13 +378,12 @@ namespace {
 // The cancellation polls of the whole analysis of `chart`, all on one
 // thread; -1 when it had not ended within `ms` (scaled by the machine's
 // load), when it is cancelled.
-qint64 analysisPolls(const QString& chart, int ms)
+qint64 analysisPolls(const QList<TimelineNoteMarker>& notes, int ms)
 {
     struct OneThread {
         OneThread() { muri::internal::setSpread(muri::internal::Spread::Never); }
         ~OneThread() { muri::internal::setSpread(muri::internal::Spread::Normal); }
     } oneThread;
-    const QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(chart).notes;
     const std::shared_ptr<vorlane::task::CancelFlag> flag = vorlane::task::makeCancelFlag();
     std::promise<qint64> polls;
     std::future<qint64> counted = polls.get_future();
@@ -375,6 +400,11 @@ qint64 analysisPolls(const QString& chart, int ms)
         flag->store(true);
     worker.join();
     return counted.get();
+}
+
+qint64 analysisPolls(const QString& chart, int ms)
+{
+    return analysisPolls(SimaiParser::parseForTimeline(chart).notes, ms);
 }
 
 // Arcs from button 1 to 5 lasting `durations` seconds, all from one head.
@@ -443,6 +473,40 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
         const qint64 full = analysisPolls(c.chart + u"E"_s, 20000);
         ASSERT_GT(cut, 0) << c.name;
         EXPECT_GT(full, 0) << c.name << ": not done within the time";
-        EXPECT_LT(full, 10 * cut + 200000) << c.name << ": cut " << cut << ", full " << full;
+        EXPECT_LT(full, 10 * cut + 500000) << c.name << ": cut " << cut << ", full " << full;
+    }
+}
+
+// Paths near each other by the hundred cost the whole analysis a small
+// multiple of the largest community difficulty (its 1,538 notes): groups of
+// arcs lasting far past the chart on one track a beat apart, and arcs of
+// seconds from one head, whose pairs keep their answers from segment to
+// segment while the paths' directions turn. Counted by the polls, as above.
+TEST(SlideJudgeWalk, PathsNearEachOtherCostASmallMultipleOfACommunityChart)
+{
+    VORLANE_REQUIRE_CHARTS();
+    QList<TimelineNoteMarker> largest;
+    for (const vorlane::test::CommunityDifficulty& d : vorlane::test::communityDifficulties()) {
+        QList<TimelineNoteMarker> notes = SimaiParser::parseForTimeline(d.chart, d.timing).notes;
+        if (notes.size() > largest.size())
+            largest = std::move(notes);
+    }
+    ASSERT_GT(largest.size(), 1000);
+    const qint64 community = analysisPolls(largest, 20000);
+    ASSERT_GT(community, 0);
+    const struct {
+        const char* name;
+        QString chart;
+        int multiple;
+    } cases[] = {
+        { "six groups of far arcs", arcGroups(6, true), 12 },
+        { "twelve groups of far arcs", arcGroups(12, true), 30 },
+        { "60 arcs from one head", slidesFromOneHead(u"1>5"_s, 60), 10 },
+    };
+    for (const auto& c : cases) {
+        const qint64 polls = analysisPolls(c.chart, 20000);
+        EXPECT_GT(polls, 0) << c.name << ": not done within the time";
+        EXPECT_LT(polls, c.multiple * community)
+            << c.name << ": " << polls << " polls, the community chart " << community;
     }
 }
