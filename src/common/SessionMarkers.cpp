@@ -225,7 +225,7 @@ void writeSessionMarker(const QString& chartFilePath)
         deleteSessionMarker();
         return;
     }
-    abandonedSessionCharts();
+    abandonedSessions();
     const std::lock_guard lock(stateMutex());
     MarkerState& state = markerState();
     if (state.chart != chartFilePath)
@@ -266,7 +266,8 @@ QList<LiveSession> liveSessionsOf(const QString& chartFilePath)
     QSet<qint64> seen { own };
     // The chart's backup folder first: every editor of the chart marks itself
     // there, whatever its profile and whatever path it took to the chart. The
-    // marks of editors that are gone are removed.
+    // marks of editors that are gone are removed, unless they left unsaved
+    // changes (endedSessionsOf).
     const struct {
         QString directory;
         QString pattern;
@@ -288,7 +289,7 @@ QList<LiveSession> liveSessionsOf(const QString& chartFilePath)
                 || (!place.ownFolder && QDir::cleanPath(fields.chart) != chart))
                 continue;
             if (markerProcessLiveness(fields.pid, fields.created) != Liveness::Alive) {
-                if (place.ownFolder)
+                if (place.ownFolder && !fields.unsaved)
                     file.remove();
                 continue;
             }
@@ -299,11 +300,46 @@ QList<LiveSession> liveSessionsOf(const QString& chartFilePath)
     return sessions;
 }
 
+QList<EndedSession> endedSessionsOf(const QString& chartFilePath)
+{
+    QList<EndedSession> sessions;
+    if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty())
+        return sessions;
+    const QString folder = backupFolderForChart(QDir::cleanPath(chartFilePath)).path;
+    if (folder.isEmpty())
+        return sessions;
+    const QDir directory(folder);
+    const QStringList names
+        = directory.entryList({ QStringLiteral("editor-*.marker") }, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        QFile file(directory.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const MarkerFields fields = parseMarker(file.readAll());
+        if (fields.unsaved && fields.pid != static_cast<qint64>(::getpid())
+            && markerProcessLiveness(fields.pid, fields.created) != Liveness::Alive)
+            sessions.append({ fields.pid, fields.backupTag });
+    }
+    return sessions;
+}
+
+void releaseEndedSession(const QString& chartFilePath, qint64 pid)
+{
+    const QString folder = backupFolderForChart(QDir::cleanPath(chartFilePath)).path;
+    if (folder.isEmpty() || pid <= 0 || pid == static_cast<qint64>(::getpid()))
+        return;
+    const QString path = QDir(folder).filePath(QStringLiteral("editor-%1.marker").arg(pid));
+    if (QFileInfo::exists(path)) {
+        removeMarkerAt(path);
+        logEvent("ended_session_released", QStringLiteral("pid=%1 chart=%2").arg(QString::number(pid), chartFilePath));
+    }
+}
+
 void deleteSessionMarker()
 {
     if (!g_markersEnabled.load(std::memory_order_acquire))
         return;
-    abandonedSessionCharts();
+    abandonedSessions();
     {
         // The end after a lost display may come from another thread: it does
         // not wait, and a holder mark left then is taken for stale once this
@@ -320,12 +356,12 @@ void deleteSessionMarker()
         removeMarkerAt(path);
 }
 
-QSet<QString> scanAbandonedSessionMarkers()
+AbandonedSessions scanAbandonedSessionMarkers()
 {
-    QSet<QString> charts;
+    AbandonedSessions sessions;
     const QString directory = sessionsDirectory();
     if (directory.isEmpty())
-        return charts;
+        return sessions;
     const QStringList names
         = QDir(directory).entryList({ QStringLiteral("session-*.marker") }, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& name : names) {
@@ -342,35 +378,33 @@ QSet<QString> scanAbandonedSessionMarkers()
         // Removing the file is the claim: of several scanning processes one wins.
         if (file.remove()) {
             if (!chart.isEmpty())
-                charts.insert(QDir::cleanPath(chart));
-            logEvent(
-                "abandoned_session_marker_found", QStringLiteral("chart=%1 pid=%2").arg(chart, QString::number(pid)));
+                sessions[QDir::cleanPath(chart)].append({ pid, fields.backupTag });
+            logEvent("abandoned_session_marker_found",
+                QStringLiteral("chart=%1 pid=%2 tag=%3").arg(chart, QString::number(pid), fields.backupTag));
         } else {
             logEvent("session_marker_claim_failed", QStringLiteral("path=%1 err=%2").arg(path, file.errorString()));
         }
     }
-    return charts;
+    return sessions;
 }
 
-QSet<QString>& abandonedSessionCharts()
+AbandonedSessions& abandonedSessions()
 {
-    static QSet<QString> charts = scanAbandonedSessionMarkers();
-    return charts;
+    static AbandonedSessions sessions = scanAbandonedSessionMarkers();
+    return sessions;
 }
 
-bool consumeAbandonedSessionMarker(const QString& chartFilePath)
+QList<EndedSession> consumeAbandonedSessions(const QString& chartFilePath)
 {
     if (!g_markersEnabled.load(std::memory_order_acquire) || chartFilePath.isEmpty())
-        return false;
-    QSet<QString>& charts = abandonedSessionCharts();
+        return {};
+    AbandonedSessions& sessions = abandonedSessions();
     std::lock_guard lock(abandonedMutex());
-    if (charts.isEmpty())
-        return false;
     // Linux paths differ by letter case, so only the exact cleaned path matches.
-    if (!charts.remove(QDir::cleanPath(chartFilePath)))
-        return false;
-    logEvent("abandoned_session_marker_consumed", QStringLiteral("chart=%1").arg(chartFilePath));
-    return true;
+    const QList<EndedSession> found = sessions.take(QDir::cleanPath(chartFilePath));
+    if (!found.isEmpty())
+        logEvent("abandoned_session_marker_consumed", QStringLiteral("chart=%1").arg(chartFilePath));
+    return found;
 }
 
 } // namespace vorlane::crash_recovery

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,15 +34,33 @@ struct LiveSession {
 QList<LiveSession> liveSessionsOf(const QString& chartFilePath);
 void deleteSessionMarker();
 
-// Claims (removes) the markers of processes that no longer run and returns the cleaned
-// chart paths they named.
-QSet<QString> scanAbandonedSessionMarkers();
+// An editor that ended without a word with a chart open, and the tag of the
+// backup names it wrote under (empty: the chart's own names).
+struct EndedSession {
+    qint64 pid = 0;
+    QString backupTag;
+};
+
+// Editors of any profile that ended without a word while they held unsaved
+// changes in the chart: their marks stay in the chart's backup folder, so that
+// the backups under their names wait for their own profile's next start.
+QList<EndedSession> endedSessionsOf(const QString& chartFilePath);
+// Removes the mark an ended editor left in the chart's backup folder.
+void releaseEndedSession(const QString& chartFilePath, qint64 pid);
+
+// By cleaned chart path, the editors of this profile that ended without a word.
+using AbandonedSessions = QHash<QString, QList<EndedSession>>;
+
+// Claims (removes) the markers of processes that no longer run and returns the
+// sessions they tell of, by the chart they named.
+AbandonedSessions scanAbandonedSessionMarkers();
 
 // The scan's result, computed on the first call of the process.
-QSet<QString>& abandonedSessionCharts();
+AbandonedSessions& abandonedSessions();
 
-// True once when the chart (compared exactly after cleaning) was open in an abandoned session.
-bool consumeAbandonedSessionMarker(const QString& chartFilePath);
+// Once: this profile's abandoned sessions of the chart (compared exactly after
+// cleaning); empty when it was open in none.
+QList<EndedSession> consumeAbandonedSessions(const QString& chartFilePath);
 
 QString sessionsDirectory();
 QString sessionMarkerPath();

@@ -72,7 +72,8 @@ TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
     };
     const Case cases[] = {
         { "session-1.marker",
-            "pid=" + QByteArray::number(endedPid()) + "\ncreated=5\nchart=/songs/Ended/./maidata.txt\n", true },
+            "pid=" + QByteArray::number(endedPid()) + "\ncreated=5\nchart=/songs/Ended/./maidata.txt\nbackup_tag=77\n",
+            true },
         { "session-2.marker", "created=5\nchart=/songs/NoPid/maidata.txt\n", true },
         { "session-3.marker", "pid=" + self + "\ncreated=12345\nchart=/songs/Reused/maidata.txt\n", true },
         { "session-4.marker", "pid=" + self + "\ncreated=" + selfCreated + "\nchart=/songs/Self/maidata.txt\n", false },
@@ -84,12 +85,19 @@ TEST_F(SessionMarkersTest, ScanClaimsMarkersOfEndedOrReplacedProcessesOnly)
     for (const Case& c : cases)
         writeMarker(QString::fromLatin1(c.file), c.content);
 
-    const QSet<QString> charts = scanAbandonedSessionMarkers();
+    const AbandonedSessions sessions = scanAbandonedSessionMarkers();
     sleeper.kill();
     sleeper.waitForFinished();
-    EXPECT_EQ(charts,
+    const QList<QString> charts = sessions.keys();
+    EXPECT_EQ(QSet<QString>(charts.cbegin(), charts.cend()),
         (QSet<QString> { QStringLiteral("/songs/Ended/maidata.txt"), QStringLiteral("/songs/NoPid/maidata.txt"),
             QStringLiteral("/songs/Reused/maidata.txt"), QStringLiteral("/songs/Later/maidata.txt") }));
+    // Each tells the tag of the backup names its editor wrote under.
+    ASSERT_EQ(sessions.value(QStringLiteral("/songs/Ended/maidata.txt")).size(), 1);
+    EXPECT_EQ(sessions.value(QStringLiteral("/songs/Ended/maidata.txt")).first().backupTag, QStringLiteral("77"));
+    ASSERT_EQ(sessions.value(QStringLiteral("/songs/Reused/maidata.txt")).size(), 1);
+    EXPECT_EQ(sessions.value(QStringLiteral("/songs/Reused/maidata.txt")).first().backupTag, QString());
+    EXPECT_EQ(sessions.value(QStringLiteral("/songs/Reused/maidata.txt")).first().pid, qint64(::getpid()));
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(markerFile(QString::fromLatin1(c.file))), !c.claimed) << c.file;
     const QString log = QString::fromUtf8(readLog(QStringLiteral("vorlane_runtime_debug.log")));
@@ -112,11 +120,14 @@ TEST_F(SessionMarkersTest, MarkerOfAKilledEditorIsFoundAtTheNextStartOnce)
     EXPECT_TRUE(content.contains("\ncreated="));
     EXPECT_TRUE(content.endsWith("\nchart=" + chart.toUtf8() + "\n"));
 
-    EXPECT_FALSE(consumeAbandonedSessionMarker(chart)) << "markers are off";
+    EXPECT_TRUE(consumeAbandonedSessions(chart).isEmpty()) << "markers are off";
     setSessionMarkersEnabled(true);
-    EXPECT_FALSE(consumeAbandonedSessionMarker(logPath(QStringLiteral("song/maidata.txt")))) << "letter case counts";
-    EXPECT_TRUE(consumeAbandonedSessionMarker(logPath(QStringLiteral("Song/./maidata.txt"))));
-    EXPECT_FALSE(consumeAbandonedSessionMarker(chart)) << "reported once";
+    EXPECT_TRUE(consumeAbandonedSessions(logPath(QStringLiteral("song/maidata.txt"))).isEmpty())
+        << "letter case counts";
+    const QList<EndedSession> found = consumeAbandonedSessions(logPath(QStringLiteral("Song/./maidata.txt")));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ("pid=" + QByteArray::number(found.first().pid) + '\n', content.left(content.indexOf('\n') + 1));
+    EXPECT_TRUE(consumeAbandonedSessions(chart).isEmpty()) << "reported once";
     EXPECT_TRUE(QDir(sessionsDirectory()).entryList({ QStringLiteral("session-*.marker") }).isEmpty());
 }
 
@@ -145,8 +156,9 @@ TEST_F(SessionMarkersTest, OwnMarkerIsWrittenReplacedAndRemoved)
 
 // An editor of another profile (another home, another account) on the same
 // chart is found through its mark in the chart's backup folder, by whatever
-// path it reached the chart; once it has ended, by a close or a kill, it is
-// found no more and a mark it left goes.
+// path it reached the chart; once it has ended it runs no more. A close takes
+// its mark; a kill with unsaved changes leaves it, telling of the changes,
+// until it is released; a kill without any lets the mark go.
 TEST_F(SessionMarkersTest, AnEditorOfAnotherProfileIsFoundThroughTheChartsBackupFolder)
 {
     const QString chart = logPath(QStringLiteral("Song/maidata.txt"));
@@ -173,8 +185,8 @@ TEST_F(SessionMarkersTest, AnEditorOfAnotherProfileIsFoundThroughTheChartsBackup
         EXPECT_TRUE(live.first().unsaved);
         EXPECT_TRUE(live.first().backupTag.isEmpty());
 
-        const QString mark
-            = QFileInfo(holderMarkPath(chart)).path() + QStringLiteral("/editor-%1.marker").arg(other.processId());
+        const qint64 pid = other.processId();
+        const QString mark = QFileInfo(holderMarkPath(chart)).path() + QStringLiteral("/editor-%1.marker").arg(pid);
         EXPECT_TRUE(QFileInfo::exists(mark));
         if (killed)
             other.kill();
@@ -182,8 +194,27 @@ TEST_F(SessionMarkersTest, AnEditorOfAnotherProfileIsFoundThroughTheChartsBackup
             other.closeWriteChannel();
         ASSERT_TRUE(other.waitForFinished(30000));
         EXPECT_TRUE(liveSessionsOf(chart).isEmpty());
+        if (killed) {
+            const QList<EndedSession> ended = endedSessionsOf(chart);
+            ASSERT_EQ(ended.size(), 1);
+            EXPECT_EQ(ended.first().pid, pid);
+            EXPECT_TRUE(ended.first().backupTag.isEmpty());
+            EXPECT_TRUE(QFileInfo::exists(mark));
+            releaseEndedSession(chart, pid);
+        }
         EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_TRUE(endedSessionsOf(chart).isEmpty());
     }
+    QProcessEnvironment otherProfile;
+    otherProfile.insert(QStringLiteral("XDG_CONFIG_HOME"), logPath(QStringLiteral("other-profile")));
+    const auto clean
+        = runCommonChild({ QStringLiteral("marker"), QStringLiteral("vorlane-other"), chart }, otherProfile);
+    ASSERT_TRUE(clean.finished);
+    const QStringList left = QDir(QFileInfo(holderMarkPath(chart)).path()).entryList({ QStringLiteral("editor-*") });
+    ASSERT_EQ(left.size(), 1) << "the killed editor left no mark";
+    EXPECT_TRUE(liveSessionsOf(chart).isEmpty());
+    EXPECT_TRUE(endedSessionsOf(chart).isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(holderMarkPath(chart)).path()).entryList({ QStringLiteral("editor-*") }).isEmpty());
 
     // This process's own mark follows its chart and goes with its marker.
     const QString own = holderMarkPath(chart);

@@ -169,24 +169,49 @@ bool DocumentFileFlow::restoreLastSessionFile()
 
 bool DocumentFileFlow::prepareCrashRecovery(const QString& path)
 {
-    const QList<crash_recovery::LiveSession> others = crash_recovery::liveSessionsOf(path);
-    keepBackupsApartFrom(path, others);
+    const QList<crash_recovery::LiveSession> running = crash_recovery::liveSessionsOf(path);
+    // This profile's editors of the chart that ended without a word: theirs is
+    // the text to offer.
+    const QList<crash_recovery::EndedSession> mine = crash_recovery::consumeAbandonedSessions(path);
+    QSet<qint64> minePids;
+    for (const crash_recovery::EndedSession& session : mine)
+        minePids.insert(session.pid);
+    // Names nothing is offered from: those a running editor writes, and those
+    // an editor of another profile left unsaved text under, which wait for
+    // that profile's next start. A mark with nothing left under its names goes.
+    QSet<QString> held;
+    for (const crash_recovery::LiveSession& other : running)
+        held.insert(other.backupTag);
+    for (const crash_recovery::EndedSession& ended : crash_recovery::endedSessionsOf(path)) {
+        if (minePids.contains(ended.pid))
+            continue;
+        if (writerHasBackups(path, ended.backupTag))
+            held.insert(ended.backupTag);
+        else
+            crash_recovery::releaseEndedSession(path, ended.pid);
+    }
+    const QList<RecoveryOffer> offers = takeRecoveryOffers(path, mine, held);
+    // Their backups are in the history now, or held the saved text.
+    for (const crash_recovery::EndedSession& session : mine)
+        crash_recovery::releaseEndedSession(path, session.pid);
+    const bool offerUnderOwnNames = std::any_of(offers.cbegin(), offers.cend(), [](const RecoveryOffer& offer) {
+        return offer.writer.isEmpty() && QFileInfo(offer.path).absoluteDir().dirName() != u"history"_s;
+    });
+    keepBackupsApartFrom(path, running, held.contains(QString()) || offerUnderOwnNames);
     crash_recovery::prepareForChart(path);
     tellUserBackupFolder(path);
-    const QString folder = autosaveDirectoryFor(path);
-    const bool abnormal = crash_recovery::consumeAbandonedSessionMarker(path)
-        || QFileInfo(folder + u'/' + crash_recovery::backupBaseName(folder, QString()) + u".crash_recovery"_s).isFile();
-    QStringList offers = recoveryOffers(path, abnormal, others);
-    m_state->pendingRestore.backupPath = offers.isEmpty() ? QString() : offers.takeFirst();
-    m_state->pendingRestore.chartPath = m_state->pendingRestore.backupPath.isEmpty() ? QString() : path;
-    m_state->pendingRestore.otherEditorPaths = offers;
-    return !m_state->pendingRestore.backupPath.isEmpty();
+    m_state->pendingRestore.backupPath = offers.isEmpty() ? QString() : offers.first().path;
+    m_state->pendingRestore.chartPath = offers.isEmpty() ? QString() : path;
+    m_state->pendingRestore.offers = offers;
+    return !offers.isEmpty();
 }
 
-void DocumentFileFlow::keepBackupsApartFrom(const QString& path, const QList<crash_recovery::LiveSession>& others)
+void DocumentFileFlow::keepBackupsApartFrom(
+    const QString& path, const QList<crash_recovery::LiveSession>& others, bool ownNamesHeld)
 {
-    const bool namesTaken = std::any_of(others.cbegin(), others.cend(),
-        [](const crash_recovery::LiveSession& other) { return other.backupTag.isEmpty(); });
+    const bool namesTaken = ownNamesHeld
+        || std::any_of(others.cbegin(), others.cend(),
+            [](const crash_recovery::LiveSession& other) { return other.backupTag.isEmpty(); });
     const QString tag = crash_recovery::processBackupTag();
     const bool apart = namesTaken && crash_recovery::taggedNamesFit(autosaveDirectoryFor(path), tag);
     crash_recovery::setOwnBackupTag(path, apart ? tag : QString());
@@ -207,31 +232,45 @@ void DocumentFileFlow::keepBackupsApartFrom(const QString& path, const QList<cra
             LocalizedText::translated("crash_recovery.notice.open_elsewhere"));
 }
 
-QStringList DocumentFileFlow::recoveryOffers(
-    const QString& path, bool abnormal, const QList<crash_recovery::LiveSession>& others)
+QList<RecoveryOffer> DocumentFileFlow::takeRecoveryOffers(
+    const QString& path, const QList<crash_recovery::EndedSession>& mine, const QSet<QString>& held)
 {
-    QSet<QString> liveWriters;
-    for (const crash_recovery::LiveSession& other : others)
-        liveWriters.insert(other.backupTag);
-    const QString own = crash_recovery::ownBackupTag(path);
-    const QList<BackupEntry> entries = listChartBackupEntries(path);
+    QSet<QString> ownWriters;
+    for (const crash_recovery::EndedSession& session : mine)
+        ownWriters.insert(session.backupTag);
+    // A crash-recovery file under the chart's own names that nobody holds
+    // tells of an abnormal end as well, when no marker does.
+    const QString folder = autosaveDirectoryFor(path);
+    if (!held.contains(QString())
+        && QFileInfo(folder + u'/' + crash_recovery::backupBaseName(folder, QString()) + u".crash_recovery"_s).isFile())
+        ownWriters.insert(QString());
+    const QString processTag = crash_recovery::processBackupTag();
+    // The newest backup of each writer to weigh, this profile's first: the
+    // chart's own names only when an editor of this profile wrote them, and
+    // names of another process's own that no marker claims, as that process
+    // ended without a word and left no profile to tell.
+    QList<BackupEntry> candidates;
+    qsizetype ownCount = 0;
+    QSet<QString> seenWriters;
+    for (const BackupEntry& entry : listChartBackupEntries(path)) {
+        if (entry.offeredBefore || seenWriters.contains(entry.writer))
+            continue;
+        seenWriters.insert(entry.writer);
+        if (held.contains(entry.writer) || entry.writer == processTag)
+            continue;
+        if (ownWriters.contains(entry.writer))
+            candidates.insert(ownCount++, entry);
+        else if (!entry.writer.isEmpty())
+            candidates.append(entry);
+    }
     // The saved text, read when the first backup is compared with it: an open
     // with no backup to weigh reads the chart no second time.
     std::optional<QString> onDisk;
     bool onDiskRead = false;
-    QSet<QString> seenWriters;
     QSet<QString> offeredTexts;
-    QStringList offers;
-    // The newest backup of each writer that no running editor holds, once per
-    // text: the chart's own names after an abnormal end, and every other
-    // process's names that are left, as that process ended without a word.
-    for (const BackupEntry& entry : entries) {
-        if (entry.offeredBefore || seenWriters.contains(entry.writer))
-            continue;
-        seenWriters.insert(entry.writer);
-        const bool ownNames = entry.writer.isEmpty();
-        if (liveWriters.contains(entry.writer) || (ownNames ? !abnormal || !own.isEmpty() : entry.writer == own))
-            continue;
+    QList<RecoveryOffer> offers;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const BackupEntry& entry = candidates.at(i);
         // A text saved, discarded or undone before the end leaves the saved text
         // as the newest backup: nothing to restore. The chart's own backup stays,
         // so that an older one never becomes the newest and is offered after a
@@ -241,17 +280,43 @@ QStringList DocumentFileFlow::recoveryOffers(
             onDisk = readTextFile(path);
         if (text && onDisk && *text == *onDisk) {
             logCrashRecovery(u"action=drop_clean_backup path=%1 chart=%2"_s.arg(entry.path, path));
-            if (!ownNames)
+            if (!entry.writer.isEmpty())
                 removeWriterBackups(path, entry.writer);
             continue;
         }
+        const QString taken = takeIntoHistory(path, entry);
         if (text && offeredTexts.contains(*text))
             continue;
         if (text)
             offeredTexts.insert(*text);
-        offers.append(entry.path);
+        offers.append({ taken, entry.writer, i < ownCount });
     }
     return offers;
+}
+
+QString DocumentFileFlow::takeIntoHistory(const QString& path, const BackupEntry& offered)
+{
+    // The writer's latest and crash-recovery files go whole: nothing of it is
+    // offered twice, and its names are free for the editor that writes them next.
+    QString taken = offered.path;
+    for (const BackupEntry& entry : listChartBackupEntries(path)) {
+        if (entry.kind == BackupEntryKind::History || entry.writer != offered.writer)
+            continue;
+        const QString moved = moveIntoHistory(entry.path);
+        if (moved != entry.path)
+            logCrashRecovery(u"action=offered_backup_kept path=%1 kept=%2"_s.arg(entry.path, moved));
+        if (cleanPath(entry.path) == cleanPath(offered.path))
+            taken = moved;
+    }
+    return taken;
+}
+
+bool DocumentFileFlow::writerHasBackups(const QString& path, const QString& writer)
+{
+    const QList<BackupEntry> entries = listChartBackupEntries(path);
+    return std::any_of(entries.cbegin(), entries.cend(), [&writer](const BackupEntry& entry) {
+        return entry.kind != BackupEntryKind::History && entry.writer == writer;
+    });
 }
 
 void DocumentFileFlow::removeWriterBackups(const QString& path, const QString& writer)
@@ -698,61 +763,54 @@ QVariantList DocumentFileFlow::backupDocuments() const
 
 void DocumentFileFlow::restoreBackupFilePath(const QString& path, bool abnormalExit)
 {
-    askToRestore(path, abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm",
-        abnormalExit);
-}
-
-bool DocumentFileFlow::askToRestore(const QString& path, const char* questionKey, bool recoveryOffer)
-{
     if (!m_requests)
-        return false;
+        return;
     const LocalizedText title = LocalizedText::translated("dialog.restore_backup.title");
     const QString cleaned = cleanPath(path);
     if (cleaned.isEmpty() || !QFileInfo(cleaned).isFile()) {
         m_requests->showNotice(UiRequestService::Warning, title,
             LocalizedText::translated("dialog.restore_backup.missing").arg(QDir::toNativeSeparators(cleaned)));
+        return;
+    }
+    const char* question
+        = abnormalExit ? "dialog.restore_backup.abnormal_exit_confirm" : "dialog.restore_backup.confirm";
+    const LocalizedText text = LocalizedText::translated(question).arg(backupTimeLabel(cleaned));
+    QPointer<DocumentFileFlow> self(this);
+    m_requests->requestConfirmation(title, text, title, [self, cleaned, title](bool yes) {
+        if (self && yes)
+            self->applyBackupFile(cleaned, title.toString());
+    });
+}
+
+bool DocumentFileFlow::askRecoveryOffer(const RecoveryOffer& offer, bool first)
+{
+    if (!m_requests)
+        return false;
+    const QString cleaned = cleanPath(offer.path);
+    // Taken by another editor's answer meanwhile, or pruned: nothing to ask.
+    if (cleaned.isEmpty() || !QFileInfo(cleaned).isFile()) {
+        logCrashRecovery(u"action=offered_backup_gone path=%1 chart=%2"_s.arg(offer.path, m_state->currentFilePath));
         return false;
     }
-    const QString label = backupTimeLabel(cleaned);
-    const LocalizedText text = LocalizedText::translated(questionKey).arg(label);
+    const LocalizedText title = LocalizedText::translated("dialog.restore_backup.title");
+    const char* question = first && offer.own ? "dialog.restore_backup.abnormal_exit_confirm"
+                                              : "dialog.restore_backup.other_editor_confirm";
+    const LocalizedText text = LocalizedText::translated(question).arg(backupTimeLabel(cleaned));
     QPointer<DocumentFileFlow> self(this);
-    m_requests->requestConfirmation(title, text, title, [self, cleaned, title, recoveryOffer](bool yes) {
-        if (!self)
-            return;
-        if (recoveryOffer)
-            self->answerRecoveryOffer(cleaned, yes, title.toString());
-        else if (yes)
-            self->applyBackupFile(cleaned, title.toString());
+    RecoveryOffer asked = offer;
+    asked.path = cleaned;
+    m_requests->requestConfirmation(title, text, title, [self, asked, title](bool yes) {
+        if (self)
+            self->answerRecoveryOffer(asked, yes, title.toString());
     });
     return true;
 }
 
-void DocumentFileFlow::answerRecoveryOffer(const QString& path, bool restore, const QString& title)
+void DocumentFileFlow::answerRecoveryOffer(const RecoveryOffer& offer, bool restore, const QString& title)
 {
-    const QList<BackupEntry> entries = listChartBackupEntries(m_state->currentFilePath);
-    QString writer;
-    for (const BackupEntry& entry : entries) {
-        if (cleanPath(entry.path) == path)
-            writer = entry.writer;
-    }
-    // Whatever the answer, the offered text stays listed for a restore by hand
-    // and is offered no more; another process's names go into the history
-    // whole. So a text restored from an earlier offer stays listed when a later
-    // one takes its place.
-    QString kept = path;
-    for (const BackupEntry& entry : entries) {
-        const bool offered = cleanPath(entry.path) == path;
-        if (!offered && (writer.isEmpty() || entry.writer != writer))
-            continue;
-        const QString moved = moveIntoHistory(entry.path);
-        if (moved != entry.path)
-            logCrashRecovery(u"action=offered_backup_kept path=%1 kept=%2"_s.arg(entry.path, moved));
-        if (offered)
-            kept = moved;
-    }
     if (restore)
-        applyBackupFile(kept, title);
-    else if (writer.isEmpty() && !m_state->dirty)
+        applyBackupFile(offer.path, title);
+    else if (offer.writer.isEmpty() && !m_state->dirty)
         settleBackups();
     offerNextRecoveryBackup();
 }
@@ -765,9 +823,10 @@ void DocumentFileFlow::offerNextRecoveryBackup()
             m_recoveryQueue.clear();
             return;
         }
-        const QString next = m_recoveryQueue.takeFirst();
-        logCrashRecovery(u"action=offer_other_editor_backup path=%1 chart=%2"_s.arg(next, m_state->currentFilePath));
-        if (askToRestore(next, "dialog.restore_backup.other_editor_confirm", true))
+        const RecoveryOffer next = m_recoveryQueue.takeFirst();
+        logCrashRecovery(
+            u"action=offer_other_editor_backup path=%1 chart=%2"_s.arg(next.path, m_state->currentFilePath));
+        if (askRecoveryOffer(next, false))
             return;
     }
 }
@@ -824,7 +883,7 @@ void DocumentFileFlow::runDeferredRestore()
     m_state->pendingRestore.scheduled = false;
     const QString backup = std::exchange(m_state->pendingRestore.backupPath, QString());
     const QString chart = std::exchange(m_state->pendingRestore.chartPath, QString());
-    m_recoveryQueue = std::exchange(m_state->pendingRestore.otherEditorPaths, QStringList());
+    m_recoveryQueue = std::exchange(m_state->pendingRestore.offers, QList<RecoveryOffer>());
     m_recoveryQueueChart = chart;
     if (backup.isEmpty() || chart.isEmpty() || m_state->currentFilePath.isEmpty()
         || cleanPath(chart) != cleanPath(m_state->currentFilePath)) {
@@ -832,7 +891,10 @@ void DocumentFileFlow::runDeferredRestore()
         return;
     }
     logCrashRecovery(u"action=run_deferred_restore_backup path=%1 chart=%2"_s.arg(backup, m_state->currentFilePath));
-    if (!askToRestore(backup, "dialog.restore_backup.abnormal_exit_confirm", true))
+    RecoveryOffer first { backup, QString(), true };
+    if (!m_recoveryQueue.isEmpty() && cleanPath(m_recoveryQueue.first().path) == cleanPath(backup))
+        first = m_recoveryQueue.takeFirst();
+    if (!askRecoveryOffer(first, true))
         offerNextRecoveryBackup();
 }
 

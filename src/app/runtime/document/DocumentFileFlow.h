@@ -93,10 +93,10 @@ public:
     // Backup restore.
     void restoreBackupFilePath(const QString& path, bool abnormalExit);
     void applyBackupFile(const QString& path, const QString& title);
-    // The answer to the offer after an abnormal end: the offered backup goes
-    // into the history, then is restored, or, declined, leaves the chart's
-    // text as the newest backup so that no later end offers it again.
-    void answerRecoveryOffer(const QString& path, bool restore, const QString& title);
+    // The answer to an offer after an abnormal end, whose backup lies in the
+    // history since it was found: restored, or, declined, the chart's text
+    // becomes the newest backup so that no later end offers an older one.
+    void answerRecoveryOffer(const RecoveryOffer& offer, bool restore, const QString& title);
     void scheduleDeferredRestore();
     void runDeferredRestore();
 
@@ -121,20 +121,30 @@ private:
     // the latest autosave at once, and for a crash or a lost display.
     void keepRestoredText();
     // Crash recovery for a newly applied local chart; sets the pending restore
-    // after an abnormal end, or when another editor of the chart left its own.
+    // after an abnormal end of an editor of this profile, or when another
+    // process of the chart left its own backups and no marker claims them.
     bool prepareCrashRecovery(const QString& path);
-    // While another running editor has the chart under its own backup names,
-    // this one writes under names of its own; an editor with unsaved changes
-    // in the chart is told to the user.
-    void keepBackupsApartFrom(const QString& path, const QList<crash_recovery::LiveSession>& others);
-    // The backups to offer for the chart, newest first: one per writer no
-    // running editor holds, unless it holds the chart's saved text.
-    QStringList recoveryOffers(const QString& path, bool abnormal, const QList<crash_recovery::LiveSession>& others);
+    // While the chart's own backup names are held (another running editor
+    // writes them, an editor of another profile left unsaved text under them,
+    // or a backup still to be offered lies there), this one writes under names
+    // of its own; an editor with unsaved changes in the chart is told to the user.
+    void keepBackupsApartFrom(const QString& path, const QList<crash_recovery::LiveSession>& others, bool ownNamesHeld);
+    // The backups to offer for the chart, this profile's editors' first, newest
+    // first: one per writer whose names are not `held`, unless it holds the
+    // chart's saved text. Each is taken into the history at once.
+    QList<RecoveryOffer> takeRecoveryOffers(
+        const QString& path, const QList<crash_recovery::EndedSession>& mine, const QSet<QString>& held);
+    // Moves the latest and crash-recovery file of the offered backup's writer
+    // into the history; the offered backup's path there.
+    QString takeIntoHistory(const QString& path, const BackupEntry& offered);
+    // Whether a latest or crash-recovery file lies under the writer's names.
+    static bool writerHasBackups(const QString& path, const QString& writer);
     // Removes the latest and crash-recovery file another process wrote under its tag.
     void removeWriterBackups(const QString& path, const QString& writer);
-    // Asks whether to restore the backup; false when it is gone (the user is told).
-    bool askToRestore(const QString& path, const char* questionKey, bool recoveryOffer);
-    // The next backup of another editor's unsaved text, once the one before is answered.
+    // Asks whether to restore an offered backup; false when it is gone, which
+    // is not told, as the user never chose it.
+    bool askRecoveryOffer(const RecoveryOffer& offer, bool first);
+    // The next offered backup, once the one before is answered.
     void offerNextRecoveryBackup();
     // Once per chart: where its backups go when its own folder cannot hold them.
     void tellUserBackupFolder(const QString& path);
@@ -160,7 +170,7 @@ private:
     bool m_backupsMayHoldUnsaved = true;
     bool m_toldBackupWriteFailure = false;
     // Offers after an abnormal end still to be made, and their chart.
-    QStringList m_recoveryQueue;
+    QList<RecoveryOffer> m_recoveryQueue;
     QString m_recoveryQueueChart;
 };
 

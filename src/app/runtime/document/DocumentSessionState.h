@@ -4,6 +4,7 @@
 #include "app/runtime/playback/WorkingPosition.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -43,14 +44,25 @@ private:
     bool m_savedReferencePending = false;
 };
 
+// One backup of unsaved text offered after an editor of the chart ended
+// without a word; taken into the history when it is found, so that no editor
+// writes over it before the answer.
+struct RecoveryOffer {
+    QString path;
+    // The tag of the backup names it was found under; empty for the chart's own names.
+    QString writer;
+    // An editor of this profile wrote it: asked as the text of the abnormal end.
+    bool own = false;
+};
+
 // A backup offered once after an abnormal end.
 struct PendingRestore {
     QString backupPath;
     QString chartPath;
     bool scheduled = false;
-    // Backups of other editors' unsaved text of the same chart, offered one
-    // after another once the one before is answered.
-    QStringList otherEditorPaths;
+    // Every backup to offer, the one of backupPath first, offered one after
+    // another once the one before is answered.
+    QList<RecoveryOffer> offers;
 };
 
 // The document session's share of the runtime state: the open chart's file,

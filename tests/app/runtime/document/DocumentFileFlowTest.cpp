@@ -168,8 +168,8 @@ TEST_F(DocumentFileFlowTest, OfferIsDroppedWhenAnotherChartOpensFirstAndNoMeansN
     {
         DocumentRig rig;
         reopen(rig);
-        EXPECT_EQ(rig.state.pendingRestore.backupPath, recovery);
-        EXPECT_TRUE(QFileInfo::exists(recovery)) << "the pending offer keeps its source";
+        EXPECT_EQ(readBytes(rig.state.pendingRestore.backupPath), QByteArray("&title=Crashed\n"))
+            << "the pending offer keeps its source";
         const DocumentOpenPayload payload = prepareDocumentOpenPayload(other, false);
         ASSERT_TRUE(payload.ok);
         rig.host->fileFlow().applyOpenedDocumentState(payload.path, payload.textEncoding, payload.document, -1);
@@ -383,7 +383,8 @@ TEST_F(DocumentFileFlowTest, NeitherTheCrashCheckNorARestoreWaitsOnAFifo)
     DocumentRig rig;
     rig.host->fileFlow().applyOpenedDocumentState(
         swapped, TextEncoding::Utf8, simai::SimaiDocument::parse(kChartText), -1);
-    EXPECT_EQ(rig.state.pendingRestore.backupPath, recovery) << "a chart that cannot be read keeps its offer";
+    EXPECT_EQ(readBytes(rig.state.pendingRestore.backupPath), kChartText.toUtf8())
+        << "a chart that cannot be read keeps its offer";
     EXPECT_FALSE(chartFifo.readerWasStuck()) << "the crash check waited on the FIFO";
 
     const QString backup = autosaveHistoryDirectory(autosaveDirectoryFor(chart)) + QStringLiteral("/fifo.bak");
@@ -522,14 +523,47 @@ protected:
     void TearDown() override
     {
         crash_recovery::setSessionMarkersEnabled(false);
-        crash_recovery::abandonedSessionCharts().clear();
+        crash_recovery::abandonedSessions().clear();
         QDir(crash_recovery::sessionsDirectory()).removeRecursively();
         QCoreApplication::setApplicationName(savedName);
+    }
+    // The chart was open in an editor of this profile that ended without a
+    // word, writing under the names of the tag (empty: the chart's own).
+    void markAbandoned(const QString& tag = QString(), qint64 pid = 0)
+    {
+        crash_recovery::abandonedSessions()[QDir::cleanPath(chart)].append(crash_recovery::EndedSession { pid, tag });
+    }
+    // Pid of a process that has ended.
+    static qint64 endedPid()
+    {
+        QProcess process;
+        process.start(u"true"_s, QStringList());
+        EXPECT_TRUE(process.waitForStarted(10000));
+        const qint64 pid = process.processId();
+        process.waitForFinished(10000);
+        return pid;
+    }
+    // The mark an editor of any profile leaves in the chart's backup folder.
+    QString editorMark(qint64 pid) const { return autosaveDirectoryFor(chart) + u"/editor-%1.marker"_s.arg(pid); }
+    void writeEditorMark(qint64 pid, const QString& tag, bool unsaved) const
+    {
+        QByteArray mark = "pid=" + QByteArray::number(pid) + "\ncreated=0\nchart=" + chart.toUtf8() + '\n';
+        if (!tag.isEmpty())
+            mark += "backup_tag=" + tag.toUtf8() + '\n';
+        if (unsaved)
+            mark += "unsaved=1\n";
+        writeText(editorMark(pid), mark);
+    }
+    static void setModified(const QString& path, const QDateTime& time)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
     // A start after an abnormal end: what it offers, empty for nothing.
     QString offerAfterAbandonedSession()
     {
-        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+        markAbandoned();
         DocumentRig rig;
         reopen(rig);
         return rig.state.pendingRestore.backupPath;
@@ -592,7 +626,7 @@ TEST_F(AbandonedSessionTest, ARestoredTextIsKeptAsAnUnsavedEditIs)
     writeText(recovery, QByteArray("&title=Crashed\n&lv_5=12\n&inote_5=(120){4}4,4,\nE\n"));
     QString restored;
     {
-        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+        markAbandoned();
         DocumentRig rig;
         reopen(rig);
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
@@ -636,7 +670,7 @@ TEST_F(AbandonedSessionTest, ARestoreDiscardedOrDeclinedIsNotOfferedAgain)
         }
         writeText(crash_recovery::recoveryFilePathForChart(chart), offered);
         {
-            crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+            markAbandoned();
             DocumentRig rig;
             reopen(rig);
             ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
@@ -706,16 +740,19 @@ TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsG
         {
             DocumentRig rig;
             reopen(rig);
-            EXPECT_EQ(rig.state.pendingRestore.backupPath, c.offered ? theirs : QString());
+            EXPECT_EQ(rig.state.pendingRestore.backupPath.isEmpty(), !c.offered);
             if (c.offered) {
+                EXPECT_EQ(readBytes(rig.state.pendingRestore.backupPath), c.text);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+                // This profile ended normally: not asked as its own abnormal end.
+                EXPECT_TRUE(rig.notices.first().second.value(u"text"_s).toString().contains(u"other_editor"_s));
                 rig.requests.submitNoticeResult(rig.notices.first().first, false);
                 EXPECT_FALSE(rig.state.dirty);
             }
         }
         EXPECT_EQ(QFileInfo::exists(theirs), c.fileStays);
         // This run too ends without a word, before any newer autosave.
-        crash_recovery::abandonedSessionCharts().insert(QDir::cleanPath(chart));
+        markAbandoned();
         DocumentRig later;
         reopen(later);
         EXPECT_EQ(later.state.pendingRestore.backupPath, QString()) << "offered again";
@@ -749,6 +786,131 @@ TEST_F(AbandonedSessionTest, AnotherEditorsBackupsAreOfferedOnceAndOnlyWhenItIsG
     EXPECT_FALSE(QFileInfo::exists(own));
     EXPECT_EQ(readBytes(latestFile()), unsaved) << "the other editor's latest autosave was replaced";
     crash_recovery::setOwnBackupTag(chart, QString());
+}
+
+// Two profiles edited the chart and were killed, a under the chart's own
+// backup names and b under names of its own, b's text the newer. Each
+// profile's start offers its own text first, as the text of the abnormal end,
+// and nothing of the other's: its backup and mark stay for that profile's
+// start, and the restore and the autosave after it write over neither. The
+// newest backup, of a process that left no mark at all, comes after the own
+// one as another window's. A mark with nothing left under its names goes.
+TEST_F(AbandonedSessionTest, EachProfileIsOfferedItsOwnTextAndTheOthersBackupIsLeftAlone)
+{
+    const vorlane::test::ScopedCatalogue english;
+    struct Editor {
+        const char* profile;
+        qint64 pid;
+        QString tag;
+        QString file;
+        QByteArray text;
+    };
+    const QString folder = autosaveDirectoryFor(chart);
+    const qint64 pidA = endedPid();
+    const qint64 pidB = endedPid();
+    const qint64 pidC = endedPid();
+    const QString unmarked = folder + u"/maidata.txt.%1.bak"_s.arg(endedPid());
+    const QByteArray unmarkedText("&title=Typed without a mark\n&lv_5=12\n&inote_5=(120){4}7,7,\nE\n");
+    const Editor a { "a", pidA, QString(), latestFile(), "&title=Typed in a\n&lv_5=12\n&inote_5=(120){4}5,5,\nE\n" };
+    const Editor b { "b", pidB, QString::number(pidB), folder + u"/maidata.txt.%1.bak"_s.arg(pidB),
+        "&title=Typed in b\n&lv_5=12\n&inote_5=(120){4}6,6,\nE\n" };
+    for (const bool startsB : { false, true }) {
+        const Editor& self = startsB ? b : a;
+        const Editor& other = startsB ? a : b;
+        SCOPED_TRACE(self.profile);
+        QDir(folder).removeRecursively();
+        crash_recovery::abandonedSessions().clear();
+        for (const Editor* editor : { &a, &b }) {
+            writeText(editor->file, editor->text);
+            writeEditorMark(editor->pid, editor->tag, true);
+        }
+        setModified(a.file, QDateTime::currentDateTime().addSecs(-120));
+        setModified(b.file, QDateTime::currentDateTime().addSecs(-60));
+        writeText(unmarked, unmarkedText);
+        writeEditorMark(pidC, QString::number(pidC), true);
+        markAbandoned(self.tag, self.pid);
+
+        DocumentRig rig(manualClock());
+        reopen(rig);
+        const QList<RecoveryOffer> offers = rig.state.pendingRestore.offers;
+        ASSERT_EQ(offers.size(), 2);
+        EXPECT_EQ(rig.state.pendingRestore.backupPath, offers.first().path);
+        EXPECT_EQ(QString::fromUtf8(readBytes(offers.at(0).path)), QString::fromUtf8(self.text));
+        EXPECT_EQ(QString::fromUtf8(readBytes(offers.at(1).path)), QString::fromUtf8(unmarkedText));
+        EXPECT_EQ(QString::fromUtf8(readBytes(other.file)), QString::fromUtf8(other.text));
+        EXPECT_TRUE(QFileInfo::exists(editorMark(other.pid))) << "the other profile's mark went";
+        EXPECT_FALSE(QFileInfo::exists(editorMark(self.pid)));
+        EXPECT_FALSE(QFileInfo::exists(editorMark(pidC)));
+        // The chart's own names are free unless another profile left text under them.
+        EXPECT_EQ(crash_recovery::ownBackupTag(chart).isEmpty(), self.tag.isEmpty());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+        EXPECT_TRUE(rig.notices.first().second.value(u"text"_s).toString().startsWith(
+            u"Vorlane did not exit normally last time."_s));
+        rig.requests.submitNoticeResult(rig.notices.first().first, true);
+        ASSERT_TRUE(rig.state.dirty);
+        EXPECT_TRUE(rig.workspace.state().renderedText.contains(u"Typed in "_s + QLatin1StringView(self.profile)));
+        // The restore's notice, then the unmarked backup's question, declined.
+        ASSERT_EQ(rig.notices.size(), 3);
+        EXPECT_TRUE(rig.notices.last().second.value(u"text"_s).toString().startsWith(
+            u"Another Vorlane window also had unsaved changes in this chart."_s));
+        rig.requests.submitNoticeResult(rig.notices.last().first, false);
+        ASSERT_TRUE(rig.workspace.setSelectedChartText(kEditedChart).applied);
+        now += 120'000;
+        rig.host->fileFlow().writeAutosaveSnapshot(true);
+        EXPECT_TRUE(QString::fromUtf8(readBytes(ownLatestFileFor(chart))).contains(kEditedChart));
+        QTest::qWait(50);
+        EXPECT_EQ(rig.notices.size(), 3) << "another offer, or a backup told missing";
+        EXPECT_EQ(QString::fromUtf8(readBytes(other.file)), QString::fromUtf8(other.text))
+            << "the other profile's backup was replaced";
+        crash_recovery::setOwnBackupTag(chart, QString());
+    }
+}
+
+// One profile's two windows were killed, one under the chart's own names and
+// one under names of its own: the start offers the newer as the text of the
+// abnormal end and then the other as another window's. When the second
+// backup is gone before its turn (another editor took it, or the history was
+// pruned), it is passed over without a word.
+TEST_F(AbandonedSessionTest, AProfilesTwoWindowsAreOfferedInTurnAndAGoneBackupIsPassedOver)
+{
+    const vorlane::test::ScopedCatalogue english;
+    const QString folder = autosaveDirectoryFor(chart);
+    const qint64 pidOwnNames = endedPid();
+    const qint64 pidApart = endedPid();
+    const QString apart = folder + u"/maidata.txt.%1.bak"_s.arg(pidApart);
+    const QByteArray olderText("&title=Older window\n&lv_5=12\n&inote_5=(120){4}5,5,\nE\n");
+    for (const bool gone : { false, true }) {
+        SCOPED_TRACE(gone ? "second gone" : "second there");
+        QDir(folder).removeRecursively();
+        crash_recovery::abandonedSessions().clear();
+        writeText(latestFile(), olderText);
+        setModified(latestFile(), QDateTime::currentDateTime().addSecs(-60));
+        writeText(apart, "&title=Newer window\n&lv_5=12\n&inote_5=(120){4}6,6,\nE\n");
+        markAbandoned(QString(), pidOwnNames);
+        markAbandoned(QString::number(pidApart), pidApart);
+
+        DocumentRig rig;
+        reopen(rig);
+        const QList<RecoveryOffer> offers = rig.state.pendingRestore.offers;
+        ASSERT_EQ(offers.size(), 2);
+        EXPECT_EQ(QString::fromUtf8(readBytes(offers.at(1).path)), QString::fromUtf8(olderText));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.notices.size() == 1; }, 2000));
+        EXPECT_TRUE(rig.notices.first().second.value(u"text"_s).toString().startsWith(
+            u"Vorlane did not exit normally last time."_s));
+        if (gone) {
+            ASSERT_TRUE(QFile::remove(offers.at(1).path));
+        }
+        rig.requests.submitNoticeResult(rig.notices.first().first, false);
+        QTest::qWait(50);
+        ASSERT_EQ(rig.notices.size(), gone ? 1 : 2);
+        if (!gone) {
+            EXPECT_TRUE(rig.notices.last().second.value(u"confirmation"_s).toBool());
+            EXPECT_TRUE(rig.notices.last().second.value(u"text"_s).toString().startsWith(
+                u"Another Vorlane window also had unsaved changes in this chart."_s));
+        }
+        EXPECT_FALSE(rig.state.dirty);
+    }
 }
 
 // Backups that cannot be written are told once per run, with the file, the

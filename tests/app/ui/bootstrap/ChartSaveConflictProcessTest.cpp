@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::XcbTestClient;
@@ -52,8 +53,8 @@ protected:
             [&] {
                 QProcess search;
                 search.start(u"xdotool"_s,
-                    { u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(process.processId()), u"--name"_s,
-                        u"Shared"_s });
+                    { u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(process.processId()),
+                        u"--name"_s, u"Shared"_s });
                 search.waitForFinished(10000);
                 const QStringList ids
                     = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -141,3 +142,121 @@ TEST_F(ChartSaveConflictProcessTest, TheSecondWindowsSaveAsksBeforeReplacingTheF
     end(second);
     end(first);
 }
+
+namespace {
+
+// Two profiles (two homes) editing the chart, each window killed; then each
+// profile starts again, the one or the other first.
+class TwoProfilesKilledTest : public ChartSaveConflictProcessTest, public ::testing::WithParamInterface<bool> {
+protected:
+    struct Profile {
+        Profile(QString profileName, QByteArray typed)
+            : name(std::move(profileName))
+            , token(std::move(typed))
+        {
+        }
+        QString name;
+        QByteArray token; // what it typed into the chart
+        QProcess process;
+        std::uint32_t window = 0;
+        QList<std::uint32_t> undimmed;
+    };
+
+    // The profile's environment for its n-th start, with a log folder of that start.
+    QProcessEnvironment run(const Profile& profile, int n) const
+    {
+        QProcessEnvironment env = environment(profile.name);
+        env.insert(u"VORLANE_LOG_DIR"_s, m_home.filePath(u"logs/%1-%2"_s.arg(profile.name).arg(n)));
+        return env;
+    }
+
+    // A latest autosave or crash-recovery file beside the chart (not a history snapshot) holds the text.
+    bool keptOutsideHistory(const QByteArray& token) const
+    {
+        const QDir folder(QFileInfo(m_chart).absolutePath() + u"/.vorlane/.autosave/maidata.txt"_s);
+        for (const QString& name : folder.entryList({ u"*.bak"_s, u"*.crash_recovery"_s }, QDir::Files)) {
+            if (vorlane::test::readFileBytes(folder.filePath(name)).contains(token))
+                return true;
+        }
+        return false;
+    }
+
+    // The backups the start offered, in order, from its log.
+    static QStringList offered(const QProcessEnvironment& env)
+    {
+        QStringList paths;
+        for (const QString& line : vorlane::test::runtimeLogLines(env.value(u"VORLANE_LOG_DIR"_s))) {
+            if (!line.contains(u"action=run_deferred_restore_backup path="_s)
+                && !line.contains(u"action=offer_other_editor_backup path="_s))
+                continue;
+            const qsizetype from = line.indexOf(u" path="_s) + 6;
+            paths.append(line.mid(from, line.indexOf(u" chart="_s, from) - from));
+        }
+        return paths;
+    }
+};
+
+} // namespace
+
+// Each start offers the text its own profile typed, as the text of the
+// abnormal end and nothing else; the restore and its autosave leave the other
+// profile's backup as it was, and that profile's start offers it in turn.
+TEST_P(TwoProfilesKilledTest, EachStartOffersItsOwnProfilesText)
+{
+    m_chart = m_home.filePath(u"two/maidata.txt"_s);
+    QDir().mkpath(QFileInfo(m_chart).absolutePath());
+    vorlane::test::writeFileBytes(m_chart, "&title=Shared\n&inote_5=(120){4}1,2,3,4,\nE\n");
+    XcbTestClient x(qEnvironmentVariable("DISPLAY"));
+    ASSERT_TRUE(x.isConnected());
+    Profile a { u"a"_s, "5555" };
+    Profile b { u"b"_s, "6666" };
+    // a takes the chart's own backup names, b names of its own.
+    for (Profile* profile : { &a, &b }) {
+        profile->window = start(profile->process, x, run(*profile, 1));
+        ASSERT_NE(profile->window, 0u);
+    }
+    for (Profile* profile : { &a, &b }) {
+        ASSERT_TRUE(activate(profile->window));
+        ASSERT_TRUE(vorlane::test::typeUntilEdited(x, profile->window, QString::fromLatin1(profile->token)));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return keptOutsideHistory(profile->token); }, vorlane::test::loadScaledMs(10000)))
+            << "no autosave of " << profile->name.toStdString();
+        profile->undimmed = sidebar(x, profile->window);
+    }
+    end(a.process);
+    end(b.process);
+
+    Profile& first = GetParam() ? b : a;
+    Profile& second = GetParam() ? a : b;
+    for (Profile* profile : { &first, &second }) {
+        SCOPED_TRACE(profile->name.toStdString());
+        const Profile& other = profile == &first ? second : first;
+        const QProcessEnvironment env = run(*profile, 2);
+        profile->window = start(profile->process, x, env);
+        ASSERT_NE(profile->window, 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered(env).isEmpty(); }, vorlane::test::loadScaledMs(10000)))
+            << "nothing offered";
+        const QByteArray offer = vorlane::test::readFileBytes(offered(env).first());
+        EXPECT_TRUE(offer.contains(profile->token)) << offer.toStdString();
+        EXPECT_FALSE(offer.contains(other.token)) << "the other profile's text offered";
+        EXPECT_TRUE(keptOutsideHistory(other.token)) << "the other profile's backup was taken";
+
+        // Yes, by the keyboard, once the question is up.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sidebar(x, profile->window) != profile->undimmed; }, vorlane::test::loadScaledMs(20000)))
+            << "no question shown";
+        ASSERT_TRUE(activate(profile->window));
+        ASSERT_TRUE(vorlane::test::xdotool({ u"key"_s, u"Tab"_s, u"space"_s }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return keptOutsideHistory(profile->token); }, vorlane::test::loadScaledMs(10000)))
+            << "the restored text was not kept";
+        EXPECT_TRUE(x.windowTitle(profile->window).startsWith(u"* "_s)) << "restored, the text is an unsaved change";
+        EXPECT_EQ(offered(env).size(), 1) << offered(env).join(u' ').toStdString();
+        EXPECT_TRUE(keptOutsideHistory(other.token)) << "the restored text's autosave replaced the other profile's";
+        // Killed again, with the restored text unsaved.
+        end(profile->process);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RestartOrder, TwoProfilesKilledTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "SecondProfileFirst" : "FirstProfileFirst"; });
