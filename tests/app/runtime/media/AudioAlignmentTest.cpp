@@ -279,7 +279,10 @@ TEST_F(AlignmentSwap, EveryFailingMoveIsRolledBack)
         vorlane::media::setMediaFileFaultHook({});
         EXPECT_EQ(status, VideoAudioAlignmentStatus::Failed);
         EXPECT_TRUE(message.toString().startsWith(c.messageStart)) << message.toString().toStdString();
-        EXPECT_FALSE(message.toString().contains(u"recovery"_s));
+        // Every move back succeeded: no staging folder is kept for recovery, and
+        // the message does not send the user to one.
+        EXPECT_TRUE(staging.autoRemove());
+        EXPECT_FALSE(message.toString().contains(QDir::toNativeSeparators(staging.path())));
         EXPECT_EQ(readFile(video), "video as it was");
         EXPECT_EQ(readFile(backup), "earlier backup");
     }
