@@ -395,3 +395,68 @@ TEST_F(EditorWindowProcessTest, SettingsThatCannotBeSavedAreToldOncePerRun)
     EXPECT_FALSE(QFileInfo(preferencesFile()).isFile()) << "the FIFO was replaced";
     EXPECT_FALSE(fifo.readerWasStuck());
 }
+
+// Both difficulties in tabs: a click into the header's Level field right after
+// switching tabs takes the typing, also while the tab's tip (three lines, below
+// the tab near the window's top) still lies over the field.
+TEST_F(EditorWindowProcessTest, AClickIntoTheLevelFieldUnderATabsTipTakesTheTyping)
+{
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        GTEST_SKIP() << "xdotool is missing (scripts/setup.sh installs it)";
+    seedSetupCompleted();
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    QProcess process;
+    const std::uint32_t window = startEditor(process, x);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(vorlane::test::waitForSettledWorkbench(environment()));
+    const QPoint origin = x.windowGeometry(window).topLeft();
+    const auto clickAt = [&](QPoint at) {
+        const QPoint on = origin + at;
+        return xdotool({ u"mousemove"_s, QString::number(on.x()), QString::number(on.y()), u"click"_s, u"1"_s });
+    };
+    const auto titleShows = [&](const QString& text, int idleMs = 10000) {
+        return QTest::qWaitFor([&] { return x.windowTitle(window).endsWith(text); },
+            vorlane::test::loadScaledMs(idleMs));
+    };
+    // The gap between the header's two rows, under the tab whose tip is asked
+    // about, against the same gap far right of any tip.
+    const auto tipCovers = [&](int atX) {
+        const QList<std::uint32_t> probe = x.readPixels(QRect(origin + QPoint(atX, 132), QSize(1, 1)));
+        const QList<std::uint32_t> gap = x.readPixels(QRect(origin + QPoint(640, 132), QSize(1, 1)));
+        return probe.size() == 1 && gap.size() == 1 && probe.first() != gap.first();
+    };
+
+    // The sidebar's Basic row opens the second tab in front.
+    ASSERT_TRUE(clickAt(QPoint(115, 215)));
+    ASSERT_TRUE(titleShows(u"- Basic 4"_s)) << x.windowTitle(window).toStdString();
+
+    struct Case {
+        QPoint tab;       // the tab clicked
+        QString title;    // the window title's end once it is in front
+        QPoint level;     // a point of the Level field under that tab's tip
+    };
+    const Case cases[] = {
+        { QPoint(345, 76), u"- Expert 9"_s, QPoint(366, 113) },
+        { QPoint(464, 76), u"- Basic 4"_s, QPoint(388, 113) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        // The Level field of the tab in front has the keys, then the other tab is clicked.
+        ASSERT_TRUE(clickAt(QPoint(366, 113)));
+        ASSERT_TRUE(clickAt(c.tab));
+        ASSERT_TRUE(titleShows(c.title)) << x.windowTitle(window).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tipCovers(c.level.x()); }, vorlane::test::loadScaledMs(10000)))
+            << "the tab's tip never showed over the Level field";
+
+        // One click into the field under the tip, and the typing lands in the level.
+        ASSERT_TRUE(clickAt(c.level));
+        ASSERT_TRUE(xdotool({ u"type"_s, u"13+"_s }));
+        EXPECT_TRUE(titleShows(c.title + u"13+"_s)) << "the typing went elsewhere: " << x.windowTitle(window).toStdString();
+
+        // The level as it was, so that the tabs keep their widths for the next case.
+        ASSERT_TRUE(xdotool({ u"key"_s, u"BackSpace"_s, u"BackSpace"_s, u"BackSpace"_s }));
+        ASSERT_TRUE(titleShows(c.title)) << x.windowTitle(window).toStdString();
+    }
+    EXPECT_EQ(closeAndWait(process, x, window), 0);
+}

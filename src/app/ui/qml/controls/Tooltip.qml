@@ -6,7 +6,8 @@ import Vorlane.UI
 // (below it near the window's top), on a floating card. Beside its parent
 // instead when `besideParent` is set (a menu row, whose neighbours must stay
 // readable): right of it, or left where the window ends, `sideGap` away.
-// Its text, card and transitions are made the first time it opens.
+// Its text, card and transitions are made the first time it opens. Presses
+// pass through it to what lies under it.
 T.ToolTip {
     id: tip
 
@@ -73,5 +74,8 @@ T.ToolTip {
         background = parts.card
         enter = parts.enterTransition
         exit = parts.exitTransition
+        // A tip never takes the pointer: a press on it, shown or fading out,
+        // reaches the control under it (the card's parent is the popup's item).
+        parts.card.parent.containmentMask = parts.noHitArea
     }
 }

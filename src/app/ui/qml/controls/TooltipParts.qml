@@ -21,6 +21,9 @@ QtObject {
         cornerRadius: Theme.controlRadius
     }
 
+    // Holds no point: the tip's hit area.
+    readonly property Item noHitArea: Item {}
+
     readonly property Transition enterTransition: Transition {
         PropertyAction { property: "opacity"; value: 1 }
     }
