@@ -6,9 +6,9 @@ import QtQuick
 Item {
     id: area
 
-    // A Menu (opened with popup()) or any Popup (placed, then opened); or the
-    // Component of one, made as a child of the parent on the first opening
-    // and kept from then on.
+    // A Menu (opened with openFrom() where it has one, else popup()) or any
+    // Popup (placed, then opened); or the Component of one, made as a child of
+    // the parent on the first opening and kept from then on.
     property var menu: null
     // The menu: `menu` itself, or what was made of its component (null until
     // the first opening).
@@ -31,7 +31,10 @@ Item {
         const shown = ensureMenu()
         if (!shown)
             return
-        if (shown.popup !== undefined && typeof shown.popup === "function") {
+        if (typeof shown.openFrom === "function") {
+            // A menu that keeps itself inside the window on its own terms.
+            shown.openFrom(parent, x, y)
+        } else if (shown.popup !== undefined && typeof shown.popup === "function") {
             shown.popup(parent, Qt.point(x, y))
         } else {
             shown.parent = parent

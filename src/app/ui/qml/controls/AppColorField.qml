@@ -82,9 +82,10 @@ RowLayout {
 
         function openFor(anchor) {
             takeColour(field.color)
-            const window = anchor.Window.window
-            const below = anchor.mapToItem(null, 0, anchor.height).y
-            openAbove = !!window && window.height > 0 && below + implicitHeight > window.height
+            // Measured in the popup layer, which the interface zoom scales.
+            const layer = popupLayer
+            const below = layer ? anchor.mapToItem(layer, 0, anchor.height).y : 0
+            openAbove = !!layer && placer.room.height > 0 && below + implicitHeight > placer.room.height - placer.margin
             openAt(anchor)
         }
 

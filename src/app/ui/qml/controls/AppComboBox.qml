@@ -6,7 +6,8 @@ import QtQuick.Controls.impl
 import Vorlane.UI
 
 // The drop-down choice: drawn like the text fields, with a chevron; its list
-// opens in a drop-down panel of rows, each option optionally in its own font.
+// opens in a drop-down panel of rows, each option optionally in its own font,
+// below the box or, without room there, above it.
 // Built on the template: every part the style would make is replaced here.
 T.ComboBox {
     id: control
@@ -126,13 +127,13 @@ T.ComboBox {
         // The list is made on the first opening, then kept.
         property bool listMade: false
         readonly property ListView optionList: listLoader.item
-        readonly property Item overlayItem: T.Overlay.overlay
 
-        y: control.height + 2
+        // Below the box, or above it where the window has no room below.
+        placementAnchor: control
+        placementGap: 2
         implicitWidth: Math.max(control.width, 100, optionWidth + leftPadding + rightPadding)
-        width: overlayItem ? Math.min(implicitWidth, Math.max(0, overlayItem.width - 2 * margins)) : implicitWidth
+        width: Math.min(implicitWidth, placer.maximumWidth)
         implicitHeight: Math.min((optionList ? optionList.contentHeight : 0) + topPadding + bottomPadding, 260)
-        height: overlayItem ? Math.min(implicitHeight, Math.max(0, overlayItem.height - 2 * margins)) : implicitHeight
 
         onAboutToShow: {
             listMade = true

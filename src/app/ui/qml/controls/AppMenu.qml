@@ -5,7 +5,10 @@ import Vorlane.UI
 
 // The styled popup menu: an item of the window's overlay on a floating card,
 // shown at once and faded out. A press inside it keeps a text field's edit.
-// Built on the template: every part the style would make is replaced here.
+// It stays 7 units inside the window at every interface zoom; opened through
+// openAt or openFrom it takes the other side of its anchor where the window
+// has no room on the first. Built on the template: every part the style would
+// make is replaced here.
 T.Menu {
     id: menu
 
@@ -16,6 +19,11 @@ T.Menu {
     property bool hugContent: false
     property Item anchorItem: null
     property bool openRightAligned: false
+    readonly property Item popupLayer: T.Overlay.overlay
+    readonly property PopupPlacer placer: PopupPlacer {
+        popup: menu
+        layer: menu.popupLayer
+    }
 
     function widestItemWidth() {
         let widest = 0
@@ -29,8 +37,7 @@ T.Menu {
 
     function popupWidthForAnchor(anchor) {
         const preferred = Math.max(implicitWidth, anchor && !hugContent ? anchor.width : 0)
-        const overlay = T.Overlay.overlay
-        return overlay ? Math.min(preferred, overlay.width) : preferred
+        return placer.maximumWidth > 0 ? Math.min(preferred, placer.maximumWidth) : preferred
     }
 
     function measuredHeight() {
@@ -69,8 +76,9 @@ T.Menu {
         insertInstantiatedItem(instantiator, index, item, first)
     }
 
-    // Opens the menu directly above `anchor`; a press on the anchor is left
-    // to the anchor, which toggles the menu.
+    // Opens the menu directly above `anchor` (below it where the window has no
+    // room above); a press on the anchor is left to the anchor, which toggles
+    // the menu.
     function openAt(anchor) {
         if (!anchor || !anchor.Window.window)
             return
@@ -79,15 +87,28 @@ T.Menu {
         anchorItem = anchor
         if (contentItem && typeof contentItem.forceLayout === "function")
             contentItem.forceLayout()
-        reposition()
+        placer.placeAgainst(anchor, PopupPlacement.Above,
+                            openRightAligned ? PopupPlacement.End : PopupPlacement.Start, 0, width, measuredHeight())
         open()
     }
 
-    function reposition() {
-        if (!anchorItem || !anchorItem.Window.window)
+    // Opens the menu as popup(item, x, y) does, with its top-left corner at
+    // (x, y) of `item`; a menu asked for below, above or beside the item takes
+    // the other side where the window has no room, one asked for at a point
+    // inside the item opens above the point then.
+    function openFrom(item, x, y) {
+        if (!item || !item.Window.window)
             return
-        x = openRightAligned ? anchorItem.width - width : 0
-        y = -implicitHeight
+        parent = item
+        if (contentItem && typeof contentItem.forceLayout === "function")
+            contentItem.forceLayout()
+        placer.placeFrom(item, x, y, width, measuredHeight())
+        open()
+    }
+
+    // Places the menu again after it changed its size while open.
+    function reposition() {
+        placer.placeAgain(width, measuredHeight())
     }
 
     onImplicitHeightChanged: if (active) reposition()
@@ -95,7 +116,10 @@ T.Menu {
     onCountChanged: if (active) reposition()
 
     padding: Theme.menuPadding
-    margins: 0
+    leftMargin: placer.margin
+    topMargin: placer.margin
+    rightMargin: placer.rightMargin
+    bottomMargin: placer.bottomMargin
     overlap: 1
     font.family: Theme.uiFont
     font.pixelSize: Theme.uiFontSize
@@ -113,8 +137,8 @@ T.Menu {
     contentItem: ListView {
         implicitHeight: contentHeight
         model: menu.contentModel
-        interactive: Window.window ? contentHeight + menu.topPadding + menu.bottomPadding > Window.window.height
-                                   : false
+        // Scrolls where the menu was cut to the window's room.
+        interactive: contentHeight + menu.topPadding + menu.bottomPadding > menu.height + 0.5
         clip: true
         currentIndex: menu.currentIndex
         ScrollIndicator.vertical: ScrollIndicator {}
@@ -127,7 +151,11 @@ T.Menu {
 
     onAboutToShow: closing = false
     onAboutToHide: closing = true
-    onClosed: closing = false
+    // A later popup() or open() is left to the toolkit, inside the same margins.
+    onClosed: {
+        closing = false
+        placer.request = null
+    }
 
     enter: Transition {
         PropertyAction { property: "opacity"; value: 1 }

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Vorlane.UI
 
 // A drop-down panel that stays open while the user works in it: it opens
-// right-aligned below (or above) its anchor, as wide as its widest row, and
-// closes on Escape or a press outside both itself and the anchor. The
-// anchor's own click toggles it by `active`.
+// right-aligned below (or above) its anchor, on the other side where the
+// window has no room, as wide as its widest row, and closes on Escape or a
+// press outside both itself and the anchor. The anchor's own click toggles
+// it by `active`.
 AppDropdownPanel {
     id: popup
 
@@ -44,16 +44,17 @@ AppDropdownPanel {
         open()
     }
 
-    margins: 0
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     implicitWidth: Math.ceil(leftPadding + rightPadding + widestChild(contentItem))
     width: {
         const preferred = Math.max(implicitWidth, minimumWidth)
-        const overlay = T.Overlay.overlay
-        return overlay && overlay.width > 0 ? Math.min(preferred, overlay.width) : preferred
+        return placer.maximumWidth > 0 ? Math.min(preferred, placer.maximumWidth) : preferred
     }
-    x: parent ? parent.width - width : 0
-    y: openAbove ? -height : parent ? parent.height : 0
+    // Right-aligned with the anchor, on the side `openAbove` asks for while
+    // the window has room there.
+    placementAnchor: parent
+    placementSide: openAbove ? PopupPlacement.Above : PopupPlacement.Below
+    placementAlign: PopupPlacement.End
 }

@@ -19,7 +19,11 @@ AppDropdownPanel {
     readonly property int maximumVisibleRows: 6
     readonly property real candidateRowHeight: Math.max(Theme.controlMinHeight, editor ? editor.lineHeight : 0,
         Math.ceil(fontMeasure.ascent + fontMeasure.descent) + 2 * (Theme.chromePadding + Theme.chromeInsetY))
-    readonly property real maximumHeight: parent ? Math.max(0, parent.height - topMargin - bottomMargin) : Infinity
+    readonly property real maximumHeight: Math.max(0, placer.room.height - 2 * placer.margin)
+    // As tall as its rows ask, and no taller than the room beside the caret.
+    readonly property real wantedHeight: Math.min(maximumHeight,
+        candidateRowHeight * Math.min(maximumVisibleRows, candidates.length) + topPadding + bottomPadding)
+    property real roomHeight: Infinity
     readonly property var candidates: controller ? controller.completionCandidates : []
     property real candidatesWidth: 0
 
@@ -31,10 +35,9 @@ AppDropdownPanel {
     closePolicy: Popup.NoAutoClose
     visible: !!editor && editor.navigationVisible && !!controller && controller.completionActive
              && candidates.length > 0
-    width: Math.min(parent ? parent.width - leftMargin - rightMargin : Infinity,
+    width: Math.min(placer.maximumWidth,
                     Math.max(120, Math.ceil(candidatesWidth) + leftPadding + rightPadding + 24 + settingsSlotWidth))
-    height: Math.min(maximumHeight,
-                     candidateRowHeight * Math.min(maximumVisibleRows, candidates.length) + topPadding + bottomPadding)
+    height: Math.min(wantedHeight, roomHeight)
 
     function recomputeCandidateWidth() {
         let widest = 0
@@ -45,14 +48,17 @@ AppDropdownPanel {
         candidatesWidth = widest
     }
 
+    // Below the caret's line, or above it where the window has no room below.
     function updateAnchor() {
         if (!visible || !parent || !editor)
             return
         const c = editor.cursorRectangle
-        const below = editor.mapToItem(parent, c.x, c.y + c.height)
-        const above = editor.mapToItem(parent, c.x, c.y)
-        x = Math.max(0, Math.min(below.x, Math.max(0, parent.width - width)))
-        y = (below.y + height <= parent.height || above.y - height < 0) ? below.y : above.y - height
+        const caret = editor.mapToItem(parent, c.x, c.y, c.width, c.height)
+        const r = PopupPlacement.place(caret, Qt.size(width, wantedHeight), placer.room, PopupPlacement.Below,
+                                       PopupPlacement.Start, 0, placer.margin)
+        x = r.x
+        y = r.y
+        roomHeight = r.height
     }
 
     function revealCurrent() {
@@ -62,6 +68,7 @@ AppDropdownPanel {
 
     onWidthChanged: updateAnchor()
     onHeightChanged: updateAnchor()
+    onWantedHeightChanged: updateAnchor()
     onVisibleChanged: {
         if (visible) {
             recomputeCandidateWidth()

@@ -746,7 +746,7 @@ Item {
             visible: root.tabsOverflow
             iconSource: Qt.resolvedUrl("../icons/more.svg")
             tooltip: qsTrId("qml.show_all_open_editors")
-            onClicked: overflowMenu.open()
+            onClicked: overflowMenu.openFrom(overflowButton, overflowButton.width - overflowMenu.width, overflowButton.height)
 
             background: Rectangle {
                 radius: Theme.smallControlRadius
@@ -759,8 +759,6 @@ Item {
             AppMenu {
                 id: overflowMenu
                 objectName: "tabOverflowMenu"
-                y: overflowButton.height
-                x: overflowButton.width - width
 
                 // Rows made by an instantiator and inserted in the tabs' order.
                 Instantiator {

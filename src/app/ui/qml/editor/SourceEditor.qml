@@ -678,34 +678,23 @@ Rectangle {
                 placeAt(point, line)
             }
 
+            // Right of the pointer, its top at the pointer's height, where the
+            // window has room for the whole menu there; else along the hit line
+            // at the window's right edge, below the line or above it.
             function placeAt(point, lineBounds) {
                 if (contentItem && contentItem.forceLayout)
                     contentItem.forceLayout()
-                const overlay = T.Overlay.overlay
-                const W = overlay ? overlay.width : 0
-                const H = overlay ? overlay.height : 0
-                const menuWidth = Math.min(implicitWidth, W)
-                const menuHeight = Math.min(measuredHeight(), H)
+                const size = Qt.size(Math.min(implicitWidth, placer.maximumWidth), measuredHeight())
                 const gap = Theme.menuPadding
-                const rightX = point.x + gap
-                const menuX = Math.max(0, Math.min(rightX, W - menuWidth))
-                const menuY = Math.max(0, Math.min(point.y, H - menuHeight))
-                if (rightX + menuWidth <= W) {
-                    placement = Qt.rect(menuX, menuY, menuWidth, menuHeight)
+                const beside = PopupPlacement.place(Qt.rect(point.x, point.y, 0, 0), size, placer.room,
+                                                    PopupPlacement.After, PopupPlacement.Start, gap, placer.margin)
+                if (beside.x >= point.x + gap - 0.5 && beside.width >= size.width - 0.5) {
+                    placement = beside
                     return
                 }
-                const top = Math.max(0, Math.min(lineBounds.y - gap, H))
-                const bottom = Math.max(0, Math.min(lineBounds.y + lineBounds.height + gap, H))
-                const belowSpace = H - bottom
-                const aboveSpace = top
-                if (belowSpace >= menuHeight)
-                    placement = Qt.rect(menuX, bottom, menuWidth, menuHeight)
-                else if (aboveSpace >= menuHeight)
-                    placement = Qt.rect(menuX, top - menuHeight, menuWidth, menuHeight)
-                else if (belowSpace >= aboveSpace)
-                    placement = Qt.rect(menuX, bottom, menuWidth, belowSpace)
-                else
-                    placement = Qt.rect(menuX, 0, menuWidth, aboveSpace)
+                placement = PopupPlacement.place(Qt.rect(point.x + gap, lineBounds.y, 0, lineBounds.height), size,
+                                                 placer.room, PopupPlacement.Below, PopupPlacement.Start, gap,
+                                                 placer.margin)
             }
 
             function triggerOperation(operation) {
@@ -818,12 +807,13 @@ Rectangle {
                     && root.documentSession.documentRevision === contextRevision
                     && root.documentSession.documentOpenGeneration === contextGeneration
             }
+            // At the line's top, 16 units into the margin: below that point, or
+            // above it where the window has no room below.
             function updatePlacement() {
                 const r = sourceArea.lineRectangle(root.pendingBookmarkLine)
                 const overlay = T.Overlay.overlay
                 const p = sourceArea.mapToItem(overlay, 16, r.y)
-                x = Math.max(0, Math.min(p.x, overlay.width - width))
-                y = Math.max(0, Math.min(p.y, overlay.height - height))
+                placer.placeFrom(overlay, p.x, p.y, width, measuredHeight())
             }
 
             AppMenuItem {

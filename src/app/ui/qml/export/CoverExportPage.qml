@@ -105,7 +105,7 @@ Rectangle {
         }
         menu.parent = button
         menu.closePolicy = Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        menu.popup(button, button.width - menu.width, button.height)
+        menu.openFrom(button, button.width - menu.width, button.height)
     }
 
     implicitWidth: 190 + 280 + 280 + 2 * Theme.splitDividerThickness + 2 * contentMargin

@@ -219,7 +219,7 @@ ListView {
             enabled: list.editable
             onTapped: function(eventPoint, button) {
                 list.selectLayer(row.layerKey)
-                contextMenu.popup(row, eventPoint.position.x, eventPoint.position.y)
+                contextMenu.openFrom(row, eventPoint.position.x, eventPoint.position.y)
             }
         }
 

@@ -172,7 +172,7 @@ AppTextField {
         id: suggestionPopup
         objectName: "suggestionPopup"
         parent: field
-        y: field.height
+        placementAnchor: field
         width: field.width
         focus: false
         closePolicy: Popup.CloseOnPressOutsideParent

@@ -122,7 +122,7 @@ Item {
         }
         _activeMenu = menu
         menu.closePolicy = Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        menu.popup(anchor, 0, anchor.height)
+        menu.openFrom(anchor, 0, anchor.height)
     }
 
     function closeActiveMenu() {

@@ -171,7 +171,7 @@ Rectangle {
             else if (menu.visible)
                 menu.close()
             else
-                menu.popup(brand, 0, brand.height)
+                menu.openFrom(brand, 0, brand.height)
         }
         // While a menu of the bar is open, the brand menu takes over, made
         // now if it is not there yet.

@@ -25,7 +25,7 @@ Rectangle {
         if (!toolsAvailable)
             return
         const anchor = anchorItem ? anchorItem : toolsButton
-        toolsPopupLoader.ensure().popup(anchor, anchor.width, 0)
+        toolsPopupLoader.ensure().openFrom(anchor, anchor.width, 0)
     }
 
     implicitWidth: Theme.activityButtonSize

@@ -92,7 +92,7 @@ Rectangle {
     function showSongMenu(row, x, y) {
         const point = row.mapToItem(root, x, y)
         songMenu.chart = row.chart
-        songMenu.popup(root, point.x, point.y)
+        songMenu.openFrom(root, point.x, point.y)
     }
 
     // A badge's accessible name.

@@ -129,7 +129,7 @@ Column {
             textPixelSize: Theme.uiFontSize + 1
             stateColors: root.rowStateColors
             enabled: root.availableDifficulties.length > 0
-            onClicked: addMenuLoader.ensure().popup(addRow, 0, addRow.height)
+            onClicked: addMenuLoader.ensure().openFrom(addRow, 0, addRow.height)
         }
 
         IconButton {

@@ -31,7 +31,8 @@ protected:
 TEST_F(MenusAndDialogsTest, MenuWidthFollowsItsRowsItsAnchorAndTheWindow)
 {
     // Rows narrower than 180 - 14 give 180; hugging gives the widest row plus
-    // the paddings; an anchor widens the menu unless it hugs; the window caps it.
+    // the paddings; an anchor widens the menu unless it hugs; the window caps
+    // it, 7 inside each of its edges.
     struct Case {
         const char* rows;
         bool hug;
@@ -46,7 +47,7 @@ TEST_F(MenusAndDialogsTest, MenuWidthFollowsItsRowsItsAnchorAndTheWindow)
         { "Item { implicitWidth: 60; implicitHeight: 28 }", false, 300, 640, 300 },
         { "Item { implicitWidth: 60; implicitHeight: 28 }", true, 300, 640, 74 },
         { "Item { implicitWidth: 400; implicitHeight: 28 }", false, 0, 640, 414 },
-        { "Item { implicitWidth: 400; implicitHeight: 28 }", false, 0, 300, 300 },
+        { "Item { implicitWidth: 400; implicitHeight: 28 }", false, 0, 300, 286 },
     };
     for (const Case& c : cases) {
         const std::string tag = std::string(c.rows) + (c.hug ? " hug" : "") + " anchor " + std::to_string(c.anchorWidth);
@@ -92,6 +93,99 @@ TEST_F(MenusAndDialogsTest, OpenAtPlacesTheMenuAboveItsAnchorAndIgnoresNoAnchor)
         closeAndSettle(menu);
     }
     delete anchor;
+}
+
+// The interface zoom scales the popup layer while the toolkit keeps popups
+// inside the window's size in pixels: every kind of popup, opened at an edge
+// of a zoomed window, stays 7 units inside it and takes the side with room.
+TEST_F(MenusAndDialogsTest, EveryPopupAtTheWindowsEdgesStaysInsideAtEveryZoom)
+{
+    qml.window().resize(600, 400);
+    qml.settle();
+    const auto cardOf = [](QObject* popup) {
+        auto* card = popup->property("background").value<QQuickItem*>();
+        return card ? card->mapRectToScene(QRectF(0, 0, card->width(), card->height())) : QRectF();
+    };
+    const auto sceneOf = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const double zoom : { 1.0, 1.5, 2.0 }) {
+        SCOPED_TRACE(zoom);
+        QQuickItem* root = qml.create(R"(Item { width: 600; height: 400
+  property alias combo: combo
+  property alias sticky: sticky
+  property alias corner: corner
+  property alias menu: menu
+  property alias sub: sub
+  property alias dialog: dialog
+  UiScaleSurface { id: surface; scaleFactor: )" + QByteArray::number(zoom) + R"(
+    AppComboBox { id: combo; width: 120; x: surface.width - width - 2; y: surface.height - height - 2
+                  model: ["One", "Two", "Three", "Four", "Five", "Six"] }
+    Item { id: corner; x: 2; y: 2; width: 40; height: 24
+      AppStickyPopup { id: sticky; openAbove: true; Item { implicitWidth: 150; implicitHeight: 90 } } }
+    AppMenu { id: menu
+      AppMenuItem { text: "Cut" }
+      AppMenuItem { text: "Copy" }
+      AppMenu { id: sub; title: "More"
+        AppMenuItem { text: "First of more" }
+        AppMenuItem { text: "Second of more" }
+        AppMenuItem { text: "Third of more" }
+        AppMenuItem { text: "Fourth of more" } } }
+    AppDialog { id: dialog; preferredWidth: 2000; preferredHeight: 2000 }
+  } })");
+        ASSERT_TRUE(root);
+        const double m = 7 * zoom;
+        const auto expectInside = [&](const QRectF& r, const char* what) {
+            EXPECT_FALSE(r.isEmpty()) << what;
+            EXPECT_GE(r.left(), m - 1e-6) << what;
+            EXPECT_GE(r.top(), m - 1e-6) << what;
+            EXPECT_LE(r.right(), 600 - m + 1e-6) << what;
+            EXPECT_LE(r.bottom(), 400 - m + 1e-6) << what;
+        };
+
+        // A list at the bottom right corner opens above its box, pushed left.
+        auto* combo = root->property("combo").value<QQuickItem*>();
+        QObject* list = combo->property("popup").value<QObject*>();
+        QMetaObject::invokeMethod(list, "open");
+        ASSERT_TRUE(qml.waitUntil([&] { return list->property("opened").toBool(); }));
+        qml.settle(50);
+        expectInside(cardOf(list), "combo list");
+        EXPECT_NEAR(cardOf(list).bottom(), sceneOf(combo).top() - 2 * zoom, 1e-6) << "above the box";
+        closeAndSettle(list);
+
+        // A panel asked for above an anchor at the top left opens below it.
+        auto* corner = root->property("corner").value<QQuickItem*>();
+        QObject* sticky = popupOf(root, "sticky");
+        QMetaObject::invokeMethod(sticky, "openAt", Q_ARG(QVariant, QVariant::fromValue<QObject*>(corner)));
+        ASSERT_TRUE(qml.waitUntil([&] { return sticky->property("opened").toBool(); }));
+        expectInside(cardOf(sticky), "sticky panel");
+        EXPECT_NEAR(cardOf(sticky).top(), sceneOf(corner).bottom(), 1e-6) << "below the anchor";
+        closeAndSettle(sticky);
+
+        // A context menu at the bottom right corner opens above the pointer,
+        // pushed left; its submenu, which the toolkit places, stays inside too.
+        QObject* menu = popupOf(root);
+        auto* surface = corner->parentItem();
+        const QPointF pointer(surface->width() - 3, surface->height() - 20);
+        QMetaObject::invokeMethod(menu, "openFrom", Q_ARG(QVariant, QVariant::fromValue<QObject*>(surface)),
+            Q_ARG(QVariant, pointer.x()), Q_ARG(QVariant, pointer.y()));
+        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
+        expectInside(cardOf(menu), "context menu");
+        EXPECT_NEAR(cardOf(menu).bottom(), surface->mapToScene(pointer).y(), 1e-6) << "above the pointer";
+        QObject* sub = popupOf(root, "sub");
+        qml.click(rowAt(menu, 2));
+        ASSERT_TRUE(qml.waitUntil([&] { return sub->property("opened").toBool(); }));
+        qml.settle(50);
+        expectInside(cardOf(sub), "submenu");
+        closeAndSettle(sub);
+        closeAndSettle(menu);
+
+        // A dialog asks for more than the window has.
+        QObject* dialog = popupOf(root, "dialog");
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(qml.waitUntil([&] { return dialog->property("opened").toBool(); }));
+        expectInside(cardOf(dialog), "dialog");
+        closeAndSettle(dialog);
+        delete root;
+    }
 }
 
 TEST_F(MenusAndDialogsTest, RowPrintsItsOwnKeyTextOrItsActionsAndDimsItWhenDisabled)

@@ -49,7 +49,7 @@ TEST_F(ValueControlsTest, StickyPopupWidthFollowsItsWidestRow)
     const Case cases[] = {
         { "Item { implicitWidth: 120 }", 180, 640, 180 },
         { "Item { implicitWidth: 200 }", 0, 640, 214 },
-        { "Item { implicitWidth: 200 }", 0, 150, 150 },
+        { "Item { implicitWidth: 200 }", 0, 150, 150 - 2 * 7 }, // 7 inside the window's edges
         // A column with its side paddings, beside a button: 100 + 2 x 12.
         { "Column { leftPadding: 12; rightPadding: 12; Item { implicitWidth: 100 } }\n"
           "Item { implicitWidth: 90 }",

@@ -158,12 +158,16 @@ TEST_F(CompletionPopupTest, HangsBelowTheCaretFlipsAboveOnlyWithRoomAndStaysInsi
         EXPECT_DOUBLE_EQ(number("y"), c.above ? caretTop - height : caretTop + 16);
         EXPECT_DOUBLE_EQ(number("x"), 50);
     }
-    // With no room above either it stays below the caret, pushed up only by
-    // the popup's own 7 px margin to the window's edge.
+    // With room for its rows on neither side it takes the roomier one, cut to
+    // it 7 from the window's edge, its rows scrolling: above the caret here.
     qml.window().resize(640, 300);
+    ASSERT_GT(height, 300 - 7 - 126) << "six rows fit on neither side of the carets below";
     place(30, 150);
-    EXPECT_GT(number("y"), 170 - height);
-    EXPECT_DOUBLE_EQ(number("y") + height, 300 - 7);
+    EXPECT_DOUBLE_EQ(number("y"), 7);
+    EXPECT_DOUBLE_EQ(number("y") + number("height"), 170);
+    place(30, 90);
+    EXPECT_DOUBLE_EQ(number("y"), 110 + 16) << "below, where that side is roomier";
+    EXPECT_DOUBLE_EQ(number("y") + number("height"), 300 - 7);
 
     qml.window().resize(640, 480);
     place(600, 40);

@@ -458,15 +458,17 @@ TEST_F(EditorPaneTest, MarginMenuEntriesJumpRenameAndDropAChoiceMadeForAChangedD
         qml.click(item);
     };
 
-    // Near the overlay's bottom edge the menu is pushed up inside it.
+    // Near the overlay's bottom edge, without room below the line's top, the
+    // menu opens upward: its bottom edge on the line's top.
     const int overlayHeight = qml.window().height();
     int low = 1;
     while (area->mapToScene(area->lineRectangle(low + 1).bottomLeft()).y() < overlayHeight - 2)
         ++low;
     ASSERT_TRUE(openAt(low));
     const double menuHeight = menu->property("height").toDouble();
-    ASSERT_GT(area->mapToScene(area->lineRectangle(low).topLeft()).y() + menuHeight, overlayHeight);
-    EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), overlayHeight - menuHeight);
+    const double lineTop = area->mapToScene(area->lineRectangle(low).topLeft()).y();
+    ASSERT_GT(lineTop + menuHeight, overlayHeight - 7);
+    EXPECT_DOUBLE_EQ(menu->property("y").toDouble(), lineTop - menuHeight);
 
     // Jump: the caret at the line's start, the line in the middle of the view.
     area->setCursorPosition(0);
@@ -896,9 +898,10 @@ TEST_F(EditorPaneTest, ContextMenuStandsRightOfThePointerOrAlongTheHitLineAndFol
     const double mw = menu->property("implicitWidth").toDouble();
     QVariant measured;
     QMetaObject::invokeMethod(menu, "measuredHeight", Q_RETURN_ARG(QVariant, measured));
-    const double mh = std::min(measured.toDouble(), H);
+    const double m = 7; // kept from the window's edges
+    const double mh = std::min(measured.toDouble(), H - 2 * m);
     ASSERT_GT(mh, H / 2 + 20) << "the full menu is taller than half the window";
-    ASSERT_LT(mh, H);
+    ASSERT_LT(mh, H - 2 * m);
     ASSERT_LT(mw, W / 2);
 
     struct Case {
@@ -911,13 +914,14 @@ TEST_F(EditorPaneTest, ContextMenuStandsRightOfThePointerOrAlongTheHitLineAndFol
     const Case cases[] = {
         { "right of the pointer", { 100, 20 }, { 0, 10, 600, 20 }, { 100 + g, 20, mw, mh } },
         { "pushed up to fit, still right of the pointer", { 100, 500 }, { 0, 490, 600, 20 },
-            { 100 + g, H - mh, mw, mh } },
-        { "no room right: below the line", { W - 10, 10 }, { 0, 0, W, 20 }, { W - mw, 20 + g, mw, mh } },
+            { 100 + g, H - m - mh, mw, mh } },
+        { "no room right: below the line", { W - 10, 10 }, { 0, 0, W, 20 }, { W - m - mw, 20 + g, mw, mh } },
         { "no room right or below: above the line", { W - 10, H - 15 }, { 0, H - 20, W, 18 },
-            { W - mw, H - 20 - g - mh, mw, mh } },
+            { W - m - mw, H - 20 - g - mh, mw, mh } },
         { "room neither way: the larger side, shortened below", { W - 10, H / 2 - 10 }, { 0, H / 2 - 20, W, 20 },
-            { W - mw, H / 2 + g, mw, H / 2 - g } },
-        { "shortened above", { W - 10, H / 2 + 30 }, { 0, H / 2 + 20, W, 20 }, { W - mw, 0, mw, H / 2 + 20 - g } },
+            { W - m - mw, H / 2 + g, mw, H / 2 - g - m } },
+        { "shortened above", { W - 10, H / 2 + 30 }, { 0, H / 2 + 20, W, 20 },
+            { W - m - mw, m, mw, H / 2 + 20 - g - m } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
