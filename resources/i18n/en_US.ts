@@ -2511,6 +2511,10 @@ File: </translation>
         <source>its picture data is damaged or incomplete.</source>
         <translation>its picture data is damaged or incomplete.</translation>
     </message>
+    <message id="export.background_reason.image_too_large">
+        <source>its picture is too large to load: %1 × %2 pixels.</source>
+        <translation>its picture is too large to load: %1 × %2 pixels.</translation>
+    </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>
         <translation>the file cannot be opened.</translation>

@@ -2511,6 +2511,10 @@ File: </source>
         <source>its picture data is damaged or incomplete.</source>
         <translation>画像データが壊れているか、途中で切れています。</translation>
     </message>
+    <message id="export.background_reason.image_too_large">
+        <source>its picture is too large to load: %1 × %2 pixels.</source>
+        <translation>画像が大きすぎて読み込めません: %1 × %2 ピクセル。</translation>
+    </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>
         <translation>ファイルを開けません。</translation>

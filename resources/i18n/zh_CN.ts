@@ -2511,6 +2511,10 @@ File: </source>
         <source>its picture data is damaged or incomplete.</source>
         <translation>其图片数据已损坏或不完整。</translation>
     </message>
+    <message id="export.background_reason.image_too_large">
+        <source>its picture is too large to load: %1 × %2 pixels.</source>
+        <translation>其图片过大，无法载入：%1 × %2 像素。</translation>
+    </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>
         <translation>无法打开该文件。</translation>

@@ -1333,6 +1333,14 @@ TEST_F(ExportModesProcessTest, CommandLineMemoryGrowsWithTheChartByABoundedMulti
 TEST_F(ExportModesProcessTest, CommandLineNamesADamagedBackgroundOrTrack)
 {
     const QByteArray pngStart("\x89PNG\r\n\x1a\n", 8);
+    const QString huge = root.filePath(u"huge.png"_s);
+    QProcess maker;
+    maker.start(QStandardPaths::findExecutable(u"ffmpeg"_s),
+        { u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+            u"color=c=0x1e3c5a:s=8000x8000"_s, u"-frames:v"_s, u"1"_s, huge });
+    ASSERT_TRUE(maker.waitForFinished(60000));
+    ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().constData();
+    const QByteArray hugePicture = test::readFileBytes(huge);
     struct Case {
         const char* file;
         QByteArray bytes;
@@ -1346,6 +1354,10 @@ TEST_F(ExportModesProcessTest, CommandLineNamesADamagedBackgroundOrTrack)
         { "bg.png", QByteArray(3000, 'x'),
             u"The background bg.png cannot be used: it is not a picture or video this program can read."_s,
             u"background=%1/bg.png reason=unrecognized"_s },
+        // A whole picture beyond what the image reader holds.
+        { "bg.png", hugePicture,
+            u"The background bg.png cannot be used: its picture is too large to load: 8000 × 8000 pixels."_s,
+            u"background=%1/bg.png reason=image_too_large error=picture of 8000x8000 pixels"_s },
         { "bg.jpg", QByteArray(3000, 'y'),
             u"The background bg.jpg cannot be used: it is not a picture or video this program can read."_s,
             u"background=%1/bg.jpg reason=unrecognized"_s },

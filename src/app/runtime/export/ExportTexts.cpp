@@ -98,12 +98,18 @@ const QHash<QString, const char*>& failureTable()
     return table;
 }
 
-LocalizedText backgroundReasonText(const QString& token)
+// The reason of a background's token; a picture too large is given with the
+// size its open failure names ("picture of <w>x<h> pixels ...").
+LocalizedText backgroundReasonText(const QString& token, const QString& failure)
 {
     if (token == u"unreadable")
         return LocalizedText::translated("export.background_reason.unreadable");
     if (token == u"image_damaged")
         return LocalizedText::translated("export.background_reason.image_damaged");
+    static const QRegularExpression pictureSize(QStringLiteral("picture of (\\d+)x(\\d+) pixels"));
+    if (const QRegularExpressionMatch size = pictureSize.match(failure); token == u"image_too_large" && size.hasMatch())
+        return LocalizedText::translated("export.background_reason.image_too_large")
+            .args(size.captured(1), size.captured(2));
     if (token == u"video_undecodable")
         return LocalizedText::translated("export.background_reason.video_undecodable");
     return LocalizedText::translated("export.background_reason.unrecognized");
@@ -274,10 +280,10 @@ LocalizedText exportResourceFailureText(const QString& error, const QString& det
         return LocalizedText::translated("dialog.video_export.error.track_not_audio")
             .arg(QFileInfo(track.captured(1)).fileName());
     // The chart's background picture or video could not be opened.
-    static const QRegularExpression background(QStringLiteral("background=(.+?) reason=([a-z_]+) error="));
+    static const QRegularExpression background(QStringLiteral("background=(.+?) reason=([a-z_]+) error=([^\\n]*)"));
     if (const QRegularExpressionMatch media = background.match(both); media.hasMatch())
         return LocalizedText::translated("export.background_unusable")
-            .args(QFileInfo(media.captured(1)).fileName(), backgroundReasonText(media.captured(2)));
+            .args(QFileInfo(media.captured(1)).fileName(), backgroundReasonText(media.captured(2), media.captured(3)));
     if (both.contains(u"export audio is too long for a WAV file"))
         return LocalizedText::translated("dialog.video_export.error.audio_too_long")
             .arg(video_export::kMaxExportSeconds / 3600);

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,19 @@ bool isStillFormat(const QByteArray& format)
     return false;
 }
 
+// A whole picture the reader refuses to hold: its decoded bytes, at the depth
+// of its format (32 bits when the header names none), pass the reader's
+// allocation limit.
+bool exceedsAllocationLimit(const QSize& size, QImage::Format format)
+{
+    const int limitMb = QImageReader::allocationLimit();
+    if (!size.isValid() || size.isEmpty() || limitMb <= 0)
+        return false;
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 lineBytes = (qint64(size.width()) * std::max(bits, 1) + 31) / 32 * 4;
+    return lineBytes * size.height() > qint64(limitMb) * 1024 * 1024;
+}
+
 bool openStill(BackgroundVideoDecoder* decoder, const QString& path, QString* error, bool* handled)
 {
     QImageReader reader(path);
@@ -60,8 +74,18 @@ bool openStill(BackgroundVideoDecoder* decoder, const QString& path, QString* er
         return false;
     *handled = true;
     reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
     const QImage image = reader.read();
     if (image.isNull()) {
+        if (exceedsAllocationLimit(size, format)) {
+            decoder->openFailure = BackgroundOpenFailure::ImageTooLarge;
+            say(error,
+                u"picture of %1x%2 pixels is beyond the %3 MB allocation limit"_s.arg(size.width())
+                    .arg(size.height())
+                    .arg(QImageReader::allocationLimit()));
+            return false;
+        }
         decoder->openFailure = BackgroundOpenFailure::ImageDamaged;
         say(error, reader.errorString());
         return false;
@@ -281,6 +305,8 @@ const char* backgroundOpenFailureToken(BackgroundOpenFailure failure)
         return "unreadable";
     case BackgroundOpenFailure::ImageDamaged:
         return "image_damaged";
+    case BackgroundOpenFailure::ImageTooLarge:
+        return "image_too_large";
     case BackgroundOpenFailure::Unrecognized:
         return "unrecognized";
     case BackgroundOpenFailure::VideoUndecodable:

@@ -26,11 +26,13 @@ enum class BackgroundOpenFailure {
     None,
     Unreadable, // the file itself cannot be opened
     ImageDamaged, // a picture whose data is damaged or cut short
+    ImageTooLarge, // a picture larger than the image reader's allocation limit
     Unrecognized, // neither a picture nor a video the export reads
     VideoUndecodable, // a video without a stream the export can decode
 };
 
-// "unreadable", "image_damaged", "unrecognized", "video_undecodable"; "none".
+// "unreadable", "image_damaged", "image_too_large", "unrecognized",
+// "video_undecodable"; "none".
 const char* backgroundOpenFailureToken(BackgroundOpenFailure failure);
 
 struct BackgroundVideoDecoder {

@@ -207,6 +207,11 @@ TEST(ExportFailureText, NamesTheCauseOrGivesTheWorkersText)
             u"background=/charts/Song/bg.png reason=image_damaged error=Unable to read image data\nExport log: /x"_s,
             output, u"The background bg.png cannot be used: its picture data is damaged or incomplete."_s },
         { u"Failed to load export background media."_s,
+            u"background=/charts/Song/bg.png reason=image_too_large error=picture of 30000x20000 pixels is beyond "
+            u"the 256 MB allocation limit\nExport log: /x"_s,
+            output,
+            u"The background bg.png cannot be used: its picture is too large to load: 30000 × 20000 pixels."_s },
+        { u"Failed to load export background media."_s,
             u"background=/charts/Song/bg.jpg reason=unrecognized error=open export video: Invalid argument"_s, output,
             u"The background bg.jpg cannot be used: it is not a picture or video this program can read."_s },
         { u"Failed to load export background media."_s,
