@@ -2507,6 +2507,18 @@ File: </translation>
         <source>Rename Bookmark</source>
         <translation>Rename Bookmark</translation>
     </message>
+    <message id="export.background_reason.device">
+        <source>it is a device, not a video file.</source>
+        <translation>it is a device, not a video file.</translation>
+    </message>
+    <message id="export.background_reason.fifo">
+        <source>it is a named pipe (FIFO), not a video file.</source>
+        <translation>it is a named pipe (FIFO), not a video file.</translation>
+    </message>
+    <message id="export.background_reason.folder">
+        <source>it is a folder, not a video file.</source>
+        <translation>it is a folder, not a video file.</translation>
+    </message>
     <message id="export.background_reason.image_damaged">
         <source>its picture data is damaged or incomplete.</source>
         <translation>its picture data is damaged or incomplete.</translation>
@@ -2514,6 +2526,14 @@ File: </translation>
     <message id="export.background_reason.image_too_large">
         <source>its picture is too large to load: %1 × %2 pixels.</source>
         <translation>its picture is too large to load: %1 × %2 pixels.</translation>
+    </message>
+    <message id="export.background_reason.linked_file">
+        <source>it is a symbolic link to %1; the media tools change only a video file kept in the chart folder itself.</source>
+        <translation>it is a symbolic link to %1; the media tools change only a video file kept in the chart folder itself.</translation>
+    </message>
+    <message id="export.background_reason.socket">
+        <source>it is a socket, not a video file.</source>
+        <translation>it is a socket, not a video file.</translation>
     </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>

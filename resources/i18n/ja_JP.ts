@@ -2507,6 +2507,18 @@ File: </source>
         <source>Rename Bookmark</source>
         <translation>ブックマーク名を変更</translation>
     </message>
+    <message id="export.background_reason.device">
+        <source>it is a device, not a video file.</source>
+        <translation>デバイスであり、動画ファイルではありません。</translation>
+    </message>
+    <message id="export.background_reason.fifo">
+        <source>it is a named pipe (FIFO), not a video file.</source>
+        <translation>名前付きパイプ（FIFO）であり、動画ファイルではありません。</translation>
+    </message>
+    <message id="export.background_reason.folder">
+        <source>it is a folder, not a video file.</source>
+        <translation>フォルダーであり、動画ファイルではありません。</translation>
+    </message>
     <message id="export.background_reason.image_damaged">
         <source>its picture data is damaged or incomplete.</source>
         <translation>画像データが壊れているか、途中で切れています。</translation>
@@ -2514,6 +2526,14 @@ File: </source>
     <message id="export.background_reason.image_too_large">
         <source>its picture is too large to load: %1 × %2 pixels.</source>
         <translation>画像が大きすぎて読み込めません: %1 × %2 ピクセル。</translation>
+    </message>
+    <message id="export.background_reason.linked_file">
+        <source>it is a symbolic link to %1; the media tools change only a video file kept in the chart folder itself.</source>
+        <translation>%1 へのシンボリックリンクです。メディアツールが変更するのは譜面フォルダーに直接置かれた動画ファイルだけです。</translation>
+    </message>
+    <message id="export.background_reason.socket">
+        <source>it is a socket, not a video file.</source>
+        <translation>ソケットであり、動画ファイルではありません。</translation>
     </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>

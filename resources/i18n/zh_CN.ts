@@ -2507,6 +2507,18 @@ File: </source>
         <source>Rename Bookmark</source>
         <translation>重命名书签</translation>
     </message>
+    <message id="export.background_reason.device">
+        <source>it is a device, not a video file.</source>
+        <translation>它是设备，不是视频文件。</translation>
+    </message>
+    <message id="export.background_reason.fifo">
+        <source>it is a named pipe (FIFO), not a video file.</source>
+        <translation>它是命名管道（FIFO），不是视频文件。</translation>
+    </message>
+    <message id="export.background_reason.folder">
+        <source>it is a folder, not a video file.</source>
+        <translation>它是文件夹，不是视频文件。</translation>
+    </message>
     <message id="export.background_reason.image_damaged">
         <source>its picture data is damaged or incomplete.</source>
         <translation>其图片数据已损坏或不完整。</translation>
@@ -2514,6 +2526,14 @@ File: </source>
     <message id="export.background_reason.image_too_large">
         <source>its picture is too large to load: %1 × %2 pixels.</source>
         <translation>其图片过大，无法载入：%1 × %2 像素。</translation>
+    </message>
+    <message id="export.background_reason.linked_file">
+        <source>it is a symbolic link to %1; the media tools change only a video file kept in the chart folder itself.</source>
+        <translation>它是指向 %1 的符号链接；媒体工具只修改直接存放在谱面文件夹中的视频文件。</translation>
+    </message>
+    <message id="export.background_reason.socket">
+        <source>it is a socket, not a video file.</source>
+        <translation>它是套接字，不是视频文件。</translation>
     </message>
     <message id="export.background_reason.unreadable">
         <source>the file cannot be opened.</source>

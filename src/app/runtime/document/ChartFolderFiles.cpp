@@ -234,6 +234,39 @@ bool hasMp4Suffix(const QString& path)
     return normalizedSuffix(path.trimmed()) == QLatin1String("mp4");
 }
 
+runtime::ChartTrackProblem findChartVideoProblem(const QString& chartPath, const QString& videoValue)
+{
+    if (chartPath.isEmpty())
+        return {};
+    const QString folder = QFileInfo(chartPath).absolutePath();
+    QStringList candidates;
+    if (const QString configured = configuredMediaPath(folder, videoValue); hasMp4Suffix(configured))
+        candidates << configured;
+    const QFileInfoList entries = runtime::folderEntries(folder);
+    for (const QString& name : { QStringLiteral("bg.mp4"), QStringLiteral("pv.mp4") }) {
+        for (const QFileInfo& entry : runtime::entriesNamed(entries, name))
+            candidates << QDir::cleanPath(entry.absoluteFilePath());
+    }
+    for (const QString& path : std::as_const(candidates)) {
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat own { };
+        if (::lstat(encoded.constData(), &own) != 0)
+            continue;
+        const bool link = S_ISLNK(own.st_mode);
+        struct stat status { };
+        if (::stat(encoded.constData(), &status) != 0) {
+            if (link)
+                return { runtime::ChartTrackProblem::Link, path, QFileInfo(path).symLinkTarget(), 0 };
+            continue;
+        }
+        if (!S_ISREG(status.st_mode))
+            return { runtime::nonRegularKind(status), path, QString(), 0 };
+        if (link)
+            return { runtime::ChartTrackProblem::LinkedFile, path, QFileInfo(path).symLinkTarget(), 0 };
+    }
+    return {};
+}
+
 QString resolveChartVideoPath(const QString& chartPath, const QString& videoValue)
 {
     if (chartPath.isEmpty())

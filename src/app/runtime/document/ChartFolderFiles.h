@@ -18,12 +18,13 @@ QString findChartTrackFile(const QString& folder);
 // What keeps a chart's track from being read: a track name of the folder
 // taken by something that is no regular file, or a link to such a thing or to
 // nothing (findChartTrackFile passes them over), or a track file that cannot
-// be opened.
+// be opened. The background video's names are judged the same way, where a
+// link to a regular file is passed over too (LinkedFile).
 struct ChartTrackProblem {
-    enum Kind { None, Link, Fifo, Device, Socket, Folder, OtherKind, Unreadable };
+    enum Kind { None, Link, Fifo, Device, Socket, Folder, OtherKind, Unreadable, LinkedFile };
     Kind kind = None;
     QString path;
-    QString linkTarget; // Link: where it points
+    QString linkTarget; // Link, LinkedFile: where it points
     int systemError = 0; // Unreadable: errno of the open
 
     explicit operator bool() const { return kind != None; }
@@ -70,6 +71,13 @@ bool isSupportedBackgroundFile(const QString& path, bool allowVideo);
 // then "pv.mp4"; empty when none. A configured file elsewhere is refused (and
 // logged once), since a shared chart may name any video of the user.
 QString resolveChartVideoPath(const QString& chartPath, const QString& videoValue);
+
+// Why resolveChartVideoPath found no video although one is named: the first
+// of the configured `video` name (when it ends in ".mp4"), "bg.mp4" and
+// "pv.mp4" (any letter case) of the chart folder that is there but is no
+// regular file, a link judged by what it points to (nothing: Link; a regular
+// file: LinkedFile). None when none of them is there at all.
+runtime::ChartTrackProblem findChartVideoProblem(const QString& chartPath, const QString& videoValue);
 
 // True when the trimmed, lower-cased suffix is "mp4"; the file need not exist.
 bool hasMp4Suffix(const QString& path);

@@ -330,6 +330,7 @@ LocalizedText chartTrackProblemText(const ChartTrackProblem& problem)
         why = LocalizedText::translated("export.track_reason.folder");
         break;
     case ChartTrackProblem::OtherKind:
+    case ChartTrackProblem::LinkedFile:
     case ChartTrackProblem::None:
         why = LocalizedText::translated("export.track_reason.other");
         break;
@@ -338,6 +339,40 @@ LocalizedText chartTrackProblemText(const ChartTrackProblem& problem)
         break;
     }
     return LocalizedText::translated("export.track_unusable").args(QFileInfo(problem.path).fileName(), why);
+}
+
+LocalizedText chartVideoProblemText(const ChartTrackProblem& problem)
+{
+    LocalizedText why;
+    switch (problem.kind) {
+    case ChartTrackProblem::Link:
+        why = LocalizedText::translated("export.track_reason.link").arg(QDir::toNativeSeparators(problem.linkTarget));
+        break;
+    case ChartTrackProblem::LinkedFile:
+        why = LocalizedText::translated("export.background_reason.linked_file")
+                  .arg(QDir::toNativeSeparators(problem.linkTarget));
+        break;
+    case ChartTrackProblem::Fifo:
+        why = LocalizedText::translated("export.background_reason.fifo");
+        break;
+    case ChartTrackProblem::Device:
+        why = LocalizedText::translated("export.background_reason.device");
+        break;
+    case ChartTrackProblem::Socket:
+        why = LocalizedText::translated("export.background_reason.socket");
+        break;
+    case ChartTrackProblem::Folder:
+        why = LocalizedText::translated("export.background_reason.folder");
+        break;
+    case ChartTrackProblem::Unreadable:
+        why = LocalizedText(video_export::systemErrorText(problem.systemError));
+        break;
+    case ChartTrackProblem::OtherKind:
+    case ChartTrackProblem::None:
+        why = LocalizedText::translated("export.track_reason.other");
+        break;
+    }
+    return LocalizedText::translated("export.background_unusable").args(QFileInfo(problem.path).fileName(), why);
 }
 
 QString exportFolderProblemText(const video_export::ExportFolderProblem& problem)

@@ -52,6 +52,9 @@ bool isOutputFinalizeFailure(const QString& trimmedError);
 QString exportFolderProblemText(const video_export::ExportFolderProblem& problem);
 // "The track <file name> cannot be read: <why>".
 LocalizedText chartTrackProblemText(const ChartTrackProblem& problem);
+// "The background <file name> cannot be used: <why>", for the background video
+// that findChartVideoProblem found unusable.
+LocalizedText chartVideoProblemText(const ChartTrackProblem& problem);
 // "Disk “<name>”" or "The disk"; a drive letter root gives "Drive X:".
 LocalizedText volumeLabel(const QStorageInfo& volume);
 

@@ -2,6 +2,7 @@
 
 #include "app/runtime/Session.h"
 #include "app/runtime/document/ChartFolderFiles.h"
+#include "app/runtime/export/ExportTexts.h"
 #include "app/runtime/media/ffmpeg/FfmpegLocation.h"
 #include "app/runtime/playback/RuntimeContext.h"
 #include "app/runtime/playback/ports/AudioRuntimePort.h"
@@ -139,6 +140,14 @@ QString MediaJobsHost::currentChartFolder() const
 QString MediaJobsHost::currentChartTrackFile() const
 {
     return findChartTrackFileBeside(m_runtimeContext->chartFilePath);
+}
+
+LocalizedText MediaJobsHost::missingBackgroundVideoText() const
+{
+    if (const ChartTrackProblem problem
+        = media::findChartVideoProblem(m_runtimeContext->chartFilePath, m_workspace->document().video))
+        return chartVideoProblemText(problem);
+    return LocalizedText::translated("media_tools.no_background_mp4_video_was");
 }
 
 MediaJobsHost::ChartSnapshot MediaJobsHost::captureSnapshot() const

@@ -129,6 +129,9 @@ public:
     // The absolute folder of the current chart file; empty without one.
     QString currentChartFolder() const;
     QString currentChartTrackFile() const;
+    // Why the tools that rewrite the background video find none: the file that
+    // is there and why it cannot be used, else that none was found.
+    LocalizedText missingBackgroundVideoText() const;
     // Stops the preview and makes it let go of every chart media file.
     void prepareMediaFileReplacement();
     // Makes the preview pick up the changed media (the track too when trackChanged).

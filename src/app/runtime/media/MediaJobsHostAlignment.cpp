@@ -51,8 +51,7 @@ void MediaJobsHost::onAlignBackgroundVideoToTrack()
     const QString video
         = media::resolveChartVideoPath(session().runtimeContext().chartFilePath, workspace().document().video);
     if (video.isEmpty()) {
-        requests->showNotice(
-            UiRequestService::Warning, title, LocalizedText::translated("media_tools.no_background_mp4_video_was"));
+        requests->showNotice(UiRequestService::Warning, title, missingBackgroundVideoText());
         return;
     }
     const QString ffmpeg = ffmpegOrNotice(title);

@@ -33,8 +33,7 @@ void MediaJobsHost::onCompressBackgroundVideo()
         = media::resolveChartVideoPath(session().runtimeContext().chartFilePath, workspace().document().video);
     const QFileInfo info(video);
     if (video.isEmpty() || !info.exists()) {
-        requests->showNotice(
-            UiRequestService::Warning, title, LocalizedText::translated("media_tools.no_background_mp4_video_was"));
+        requests->showNotice(UiRequestService::Warning, title, missingBackgroundVideoText());
         return;
     }
     const qint64 size = info.size();

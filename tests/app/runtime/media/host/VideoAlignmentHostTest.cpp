@@ -326,8 +326,11 @@ TEST_F(VideoAlignmentHost, WithoutAChartFileTrackOrVideoNothingIsAskedOrStarted)
         { "no track", [] {}, u"track.mp3 was not found next to the current chart."_s },
         { "no video", [this] { writeFile(file(u"track.wav"_s), clickWave(20.0, 0.0)); },
             u"No background .mp4 video was found next to the current chart."_s },
+        { "a named pipe in the video's place", [this] { makeFifo(file(u"pv.mp4"_s)); },
+            u"The background pv.mp4 cannot be used: it is a named pipe (FIFO), not a video file."_s },
         { "unsaved chart",
             [this] {
+                ASSERT_TRUE(QFile::remove(file(u"pv.mp4"_s)));
                 generateVideo(file(u"bg.mp4"_s), 1.0);
                 ASSERT_TRUE(services.workspace.loadDocument(chartText(), QString(), 5,
                     vorlane::ChartDocumentOrigin::LocalFile).applied);

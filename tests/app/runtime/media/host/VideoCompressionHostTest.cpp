@@ -2,8 +2,11 @@
 
 #include "MediaHostFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMetaObject>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane::test::media;
@@ -87,6 +90,54 @@ TEST_F(VideoCompressionHost, NoVideoOfItsOwnMeansNoCompression)
         EXPECT_EQ(outcomeNotices().first().text, u"No background .mp4 video was found next to the current chart."_s);
     }
     EXPECT_EQ(readFile(dir.filePath(u"outside.mp4"_s)), QByteArray(1000, 'o'));
+}
+
+// A video name taken by something that is no video file of the chart folder
+// is named with what it is, before anything is asked, and nothing is touched.
+TEST_F(VideoCompressionHost, AVideoNameThatIsNoFileSaysWhatItIs)
+{
+    writeFile(dir.filePath(u"elsewhere.mp4"_s), QByteArray(1000, 'e'));
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QString field; // the chart's `video` value
+        QString text;
+    } rows[] = {
+        { "a named pipe", [this] { makeFifo(file(u"pv.mp4"_s)); }, QString(),
+            u"The background pv.mp4 cannot be used: it is a named pipe (FIFO), not a video file."_s },
+        { "a folder", [this] { ASSERT_TRUE(QDir().mkpath(file(u"pv.mp4"_s))); }, QString(),
+            u"The background pv.mp4 cannot be used: it is a folder, not a video file."_s },
+        { "a link to a device", [this] { makeLink(u"/dev/zero"_s, file(u"pv.mp4"_s)); }, QString(),
+            u"The background pv.mp4 cannot be used: it is a device, not a video file."_s },
+        { "a link to nothing", [this] { makeLink(dir.filePath(u"gone.mp4"_s), file(u"BG.MP4"_s)); }, QString(),
+            u"The background BG.MP4 cannot be used: it is a symbolic link to "_s + dir.filePath(u"gone.mp4"_s)
+                + u", which does not exist."_s },
+        { "a link to a video elsewhere", [this] { makeLink(dir.filePath(u"elsewhere.mp4"_s), file(u"bg.mp4"_s)); },
+            QString(),
+            u"The background bg.mp4 cannot be used: it is a symbolic link to "_s + dir.filePath(u"elsewhere.mp4"_s)
+                + u"; the media tools change only a video file kept in the chart folder itself."_s },
+        { "the chart's own video name", [this] { makeFifo(file(u"movie.mp4"_s)); }, u"movie.mp4"_s,
+            u"The background movie.mp4 cannot be used: it is a named pipe (FIFO), not a video file."_s },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : chartFiles()) {
+            if (name != u"maidata.txt"_s) {
+                ASSERT_TRUE(QFile::remove(file(name)) || QDir(file(name)).removeRecursively());
+            }
+        }
+        row.arrange();
+        notices.clear();
+        openChart(chartText(row.field.isEmpty() ? QString() : u"&video="_s + row.field + u"\n"_s));
+        host().compressBackgroundVideo();
+        EXPECT_TRUE(confirmations().isEmpty());
+        ASSERT_EQ(outcomeNotices().size(), 1);
+        EXPECT_EQ(outcomeNotices().first().severity, u"warning"_s);
+        EXPECT_EQ(outcomeNotices().first().title, u"Compress Video"_s);
+        EXPECT_EQ(outcomeNotices().first().text, row.text);
+        EXPECT_FALSE(services.jobProgress.active());
+    }
+    EXPECT_EQ(readFile(dir.filePath(u"elsewhere.mp4"_s)), QByteArray(1000, 'e'));
 }
 
 // An empty video is not offered for compression: the tool says it is empty
