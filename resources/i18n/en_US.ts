@@ -3261,6 +3261,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>ffmpeg exited with code %1.</source>
         <translation>ffmpeg exited with code %1.</translation>
     </message>
+    <message id="media_tools.ffmpeg_stopped_responding">
+        <source>ffmpeg stopped responding: it did no work for %1 seconds and was stopped.</source>
+        <translation>ffmpeg stopped responding: it did no work for %1 seconds and was stopped.</translation>
+    </message>
     <message id="media_tools.ffmpeg_was_not_found_place">
         <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
         <translation>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</translation>

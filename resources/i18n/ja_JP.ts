@@ -3261,6 +3261,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>ffmpeg exited with code %1.</source>
         <translation>ffmpeg がコード %1 で終了しました。</translation>
     </message>
+    <message id="media_tools.ffmpeg_stopped_responding">
+        <source>ffmpeg stopped responding: it did no work for %1 seconds and was stopped.</source>
+        <translation>ffmpeg が応答しなくなりました。%1 秒間まったく処理が進まなかったため、停止しました。</translation>
+    </message>
     <message id="media_tools.ffmpeg_was_not_found_place">
         <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
         <translation>ffmpeg が見つかりません。アプリと同じ場所に ffmpeg を置くか、VORLANE_FFMPEG_PATH を設定してください。</translation>

@@ -3261,6 +3261,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>ffmpeg exited with code %1.</source>
         <translation>ffmpeg 以代码 %1 退出。</translation>
     </message>
+    <message id="media_tools.ffmpeg_stopped_responding">
+        <source>ffmpeg stopped responding: it did no work for %1 seconds and was stopped.</source>
+        <translation>ffmpeg 已停止响应：它在 %1 秒内没有任何进展，已被终止。</translation>
+    </message>
     <message id="media_tools.ffmpeg_was_not_found_place">
         <source>ffmpeg was not found. Place ffmpeg next to the app or set VORLANE_FFMPEG_PATH.</source>
         <translation>未找到 ffmpeg。请将 ffmpeg 放在应用旁边，或设置 VORLANE_FFMPEG_PATH。</translation>

@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegLocation.h"
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ namespace {
 
 const QString kFfmpegMissing = u"ffmpeg executable was not found"_s;
 const QString kDecodeFailed = u"ffmpeg PV frame decode failed"_s;
+constexpr int kStallCheckMs = 250;
 
 // A FIFO or a folder named like the video fails at once instead of blocking ffmpeg.
 bool isPvFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
@@ -79,7 +81,12 @@ void startPvProcess(QProcess& process, const QString& program, const QStringList
 
 } // namespace
 
-CoverPvFrameSource::CoverPvFrameSource(QObject* parent) : QObject(parent) {}
+CoverPvFrameSource::CoverPvFrameSource(QObject* parent)
+    : QObject(parent)
+{
+    m_stallTimer.setInterval(kStallCheckMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, &CoverPvFrameSource::stopStalledExtractions);
+}
 
 CoverPvFrameSource::~CoverPvFrameSource() { cancelAll(); }
 
@@ -165,6 +172,27 @@ void CoverPvFrameSource::startExtraction(const QString& key, const PvFrameReques
             onExtractionFinished(key, process);
     });
     startPvProcess(*process, program, ffmpegArguments(request.path, request.seconds, request.maximumEdge));
+    // A start that failed has already ended the entry (and may have changed the table).
+    const auto started = m_pending.find(key);
+    if (started != m_pending.end() && started->process == process) {
+        started->watch = std::make_shared<media::FfmpegStallWatch>(*process);
+        m_stallTimer.start();
+    }
+}
+
+void CoverPvFrameSource::stopStalledExtractions()
+{
+    bool running = false;
+    for (const PvPendingExtraction& entry : std::as_const(m_pending)) {
+        if (entry.process == nullptr || !entry.watch)
+            continue;
+        running = true;
+        // The kill ends in onExtractionFinished, which fails the key.
+        if (entry.process->state() != QProcess::NotRunning && entry.watch->stalled())
+            entry.process->kill();
+    }
+    if (!running)
+        m_stallTimer.stop();
 }
 
 void CoverPvFrameSource::onExtractionFinished(const QString& key, QProcess* process)
@@ -178,8 +206,11 @@ void CoverPvFrameSource::onExtractionFinished(const QString& key, QProcess* proc
     const bool succeeded = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0
         && process->error() != QProcess::FailedToStart;
     const QImage image = succeeded ? decodeFrameImage(process->readAllStandardOutput()) : QImage();
-    const QString errorText = trimmedErrorOutput(*process);
+    const QString errorText = it->watch && it->watch->hasStalled()
+        ? media::ffmpegStalledMessage(it->watch->quietLimitMs())
+        : trimmedErrorOutput(*process);
     it->process = nullptr;
+    it->watch.reset();
     disconnect(process, nullptr, this, nullptr);
     process->deleteLater();
 

@@ -7,6 +7,13 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace vorlane::media {
+class FfmpegStallWatch;
+}
 
 namespace vorlane::cover_export {
 
@@ -19,9 +26,10 @@ struct PvFrameRequest {
 };
 
 // The extraction of one layer key: its running ffmpeg child (owned through the
-// QObject tree) and the latest request that arrived while it ran.
+// QObject tree) with its stall watch, and the latest request that arrived while it ran.
 struct PvPendingExtraction {
     QProcess* process = nullptr;
+    std::shared_ptr<media::FfmpegStallWatch> watch;
     PvFrameRequest current;
     bool queued = false;
     PvFrameRequest queuedRequest;
@@ -31,7 +39,9 @@ struct PvPendingExtraction {
 // seeks, decodes one frame, scales it down and writes a BMP to its output. Per
 // layer key at most one child runs and one request waits (the latest replaces
 // an earlier one); the last four stills are cached by path, millisecond and
-// size. GUI thread; the blocking extraction is for the export run.
+// size. A child that shows no work for the quiet limit (FfmpegStallWatch) is
+// killed and its key fails, so a waiting request runs. GUI thread; the
+// blocking extraction is for the export run.
 class CoverPvFrameSource : public QObject {
     Q_OBJECT
 
@@ -78,10 +88,13 @@ private:
     void startExtraction(const QString& key, const PvFrameRequest& request);
     void onExtractionFinished(const QString& key, QProcess* process);
     void insertCached(const QString& cacheKey, const QImage& image);
+    // Kills the children that stopped working; the timer runs while any child does.
+    void stopStalledExtractions();
 
     QHash<QString, PvPendingExtraction> m_pending;
     QHash<QString, QImage> m_cache;
     QList<QString> m_cacheOrder;
+    QTimer m_stallTimer;
 };
 
 } // namespace vorlane::cover_export

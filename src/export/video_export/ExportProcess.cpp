@@ -48,6 +48,26 @@ QString processErrorText(const QProcess& process)
 
 } // namespace
 
+void stopStalledProcess(
+    QProcess& process, const media::FfmpegStallWatch& watch, const QString& stageDetail, VideoExportResult* result)
+{
+    const QString state = describeProcessState(process);
+    process.kill();
+    process.waitForFinished(kKillWaitMs);
+    QString output = collectProcessOutput(process, 2000);
+    // The kill's own "crashed" is no output of ffmpeg.
+    if (output.startsWith(QLatin1String("process_error: ")))
+        output.clear();
+    const QString detail = QStringLiteral("%1 quietMs=%2 %3").arg(stageDetail).arg(watch.quietLimitMs()).arg(state);
+    if (result) {
+        result->success = false;
+        result->error = media::ffmpegStalledMessage(watch.quietLimitMs());
+        result->details = appendLogPathsToError(output.isEmpty() ? detail : detail + QLatin1Char('\n') + output);
+    }
+    logExportEvent(QStringLiteral("fail_ffmpeg_stalled"),
+        QStringLiteral("%1 output=%2").arg(detail, truncateForLog(output, 1000)));
+}
+
 QString describeProcessState(const QProcess& process)
 {
     return QStringLiteral("state=%1 exitStatus=%2 exitCode=%3 processError=%4 pid=%5")
@@ -105,6 +125,7 @@ bool waitForProcessOrCancel(QProcess& process, const QString& beginEvent, const 
     // a child that is already gone must not reach the callback.
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(0);
+    media::FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         if (cancel && cancel(progress, stage)) {
             process.kill();
@@ -114,6 +135,10 @@ bool waitForProcessOrCancel(QProcess& process, const QString& beginEvent, const 
                 result->details = appendLogPathsToError(result->details);
             }
             logExportEvent(QStringLiteral("canceled"), canceledDetail);
+            return false;
+        }
+        if (watch.stalled()) {
+            stopStalledProcess(process, watch, canceledDetail, result);
             return false;
         }
         process.waitForFinished(kCancelPollMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "export/video_export/VideoExportTask.h"
 
 #include <QProcess>
@@ -26,10 +27,19 @@ QString collectProcessOutput(QProcess& process, int limit);
 
 // Waits for the child, asking `cancel` about every 80 ms. A cancel kills it (at
 // most 2000 ms more), sets "canceled" and the log paths on the result when given,
-// logs "canceled" with the detail and returns false. True when the child ended;
-// its exit status is the caller's to judge.
+// logs "canceled" with the detail and returns false. A child that shows no sign
+// of work for the quiet limit is stopped by stopStalledProcess, with the detail
+// as its stage, and false returned. True when the child ended; its exit status
+// is the caller's to judge.
 bool waitForProcessOrCancel(QProcess& process, const QString& beginEvent, const QString& endEvent, const QString& stage,
     int progress, const ExportProgressCallback& cancel, const QString& canceledDetail, VideoExportResult* result);
+
+// Kills a child that the watch found hung (at most 2000 ms more), fails the
+// result when given with the sentence naming ffmpeg and, as details, the stage
+// detail, the limit, the child's state and output and the log paths, and logs
+// "fail_ffmpeg_stalled".
+void stopStalledProcess(
+    QProcess& process, const media::FfmpegStallWatch& watch, const QString& stageDetail, VideoExportResult* result);
 
 // Writes the whole buffer; false on a null device or data, a negative length, or
 // a write that returns 0 or less.

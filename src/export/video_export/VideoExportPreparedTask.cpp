@@ -538,6 +538,16 @@ bool VideoExportPreparedTask::startEncoder()
     m_encodeTimer.start();
     logExportEvent(u"ffmpeg_encode_started"_s, QString());
     logExportEvent(u"ffmpeg_process_started"_s, describeProcessState(*m_ffmpeg));
+    // The frame stage waits on ffmpeg only when it stops taking frames.
+    m_encodeWatch = std::make_unique<media::FfmpegStallWatch>(*m_ffmpeg);
+    m_pump->consumerStalled = [this](bool waitBegins) {
+        if (waitBegins)
+            m_encodeWatch->restart();
+        if (!m_encodeWatch->stalled())
+            return false;
+        killProcess(m_ffmpeg.get());
+        return true;
+    };
     QString error;
     if (!startRawPipeWriter(m_pump.get(), &error)) {
         killProcess(m_ffmpeg.get());
@@ -566,6 +576,7 @@ bool VideoExportPreparedTask::encodeFrames()
     inputs.introLength = introDurationFrames(m_task.intro);
     inputs.introActive = m_introActive;
     inputs.surfaceFormat = m_surfaceFormat;
+    inputs.encoderWatch = m_encodeWatch.get();
     {
         ExportFrameStage stage(inputs);
         if (!stage.run())
@@ -575,6 +586,10 @@ bool VideoExportPreparedTask::encodeFrames()
 
     QString error;
     if (!finalizeRawPipe(m_pump.get(), m_frameCount, &error)) {
+        if (m_encodeWatch->hasStalled()) {
+            stopStalledProcess(*m_ffmpeg, *m_encodeWatch, u"stage=raw_pipe_finalize"_s, &m_result);
+            return false;
+        }
         const QString state = describeProcessState(*m_ffmpeg);
         killProcess(m_ffmpeg.get());
         const QString output = collectProcessOutput(*m_ffmpeg, kOutputLimit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "export/video_export/ExportRatePlan.h"
 #include "export/video_export/VideoExportTask.h"
 #include "export/video_export/audio/ExportAudioRenderPlan.h"
@@ -110,6 +111,7 @@ private:
     QStringList m_encodeCommand;
     std::unique_ptr<QProcess> m_ffmpeg;
     std::unique_ptr<QProcess> m_remux;
+    std::unique_ptr<media::FfmpegStallWatch> m_encodeWatch; // of m_ffmpeg while it takes frames
     QElapsedTimer m_encodeTimer;
 
     std::int64_t m_audioMixMs = 0;

@@ -1393,6 +1393,72 @@ TEST_F(ExportModesProcessTest, CommandLineNamesADamagedBackgroundOrTrack)
     EXPECT_TRUE(QDir(outDir).entryList(QDir::Files).isEmpty());
 }
 
+// An ffmpeg that stops working at any step of a command-line export is
+// stopped once it has shown no work for the quiet limit: the export fails
+// with the sentence naming ffmpeg and the step, and leaves no file and no
+// ffmpeg behind.
+TEST_F(ExportModesProcessTest, CommandLineStopsAnFfmpegThatHangsAtAnyStep)
+{
+    const QString ffmpeg = root.filePath(u"bin/ffmpeg-hangs"_s);
+    // A hang of 20 s and a fraction that names this process, to find a hung stand-in left behind.
+    const QByteArray hang = "sleep 20." + QByteArray::number(::getpid());
+    // HANG_AT picks the run that hangs; every other run is the real ffmpeg.
+    test::writeFileBytes(ffmpeg,
+        QByteArray("#!/bin/sh\n"
+                   "for a; do\n"
+                   "  case \"$HANG_AT:$a\" in\n"
+                   "    audio:'[aout]') exec @HANG@ ;;\n"
+                   "    frames:*.fifo) exec 3< \"$a\"; exec @HANG@ ;;\n"
+                   "    finalize:*.fifo) cat \"$a\" > /dev/null; exec @HANG@ ;;\n"
+                   "    remux:+faststart) exec @HANG@ ;;\n"
+                   "  esac\n"
+                   "done\n"
+                   "exec @FFMPEG@ \"$@\"\n")
+            .replace("@HANG@", hang)
+            .replace("@FFMPEG@", QFile::encodeName(QStandardPaths::findExecutable(u"ffmpeg"_s))));
+    const auto hungLeft = [&] {
+        int count = 0;
+        for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
+            if (entry.toInt() > 0 && cmdline.open(QIODevice::ReadOnly))
+                count += cmdline.readAll().replace('\0', ' ').trimmed() == hang;
+        }
+        return count;
+    };
+    QFile::setPermissions(ffmpeg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const struct {
+        const char* hangAt;
+        QString stage; // the start of the detail line
+    } rows[] = {
+        { "audio", u"stage=audio_render_wait quietMs=1500"_s },
+        { "frames", u"stage=raw_pipe_finalize quietMs=1500"_s },
+        { "finalize", u"stage=ffmpeg_encode_finalize_wait quietMs=1500"_s },
+        { "remux", u"stage=ffmpeg_remux_wait quietMs=1500"_s },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hangAt);
+        QProcessEnvironment env = environment();
+        env.insert(u"VORLANE_FFMPEG_PATH"_s, ffmpeg);
+        env.insert(u"VORLANE_FFMPEG_QUIET_MS"_s, u"1500"_s);
+        env.insert(u"HANG_AT"_s, QString::fromLatin1(row.hangAt));
+        QElapsedTimer timer;
+        timer.start();
+        const ProcessRun result = run({ u"--export-video"_s, u"--chart"_s, chartDir, u"-r"_s, u"320x240"_s,
+                                          u"--duration"_s, u"2"_s, u"-o"_s, outDir + u"/Hung.mp4"_s },
+            QByteArray(), env);
+        ASSERT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_LT(timer.elapsed(), 60000) << "the run's default limit would be a minute";
+        const QStringList lines = result.errorLinesFrom(u"Video export failed: "_s);
+        ASSERT_GE(lines.size(), 2) << result.standardError.toStdString();
+        EXPECT_EQ(lines.at(0),
+            u"Video export failed: ffmpeg stopped responding: it did no work for 1.5 seconds and was stopped."_s);
+        EXPECT_TRUE(lines.at(1).startsWith(row.stage)) << lines.at(1).toStdString();
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(hungLeft(), 0) << "the hung ffmpeg was killed";
+    }
+}
+
 // SIGTERM, SIGINT or SIGHUP during a command-line export cancels it: the
 // process says so, ends with 128 + the signal, and leaves neither a file nor
 // its temporary folder.

@@ -8,6 +8,7 @@
 #include "support/ScopedEnv.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -147,6 +148,40 @@ TEST_F(PvSourceWithStub, TheLatestWaitingRequestReplacesAnEarlierOne)
     EXPECT_EQ(all.at(1).at(4), u"3.000000"_s);
     EXPECT_EQ(source.cacheOrder(), (QList<QString>{ pv + u"|1000|1024"_s, pv + u"|3000|1024"_s }))
         << "the superseded still is cached all the same";
+}
+
+// A child that stops working is killed at the quiet limit: alone, its key
+// fails with the sentence naming ffmpeg; with a request waiting behind it,
+// that request runs instead.
+TEST_F(PvSourceWithStub, AHungChildIsStoppedAndItsKeyFailsOrMovesOn)
+{
+    useStub();
+    const ScopedEnv hung("FAKE_FFMPEG_PROBE_SLEEP_MS_1", QByteArray("20000"));
+    const ScopedEnv hungAgain("FAKE_FFMPEG_PROBE_SLEEP_MS_2", QByteArray("20000"));
+    const ScopedEnv quiet("VORLANE_FFMPEG_QUIET_MS", QByteArray("1500"));
+    CoverPvFrameSource source;
+    QSignalSpy ready(&source, &CoverPvFrameSource::frameReady);
+    QSignalSpy failed(&source, &CoverPvFrameSource::frameFailed);
+    QElapsedTimer timer;
+    timer.start();
+    source.requestFrame(u"alone"_s, pv, 1024, 1.0);
+    ASSERT_TRUE(failed.wait(15000));
+    EXPECT_GE(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_EQ(failed.first().at(0).toString(), u"alone"_s);
+    EXPECT_EQ(failed.first().at(1).toString(),
+        u"ffmpeg stopped responding: it did no work for 1.5 seconds and was stopped."_s);
+
+    timer.restart();
+    source.requestFrame(u"queued"_s, pv, 1024, 2.0);
+    source.requestFrame(u"queued"_s, pv, 1024, 3.0);
+    ASSERT_TRUE(ready.wait(15000));
+    EXPECT_GE(timer.elapsed(), 1500);
+    EXPECT_EQ(ready.first().at(0).toString(), u"queued"_s);
+    EXPECT_DOUBLE_EQ(ready.first().at(1).toDouble(), 3.0);
+    EXPECT_EQ(failed.size(), 1) << "the superseded request says nothing";
+    EXPECT_EQ(runs().size(), 3);
+    EXPECT_EQ(testmedia::runningChildrenOf(testmedia::fakeFfmpeg()), 0);
 }
 
 TEST_F(PvSourceWithStub, ACacheHitAnswersAtOnceAndKillsTheKeysChild)

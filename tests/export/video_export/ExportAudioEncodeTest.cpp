@@ -3,6 +3,7 @@
 #include "ExportTestLogs.h"
 #include "support/AudioFixtures.h"
 #include "support/QStringPrinting.h"
+#include "support/ScopedEnv.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace vorlane;
@@ -267,6 +269,55 @@ TEST_F(ExportAudioEncodeTest, FailuresAndCancelsLeaveNoOutput)
         slow, mix, QString(), {}, QString(), aacEncodeStage(), kNeverCancel, &result, 0.5, 1.0, nullptr));
     EXPECT_FALSE(renderExportAudioFile(
         slow, mix, QString(), {}, output, aacEncodeStage(), kNeverCancel, nullptr, 0.5, 1.0, nullptr));
+}
+
+// An ffmpeg that shows no work for the quiet limit, while it encodes the
+// soundtrack or finalizes the WAV with the intro sound, is killed: the run
+// fails with the sentence naming ffmpeg and leaves nothing of what it wrote.
+TEST_F(ExportAudioEncodeTest, AHungFfmpegIsStoppedAtTheQuietLimit)
+{
+    const test::ScopedEnv quiet("VORLANE_FFMPEG_QUIET_MS", QByteArray("1500"));
+    const QString mix = mixedWav(0.5);
+    const QString hung
+        = script(u"ffmpeg-hung"_s, "for last; do :; done\nprintf 'partial' > \"$last\"\nexec sleep 20\n");
+    const QString intro = jingle();
+    const struct {
+        const char* name;
+        std::function<bool(VideoExportResult*)> run;
+        QString output;
+    } rows[] = {
+        { "soundtrack encode",
+            [&](VideoExportResult* result) {
+                return renderExportAudioFile(hung, mix, QString(), aacCodecArguments(192), path(u"audio.m4a"_s),
+                    aacEncodeStage(), kNeverCancel, result, 0.5, 1.0, nullptr);
+            },
+            path(u"audio.m4a"_s) },
+        { "WAV finalization with the intro sound",
+            [&](VideoExportResult* result) {
+                return finalizeWavOutput(
+                    hung, mix, intro, path(u"out.wav"_s), 10, 95, kNeverCancel, result, 0.5, 1.0, nullptr);
+            },
+            path(u"out.wav"_s) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        VideoExportResult result;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(row.run(&result));
+        EXPECT_GE(timer.elapsed(), 1500);
+        EXPECT_LT(timer.elapsed(), 6000);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error, u"ffmpeg stopped responding: it did no work for 1.5 seconds and was stopped."_s);
+        EXPECT_TRUE(result.details.startsWith(u"stage=audio_render_wait quietMs=1500 state=Running"_s))
+            << result.details.toStdString();
+        EXPECT_TRUE(result.details.contains(u"\nExport log: "_s)) << result.details.toStdString();
+        EXPECT_FALSE(QFile::exists(row.output));
+    }
+    const QStringList stalled = m_logs.exportLog.lines(u"[export/fail_ffmpeg_stalled]"_s);
+    ASSERT_EQ(stalled.size(), 2);
+    EXPECT_TRUE(stalled[0].startsWith(u"[export/fail_ffmpeg_stalled] stage=audio_render_wait quietMs=1500"_s))
+        << stalled[0].toStdString();
 }
 
 TEST_F(ExportAudioEncodeTest, AnIntroSoundThatIsAPlaylistIsRefused)

@@ -307,6 +307,11 @@ LocalizedText exportFailureText(const QString& error, const QString& details, co
     }
     if (const auto found = failureTable().constFind(trimmed); found != failureTable().constEnd())
         return LocalizedText::translated(found.value());
+    // A hung ffmpeg that the export stopped: the sentence with its limit.
+    static const QRegularExpression stalled(
+        QStringLiteral("^ffmpeg stopped responding: it did no work for ([0-9.]+) seconds and was stopped\\.$"));
+    if (const QRegularExpressionMatch match = stalled.match(trimmed); match.hasMatch())
+        return LocalizedText::translated("media_tools.ffmpeg_stopped_responding").arg(match.captured(1));
     return LocalizedText(trimmed);
 }
 

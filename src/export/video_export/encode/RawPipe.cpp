@@ -119,6 +119,38 @@ void runWriter(RawPipePump* pump)
     pump->spaceReady.notify_all();
 }
 
+const QString kConsumerStalled = u"ffmpeg stopped taking frames"_s;
+
+// The owner's verdict, asked without the lock held: the owner may stop ffmpeg.
+bool consumerStalled(RawPipePump* pump, std::unique_lock<std::mutex>& lock, bool waitBegins)
+{
+    if (!pump->consumerStalled)
+        return false;
+    lock.unlock();
+    const bool stalled = pump->consumerStalled(waitBegins);
+    lock.lock();
+    return stalled;
+}
+
+// Waits for the writer to write what is queued and end, as long as the owner
+// does not find ffmpeg stalled. False on a stall.
+bool waitForWriterEnd(RawPipePump* pump)
+{
+    if (!pump->consumerStalled || !pump->writerStarted)
+        return true;
+    std::unique_lock lock(pump->mutex);
+    bool waitBegins = true;
+    while (!pump->writerFinished) {
+        pump->spaceReady.wait_for(lock, kProducerSlice);
+        if (pump->writerFinished)
+            break;
+        if (consumerStalled(pump, lock, waitBegins))
+            return false;
+        waitBegins = false;
+    }
+    return true;
+}
+
 bool enqueueItem(
     RawPipePump* pump, RawPipeItem item, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error)
 {
@@ -165,6 +197,7 @@ bool enqueueItem(
             pump->itemReady.notify_one();
             return true;
         }
+        const bool waitBegins = !waited;
         if (!waited) {
             waited = true;
             waitStart = std::chrono::steady_clock::now();
@@ -172,6 +205,10 @@ bool enqueueItem(
         pump->spaceReady.wait_for(lock, kProducerSlice);
         if (!pump->error.isEmpty()) {
             say(error, pump->error);
+            return false;
+        }
+        if (consumerStalled(pump, lock, waitBegins)) {
+            say(error, kConsumerStalled);
             return false;
         }
     }
@@ -337,12 +374,17 @@ bool finalizeRawPipe(RawPipePump* pump, int plannedFrames, QString* error)
     }
     pump->itemReady.notify_all();
     pump->spaceReady.notify_all();
+    const bool drained = waitForWriterEnd(pump);
     if (pump->writerStarted && pump->writer.joinable()) {
         pump->writer.join(); // std::system_error from the writer itself
         pump->writer = std::thread();
     }
     closeOpenPipe(pump);
     const std::lock_guard lock(pump->mutex);
+    if (!drained) {
+        say(error, kConsumerStalled);
+        return false;
+    }
     if (!pump->error.isEmpty()) {
         say(error, pump->error);
         return false;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +91,12 @@ struct RawPipePump {
     bool writerFinished = false;
     std::atomic<bool> abortRequested { false };
     QString error;
+    // Asked on the producer's thread, about every 20 ms, while it waits for
+    // ffmpeg to take frames (for room in the queue, or for the writer's end); the
+    // argument is true at the first ask of each wait. True ends the wait as a
+    // failure: its owner has then stopped ffmpeg, so a blocked write fails and
+    // the writer ends. Empty: the waits last as long as ffmpeg lives.
+    std::function<bool(bool waitBegins)> consumerStalled;
 
     std::int32_t peakQueuedFrames = 0;
     std::int64_t producerWaitTotalNs = 0;
@@ -111,13 +118,15 @@ RawPipePlan planRawPipe(const QSize& frameSize);
 bool createRawVideoPipe(RawPipePump* pump, const QString& directory, const RawPipePlan& plan, QString* error);
 // Starts the writer, which first waits for ffmpeg to open the FIFO. At most once.
 bool startRawPipeWriter(RawPipePump* pump, QString* error);
-// Queues a frame held as bytes (shared, not copied). Waits while the queue is full.
+// Queues a frame held as bytes (shared, not copied). Waits while the queue is
+// full, and fails with "ffmpeg stopped taking frames" when consumerStalled says so.
 bool enqueueRawPipeBytes(RawPipePump* pump, const QByteArray& bytes, int frameIndex, std::int64_t* waitNs,
     int* queuedFrames, QString* error);
 // Queues a view on a packed image's pixels, keeping the image alive.
 bool enqueueRawPipeImage(
     RawPipePump* pump, const QImage& image, int frameIndex, std::int64_t* waitNs, int* queuedFrames, QString* error);
-// Drains, joins the writer and checks that every planned frame was queued and written.
+// Drains, joins the writer and checks that every planned frame was queued and
+// written. The drain is bounded by consumerStalled as the enqueue's wait is.
 bool finalizeRawPipe(RawPipePump* pump, int plannedFrames, QString* error);
 // Stops at once and joins the writer; harmless when repeated or after finalisation.
 void abortRawPipe(RawPipePump* pump);

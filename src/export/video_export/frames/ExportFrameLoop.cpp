@@ -267,6 +267,10 @@ bool ExportFrameStage::failEnqueue(
     int frame, int queued, std::int64_t bytes, std::uint64_t hash, const QString& failure)
 {
     QProcess& ffmpeg = *m_in.ffmpeg;
+    if (m_in.encoderWatch && m_in.encoderWatch->hasStalled()) {
+        stopStalledProcess(ffmpeg, *m_in.encoderWatch, u"stage=frame_loop frame=%1"_s.arg(frame), m_in.result);
+        return false;
+    }
     const QString state = describeProcessState(ffmpeg);
     killFfmpeg();
     const QString output = collectProcessOutput(ffmpeg, kOutputLimit);

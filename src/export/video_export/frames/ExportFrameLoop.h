@@ -24,6 +24,10 @@ class QProcess;
 // packing into the raw pipe with timing statistics, throttled log lines,
 // progress and cancellation; then the readback drain and the summaries. The
 // export's thread only.
+namespace vorlane::media {
+class FfmpegStallWatch;
+}
+
 namespace vorlane::video_export {
 
 class ExportRenderContext;
@@ -107,6 +111,7 @@ struct FrameStageInputs {
     std::int32_t introLength = 349;
     bool introActive = false;
     QSurfaceFormat surfaceFormat; // for the diagnostics' reference renderer
+    const media::FfmpegStallWatch* encoderWatch = nullptr; // set when the pipe's waits are bounded by it
 };
 
 class ExportFrameStage {

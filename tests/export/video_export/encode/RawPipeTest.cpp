@@ -312,3 +312,53 @@ TEST_F(RawPipeTest, AKilledReaderFailsTheNextEnqueueNotTheProcess)
     EXPECT_FALSE(finalizeRawPipe(&m_pump, n, &error));
     EXPECT_TRUE(error.endsWith(u"errno=32"_s));
 }
+
+// An ffmpeg that holds the pipe open but takes no more frames: the owner's
+// verdict, asked while the producer waits for room and while the drain waits
+// for the writer, ends either wait; the owner stops ffmpeg, so the writer's
+// blocked write fails and it ends.
+TEST_F(RawPipeTest, AStalledReaderEndsTheWaitsOfTheEnqueueAndTheDrain)
+{
+    for (const bool atDrain : { false, true }) {
+        SCOPED_TRACE(atDrain ? "drain" : "enqueue");
+        RawPipePump pump;
+        RawPipePlan plan = planRawPipe(QSize(kWidth, kHeight));
+        // At the drain every frame is queued at once, more than the pipe takes.
+        plan.maxBufferedFrames = atDrain ? 16 : 2;
+        QString error;
+        ASSERT_TRUE(createRawVideoPipe(&pump, m_dir.path(), plan, &error)) << error.toStdString();
+        QProcess reader;
+        reader.start(u"/bin/sh"_s, { u"-c"_s, u"exec 3< \"$0\"; exec sleep 20"_s, pump.pipe.path });
+        ASSERT_TRUE(reader.waitForStarted(5000));
+        QList<bool> asks; // each ask's waitBegins
+        pump.consumerStalled = [&](bool waitBegins) {
+            asks << waitBegins;
+            if (asks.size() < 5)
+                return false;
+            reader.kill();
+            reader.waitForFinished(2000);
+            return true;
+        };
+        ASSERT_TRUE(startRawPipeWriter(&pump, &error));
+        const int frames = 12;
+        int queued = 0;
+        bool failed = false;
+        for (; queued < frames && !failed; ++queued)
+            failed = !enqueueRawPipeBytes(&pump, frameBytes(queued), queued, nullptr, nullptr, &error);
+        if (atDrain) {
+            EXPECT_FALSE(failed) << error.toStdString();
+            EXPECT_TRUE(asks.isEmpty()) << "no wait before the drain";
+            EXPECT_FALSE(finalizeRawPipe(&pump, frames, &error));
+        } else {
+            EXPECT_TRUE(failed);
+        }
+        EXPECT_EQ(error, u"ffmpeg stopped taking frames"_s);
+        ASSERT_EQ(asks.size(), 5);
+        EXPECT_TRUE(asks.first()) << "the first ask of a wait is marked";
+        if (atDrain) {
+            EXPECT_EQ(asks.count(true), 1) << "the drain is one wait";
+        }
+        abortRawPipe(&pump);
+        EXPECT_TRUE(pump.writerFinished);
+    }
+}

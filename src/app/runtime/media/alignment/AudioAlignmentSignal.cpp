@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "common/Logging.h"
 
@@ -162,10 +163,16 @@ bool decodeAudioEnvelope(const QString& ffmpegPath, const QString& inputPath, Au
         return false;
     EnvelopeAccumulator accumulator(expectedSeconds);
     QString errorTail;
+    FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(kMediaProcessPollMs);
         if (!drainEnvelopeOutput(process, accumulator, errorTail, control)) {
             killAndWait(process);
+            return false;
+        }
+        if (watch.stalled()) {
+            killAndWait(process);
+            error = ffmpegStalledText(watch.quietLimitMs());
             return false;
         }
     }
@@ -346,11 +353,17 @@ bool encodeAlignedVideo(const AlignmentRequest& request, const MediaStreamProbe&
     const double expected = std::max(probe.durationSeconds - offsetSeconds, 0.0);
     QString pending;
     QString errorTail;
+    FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(kMediaProcessPollMs);
         pollAlignedEncodeProgress(process, pending, errorTail, expected, control);
         if (control.isCancelled()) {
             killAndWait(process);
+            return false;
+        }
+        if (watch.stalled()) {
+            killAndWait(process);
+            error = ffmpegStalledText(watch.quietLimitMs());
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "app/runtime/media/compression/VideoCompressionStaging.h"
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegLocation.h"
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/runtime/media/files/MediaBackups.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
@@ -53,7 +54,8 @@ void removeFile(const QString& path)
 }
 
 // Starts ffmpeg read-only with merged output and waits in 100 ms steps, killing
-// it on a cancel. False without a message when cancelled.
+// it on a cancel (false without a message) or when it shows no work for the
+// quiet limit (false with the sentence naming ffmpeg).
 bool runMerged(QProcess& process, const QString& ffmpegPath, const QStringList& arguments, std::atomic_bool* cancelFlag,
     LocalizedText* error)
 {
@@ -65,12 +67,20 @@ bool runMerged(QProcess& process, const QString& ffmpegPath, const QStringList& 
             *error = LocalizedText(process.errorString());
         return false;
     }
+    FfmpegStallWatch watch(process);
     while (!process.waitForFinished(kMediaProcessPollMs)) {
         if (process.state() == QProcess::NotRunning)
             break;
         if (isCancelled(cancelFlag)) {
             process.kill();
             process.waitForFinished(kKillWaitMs);
+            return false;
+        }
+        if (watch.stalled()) {
+            process.kill();
+            process.waitForFinished(kKillWaitMs);
+            if (error)
+                *error = ffmpegStalledText(watch.quietLimitMs());
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/runtime/media/probes/MediaProbes.h"
 
@@ -106,11 +107,17 @@ bool runFfmpegPass(const VideoCompressionRequest& request, const QStringList& ar
         return false;
     QString output;
     QString errors;
+    FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(kMediaProcessPollMs);
         pollCompressionPassProgress(process, output, errors, durationSeconds, control, base);
         if (control.isCancelled()) {
             killAndWait(process);
+            return false;
+        }
+        if (watch.stalled()) {
+            killAndWait(process);
+            error = ffmpegStalledText(watch.quietLimitMs());
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/runtime/media/ffmpeg/FfmpegProgressRunner.h"
 
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/services/progress/JobProgressService.h"
 
@@ -143,12 +144,20 @@ bool runFfmpegWithProgress(const QString& program, const QStringList& arguments,
         finishRun(run);
         return false;
     };
+    FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(kMediaProcessPollMs);
         drainFfmpegProgress(run);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!isLive(run))
             return cancelWhileRunning();
+        if (watch.stalled()) {
+            process.kill();
+            process.waitForFinished(kMediaProcessKillWaitMs);
+            finishRun(run);
+            setError(error, ffmpegStalledText(watch.quietLimitMs()));
+            return false;
+        }
     }
     process.waitForFinished(200);
     drainFfmpegProgress(run);

@@ -21,7 +21,9 @@ namespace vorlane::media {
 // out_time_us against `durationSeconds` (indeterminate when not above 0), at
 // most 99 while it runs. True when ffmpeg ended with code 0 and nothing
 // cancelled the run; otherwise `error` (and `cancelled` for a cancel, or when
-// the run was replaced) says why. Refused while another run is shown.
+// the run was replaced) says why. An ffmpeg that shows no work for the quiet
+// limit (FfmpegStallWatch) is killed and named in `error`. Refused while
+// another run is shown.
 bool runFfmpegWithProgress(const QString& program, const QStringList& arguments, JobProgressService* progress,
     const LocalizedText& title, const LocalizedText& label, LocalizedText* error, bool* cancelled,
     double durationSeconds);

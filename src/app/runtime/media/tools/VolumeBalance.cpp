@@ -1,6 +1,7 @@
 #include "app/runtime/media/tools/VolumeBalance.h"
 
 #include "app/runtime/media/ffmpeg/ChartMediaInput.h"
+#include "app/runtime/media/ffmpeg/FfmpegStallWatch.h"
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/tools/AudioEncoderArguments.h"
@@ -55,6 +56,11 @@ bool cancelled(const std::atomic_bool& flag)
 AudioVolumeBalanceResult canceledResult()
 {
     return {};
+}
+
+AudioVolumeBalanceResult stalledFailure(const CapturedFfmpegRun& run)
+{
+    return volumeBalanceFailure(ffmpegStalledText(run.stalledAfterMs), run.errorOutput);
 }
 
 bool parseFinite(const QString& text, double* value)
@@ -120,6 +126,7 @@ CapturedFfmpegRun runFfmpegCapturingErrors(
         return run;
     }
     ErrorCapture capture;
+    FfmpegStallWatch watch(process);
     while (process.state() != QProcess::NotRunning) {
         if (cancelled(cancelRequested)) {
             process.kill();
@@ -128,6 +135,13 @@ CapturedFfmpegRun runFfmpegCapturingErrors(
         }
         process.waitForReadyRead(kMediaProcessPollMs);
         drainFfmpegErrorOutput(process, capture);
+        if (watch.stalled()) {
+            process.kill();
+            process.waitForFinished(kCaptureWaitMs);
+            run.stalledAfterMs = watch.quietLimitMs();
+            run.errorOutput = capture.joined();
+            return run;
+        }
     }
     drainFfmpegErrorOutput(process, capture);
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -191,6 +205,8 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
     const CapturedFfmpegRun analysis = measureLoudness(ffmpegPath, trackPath, cancelRequested);
     if (cancelled(cancelRequested))
         return canceledResult();
+    if (analysis.stalledAfterMs > 0)
+        return stalledFailure(analysis);
     const VolumeGainPlan plan = planVolumeGain(loudnormReport(analysis.errorOutput));
     if (!analysis.ok || !plan.ok)
         return volumeBalanceFailure(analyzeFailed, analysis.errorOutput);
@@ -216,6 +232,8 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
     const CapturedFfmpegRun encode = runFfmpegCapturingErrors(ffmpegPath, arguments, cancelRequested);
     if (cancelled(cancelRequested))
         return canceledResult();
+    if (encode.stalledAfterMs > 0)
+        return stalledFailure(encode);
     if (!encode.ok || QFileInfo(output).size() < 1)
         return volumeBalanceFailure(replaceFailed, encode.errorOutput);
 

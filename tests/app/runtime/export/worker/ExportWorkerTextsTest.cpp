@@ -84,6 +84,16 @@ TEST(ExportStageText, ALabelBuiltOnceFollowsALanguageChange)
     EXPECT_EQ(label.toString(), u"フレームをレンダリング中... 120/3600\n残り約 10秒"_s);
 }
 
+// The sentence of an ffmpeg the export stopped comes in English from the
+// export and is shown in the interface language, with its limit.
+TEST(ExportFailureText, AStoppedFfmpegIsToldInTheInterfaceLanguage)
+{
+    const QString sentence = u"ffmpeg stopped responding: it did no work for 1.5 seconds and was stopped."_s;
+    const ScopedCatalogue japanese(u"ja_JP"_s);
+    EXPECT_EQ(exportFailureText(sentence, u"stage=ffmpeg_remux_wait quietMs=1500"_s, u"/out/x.mp4"_s).toString(),
+        u"ffmpeg が応答しなくなりました。1.5 秒間まったく処理が進まなかったため、停止しました。"_s);
+}
+
 TEST(ExportProgressText, RemainingTimeBlendsTheEstimateAndSmoothsIt)
 {
     ScopedCatalogue english;
