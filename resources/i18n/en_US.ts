@@ -3449,6 +3449,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Replace %1 with the processed audio?</source>
         <translation>Replace %1 with the processed audio?</translation>
     </message>
+    <message id="media_tools.volume_balance_disk_full">
+        <source>The disk is full, so the balanced audio could not be saved. %1 was not changed.</source>
+        <translation>The disk is full, so the balanced audio could not be saved. %1 was not changed.</translation>
+    </message>
     <message id="media_tools.volume_balance_missing_track">
         <source>No chart audio found.</source>
         <translation>No chart audio found.</translation>

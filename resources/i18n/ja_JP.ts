@@ -3449,6 +3449,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Replace %1 with the processed audio?</source>
         <translation>%1 を処理後の音声で置き換えますか？</translation>
     </message>
+    <message id="media_tools.volume_balance_disk_full">
+        <source>The disk is full, so the balanced audio could not be saved. %1 was not changed.</source>
+        <translation>ディスクがいっぱいのため、調整後の音声を保存できませんでした。%1 は変更されていません。</translation>
+    </message>
     <message id="media_tools.volume_balance_missing_track">
         <source>No chart audio found.</source>
         <translation>譜面の音源が見つかりません。</translation>

@@ -3449,6 +3449,10 @@ The file may be open in preview, a media player, a file manager's preview, or an
         <source>Replace %1 with the processed audio?</source>
         <translation>用处理后的音频替换 %1？</translation>
     </message>
+    <message id="media_tools.volume_balance_disk_full">
+        <source>The disk is full, so the balanced audio could not be saved. %1 was not changed.</source>
+        <translation>磁盘已满，无法保存调整后的音频。%1 未被改动。</translation>
+    </message>
     <message id="media_tools.volume_balance_missing_track">
         <source>No chart audio found.</source>
         <translation>未找到谱面音频。</translation>

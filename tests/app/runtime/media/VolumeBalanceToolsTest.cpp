@@ -1,5 +1,6 @@
 // The volume balance's gain plan and its worker on real and scripted ffmpeg runs.
 
+#include "app/runtime/media/files/MediaFileFaults.h"
 #include "app/runtime/media/tools/VolumeBalance.h"
 
 #include "FfmpegTestTools.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -281,6 +284,61 @@ TEST_F(VolumeBalanceWorker, AFailedReplacementNamesTheTrackAndKeepsItsReason)
         EXPECT_EQ(readFile(track), QByteArray(5000, 'a')) << "the track is unchanged";
         EXPECT_EQ(folderNames(folder), expectedNames) << "no work folder or half-written track is left";
         EXPECT_EQ(fakeFfmpegRuns(log).size(), row.deepFolder ? 1 : 2) << "the measurement, then the encode";
+    }
+}
+
+// A full disk, whichever write it stops (the encode as ffmpeg words it, or
+// the backup copy), is told as such in one sentence that says the track was
+// left as it was; ffmpeg's lines about its temporary file are not shown.
+TEST_F(VolumeBalanceWorker, AFullDiskSaysSoAndLeavesTheTrack)
+{
+    const QString track = dir.filePath(u"track.mp3"_s);
+    writeFile(track, QByteArray(5000, 'a'));
+    const QString backup = dir.filePath(u"track_bak.mp3"_s);
+    const QString log = dir.filePath(u"argv.log"_s);
+    ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
+    ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
+        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
+                   "\"input_tp\" : \"-9.00\"\n}\n"));
+    ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
+    ffmpeg = fakeFfmpeg();
+    const struct {
+        const char* name;
+        QByteArray encodeErrors; // empty: the encode succeeds
+        int backupError; // errno of the backup copy; 0: it succeeds
+    } rows[] = {
+        { "the encode's write",
+            "av_interleaved_write_frame(): No space left on device\n"
+            "Error writing trailer of /song/.vorlane-audio-x/audio.mp3: No space left on device\n",
+            0 },
+        { "the encode's close", "Error closing file /song/.vorlane-audio-x/audio.mp3: NO SPACE LEFT ON DEVICE\n", 0 },
+        { "the backup copy", {}, ENOSPC },
+        { "the backup copy over quota", {}, EDQUOT },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(log + u".probes"_s);
+        std::optional<ScopedEnv> exit;
+        std::optional<ScopedEnv> errors;
+        if (!row.encodeErrors.isEmpty()) {
+            exit.emplace("FAKE_FFMPEG_PROBE_EXIT_2", QByteArray("1"));
+            errors.emplace("FAKE_FFMPEG_PROBE_STDERR_2", row.encodeErrors);
+        }
+        const int backupError = row.backupError;
+        vorlane::media::setMediaFileFaultHook([backup, backupError](vorlane::media::MediaFileOp op, const QString&,
+                                                  const QString& to) {
+            return op == vorlane::media::MediaFileOp::Copy && to == backup ? backupError : 0;
+        });
+        const AudioVolumeBalanceResult result = run(track);
+        vorlane::media::setMediaFileFaultHook({});
+        EXPECT_EQ(result.status, AudioVolumeBalanceResult::Failed);
+        EXPECT_EQ(result.message.toString(),
+            u"The disk is full, so the balanced audio could not be saved. track.mp3 was not changed."_s);
+        EXPECT_TRUE(result.detail.isEmpty()) << result.detail.toStdString();
+        EXPECT_EQ(readFile(track), QByteArray(5000, 'a'));
+        const QStringList left = folderNames(dir.path());
+        EXPECT_FALSE(left.contains(u"track_bak.mp3"_s)) << "no backup was made";
+        EXPECT_TRUE(left.filter(u".vorlane-audio-"_s).isEmpty()) << "no work folder is left";
     }
 }
 

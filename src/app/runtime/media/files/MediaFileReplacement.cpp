@@ -250,8 +250,10 @@ bool copyFileAtomically(const QString& source, const QString& destination)
     return copyOnce(source, destination, &writeError) == CopyAttempt::Done;
 }
 
-bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error)
+bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error, int* systemError)
 {
+    if (systemError)
+        *systemError = 0;
     logFileLockDiagnosis(QStringLiteral("copy_entry_src"), source, false);
     const QString shownPath = QDir::toNativeSeparators(destination);
     const LocalizedText failure = LocalizedText::translated("media_tools.failed_to_write_file_1").arg(shownPath);
@@ -270,6 +272,8 @@ bool copyFileWithRetry(const QString& source, const QString& destination, Locali
         if (attempt < kMediaFileAttempts)
             mediaFileRetryPause();
     }
+    if (systemError)
+        *systemError = writeError;
     // A reason the system names (a full disk, a read-only folder, a name too
     // long) is told as Save tells it; otherwise the file may be held elsewhere.
     setError(error, isNamedFileWriteError(writeError) ? fileWriteErrorText(shownPath, 0, QString(), writeError) : failure);

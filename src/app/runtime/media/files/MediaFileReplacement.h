@@ -26,8 +26,11 @@ bool replaceFileSafely(const QString& newPath, const QString& targetPath, Locali
 // Copies `source` over `destination` (backups, restores). The copy goes into a
 // hidden temporary file beside the destination, made durable, then replaces it
 // in one step, so on any failure the destination is exactly as it was. The
-// source must be a regular file: a FIFO or a device fails at once.
-bool copyFileWithRetry(const QString& source, const QString& destination, LocalizedText* error);
+// source must be a regular file: a FIFO or a device fails at once. On failure
+// `systemError`, when given, holds the errno of the last attempt's write, 0
+// when none is known.
+bool copyFileWithRetry(
+    const QString& source, const QString& destination, LocalizedText* error, int* systemError = nullptr);
 
 // One attempt of copyFileWithRetry's copy: true when the destination now holds
 // the source's bytes; on failure it is exactly as it was.

@@ -5,6 +5,7 @@
 #include "app/runtime/media/ffmpeg/MediaProcess.h"
 #include "app/runtime/media/files/MediaFileReplacement.h"
 #include "app/runtime/media/tools/AudioEncoderArguments.h"
+#include "common/FileWriteErrorText.h"
 #include "platform/AtomicFileWriter.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -56,6 +58,22 @@ bool cancelled(const std::atomic_bool& flag)
 AudioVolumeBalanceResult canceledResult()
 {
     return {};
+}
+
+// A step the disk stopped, as its error text or errno tells.
+bool diskFull(const QString& errorText, int systemError = 0)
+{
+    return systemError == ENOSPC || systemError == EDQUOT || isDiskFullErrorText(errorText);
+}
+
+// A failed replacement step: the disk is full, which the sentence says whole
+// (the track is untouched), else the generic failure with what went wrong.
+AudioVolumeBalanceResult replacementFailure(const QString& trackName, const QByteArray& detail, bool fullDisk)
+{
+    if (fullDisk)
+        return volumeBalanceFailure(
+            LocalizedText::translated("media_tools.volume_balance_disk_full").arg(trackName), {});
+    return volumeBalanceFailure(LocalizedText::translated("media_tools.replace_failed").arg(trackName), detail);
 }
 
 AudioVolumeBalanceResult stalledFailure(const CapturedFfmpegRun& run)
@@ -200,7 +218,7 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
         return volumeBalanceFailure(analyzeFailed, {});
     const qint64 size = track.size();
     const QDateTime modified = track.lastModified();
-    const LocalizedText replaceFailed = LocalizedText::translated("media_tools.replace_failed").arg(track.fileName());
+    const QString name = track.fileName();
 
     const CapturedFfmpegRun analysis = measureLoudness(ffmpegPath, trackPath, cancelRequested);
     if (cancelled(cancelRequested))
@@ -221,7 +239,7 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
 
     QTemporaryDir work(QDir(track.absolutePath()).filePath(QStringLiteral(".vorlane-audio-XXXXXX")));
     if (!work.isValid())
-        return volumeBalanceFailure(replaceFailed, work.errorString().toUtf8());
+        return replacementFailure(name, work.errorString().toUtf8(), diskFull(work.errorString()));
     const QString output = work.filePath(QStringLiteral("audio.") + suffix);
     QStringList arguments { QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
         QStringLiteral("-xerror") };
@@ -235,14 +253,18 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
     if (encode.stalledAfterMs > 0)
         return stalledFailure(encode);
     if (!encode.ok || QFileInfo(output).size() < 1)
-        return volumeBalanceFailure(replaceFailed, encode.errorOutput);
+        return replacementFailure(name, encode.errorOutput, diskFull(QString::fromUtf8(encode.errorOutput)));
 
     QFile source(output);
     // A full disk at the commit fails it instead of leaving a short track.
     const std::unique_ptr<platform::AtomicFileWriter> writer = platform::makeSaveFileWriter(trackPath);
     platform::AtomicFileWriter& target = *writer;
+    const auto targetFailure = [&] {
+        return replacementFailure(
+            name, target.errorString().toUtf8(), diskFull(target.errorString(), target.systemError()));
+    };
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return volumeBalanceFailure(replaceFailed, target.errorString().toUtf8());
+        return targetFailure();
     while (!source.atEnd()) {
         if (cancelled(cancelRequested)) {
             target.cancelWriting();
@@ -250,8 +272,9 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
         }
         const QByteArray chunk = source.read(kCopyChunkBytes);
         if (chunk.isEmpty() || target.device().write(chunk) != chunk.size()) {
+            const AudioVolumeBalanceResult failure = targetFailure();
             target.cancelWriting();
-            return volumeBalanceFailure(replaceFailed, target.errorString().toUtf8());
+            return failure;
         }
     }
 
@@ -262,10 +285,13 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
     }
     const QFileInfo backup(backupPath);
     // The first backup is the original; it is never overwritten.
-    const bool backupUsable
-        = !backup.isSymLink() && (backup.exists() ? backup.isFile() : copyFileWithRetry(trackPath, backupPath, nullptr));
+    int backupError = 0;
+    const bool backupUsable = !backup.isSymLink()
+        && (backup.exists() ? backup.isFile() : copyFileWithRetry(trackPath, backupPath, nullptr, &backupError));
     if (!backupUsable) {
         target.cancelWriting();
+        if (diskFull(QString(), backupError))
+            return replacementFailure(name, {}, true);
         return volumeBalanceFailure(
             LocalizedText::translated("media_tools.failed_to_write_file_1").arg(backup.fileName()), {});
     }
@@ -274,7 +300,7 @@ AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const
         return canceledResult();
     }
     if (!target.commit())
-        return volumeBalanceFailure(replaceFailed, target.errorString().toUtf8());
+        return targetFailure();
     AudioVolumeBalanceResult saved;
     saved.status = AudioVolumeBalanceResult::Saved;
     return saved;

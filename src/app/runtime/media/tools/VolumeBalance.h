@@ -33,8 +33,8 @@ struct CapturedFfmpegRun {
 // peak at most -1.5 dBTP) in place: measures with loudnorm, re-encodes in the
 // track's own format and rate, and replaces the track by an atomic save as the
 // last step; the first backup beside it is kept and never overwritten. The
-// track is unchanged on every failure and cancel; a hung ffmpeg is told as
-// such. Pool thread.
+// track is unchanged on every failure and cancel; a full disk and a hung
+// ffmpeg are told as such. Pool thread.
 AudioVolumeBalanceResult balanceAudioVolumeFile(const QString& ffmpegPath, const QString& trackPath,
     const QString& backupPath, const std::atomic_bool& cancelRequested);
 
