@@ -213,7 +213,7 @@ public:
     static BassEmergencyPauseResult emergencyPause();
 
     // Read-only views for tests and diagnostics.
-    const QList<SfxEventGroup>& groups() const { return m_groups; }
+    const SfxSchedule& schedule() const { return m_schedule; }
     const QList<TouchHoldSpan>& touchHoldSpans() const { return m_touchHoldSpans; }
     qint32 nextGroupIndex() const { return m_nextGroupIndex; }
     bool schedulerActive() const;
@@ -244,7 +244,6 @@ private:
     void loadSfxSample(std::unique_ptr<BassSample>& slot, const QString& key, bool registerKey);
     void applySampleVolumes();
     void rebuildTimeline(const QList<TimelineNoteMarker>& notes, const PreviewTimingSettings& timing, double rate);
-    void rebuildSfxGroups();
 
     // Transport.
     double trackMixerPositionSeconds() const;
@@ -299,7 +298,7 @@ private:
     // touch-hold change goes into `change` when given, else it is logged at once;
     // gains and mask record the played one-shot keys. On the mixing thread no line
     // is written: the caller hands all three in and the event carries them.
-    void playGroup(const SfxEventGroup& group, QString* summary, TouchholdChange* change,
+    void playGroup(qsizetype group, QString* summary, TouchholdChange* change,
         std::array<float, kEventSfxKeyCount>* gains, quint32* playedMask);
     // One sample from its start at the gain; the error target gets the code of a failing step.
     bool playOneShot(BassSample* sample, double gain, int* errorTarget);
@@ -325,9 +324,8 @@ private:
     PreviewTimingSettings m_timing;
     QList<TimelineNoteMarker> m_markers;
     double m_timelineRate = 1.0;
-    QList<SfxEvent> m_events;
     QList<TouchHoldSpan> m_touchHoldSpans;
-    QList<SfxEventGroup> m_groups;
+    SfxSchedule m_schedule;
 
     // Prepared transaction.
     bool m_prepared = false;

@@ -583,6 +583,7 @@ void BassPreviewAudioBackend::applyLevels(const PreviewAudioSettings& levels)
 {
     logging::OperationScope scope("BassPreviewAudioBackend::applyLevels");
     const bool mineBefore = m_levels.mine_sfx_enabled;
+    const bool tailBefore = m_levels.break_slide_tail_cheer_muted;
     const bool running = m_running;
     // The second the mix stands at: the held second does not move while playing.
     const double second = liveSchedulerChartSecond();
@@ -591,17 +592,18 @@ void BassPreviewAudioBackend::applyLevels(const PreviewAudioSettings& levels)
     m_levels = levels;
     normalizePreviewAudioSettings(m_levels);
     const bool mineChanged = mineBefore != m_levels.mine_sfx_enabled;
-    if (mineChanged && !m_markers.isEmpty()) {
+    // The groups keep no events to fold again: a changed tail cheer makes them
+    // anew from the stored notes, as the mine sounds do.
+    const bool soundsChanged = mineChanged || tailBefore != m_levels.break_slide_tail_cheer_muted;
+    if (soundsChanged && !m_markers.isEmpty()) {
         rebuildTimeline(m_markers, m_timing, m_timelineRate);
         pauseTouchholdVoices();
         applySampleVolumes();
-        rebuildSfxGroups();
         resetCursor(second, false);
         if (m_running)
             restoreTouchholdVoices(second);
     } else {
         applySampleVolumes();
-        rebuildSfxGroups();
         resetCursor(second, false);
         if (mineChanged && m_running)
             restoreTouchholdVoices(second);
@@ -611,11 +613,6 @@ void BassPreviewAudioBackend::applyLevels(const PreviewAudioSettings& levels)
 }
 
 // Timeline ------------------------------------------------------------------------------
-
-void BassPreviewAudioBackend::rebuildSfxGroups()
-{
-    m_groups = buildSfxGroups(m_events, m_levels.break_slide_tail_cheer_muted);
-}
 
 void BassPreviewAudioBackend::rebuildTimeline(
     const QList<TimelineNoteMarker>& notes, const PreviewTimingSettings& timing, double rate)
@@ -627,16 +624,24 @@ void BassPreviewAudioBackend::rebuildTimeline(
     runtime::sanitizeTimingOffsets(m_timing);
     m_markers = notes;
     m_timelineRate = rate;
-    buildSfxEvents(m_markers, m_timing, &m_events, &m_touchHoldSpans, m_levels.mine_sfx_enabled);
-    rebuildSfxGroups();
+    // The old groups go before the new ones are made, and the events only last
+    // until they are folded.
+    m_schedule = SfxSchedule();
+    qsizetype eventCount = 0;
+    {
+        QList<SfxEvent> events;
+        buildSfxEvents(m_markers, m_timing, &events, &m_touchHoldSpans, m_levels.mine_sfx_enabled);
+        eventCount = events.size();
+        m_schedule = SfxSchedule(events, m_levels.break_slide_tail_cheer_muted);
+    }
     logBackendOperation(4,
         u"elapsed_ms=%1 markers=%2 events=%3 groups=%4 touchhold_spans=%5 rate=%6"_s.arg(timer.elapsed())
             .arg(notes.size())
-            .arg(m_events.size())
-            .arg(m_groups.size())
+            .arg(eventCount)
+            .arg(m_schedule.size())
             .arg(m_touchHoldSpans.size())
             .arg(QString::number(rate, 'f', 3)));
-    logAudioLine(u"bass_timeline_built groups=%1 rate=%2"_s.arg(m_groups.size()).arg(QString::number(rate, 'f', 3)));
+    logAudioLine(u"bass_timeline_built groups=%1 rate=%2"_s.arg(m_schedule.size()).arg(QString::number(rate, 'f', 3)));
 }
 
 void BassPreviewAudioBackend::configureTimeline(
@@ -661,10 +666,9 @@ void BassPreviewAudioBackend::clearTimeline()
 {
     logging::OperationScope scope("BassPreviewAudioBackend::clearTimeline");
     disarmScheduler("clear_timeline");
-    m_events.clear();
     m_touchHoldSpans.clear();
     m_markers.clear();
-    m_groups.clear();
+    m_schedule = SfxSchedule();
     stopAll();
 }
 

@@ -269,11 +269,11 @@ void BassPreviewAudioBackend::armNextSync(SchedulerBatch& batch)
         if (!m_schedulerActive || m_armedSync != 0 || m_masterMixer == 0 || !m_running
             || m_shuttingDown.load(std::memory_order_acquire))
             return;
-        const bool hasGroup = m_nextGroupIndex >= 0 && m_nextGroupIndex < m_groups.size();
+        const bool hasGroup = m_nextGroupIndex >= 0 && m_nextGroupIndex < m_schedule.size();
         const bool hasTrack = m_trackSample != nullptr && m_trackPendingStart;
         if (!hasGroup && !hasTrack)
             return;
-        const double g = hasGroup ? m_groups.at(m_nextGroupIndex).time : 0.0;
+        const double g = hasGroup ? m_schedule.time(m_nextGroupIndex) : 0.0;
         const double t = m_trackPendingSecond;
         double target = 0.0;
         quint32 action = ActionNone;
@@ -359,20 +359,20 @@ void BassPreviewAudioBackend::triggerArmed(qint32 a, quint32 action, SchedulerEv
         m_trackPlaying = true;
         event.startedTrack = true;
     }
-    if ((action == ActionGroup || action == ActionGroupAndTrack) && a >= 0 && a < m_groups.size()) {
+    if ((action == ActionGroup || action == ActionGroupAndTrack) && a >= 0 && a < m_schedule.size()) {
         if (a >= m_nextGroupIndex)
             m_nextGroupIndex = a + 1;
         m_lastTriggerGroupIndex = a;
-        m_lastTriggerSecond = m_groups.at(a).time;
+        m_lastTriggerSecond = m_schedule.time(a);
         ++m_triggeredCount;
         TouchholdChange change;
-        playGroup(m_groups.at(a), nullptr, &change, &event.gains, &event.playedMask);
+        playGroup(a, nullptr, &change, &event.gains, &event.playedMask);
         if (change.changed)
             event.setTouchholdChange(change);
         m_lastTriggerNs = detail::steadyClockNowNs();
         event.kind = KindTrigger;
         event.groupIndex = a;
-        event.groupSecond = m_groups.at(a).time;
+        event.groupSecond = m_schedule.time(a);
         event.triggeredCount = quint64(m_triggeredCount);
     } else if (event.startedTrack) {
         event.kind = KindTrigger;
@@ -594,8 +594,8 @@ void BassPreviewAudioBackend::finishSchedulerBatch(SchedulerBatch& batch)
 
 void BassPreviewAudioBackend::skipGroupsThroughLocked(double chart)
 {
-    while (m_nextGroupIndex >= 0 && m_nextGroupIndex < m_groups.size()
-        && m_groups.at(m_nextGroupIndex).time <= chart + kSameTime)
+    while (m_nextGroupIndex >= 0 && m_nextGroupIndex < m_schedule.size()
+        && m_schedule.time(m_nextGroupIndex) <= chart + kSameTime)
         ++m_nextGroupIndex;
 }
 
@@ -708,7 +708,7 @@ void BassPreviewAudioBackend::runSchedulerWatchdog(bool checkDivergence, double 
             event.decodePosition = now;
             event.syncPosition = position;
             event.groupIndex = group;
-            event.groupSecond = group >= 0 && group < m_groups.size() ? m_groups.at(group).time : m_trackPendingSecond;
+            event.groupSecond = group >= 0 && group < m_schedule.size() ? m_schedule.time(group) : m_trackPendingSecond;
             if (isTooLate(late)) {
                 if (action == ActionTrack || action == ActionGroupAndTrack)
                     triggerArmed(-1, ActionTrack, event);
@@ -728,7 +728,7 @@ void BassPreviewAudioBackend::runSchedulerWatchdog(bool checkDivergence, double 
             reportGroup = group;
             rearmed = m_armedSync != 0;
         } else if (m_armedSync == 0
-            && ((m_nextGroupIndex >= 0 && m_nextGroupIndex < m_groups.size())
+            && ((m_nextGroupIndex >= 0 && m_nextGroupIndex < m_schedule.size())
                 || (m_trackSample != nullptr && m_trackPendingStart))) {
             armNextSync(batch);
             reason = u"nothing_armed"_s;
@@ -793,8 +793,8 @@ void BassPreviewAudioBackend::resetCursor(double x, bool includeAtSecond)
     if (wasActive)
         disarmScheduler("reset_cursor");
     qint32 index = 0;
-    while (index < m_groups.size()) {
-        const double time = m_groups.at(index).time;
+    while (index < m_schedule.size()) {
+        const double time = m_schedule.time(index);
         const bool passed = includeAtSecond ? time + kSameTime < x : x + kSameTime >= time;
         if (!passed)
             break;
@@ -829,12 +829,12 @@ void BassPreviewAudioBackend::drainSchedulerEvents(double x)
     QString* text = audioLogOn() ? &summary : nullptr;
     {
         const QMutexLocker lock(&m_mutex);
-        while (m_nextGroupIndex >= 0 && m_nextGroupIndex < m_groups.size()
-            && m_groups.at(m_nextGroupIndex).time <= x + kSameTime) {
+        while (m_nextGroupIndex >= 0 && m_nextGroupIndex < m_schedule.size()
+            && m_schedule.time(m_nextGroupIndex) <= x + kSameTime) {
             const qint32 index = m_nextGroupIndex;
-            playGroup(m_groups.at(index), text, nullptr, nullptr, nullptr);
+            playGroup(index, text, nullptr, nullptr, nullptr);
             m_lastTriggerGroupIndex = index;
-            m_lastTriggerSecond = m_groups.at(index).time;
+            m_lastTriggerSecond = m_schedule.time(index);
             ++m_triggeredCount;
             m_lastTriggerNs = detail::steadyClockNowNs();
             m_nextGroupIndex = index + 1;
@@ -888,7 +888,7 @@ bool BassPreviewAudioBackend::playOneShot(BassSample* sample, double gain, int* 
     return true;
 }
 
-void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* summary, TouchholdChange* change,
+void BassPreviewAudioBackend::playGroup(qsizetype group, QString* summary, TouchholdChange* change,
     std::array<float, kEventSfxKeyCount>* gains, quint32* playedMask)
 {
     const auto played = [&](const QString& key, double gain) {
@@ -903,7 +903,7 @@ void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* sum
             summary->append(u',');
         summary->append(u"%1:%2"_s.arg(key, QString::number(gain, 'f', 2)));
     };
-    for (const SfxEvent& event : group.events) {
+    for (const SfxEvent& event : m_schedule.events(group)) {
         if (event.key == u"touchhold_start"_s || event.key == u"touchhold_stop"_s) {
             updateTouchholdVoice(event.time, change);
             continue;
@@ -911,10 +911,11 @@ void BassPreviewAudioBackend::playGroup(const SfxEventGroup& group, QString* sum
         if (playOneShot(sampleForKey(event.key), event.gain, nullptr))
             played(event.key, event.gain);
     }
-    for (const SfxGroupHit& hit : group.hits) {
+    for (const SfxSchedule::Hit& hit : m_schedule.hits(group)) {
         const double gain = std::max(hit.gain, 0.0);
-        if (playOneShot(sampleForKey(hit.key), gain, nullptr))
-            played(hit.key, gain);
+        const QString& key = m_schedule.key(hit);
+        if (playOneShot(sampleForKey(key), gain, nullptr))
+            played(key, gain);
     }
 }
 

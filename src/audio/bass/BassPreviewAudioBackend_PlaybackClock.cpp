@@ -160,17 +160,17 @@ double BassPreviewAudioBackend::preparePreviewPlaybackTransaction(double startSe
     m_preparedResume = resume;
     m_preparedStartSecond = positiveOr0(startSecond);
     if (logging::LogSwitches::audioDebugOutput.load(std::memory_order_relaxed)) {
-        const qsizetype first = std::clamp<qsizetype>(m_nextGroupIndex, 0, m_groups.size());
-        for (qsizetype i = first; i < std::min<qsizetype>(m_groups.size(), first + 8); ++i) {
-            const SfxEventGroup& group = m_groups.at(i);
+        const qsizetype first = std::clamp<qsizetype>(m_nextGroupIndex, 0, m_schedule.size());
+        for (qsizetype i = first; i < std::min<qsizetype>(m_schedule.size(), first + 8); ++i) {
             QStringList signature;
-            for (const SfxEvent& event : group.events)
+            for (const SfxEvent& event : m_schedule.events(i))
                 signature.append(u"e:"_s + event.key);
-            for (const SfxGroupHit& hit : group.hits)
-                signature.append(u"a:%1#%2"_s.arg(hit.key).arg(hit.count));
+            for (const SfxSchedule::Hit& hit : m_schedule.hits(i))
+                signature.append(u"a:%1#%2"_s.arg(m_schedule.key(hit)).arg(hit.count));
             logAudioLine(u"bass_prepare_event txn=%1 idx=%2 second=%3 lead_ms=%4 signature=%5"_s.arg(m_transactionId)
                     .arg(i)
-                    .arg(s6(group.time), QString::number((group.time - m_preparedStartSecond) * 1000.0, 'f', 3),
+                    .arg(s6(m_schedule.time(i)),
+                        QString::number((m_schedule.time(i) - m_preparedStartSecond) * 1000.0, 'f', 3),
                         signature.join(u'|')));
         }
     }
@@ -178,12 +178,12 @@ double BassPreviewAudioBackend::preparePreviewPlaybackTransaction(double startSe
             .arg(s6(m_preparedStartSecond))
             .arg(resume ? 1 : 0)
             .arg(QString::number(m_trackRate, 'f', 3))
-            .arg(m_groups.size()));
+            .arg(m_schedule.size()));
     logBackendOperation(6, u"elapsed_ms=%1 start=%2 resume=%3 rate=%4 groups=%5"_s.arg(timer.elapsed())
             .arg(s6(m_preparedStartSecond))
             .arg(resume ? 1 : 0)
             .arg(QString::number(m_trackRate, 'f', 3))
-            .arg(m_groups.size()));
+            .arg(m_schedule.size()));
     markTransportReady("prepare_preview_playback");
     return m_preparedStartSecond;
 }
@@ -479,8 +479,8 @@ void BassPreviewAudioBackend::logAudioStatus(double authoritative, double fallba
     {
         const QMutexLocker lock(&m_mutex);
         next = m_nextGroupIndex;
-        if (next >= 0 && next < m_groups.size())
-            nextSecond = m_groups.at(next).time;
+        if (next >= 0 && next < m_schedule.size())
+            nextSecond = m_schedule.time(next);
         lastTrigger = m_lastTriggerGroupIndex;
         lastTriggerSecond = m_lastTriggerSecond;
         triggered = m_triggeredCount;

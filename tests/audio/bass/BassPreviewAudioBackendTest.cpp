@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string>
@@ -32,6 +34,29 @@ using vorlane::test::ScopedEnv;
 namespace {
 
 using namespace vorlane::test::offline_backend;
+
+// What the heap holds now, in bytes.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// The hit sounds of a chart are kept while it is open, for every note: a
+// chart of a million notes kept over half a gigabyte of them, in lists made
+// for the most sounds a note can make and a list of its own per group.
+TEST(BackendHitSounds, AChartsHitSoundsKeepUnderAHundredBytesANote)
+{
+    QList<TimelineNoteMarker> notes;
+    for (int i = 0; i < 200'000; ++i)
+        notes.append(tap(1.0 + i * 0.125));
+    BassPreviewAudioBackend backend;
+    const qint64 before = heapInUse();
+    backend.configureTimeline(notes, 1.0, {});
+    const double perNote = double(heapInUse() - before) / double(notes.size());
+    EXPECT_LT(perNote, 100.0);
+    std::printf("hit sounds: %.1f bytes a note\n", perNote);
+}
 
 // With no output listed the engine still runs, on the no-sound device, and
 // says that nothing is heard.
@@ -48,14 +73,14 @@ TEST_F(OfflineBackend, EveryHitStartsOnItsFrameAtEachRate)
 {
     load(std::vector<float>(kRate * 20, 0.0f));
     backend->configureTimeline({ tap(1.0), tap(1.5), tap(2.25) }, 1.0, {});
-    ASSERT_EQ(backend->groups().size(), 3);
+    ASSERT_EQ(backend->schedule().size(), 3);
     for (double rate : { 1.0, 0.5, 1.5, 2.0 }) {
         SCOPED_TRACE(rate);
         start(0.5, false, rate);
         const std::vector<int> heard = onsets(render((2.5 - 0.5) / rate));
         std::vector<int> expected;
-        for (const SfxEventGroup& group : backend->groups())
-            expected.push_back(int(std::llround((group.time - 0.5) / rate * kRate)));
+        for (qsizetype group = 0; group < backend->schedule().size(); ++group)
+            expected.push_back(int(std::llround((backend->schedule().time(group) - 0.5) / rate * kRate)));
         ASSERT_EQ(heard.size(), expected.size());
         for (size_t i = 0; i < heard.size(); ++i)
             EXPECT_NEAR(heard[i], expected[i], 1) << "hit " << i;

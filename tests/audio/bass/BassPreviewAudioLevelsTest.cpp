@@ -45,7 +45,7 @@ TEST_F(OfflineBackend, SwitchingMineSoundsWhilePlayingRebuildsTheSoundsAndKeepsT
     TimelineNoteMarker mineTap = tap(2.0);
     mineTap.mine = true;
     backend->configureTimeline({ touchHold(1.0, 3.0), mineTap, tap(2.5) }, 1.0, {});
-    const qsizetype groupsWithMine = backend->groups().size();
+    const qsizetype groupsWithMine = backend->schedule().size();
     start(0.5, false, 1.0);
     render(1.0); // to chart second 1.5, inside the touch hold
     ASSERT_EQ(backend->touchholdOwner(), 0);
@@ -53,7 +53,7 @@ TEST_F(OfflineBackend, SwitchingMineSoundsWhilePlayingRebuildsTheSoundsAndKeepsT
     PreviewAudioSettings noMines = levels;
     noMines.mine_sfx_enabled = false;
     backend->applyLevels(noMines);
-    EXPECT_EQ(backend->groups().size(), groupsWithMine - 1);
+    EXPECT_EQ(backend->schedule().size(), groupsWithMine - 1);
     EXPECT_EQ(backend->touchholdOwner(), 0);
     const std::vector<int> heard = onsets(render(1.2));
     ASSERT_EQ(heard.size(), 1u) << "the mine tap at 2.0 s is silent now";
@@ -74,7 +74,7 @@ TEST_F(OfflineBackend, SwitchingMineSoundsWithoutNotesOnlySetsTheLevels)
     noMines.tap_volume = 0.5;
     backend->applyLevels(noMines);
     EXPECT_DOUBLE_EQ(backend->sampleLevel(u"judge"_s), 0.5);
-    EXPECT_TRUE(backend->groups().isEmpty());
+    EXPECT_TRUE(backend->schedule().isEmpty());
     EXPECT_TRUE(log.lines(u"bass_timeline_built "_s).isEmpty());
 }
 

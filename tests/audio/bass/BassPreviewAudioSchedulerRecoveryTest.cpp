@@ -34,8 +34,8 @@ TEST_F(OfflineBackend, TheWatchdogTakesOverAMissedSyncOnlyOnceTheMixerIsTwentyMi
         load(std::vector<float>(kRate * 10, 0.0f));
         backend->configureTimeline({ tap(1.5), tap(2.5) }, 1.0, {});
         start(1.0, false, 1.0);
-        const double first = backend->groups().at(0).time;
-        const double second = backend->groups().at(1).time;
+        const double first = backend->schedule().time(0);
+        const double second = backend->schedule().time(1);
         const std::uint32_t sync = backend->armedSync();
         ASSERT_NE(sync, 0u);
         ASSERT_TRUE(BASS_ChannelRemoveSync(backend->masterMixer(), sync)) << "its callback never comes";
@@ -102,7 +102,7 @@ TEST_F(OfflineBackend, NineGroupsInsideTheOutputLeadPlayEightAtTheAnchorAndTheWa
         for (int k = 1; k <= 9; ++k)
             taps.append(tap(1.0 + F + 0.005 * k));
         backend->configureTimeline(taps, 1.0, {});
-        ASSERT_EQ(backend->groups().size(), 9);
+        ASSERT_EQ(backend->schedule().size(), 9);
         start(1.0, false, 1.0);
 
         const QStringList anchor = log.lines(u"bass_sfx_scheduler action=anchor "_s);
@@ -280,7 +280,7 @@ TEST_F(OfflineBackend, AFullEventRingLosesTheSurplusRecordsAndReportsTheirCountO
     for (int k = 0; k < 300; ++k)
         taps.append(tap(1.0 + F + 0.01 * k));
     backend->configureTimeline(taps, 1.0, {});
-    ASSERT_EQ(backend->groups().size(), 300);
+    ASSERT_EQ(backend->schedule().size(), 300);
     start(0.9, false, 1.0);
     EXPECT_EQ(onsets(render(3.2)).size(), 300u) << "every hit sounds without the worker";
     backend->drainSchedulerEvents(4.1);

@@ -173,7 +173,7 @@ TEST_F(OfflineBackend, APausedSeekWithAnUnchangedTimelineReusesThePauseAndAnyCha
         }
         EXPECT_DOUBLE_EQ(backend->currentChartSecond(), c.second);
         EXPECT_EQ(backend->pausedTransportMode(), 2);
-        EXPECT_EQ(backend->groups().size(), c.notes->size());
+        EXPECT_EQ(backend->schedule().size(), c.notes->size());
     }
 }
 

@@ -138,6 +138,24 @@ TEST(SfxTimeline, MineRulesKeepTheOtherHalfOfASlide)
     EXPECT_EQ(eventsOf({ mineTap }, {}, true).size(), 2);
 }
 
+// The lists hold what the notes make and no more: for a chart of a million
+// notes, room kept for the most sounds a note can make doubled the list.
+TEST(SfxTimeline, TheListsAreFilledToTheirExactSize)
+{
+    QList<TimelineNoteMarker> notes;
+    for (int i = 0; i < 100; ++i) {
+        notes.append(note("tap", i));
+        notes.append(note("touch_hold", i + 0.5, i + 0.75));
+    }
+    QList<SfxEvent> events;
+    QList<TouchHoldSpan> spans;
+    buildSfxEvents(notes, {}, &events, &spans, true);
+    EXPECT_EQ(events.size(), 100 * (2 + 5)) << "a tap makes two sounds, a touch hold five";
+    EXPECT_EQ(events.capacity(), events.size());
+    EXPECT_EQ(spans.size(), 100);
+    EXPECT_EQ(spans.capacity(), spans.size());
+}
+
 TEST(SfxTimeline, GroupsFoldSoundsWithinAMicrosecondAndMuteTheTailCheer)
 {
     QList<SfxEvent> events;

@@ -144,18 +144,18 @@ public:
         const QList<TimelineNoteMarker>& notes, double rate, const preview_audio::PreviewTimingSettings& timing) override
     {
         BassPreviewAudioBackend::configureTimeline(notes, rate, timing);
-        m_groups->store(int(groups().size()));
+        m_groups->store(int(schedule().size()));
     }
     void clearTimeline() override
     {
         BassPreviewAudioBackend::clearTimeline();
-        m_groups->store(int(groups().size()));
+        m_groups->store(int(schedule().size()));
     }
     void applyPausedPreviewState(const QList<TimelineNoteMarker>& notes, bool force, double second, double rate,
         const preview_audio::PreviewTimingSettings& timing) override
     {
         BassPreviewAudioBackend::applyPausedPreviewState(notes, force, second, rate, timing);
-        m_groups->store(int(groups().size()));
+        m_groups->store(int(schedule().size()));
     }
 
 private:
