@@ -151,6 +151,7 @@ void VideoExportHost::prepareExportPage()
     if (AudioRuntimePort* sfx = c.sfxRuntime)
         sfx->clearTimeline();
     c.previewNoteSignature.clear();
+    c.hitSoundsHeld = false;
     if (PreviewCanvasPort* preview = c.previewRuntime) {
         preview->setTimelineNotes({});
         preview->setValidationMarkers(AnalysisOverlayData {}); // revision 0: the empty set

@@ -114,6 +114,9 @@ void PlaybackCoordinator::applyAnalysisResult()
                 .arg(validation.staticReferences.size())
                 .arg(double(stopwatch.nsecsElapsed()) / 1e6, 0, 'f', 3));
     }
+    // The hit sounds waited for this analysis to free its working memory.
+    if (m_context.hitSoundsHeld && !m_context.exportAuditionActive)
+        releaseHeldHitSounds();
 }
 
 void PlaybackCoordinator::queueAnalysisApply(const TimelineRuntimeState::ParseRequest& request)

@@ -850,7 +850,7 @@ void PlaybackCoordinator::applyParsedChart()
     m_context.validation.currentNoteListSignature = timeline.contentHash;
 
     if (!m_clock.playing)
-        pushPreviewState();
+        pushPreviewState(true);
     emit m_services.shell.presentationChanged(); // the duration may have moved with the chart end
 
     WorkingPosition& restore = m_context.workingPosition;
@@ -915,6 +915,7 @@ void PlaybackCoordinator::clearChartDerivedState(bool clearNotes)
     // Neither the hit sounds nor the canvas hold the notes as they were
     // handed: the next push hands them again.
     m_context.previewNoteSignature.clear();
+    m_context.hitSoundsHeld = false;
 }
 
 void PlaybackCoordinator::resetChartViews(bool resetViews, bool clearNotes)
@@ -952,22 +953,32 @@ bool PlaybackCoordinator::previewHoldsAppliedNotes() const
     return !handed.isEmpty() && handed == m_context.timeline.contentHash;
 }
 
-void PlaybackCoordinator::pushPreviewState()
+void PlaybackCoordinator::pushPreviewState(bool holdHitSounds)
 {
     if (m_clock.playing)
         return;
     diag::MemoryStageLog probe("preview/mem_stage", "preview_state_push");
     const TimelineRuntimeState& timeline = m_context.timeline;
     const bool unchanged = previewHoldsAppliedNotes();
-    if (AudioRuntimePort* audio = m_context.sfxRuntime)
-        audio->applyPausedPreviewState(
-            timeline.appliedNotes, !unchanged, m_context.timingOffsets, m_clock.position, m_clock.rate);
+    if (holdHitSounds && !unchanged)
+        m_context.hitSoundsHeld = true;
+    else
+        releaseHeldHitSounds(!unchanged);
     rebuildProgressStatsCache(timeline.appliedNotes);
     if (PreviewCanvasPort* canvas = m_context.previewRuntime; canvas != nullptr && !unchanged)
         canvas->setTimelineNotes(timeline.appliedNotes);
     if (m_validation)
         m_validation->publishValidationMarkers();
     m_context.previewNoteSignature = timeline.contentHash;
+}
+
+void PlaybackCoordinator::releaseHeldHitSounds(bool notesChanged)
+{
+    const bool changed = notesChanged || m_context.hitSoundsHeld;
+    m_context.hitSoundsHeld = false;
+    if (AudioRuntimePort* audio = m_context.sfxRuntime)
+        audio->applyPausedPreviewState(
+            m_context.timeline.appliedNotes, changed, m_context.timingOffsets, m_clock.position, m_clock.rate);
 }
 
 } // namespace vorlane::runtime

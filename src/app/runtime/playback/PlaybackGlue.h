@@ -234,7 +234,14 @@ public:
     void resetChartViews(bool resetViews, bool clearNotes);
     // The canvas and the hit sounds hold the applied notes as they were last handed.
     bool previewHoldsAppliedNotes() const;
-    void pushPreviewState();
+    // Hands the applied notes to the canvas and the hit sounds. With
+    // holdHitSounds the hit sounds take new notes only once their analysis is
+    // applied, or when playback starts: the sounds of a chart of a million
+    // notes and its analysis would hold their working memory at once.
+    void pushPreviewState(bool holdHitSounds = false);
+    // The applied notes to the hit sounds, as new ones when they changed or
+    // were held back.
+    void releaseHeldHitSounds(bool notesChanged = false);
 
     // Analysis application ------------------------------------------------
     // Takes the analysis service's snapshot into the validation state when it

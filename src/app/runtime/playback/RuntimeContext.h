@@ -243,6 +243,9 @@ struct RuntimeContext {
     // The signature of the notes last handed to the preview canvas; empty when
     // not known, and for a chart without notes.
     QByteArray previewNoteSignature;
+    // The hit sounds still hold the notes before the applied ones, which wait
+    // for their analysis; the next hand-over gives them their notes anew.
+    bool hitSoundsHeld = false;
     // Operation log.
     quint64 operationCounter = 0;
     quint64 pendingPlayOperation = 0;

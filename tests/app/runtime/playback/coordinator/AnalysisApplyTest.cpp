@@ -7,6 +7,7 @@
 #include "core/chart/analysis/FindingTexts.h"
 
 #include "HeldAnalysis.h"
+#include "RecordingPorts.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -289,6 +290,53 @@ TEST_F(AnalysisApplyTest, EachDifficultyKeepsItsOwnCacheEntry)
     EXPECT_EQ(state().reportCache.value(4), expert) << "the other difficulty's entry is kept";
     EXPECT_TRUE(state().messages.isEmpty()) << "the messages are those of the current difficulty";
     EXPECT_EQ(runtime().appliedAnalysisStamp.difficulty, 5);
+}
+
+// The hit sounds of an edit's notes wait while the edit's analysis runs (for a
+// chart of a million notes both hold hundreds of megabytes on their way) and
+// come once it is applied, or with a start before that; unchanged notes are
+// handed on at once as before.
+TEST_F(AnalysisApplyTest, TheHitSoundsOfEditedNotesWaitForTheirAnalysis)
+{
+    auto* audio = new FakeAudioRuntime(session.get());
+    session->attachAudioRuntime(audio);
+    test::HeldAnalysis held(services.analysis, test::HeldAnalysis::Place::BeforeTheRun);
+    ASSERT_NO_FATAL_FAILURE(open(kCleanChart, kCleanChart, 4));
+    EXPECT_EQ(audio->count(u"applyPausedPreviewState 4 1"_s), 1) << audio->calls.join(u'\n').toStdString();
+
+    const QString sixNotes = u"(120){4}5,6,7,8,1,2,\nE\n"_s;
+    const QString sevenNotes = u"(120){4}5,6,7,8,1,2,3,\nE\n"_s;
+    for (const bool startFirst : { false, true }) {
+        SCOPED_TRACE(startFirst ? "a start first" : "the analysis first");
+        audio->calls.clear();
+        held.hold();
+        const quint64 before = applied();
+        ASSERT_TRUE(services.workspace.setSelectedChartText(startFirst ? sevenNotes : sixNotes).applied);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return runtime().timeline.appliedChartText == session->currentChartText(); }, 5000))
+            << "the edit's parse is applied";
+        EXPECT_EQ(audio->count(u"applyPausedPreviewState"_s), 0) << audio->calls.join(u'\n').toStdString();
+        const QString handed = startFirst ? u"applyPausedPreviewState 7 1"_s : u"applyPausedPreviewState 6 1"_s;
+        if (startFirst) {
+            coordinator->togglePlayback();
+            EXPECT_EQ(audio->count(handed), 1) << "the start hands them";
+            coordinator->stop();
+        }
+        held.stopHolding();
+        held.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applied() > before; }, 5000));
+        EXPECT_EQ(audio->count(handed), 1) << audio->calls.join(u'\n').toStdString();
+    }
+
+    // A text of the same notes hands them on at once, as unchanged.
+    audio->calls.clear();
+    held.hold();
+    ASSERT_TRUE(services.workspace.setSelectedChartText(u"(120){4}5,6,7,8,1,2,3,\n\nE\n"_s).applied);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return runtime().timeline.appliedChartText == session->currentChartText(); }, 5000));
+    EXPECT_EQ(audio->count(u"applyPausedPreviewState 7 0"_s), 1) << audio->calls.join(u'\n').toStdString();
+    held.stopHolding();
+    held.release();
 }
 
 } // namespace
