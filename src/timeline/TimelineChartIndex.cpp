@@ -203,6 +203,14 @@ int TimelineChartIndex::rescanLines(const QString& text, int start, int removed,
     const int oldCount = last - first + 1;
     QList<TimelineRenderLine>& renders = m_renderState.lines;
     if (newCount > oldCount) {
+        // Lines that more than double the list (a chart pasted into a short
+        // one) take their exact room: the list's growth would round it up to
+        // half as much again.
+        const qsizetype size = m_lines.size() + newCount - oldCount;
+        if (newCount - oldCount > m_lines.size()) {
+            m_lines.reserve(size);
+            renders.reserve(size);
+        }
         m_lines.insert(last + 1, newCount - oldCount, Line {});
         renders.insert(last + 1, newCount - oldCount, TimelineRenderLine {});
     } else if (newCount < oldCount) {

@@ -81,6 +81,15 @@ bool isSet(const std::shared_ptr<task::CancelFlag>& flag)
     return flag && flag->load(std::memory_order_relaxed);
 }
 
+// A text that grew or shrank by a million characters since the last run: the
+// edit that made it freed copies of that size on its way, which an edit of a
+// few characters does not.
+bool changesAWholeChart(qsizetype before, qsizetype after)
+{
+    constexpr qsizetype kWholeChart = qsizetype(1) << 20;
+    return std::abs(after - before) >= kWholeChart;
+}
+
 double normalizedTolerance(double tolerance)
 {
     return tolerance < 0.0 ? 0.2 : tolerance;
@@ -268,9 +277,12 @@ void AnalysisService::dispatchParse()
     m_runningParse = request;
     // The first parse of an opened chart frees much in the pool's arenas just
     // before the interface and the analysis build their tables in others:
-    // those pages go back at once. Edits keep theirs for the next run.
-    const bool opening = request.generation != m_heapReleasedAfterParse;
+    // those pages go back at once. Edits keep theirs for the next run, but
+    // for one that brings or takes a whole chart (a paste over another).
+    const qsizetype length = request.chartText.size();
+    const bool opening = request.generation != m_heapReleasedAfterParse || changesAWholeChart(m_parsedLength, length);
     m_heapReleasedAfterParse = request.generation;
+    m_parsedLength = length;
 
     m_relay->runStarted();
     QThreadPool::globalInstance()->start(
@@ -359,8 +371,11 @@ void AnalysisService::dispatchDiagnostics()
     input.tapOnSlideThreshold = normalizedTolerance(m_tolerance);
     // Likewise before the first analysis of an opened chart, the largest
     // stage, which comes after the interface built its tables.
-    const bool opening = m_current.generation != m_heapReleasedBeforeAnalysis;
+    const qsizetype length = m_current.chartText.size();
+    const bool opening
+        = m_current.generation != m_heapReleasedBeforeAnalysis || changesAWholeChart(m_analysedLength, length);
     m_heapReleasedBeforeAnalysis = m_current.generation;
+    m_analysedLength = length;
 
     m_relay->runStarted();
     QThreadPool::globalInstance()->start(

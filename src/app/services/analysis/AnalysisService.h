@@ -105,9 +105,11 @@ private:
     bool m_suspended = false;
     bool m_shutDown = false;
     // The workspace generations whose first parse and first analysis handed
-    // the freed heap back.
+    // the freed heap back, and the length of the text each last ran on.
     quint64 m_heapReleasedAfterParse = 0;
     quint64 m_heapReleasedBeforeAnalysis = 0;
+    qsizetype m_parsedLength = 0;
+    qsizetype m_analysedLength = 0;
 
     Work m_work;
     // Pool runs post their results through this and tell it when they end; it

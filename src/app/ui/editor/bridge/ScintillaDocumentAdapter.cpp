@@ -198,7 +198,12 @@ void ScintillaDocumentAdapter::applyModification(
     const qsizetype before = (it - m_checkpoints.cbegin()) - 1;
     const Utf16Checkpoint point = m_checkpoints.at(before);
     const int u = point.utf16Offset + int(send(SCI_COUNTCODEUNITS, quintptr(point.bytePosition), c));
-    m_text.replace(std::clamp(u, 0, int(m_text.size())), deletedUnits, inserted);
+    // Into an empty text (a whole text replaced) the insertion is the text, at
+    // its own size: growing the old one would add about half a pasted chart.
+    if (m_text.isEmpty())
+        m_text = inserted;
+    else
+        m_text.replace(std::clamp(u, 0, int(m_text.size())), deletedUnits, inserted);
     // Points up to the edit still hold, points inside the removed text go and
     // points past it move with the text: an edit in a long text costs no walk
     // over all of it.

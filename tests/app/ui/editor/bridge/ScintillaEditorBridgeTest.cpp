@@ -347,7 +347,8 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
 
     // The mirror and its conversion points follow edits before, across and after
     // the points: insertions of every width, a deletion over several points, a
-    // paste long enough to lay the points out again, and their undos.
+    // paste long enough to lay the points out again, the whole text replaced,
+    // and their undos.
     struct Edit {
         const char* name;
         int anchor;
@@ -361,6 +362,7 @@ TEST(ScintillaEditorBridge, PositionConversionsAcrossSurrogatesAndCheckpoints)
         { "a deletion over several points", 200, 900, QString() },
         { "a selection replaced by a wide letter", 40, 700, u"\U0001F600"_s },
         { "a long paste", 100, 100, QString(3000, u'\u00e9') },
+        { "the whole text replaced", 0, 1'000'000, u"1,\u4e66,\n"_s.repeated(500) },
     };
     for (const Edit& edit : edits) {
         f.bridge->select(edit.anchor, edit.caret);
