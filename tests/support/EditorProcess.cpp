@@ -71,13 +71,18 @@ bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeout
     }, timeoutMs);
 }
 
-QStringList runtimeLogLines(const QString& logDirectory)
+QStringList logLines(const QString& logDirectory, const QString& pattern)
 {
     QStringList lines;
     const QDir logs(logDirectory);
-    for (const QString& file : logs.entryList({ u"*runtime*"_s }, QDir::Files, QDir::Name))
+    for (const QString& file : logs.entryList({ pattern }, QDir::Files, QDir::Name))
         lines += QString::fromUtf8(readFileBytes(logs.filePath(file))).split(u'\n');
     return lines;
+}
+
+QStringList runtimeLogLines(const QString& logDirectory)
+{
+    return logLines(logDirectory, u"*runtime*"_s);
 }
 
 bool xdotool(const QStringList& arguments)

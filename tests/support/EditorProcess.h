@@ -35,6 +35,9 @@ std::uint32_t startEditorWindow(QProcess& process, XcbTestClient& x, const QProc
 // is then made, and input no longer meets a program still building its window.
 bool waitForSettledWorkbench(const QProcessEnvironment& environment, int timeoutMs = 60000);
 
+// The lines of every log in `logDirectory` whose file name matches `pattern`,
+// file after file in name order.
+QStringList logLines(const QString& logDirectory, const QString& pattern);
 // The lines of every runtime log in `logDirectory`, file after file in name order.
 QStringList runtimeLogLines(const QString& logDirectory);
 

@@ -4,11 +4,13 @@
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -411,6 +413,127 @@ TEST_F(HostileChartProcessTest, AMegabyteChartStaysWithinItsMemoryBound)
     // Runs differ by a few percent in where the allocator's pools stand at the peak.
     EXPECT_LT(perByte, 450.0) << "peak " << peak / (1 << 20) << " MB, fixed " << fixed / (1 << 20) << " MB";
     std::cout << "bytes per chart byte above the fixed cost: " << perByte << std::endl;
+}
+
+namespace {
+
+// The note text of every difficulty of the community charts, one after
+// another and repeated to about `bytes` bytes, then the end mark.
+QByteArray communityNotes(qsizetype bytes)
+{
+    QByteArray once;
+    for (const QString& folder : vorlane::test::communityChartFolders()) {
+        const QString maidata = QString::fromUtf8(vorlane::test::readFileBytes(folder + u"/maidata.txt"_s));
+        bool notes = false;
+        for (QString line : maidata.split(u'\n')) {
+            line.remove(u'\r');
+            if (line.startsWith(u'&')) {
+                notes = line.startsWith(u"&inote_"_s);
+                line = line.section(u'=', 1);
+            }
+            if (notes && line.trimmed() != u"E"_s)
+                once.append(line.toUtf8()).append('\n');
+        }
+    }
+    if (once.isEmpty())
+        return {};
+    QByteArray text;
+    text.reserve(bytes + once.size());
+    while (text.size() < bytes)
+        text.append(once);
+    text.truncate(text.lastIndexOf('\n', bytes) + 1);
+    return text + "E\n";
+}
+
+// The number after `field` in a log line, or -1.
+qint64 logField(const QString& line, const QString& field)
+{
+    const qsizetype at = line.indexOf(u' ' + field + u'=');
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const qint64 value = line.mid(at + field.size() + 2).section(u' ', 0, 0).toLongLong(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+// Three megabytes of community charts pasted over a short chart's text, through
+// the clipboard and the keys, cost at their peak what opening the same text
+// costs: the paste's undo step, its styling, the timeline's lines, the hit
+// sounds of the new notes and the analysis hold no more than the open's do.
+// The pasted text is analysed to the same findings as the opened one.
+TEST_F(HostileChartProcessTest, APastedChartPeaksNoHigherThanTheSameChartOpened)
+{
+    XcbTestClient x(display());
+    ASSERT_TRUE(x.isConnected());
+    const QByteArray notes = communityNotes(3 << 20);
+    if (notes.isEmpty())
+        GTEST_SKIP() << "the community charts are not available";
+    const QByteArray header = "&title=Memory\n&lv_5=13\n&inote_5=";
+    const auto applied = [&] { return runtimeLines().filter(u"phase=analysis_apply"_s); };
+    const auto built
+        = [&] { return vorlane::test::logLines(logDirectory(), u"*audio*"_s).filter(u"bass_timeline_built"_s); };
+    // Whether the hit sounds took the chart's notes since `before` lines.
+    const auto soundsMade = [&](qsizetype before, int timeoutMs) {
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList lines = built();
+                return lines.size() > before && logField(lines.constLast(), u"groups"_s) > 1000;
+            },
+            timeoutMs);
+    };
+
+    qint64 opened = -1;
+    qint64 findings = -1;
+    {
+        const qsizetype appliedBefore = applied().size();
+        const qsizetype builtBefore = built().size();
+        QProcess process;
+        const std::uint32_t window
+            = start(process, x, putChart(u"opened"_s, u"maidata.txt"_s, header + notes), u"Memory"_s);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return applied().size() > appliedBefore; }, 180000)) << "never analysed";
+        findings = logField(applied().constLast(), u"diagnostics"_s);
+        // Clicked into as the pasted one is, and read once its hit sounds
+        // hold the notes too, if they come to.
+        focusSourceEditor(x, window);
+        soundsMade(builtBefore, vorlane::test::loadScaledMs(20000));
+        opened = peakResidentBytes(process.processId());
+        kill(process);
+    }
+    ASSERT_GT(opened, 0);
+    ASSERT_GT(findings, 0) << "the charts make findings";
+
+    // This process owns the clipboard, and serves it while it waits below.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(notes));
+    const QString shortChart = putChart(u"pasted"_s, u"maidata.txt"_s, header + "(120){4}1,2,\nE\n");
+    const qsizetype before = applied().size();
+    QProcess process;
+    const std::uint32_t window = start(process, x, shortChart, u"Memory"_s);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied().size() > before; }, 60000)) << "the short chart never analysed";
+    const qsizetype builtBefore = built().size();
+    const qsizetype appliedBefore = applied().size();
+    focusSourceEditor(x, window);
+    ASSERT_TRUE(xdotool({ u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList lines = applied();
+            return lines.size() > appliedBefore && logField(lines.constLast(), u"diagnostics"_s) == findings;
+        },
+        180000))
+        << "the pasted text was never analysed to the opened one's findings; title "
+        << x.windowTitle(window).toStdString();
+    EXPECT_TRUE(x.windowTitle(window).startsWith(u"* "_s));
+    ASSERT_TRUE(soundsMade(builtBefore, 60000)) << "the hit sounds never took the pasted notes";
+    const qint64 pasted = peakResidentBytes(process.processId());
+    kill(process);
+    ASSERT_GT(pasted, 0);
+    std::cout << "peak after the paste " << pasted / (1 << 20) << " MB, after the open " << opened / (1 << 20) << " MB"
+              << std::endl;
+    // Runs differ by a few percent in where the allocator's pools stand at the peak.
+    EXPECT_LT(double(pasted), 1.1 * double(opened));
 }
 
 namespace {
