@@ -1,9 +1,11 @@
 #include "net/NetHttpTransport.h"
 
 #include "net/internal/NetHttpTransfer.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vorlane::net {
 
@@ -22,6 +24,10 @@ NetHttpTransport::~NetHttpTransport()
             transfer->detach();
     }
     m_sessions.clear();
+    // No discarded file outlives the transport; one the pool has not started
+    // on is closed here.
+    for (QFuture<void>& release : m_releases)
+        release.waitForFinished();
 }
 
 NetTransportPort::CancelFunction NetHttpTransport::request(
@@ -45,6 +51,13 @@ void NetHttpTransport::releaseSession(const QString& sessionKey)
     m_sessions.erase(it);
     if (manager)
         manager->deleteLater();
+}
+
+void NetHttpTransport::releaseDiscardedFile(std::unique_ptr<platform::AtomicFileWriter> file)
+{
+    m_releases.removeIf([](const QFuture<void>& release) { return release.isFinished(); });
+    m_releases.append(QtConcurrent::run(
+        [file = std::shared_ptr<platform::AtomicFileWriter>(std::move(file))]() mutable { file.reset(); }));
 }
 
 QNetworkAccessManager* NetHttpTransport::sessionManager(const QString& sessionKey)

@@ -2,13 +2,20 @@
 
 #include "net/NetTransportPort.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QSslCertificate>
 
+#include <memory>
+
 class QNetworkAccessManager;
+
+namespace vorlane::platform {
+class AtomicFileWriter;
+}
 
 namespace vorlane::net {
 
@@ -17,7 +24,9 @@ namespace vorlane::net {
 // internal transfer per request. Redirects are followed by the transport itself,
 // hop by hop, so that no cookie or authorisation of one origin reaches another.
 // Certificates are checked by Qt; the only way to trust another authority is
-// `extraCaCertificates` (tests). GUI thread only.
+// `extraCaCertificates` (tests). A download's discarded file is closed on the
+// pool, and the transport waits for every such close before it goes. GUI
+// thread only.
 class NetHttpTransport : public QObject, public NetTransportPort {
 public:
     explicit NetHttpTransport(QObject* parent = nullptr, QList<QSslCertificate> extraCaCertificates = {});
@@ -31,8 +40,12 @@ public:
     // A manager of its own for one transfer, given the same proxy.
     QNetworkAccessManager* oneOffManager(QObject* owner) const;
     const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCaCertificates; }
+    // Closes a download's file that is never committed on the pool: closing
+    // one of gigabytes frees them all, which would be felt on this thread.
+    void releaseDiscardedFile(std::unique_ptr<platform::AtomicFileWriter> file);
 
 private:
+    QList<QFuture<void>> m_releases;
     QHash<QString, QNetworkAccessManager*> m_sessions;
     QNetworkProxy m_proxy;
     QList<QSslCertificate> m_extraCaCertificates;

@@ -458,7 +458,8 @@ int filesOpenIn(const QString& folder)
 
 // A download stopped at its limit or cancelled completes at once and leaves
 // its file to the pool to close, since closing a file of gigabytes frees them
-// all and would hold this thread up; the target stays as it was.
+// all and would hold this thread up; the target stays as it was. A transport
+// that goes first closes what the pool has not: no file outlives it.
 TEST_F(NetTransportTest, ADiscardedDownloadLeavesItsFileToThePool)
 {
     LocalHttpServer::Response endless = reply(200, {}, "application/octet-stream");
@@ -473,9 +474,11 @@ TEST_F(NetTransportTest, ADiscardedDownloadLeavesItsFileToThePool)
         const char* name;
         bool cancel; // at the first report, else at the limit
         QString code;
+        bool transportGoes; // before the pool is free
     } cases[] = {
-        { "at the limit", false, u"upstream.payload_too_large"_s },
-        { "cancelled", true, u"job.cancelled"_s },
+        { "at the limit", false, u"upstream.payload_too_large"_s, false },
+        { "cancelled", true, u"job.cancelled"_s, false },
+        { "cancelled, the transport going", true, u"job.cancelled"_s, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,7 +491,8 @@ TEST_F(NetTransportTest, ADiscardedDownloadLeavesItsFileToThePool)
         NetTransportPort::CancelFunction cancel;
         test::BusyPool pool;
         ASSERT_TRUE(pool.holding());
-        cancel = transport.request(
+        std::optional<NetHttpTransport> own(std::in_place);
+        cancel = own->request(
             std::move(request), [&](NetHttpResponse r) { response = std::move(r); },
             [&](qint64 received, qint64) {
                 reported = received;
@@ -504,6 +508,10 @@ TEST_F(NetTransportTest, ADiscardedDownloadLeavesItsFileToThePool)
         test::spin(200);
         EXPECT_EQ(filesOpenIn(dir.path()), 1);
 
+        if (c.transportGoes) {
+            own.reset();
+            EXPECT_EQ(filesOpenIn(dir.path()), 0);
+        }
         pool.release();
         EXPECT_EQ(filesOpenIn(dir.path()), 0);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"pv.mp4"_s });

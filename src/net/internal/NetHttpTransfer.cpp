@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -31,15 +30,6 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 int replyStatus(const QNetworkReply* reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// Closing a discarded file frees all it holds, which for gigabytes cut at the
-// cap takes long enough to be felt here: the pool closes it. Nothing of it is
-// ever put in the target's place, so the completion need not wait.
-void releaseOnPool(std::unique_ptr<platform::AtomicFileWriter> file)
-{
-    QThreadPool::globalInstance()->start(
-        [file = std::shared_ptr<platform::AtomicFileWriter>(std::move(file))]() mutable { file.reset(); });
 }
 
 } // namespace
@@ -360,7 +350,9 @@ void NetHttpTransfer::finish()
     if (m_file) {
         if (!m_error.isEmpty()) {
             m_file->cancelWriting();
-            releaseOnPool(std::move(m_file));
+            // Nothing of it is ever put in the target's place, so the
+            // completion need not wait for the close.
+            m_transport.releaseDiscardedFile(std::move(m_file));
         } else if (!m_file->commit()) {
             record(u"file.write_failed"_s);
         }
