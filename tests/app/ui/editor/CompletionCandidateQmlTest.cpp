@@ -1,10 +1,13 @@
 #include "app/ui/editor/CompletionCandidateModel.h"
 #include "app/ui/editor/EditorCompletionCandidates.h"
+#include "support/PlacedItems.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,14 +42,13 @@ struct Row {
     bool removable = false;
 };
 
+// The rows as the shown list has made and laid them out.
 std::vector<Row> delegates(QQuickItem* view)
 {
-    QMetaObject::invokeMethod(view, "forceLayout");
     std::vector<Row> rows;
     const int count = view->property("count").toInt();
     for (int i = 0; i < count; ++i) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        QQuickItem* item = vorlane::test::listEntry(view, i);
         if (!item)
             return {};
         rows.push_back({ item->property("candidateKey").toString(), item->property("draftValue").toString(),
@@ -59,6 +61,8 @@ std::vector<Row> delegates(QQuickItem* view)
 
 TEST(CompletionCandidateQml, ListViewFollowsRowsPlaceholderAndMoves)
 {
+    QQuickWindow window; // outlives the list shown in it
+    window.resize(200, 600);
     QQmlEngine engine;
     CompletionCandidateModel model(int(vorlane::editor_assist::CompletionCandidateKind::Division));
     engine.rootContext()->setContextProperty(u"candidates"_s, &model);
@@ -68,6 +72,9 @@ TEST(CompletionCandidateQml, ListViewFollowsRowsPlaceholderAndMoves)
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto* view = qobject_cast<QQuickItem*>(root.get());
     ASSERT_NE(view, nullptr);
+    view->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, vorlane::test::kWindowWaitMs));
 
     auto rows = delegates(view);
     ASSERT_EQ(rows.size(), 4u);

@@ -5,6 +5,7 @@
 #include "app/ui/assets/AssetPaths.h"
 #include "app/ui/tools/VideoExportPreferences.h"
 #include "support/OpenedUrls.h"
+#include "support/PlacedItems.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -99,15 +100,9 @@ protected:
         clickSettled(combo);
         QObject* popup = combo->property("popup").value<QObject*>();
         ASSERT_NE(popup, nullptr);
-        QQuickItem* list = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            list = findItem(popup->property("contentItem").value<QQuickItem*>(), u"comboList"_s);
-            return popup->property("opened").toBool() && list;
-        }, test::loadScaledMs(5000)));
-        QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        QQuickItem* entry = test::comboEntry(combo, index);
         ASSERT_NE(entry, nullptr);
-        clickSettled(entry);
+        click(entry);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, test::loadScaledMs(5000)));
     }
     // Types `text` into a field in place of what it held, then Enter.

@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -504,14 +505,7 @@ TEST_F(TextFieldsTest, ComboBoxOptionsInTheirOwnFonts)
     EXPECT_EQ(childItem(box, "comboText")->property("renderType").toInt(), 1);
 
     qml.click(box);
-    QQuickItem* list = childItem(box->property("popup").value<QObject*>()->property("contentItem").value<QQuickItem*>(),
-        "comboList");
-    if (!list)
-        list = box->property("popup").value<QObject*>()->property("contentItem").value<QQuickItem*>();
-    ASSERT_TRUE(list);
-    qml.settle(50);
-    QQuickItem* first = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+    QQuickItem* first = vorlane::test::comboEntry(box, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->property("labelFont").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(first->property("labelRenderType").toInt(), 1);
@@ -533,16 +527,12 @@ TEST_F(TextFieldsTest, ComboBoxActivatedOnlyForTheUsersPick)
 
     qml.click(box);
     auto* popup = box->property("popup").value<QObject*>();
-    QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
-    ASSERT_TRUE(list);
-    QQuickItem* second = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
+    QQuickItem* second = vorlane::test::comboEntry(box, 1);
     ASSERT_TRUE(second);
     qml.click(second);
-    qml.settle(200);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toInt(), 1);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
 
     // Keyboard: open with Space, move down, choose with Return.
     box->forceActiveFocus(Qt::TabFocusReason);
@@ -550,10 +540,9 @@ TEST_F(TextFieldsTest, ComboBoxActivatedOnlyForTheUsersPick)
     ASSERT_TRUE(popup->property("visible").toBool());
     qml.key(Qt::Key_Down);
     qml.key(Qt::Key_Return);
-    qml.settle(200);
     ASSERT_EQ(activated.count(), 2);
     EXPECT_EQ(activated.at(1).at(0).toInt(), 2);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
 }
 
 TEST_F(TextFieldsTest, DropdownPanelIsActiveUntilItsFadeStarts)

@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -769,14 +770,11 @@ TEST_F(ValueControlsTest, LabeledComboShowsTheOwnersValueAndReportsOnlyTheUsersP
     const auto pick = [&](int index) {
         qml.click(combo);
         QObject* popup = combo->property("popup").value<QObject*>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
-        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
-        QQuickItem* option = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, option), Q_ARG(int, index));
+        QQuickItem* option = vorlane::test::comboEntry(combo, index);
         EXPECT_TRUE(option) << index;
         if (option)
             qml.click(option);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
+        EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
     };
     pick(0);
     EXPECT_EQ(values(row), QVariantList { 1.0 });

@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -77,14 +78,8 @@ protected:
         QMetaObject::invokeMethod(controller, "completionChanged");
         qml.settle();
     }
-    QQuickItem* row(int index) const
-    {
-        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "candidateList");
-        QQuickItem* item = nullptr;
-        if (list)
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
-        return item;
-    }
+    // The candidate's row once it shows in the open popup.
+    QQuickItem* row(int index) const { return vorlane::test::popupListEntry(popup, "candidateList", index); }
 
     QQuickItem* host = nullptr;
     QObject* popup = nullptr;
@@ -114,7 +109,9 @@ TEST_F(CompletionPopupTest, SizeFollowsTheCandidatesAndTheListKeepsTheChoiceInVi
     offer(ten, 8);
     const double contentY = list->property("contentY").toDouble();
     EXPECT_DOUBLE_EQ(contentY, 9 * rowHeight - list->height()) << "the ninth row just in view at the bottom";
-    EXPECT_TRUE(row(8)->property("chromeSelected").toBool());
+    QQuickItem* ninth = row(8);
+    ASSERT_NE(ninth, nullptr);
+    EXPECT_TRUE(ninth->property("chromeSelected").toBool());
 
     // A group the user can customise adds the 33 px settings slot.
     offer(ten, 0, u"duration"_s);
@@ -181,7 +178,9 @@ TEST_F(CompletionPopupTest, HangsBelowTheCaretFlipsAboveOnlyWithRoomAndStaysInsi
 TEST_F(CompletionPopupTest, ACandidateClickAcceptsItAndTheSettingsButtonEndsTheSessionFirst)
 {
     offer({ u"4:1]"_s, u"8:1]"_s, u"16:1]"_s }, 0);
-    qml.click(row(1));
+    QQuickItem* second = row(1);
+    ASSERT_NE(second, nullptr);
+    qml.click(second);
     EXPECT_EQ(calls(), QStringList { u"select 1"_s });
     EXPECT_EQ(editor->property("accepted").toInt(), 1);
 

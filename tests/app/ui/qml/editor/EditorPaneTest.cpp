@@ -1,4 +1,5 @@
 #include "EditorPaneFixture.h"
+#include "support/PlacedItems.h"
 
 #include <QKeySequence>
 #include <QSignalSpy>
@@ -976,16 +977,12 @@ TEST_F(EditorPaneTest, BookmarkListRowsJumpDeleteAndRenameByKeyAndLeaveOtherKeys
     ASSERT_TRUE(holder);
     auto* list = childItem(holder, "bookmarks");
     ASSERT_TRUE(list);
-    const auto row = [&](int index) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
-        return item;
-    };
-    ASSERT_TRUE(row(0) && row(1));
-    EXPECT_EQ(row(0)->property("text").toString(), u"Line 3: Intro"_s);
+    QQuickItem* const rows[] = { vorlane::test::listEntry(list, 0), vorlane::test::listEntry(list, 1) };
+    ASSERT_TRUE(rows[0] && rows[1]);
+    EXPECT_EQ(rows[0]->property("text").toString(), u"Line 3: Intro"_s);
     const auto calls = [&] { return holder->property("calls").toStringList(); };
 
-    qml.click(row(1));
+    qml.click(rows[1]);
     EXPECT_EQ(calls(), QStringList { u"jump 12"_s });
 
     struct Case {
@@ -1004,7 +1001,7 @@ TEST_F(EditorPaneTest, BookmarkListRowsJumpDeleteAndRenameByKeyAndLeaveOtherKeys
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         holder->setProperty("calls", QVariantList());
         holder->setProperty("passed", QVariantList());
-        row(c.row)->forceActiveFocus();
+        rows[c.row]->forceActiveFocus();
         qml.key(c.key);
         if (c.call) {
             EXPECT_EQ(calls(), QStringList { QString::fromLatin1(c.call) });

@@ -3,6 +3,7 @@
 #include "EnglishTexts.h"
 #include "QmlHarness.h"
 #include "export/FakeExportSession.h"
+#include "support/PlacedItems.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -150,12 +151,7 @@ TEST_F(ExportIntroTabTest, TheMusicListsActionsAreNeverSelected)
     EXPECT_EQ(combo->property("currentIndex").toInt(), 1);
     qml.click(combo);
     EXPECT_EQ(calls("refreshIntroSoundOptions"), 1);
-    QObject* popup = combo->property("popup").value<QObject*>();
-    ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }));
-    QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
-    ASSERT_NE(list, nullptr);
-    QQuickItem* importEntry = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, importEntry), Q_ARG(int, 2));
+    QQuickItem* importEntry = vorlane::test::comboEntry(combo, 2);
     ASSERT_NE(importEntry, nullptr);
     EXPECT_EQ(importEntry->property("text").toString(), QString::fromUtf8("Import audio\u2026"));
     qml.click(importEntry);

@@ -5,6 +5,7 @@
 #include "app/ui/export/ExportSession.h"
 #include "QmlHarness.h"
 #include "export/FakeExportSession.h"
+#include "support/PlacedItems.h"
 
 #include <QMetaMethod>
 #include <QTest>
@@ -483,11 +484,7 @@ TEST_F(ExportVideoPageTest, EveryOutputRowHandsThePickToTheSession)
         ASSERT_NE(combo, nullptr) << name;
         qml.click(combo);
         QObject* popup = combo->property("popup").value<QObject*>();
-        ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); })) << name;
-        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
-        ASSERT_NE(list, nullptr) << name;
-        QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        QQuickItem* entry = vorlane::test::comboEntry(combo, index);
         ASSERT_NE(entry, nullptr) << name << " " << index;
         qml.click(entry);
         ASSERT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); })) << name;

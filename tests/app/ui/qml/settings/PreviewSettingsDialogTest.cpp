@@ -3,6 +3,7 @@
 // the runtime never holds.
 
 #include "support/OpenedUrls.h"
+#include "support/PlacedItems.h"
 #include "PreferencesFixture.h"
 
 #include "ScriptedPreviewSurface.h"
@@ -93,13 +94,7 @@ protected:
     {
         qml.click(combo);
         QObject* popup = combo->property("popup").value<QObject*>();
-        ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }));
-        QQuickItem* list = childItem(popup->property("contentItem").value<QQuickItem*>(), "comboList");
-        ASSERT_NE(list, nullptr);
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
-        qml.settle();
-        QQuickItem* entry = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        QQuickItem* entry = vorlane::test::comboEntry(combo, index, vorlane::test::Reveal::ScrollIntoView);
         ASSERT_NE(entry, nullptr) << index;
         qml.click(entry);
         ASSERT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));

@@ -3,6 +3,7 @@
 #include "app/ui/library/ChartLibraryCoverProvider.h"
 #include "app/ui/settings/PreferencesDocument.h"
 #include "ChartSession.h"
+#include "support/PlacedItems.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -82,12 +83,8 @@ protected:
 
     QQuickItem* item(const char* name) const { return childItem(page, name); }
     QQuickItem* list() const { return item("chartLibrarySongList"); }
-    QQuickItem* rowAt(int index) const
-    {
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
-        return row;
-    }
+    // The song's row once the list shows it.
+    QQuickItem* rowAt(int index) const { return vorlane::test::listEntry(list(), index); }
     QStringList rows() const
     {
         QStringList titles;

@@ -10,6 +10,7 @@
 #include "app/ui/workbench/TimelineModel.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
 
+#include "support/PlacedItems.h"
 #include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 #include "timeline/TimelineQuickStateBridge.h"
@@ -199,10 +200,7 @@ TEST_F(BottomPanelSessionTest, ATypedSyntaxErrorShowsTheDangerBadgeAndARowThatRe
     EXPECT_EQ(toColor(badge->property("color")), toColor(qml.evaluate("Theme.colors.danger.primary")));
     EXPECT_EQ(childProperty(badge, "countLabel", "text").toString(), QString::number(document->syntaxErrorCount()));
 
-    QQuickItem* list = childItem(panel, "validationList");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() > 0; }, 5000));
-    QQuickItem* row = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+    QQuickItem* row = vorlane::test::listEntry(childItem(panel, "validationList"), 0);
     ASSERT_TRUE(row);
     EXPECT_EQ(childProperty(row, "issueHeading", "text").toString(), u"Errors"_s);
     const QVariantMap finding = row->property("modelData").toMap();

@@ -2,6 +2,7 @@
 
 #include "core/chart/analysis/ValidationMarker.h"
 #include "support/FirstNoteMarker.h"
+#include "support/PlacedItems.h"
 #include "timeline/TimelineChartIndex.h"
 #include "timeline/TimelineQuickStateBridge.h"
 #include "timeline/quick/TimelineQuickItem.h"
@@ -13,6 +14,7 @@
 
 using vorlane::test::childItem;
 using vorlane::test::childProperty;
+using vorlane::test::listEntry;
 using vorlane::test::QmlTest;
 using vorlane::test::toColor;
 
@@ -385,10 +387,8 @@ TEST_F(BottomPanelTest, FindingsElideToOneLine)
     analysis->setProperty("validationRows", QVariantList { longRow, row("warning") });
     qml.settle();
     QQuickItem* list = childItem(panel, "validationList");
-    QQuickItem* first = nullptr;
-    QQuickItem* second = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
+    QQuickItem* first = listEntry(list, 0);
+    QQuickItem* second = listEntry(list, 1);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(childProperty(first, "issueBody", "lineCount").toInt(), 1);
     EXPECT_TRUE(childProperty(first, "issueBody", "truncated").toBool());
@@ -409,10 +409,8 @@ TEST_F(BottomPanelTest, ANarrowPanelWrapsTheHeadingButNeverTheLocation)
     analysis->setProperty("muriRowCount", 2);
     qml.settle();
     QQuickItem* list = childItem(panel, "muriList");
-    QQuickItem* wrapped = nullptr;
-    QQuickItem* plain = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, wrapped), Q_ARG(int, 0));
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, plain), Q_ARG(int, 1));
+    QQuickItem* wrapped = listEntry(list, 0);
+    QQuickItem* plain = listEntry(list, 1);
     ASSERT_TRUE(wrapped && plain);
     QQuickItem* heading = childItem(wrapped, "issueHeading");
     QQuickItem* location = childItem(wrapped, "issueLocation");
@@ -448,8 +446,7 @@ TEST_F(BottomPanelTest, FindingsLeftOutOfTheListAreCountedUnderIt)
     EXPECT_TRUE(footer->isVisible());
     EXPECT_EQ(childProperty(footer, "validationOmitted", "text").toString(),
         QStringLiteral("Findings not listed: 1999998"));
-    QQuickItem* last = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, 1));
+    QQuickItem* last = listEntry(list, 1);
     ASSERT_TRUE(last);
     EXPECT_GE(footer->y(), last->y() + last->height()) << "under the last row";
     EXPECT_GT(footer->height(), 0.0);
@@ -489,8 +486,7 @@ TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
         { 2, "Warning", "L3:C5", "Theme.colors.syntax.warning" },
     };
     for (const auto& e : expected) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, e.index));
+        QQuickItem* item = listEntry(list, e.index);
         ASSERT_TRUE(item) << e.index;
         EXPECT_EQ(childProperty(item, "issueHeading", "text").toString(), QString::fromLatin1(e.heading));
         EXPECT_EQ(childProperty(item, "issueLocation", "text").toString(), QString::fromLatin1(e.location));
@@ -498,8 +494,8 @@ TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
             << e.heading;
         EXPECT_EQ(childProperty(item, "issueBody", "text").toString(), QStringLiteral("Detail text"));
     }
-    QQuickItem* second = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1));
+    QQuickItem* second = listEntry(list, 1);
+    ASSERT_TRUE(second);
     qml.click(second);
     const QVariantList activated = analysis->property("activated").toList();
     ASSERT_EQ(activated.size(), 1);
@@ -538,9 +534,7 @@ TEST_F(BottomPanelTest, FindingsShowTheirHeadingsAndActivateTheirRows)
     EXPECT_EQ(childProperty(panel, "muriSummary", "text").toString(), QStringLiteral("3 muri, 1 warning"));
     analysis->setProperty("muriWarningCount", 2);
     qml.settle();
-    QQuickItem* muriItem = nullptr;
-    QMetaObject::invokeMethod(childItem(panel, "muriList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, muriItem),
-        Q_ARG(int, 0));
+    QQuickItem* muriItem = listEntry(childItem(panel, "muriList"), 0);
     ASSERT_TRUE(muriItem);
     EXPECT_EQ(childProperty(muriItem, "issueHeading", "text").toString(), QStringLiteral("Slide overlap (Warning)"));
     EXPECT_EQ(toColor(childProperty(muriItem, "issueHeading", "color")),
