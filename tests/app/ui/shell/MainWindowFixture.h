@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,19 @@ protected:
         const bool shown = wizard && QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000);
         EXPECT_TRUE(shown);
         return shown ? wizard : nullptr;
+    }
+
+    // Resizes the window and waits until its main view has the new size and
+    // the window has laid out what the size changed.
+    bool resizeWindow(int width, int height)
+    {
+        QQuickWindow* window = m_bootstrap->rootWindow();
+        window->resize(width, height);
+        return QTest::qWaitFor([&] {
+            QQuickItem* view = item("mainView");
+            return view && std::abs(view->width() - width) < 0.5 && std::abs(view->height() - height) < 0.5
+                && !QQuickTest::qIsPolishScheduled(window);
+        }, test::loadScaledMs(5000));
     }
 
     QObject* document() { return m_bootstrap->context()->document(); }

@@ -1,6 +1,7 @@
 // The title bar's menus, the tool bar, the status bar and the request host in
 // the real main window: each row and button reaches the command it names.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 #include "app/services/workspace/ChartWorkspace.h"
 
 #include <QClipboard>
@@ -59,6 +60,7 @@ protected:
     // Moves the pointer off `target` and back onto it, so that its tip starts afresh.
     void hoverAfresh(QQuickItem* target)
     {
+        ASSERT_NE(test::placed(target), nullptr);
         QQuickWindow* window = m_bootstrap->rootWindow();
         QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
         QTest::qWait(test::loadScaledMs(50));
@@ -199,8 +201,9 @@ TEST_F(MenuCommandsWindowTest, EachMenuRowRaisesItsOwnBusSignalWithItsArgument)
         ASSERT_NO_FATAL_FAILURE(prepare(r.edit));
         if (QByteArray(r.row) == "recentDocument")
             QMetaObject::invokeMethod(menuObject("recentMenu"), "aboutToShow");
-        QObject* row = menuObject(r.row);
-        ASSERT_NE(row, nullptr);
+        // The recent and backup rows are made between frames.
+        QObject* row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = menuObject(r.row)) != nullptr; }, test::loadScaledMs(5000)));
         ASSERT_TRUE(enabled(row));
         BusSpy spy(bus());
         ASSERT_GT(spy.size(), 25);
@@ -339,7 +342,7 @@ TEST_F(MenuCommandsWindowTest, OnlyATruncatedTitleShowsItsTextAsATip)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1200, 800);
+    ASSERT_TRUE(resizeWindow(1200, 800));
     QQuickItem* title = item("titleBarTitle");
     ASSERT_NE(title, nullptr);
     const struct {
@@ -368,7 +371,7 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
 {
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
+    ASSERT_TRUE(resizeWindow(1600, 900));
     QObject* bar = mainMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("menusReady").toBool(); }, test::loadScaledMs(5000)));
     QVariant menus;
@@ -398,10 +401,7 @@ TEST_F(MenuCommandsWindowTest, FoldedMenusKeepTheirOrderAndMnemonicsAndANarrowin
     int folds = 0;
     const int narrowest = std::max(700, window->minimumWidth());
     for (int width = 1600; width >= narrowest && folds < 3; width -= 4) {
-        window->resize(width, 900);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return std::abs(item("mainView")->width() - width) < 0.5; }, test::loadScaledMs(3000)));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(resizeWindow(width, 900));
         const int now = bar->property("visibleCount").toInt();
         if (now == count) {
             ASSERT_TRUE(file->property("visible").toBool()) << "closed at " << width << " with " << now << " entries";
@@ -503,9 +503,8 @@ TEST_F(MenuCommandsWindowTest, EditCommandsActInTheFocusedFieldOrOnlyInADifficul
     // The keys outside any text with the metadata editor in front: Undo is
     // off, and the bus's undo leaves the chart editor's edit alone.
     item("workspacePreviewPane")->forceActiveFocus();
-    QTest::qWait(test::loadScaledMs(50));
-    EXPECT_FALSE(enabled(undo));
-    EXPECT_FALSE(bus()->property("canUndo").toBool());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !enabled(undo) && !bus()->property("canUndo").toBool(); }, test::loadScaledMs(3000)));
     QMetaObject::invokeMethod(bus(), "undoRequested");
     QTest::qWait(test::loadScaledMs(100));
     EXPECT_EQ(document()->property("chartText").toString(), edited) << "undone with the metadata editor in front";
@@ -550,10 +549,15 @@ TEST_F(MenuCommandsWindowTest, TransformAndRateRequestsNeedTheChartEditorInFront
         preview->setProperty("rate", 1.0);
         QMetaObject::invokeMethod(bus(), "chartTransformRequested", Q_ARG(QString, u"transform.mirror_lr"_s));
         QMetaObject::invokeMethod(bus(), "previewRateStepRequested", Q_ARG(int, 1));
-        QTest::qWait(test::loadScaledMs(100));
-        EXPECT_EQ(preview->property("rate").toDouble() > 1.0, c.acts) << preview->property("rate").toDouble();
+        const auto acted = [&] { return preview->property("rate").toDouble() > 1.0; };
+        const auto transformed = [&] { return area && area->property("text").toString() != text; };
+        if (c.acts)
+            (void)QTest::qWaitFor([&] { return acted() && transformed(); }, test::loadScaledMs(5000));
+        else
+            QTest::qWait(test::loadScaledMs(100)); // neither may act: nothing to wait for
+        EXPECT_EQ(acted(), c.acts) << preview->property("rate").toDouble();
         if (area) {
-            EXPECT_EQ(area->property("text").toString() != text, c.acts);
+            EXPECT_EQ(transformed(), c.acts);
         }
     }
 }
@@ -564,9 +568,7 @@ TEST_F(MenuCommandsWindowTest, RenderingModeOpensItsMenuAfterThePreviewMenuHasCl
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return std::abs(item("mainView")->width() - 1600) < 0.5; }, test::loadScaledMs(5000)));
+    ASSERT_TRUE(resizeWindow(1600, 900));
     ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return mainMenu()->property("visibleCount").toInt() == 7; }, test::loadScaledMs(5000)));
@@ -606,9 +608,8 @@ TEST_F(MenuCommandsWindowTest, RenderingModeOpensItsMenuAfterThePreviewMenuHasCl
         SCOPED_TRACE(byKey ? "the Return key" : "a click");
         ASSERT_TRUE(closePopups());
         QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("mainMenuEntry_4")));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return previewMenu->property("opened").toBool(); }, test::loadScaledMs(3000)));
-        QTest::qWait(test::loadScaledMs(50));
+        ASSERT_NE(test::menuEntryWhere(previewMenu, [&](QQuickItem* r) { return r == row; }, u"Rendering Mode"_s),
+            nullptr);
         order->setProperty("log", QVariantList());
         if (byKey) {
             QTest::mouseMove(window, QPoint(window->width() / 2, window->height() - 60));
@@ -666,7 +667,7 @@ TEST_F(MenuCommandsWindowTest, OnlyTheBeatFieldOfTheStatusBarShowsATip)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
+    ASSERT_TRUE(resizeWindow(1600, 900));
     QQuickItem* area = item("sourceArea");
     ASSERT_NE(area, nullptr);
     const QString text = area->property("text").toString();
@@ -734,7 +735,7 @@ TEST_F(MenuCommandsWindowTest, OpenFromTheMenuOrItsKeyOpensTheDialogOnEveryPage)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
+    ASSERT_TRUE(resizeWindow(1600, 900));
     ASSERT_TRUE(QTest::qWaitFor([&] { return flag("workbenchCommandsAllowed"); }, test::loadScaledMs(5000)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return mainMenu()->property("visibleCount").toInt() == 7; }, test::loadScaledMs(5000)));
@@ -762,13 +763,12 @@ TEST_F(MenuCommandsWindowTest, OpenFromTheMenuOrItsKeyOpensTheDialogOnEveryPage)
             QQuickItem* field = item(c.field);
             ASSERT_NE(field, nullptr);
             field->forceActiveFocus();
-            QTest::qWait(test::loadScaledMs(100));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, test::loadScaledMs(3000)));
             if (byKey) {
                 key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
             } else {
                 QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("mainMenuEntry_0")));
-                ASSERT_TRUE(
-                    QTest::qWaitFor([&] { return fileMenu->property("opened").toBool(); }, test::loadScaledMs(3000)));
+                ASSERT_NE(test::menuEntryWhere(fileMenu, [&](QQuickItem* r) { return r == open; }, u"Open"_s), nullptr);
                 QTest::mouseMove(window, centre(open));
                 QTest::mouseClick(window, Qt::LeftButton, {}, centre(open));
             }

@@ -1,5 +1,6 @@
 // The title bar and its menus in the real main window.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -22,16 +23,17 @@ class TitleBarTest : public MainWindowTest {
 protected:
     // The row named `name` below any menu of the title bar.
     QObject* row(const char* name) { return menuObject(name); }
-    // The row of an open `menu` that opens `subMenu`.
+    // The row of an opening `menu` that opens `subMenu`, once it shows there.
     static QQuickItem* subMenuRow(QObject* menu, QObject* subMenu)
     {
-        for (int r = 0; r < menu->property("count").toInt(); ++r) {
-            QQuickItem* candidate = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, candidate), Q_ARG(int, r));
-            if (candidate && candidate->property("subMenu").value<QObject*>() == subMenu)
-                return candidate;
-        }
-        return nullptr;
+        return test::menuEntryWhere(menu,
+            [&](QQuickItem* row) { return row->property("subMenu").value<QObject*>() == subMenu; },
+            u"the row of "_s + subMenu->objectName());
+    }
+    // The row named `name` of an opening `menu`, once it shows there.
+    static QQuickItem* namedRow(QObject* menu, const QString& name)
+    {
+        return test::menuEntryWhere(menu, [&](QQuickItem* row) { return row->objectName() == name; }, name);
     }
 };
 
@@ -148,8 +150,7 @@ TEST_F(TitleBarTest, HoverSwitchesOnlyWhileAMenuIsOpen)
 {
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 800);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(1600, 800));
     QObject* menu = mainMenu();
     QObject* file = menuObject("fileMenu");
     QObject* edit = menuObject("editMenu");
@@ -211,9 +212,9 @@ TEST_F(TitleBarTest, RecentChartsShowAmpersandsAsWrittenAndTheTitleAsPlainText)
     QObject* recent = menuObject("recentMenu");
     ASSERT_NE(recent, nullptr);
     QMetaObject::invokeMethod(recent, "aboutToShow");
-    QTest::qWait(20);
-    QObject* first = row("recentDocument");
-    ASSERT_NE(first, nullptr);
+    QObject* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = row("recentDocument")) != nullptr; }, test::loadScaledMs(5000)))
+        << "the recent charts' rows are made between frames";
     EXPECT_EQ(first->property("text").toString(), u"R&&B <i>mix"_s);
     EXPECT_TRUE(first->property("enabled").toBool());
 
@@ -228,8 +229,7 @@ TEST_F(TitleBarTest, AnEmptyRecentListShowsOneDisabledRow)
 {
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 800);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(1600, 800));
     // Charts opened by earlier runs of this profile are forgotten first.
     QVariantList recents;
     QMetaObject::invokeMethod(document(), "recentDocuments", Q_RETURN_ARG(QVariantList, recents));
@@ -247,8 +247,7 @@ TEST_F(TitleBarTest, AnEmptyRecentListShowsOneDisabledRow)
     QTest::mouseMove(window, centre(recentRow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, 3000));
     ASSERT_EQ(recent->property("count").toInt(), 1);
-    QQuickItem* only = nullptr;
-    QMetaObject::invokeMethod(recent, "itemAt", Q_RETURN_ARG(QQuickItem*, only), Q_ARG(int, 0));
+    QQuickItem* only = test::menuEntry(recent, 0);
     ASSERT_NE(only, nullptr);
     EXPECT_EQ(only->property("text").toString(), u"No recent documents"_s);
     EXPECT_FALSE(only->isEnabled());
@@ -262,8 +261,7 @@ TEST_F(TitleBarTest, TheBrandButtonOpensItsMenuBelowItAndASecondClickClosesIt)
 {
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 800);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(1600, 800));
     QQuickItem* brand = findItem(window->contentItem(), u"titleBarBrand"_s);
     ASSERT_NE(brand, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, centre(brand));
@@ -272,6 +270,7 @@ TEST_F(TitleBarTest, TheBrandButtonOpensItsMenuBelowItAndASecondClickClosesIt)
         menu = titleBar()->findChild<QObject*>(u"brandMenu"_s);
         return menu && menu->property("opened").toBool();
     }, 3000));
+    ASSERT_TRUE(test::placedPopup(menu));
     auto* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();
     const QRectF shown = popupItem->mapRectToScene(QRectF(0, 0, popupItem->width(), popupItem->height()));
     const QRectF button = brand->mapRectToScene(QRectF(0, 0, brand->width(), brand->height()));
@@ -307,8 +306,7 @@ TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(1600, 900));
     QObject* bar = mainMenu();
     const char* menus[] = { "fileMenu", "editMenu", "adjustMenu", "toolsMenu", "previewMenu", "networkMenu", "extrasMenu" };
     for (int i = 0; i < 7; ++i) {
@@ -317,8 +315,7 @@ TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
         ASSERT_NE(menu, nullptr);
         QQuickItem* entry = findItem(window->contentItem(), u"mainMenuEntry_%1"_s.arg(i));
         QTest::mouseClick(window, Qt::LeftButton, {}, entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
-        QTest::qWait(30);
+        ASSERT_TRUE(test::placedPopup(menu));
         const int count = menu->property("count").toInt();
         for (int r = 0; r < count; ++r) {
             QQuickItem* row = nullptr;
@@ -352,8 +349,7 @@ TEST_F(TitleBarTest, MenusAreAsWideAsTheirWidestRow)
     ASSERT_NE(moreRow, nullptr);
     ASSERT_TRUE(moreRow->isEnabled());
     QTest::mouseMove(window, moreRow->mapToScene(QPointF(moreRow->width() / 2, moreRow->height() / 2)).toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return more->property("opened").toBool(); }, 2000));
-    QTest::qWait(30);
+    ASSERT_TRUE(test::placedPopup(more));
     int checked = 0;
     for (int r = 0; r < more->property("count").toInt(); ++r) {
         QQuickItem* row = nullptr;
@@ -373,8 +369,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1600, 900);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(1600, 900));
     auto popupRect = [](QObject* popup) {
         auto* content = popup->property("contentItem").value<QQuickItem*>();
         QQuickItem* frame = content ? content->parentItem() : nullptr;
@@ -422,7 +417,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
     ASSERT_NE(recentRow, nullptr);
     QTest::mouseMove(window, centre(recentRow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recent->property("opened").toBool(); }, test::loadScaledMs(2000)));
-    auto* first = qobject_cast<QQuickItem*>(row("recentDocument"));
+    QQuickItem* first = namedRow(recent, u"recentDocument"_s);
     ASSERT_NE(first, nullptr);
     // The row makes its tip when first hovered.
     QTest::mouseMove(window, centre(first));
@@ -431,6 +426,7 @@ TEST_F(TitleBarTest, TipsNeverCoverAnOpenMenu)
         rowTip = first->findChild<QObject*>(u"menuItemTooltip"_s);
         return rowTip && rowTip->property("opened").toBool();
     }, test::loadScaledMs(2000)));
+    ASSERT_TRUE(test::placedPopup(rowTip));
     const QRectF tip = popupRect(rowTip);
     const QRectF menu = popupRect(recent);
     ASSERT_FALSE(tip.isEmpty());

@@ -54,13 +54,7 @@ protected:
             document(), "openFile", Q_RETURN_ARG(bool, done), Q_ARG(QUrl, QUrl::fromLocalFile(path)));
         return done;
     }
-    // Resizes the window and waits until the view has the new width.
-    bool resize(int width, int height = 900)
-    {
-        m_bootstrap->rootWindow()->resize(width, height);
-        return QTest::qWaitFor(
-            [&] { return std::abs(item("mainView")->width() - width) < 0.5; }, test::loadScaledMs(5000));
-    }
+    bool resize(int width, int height = 900) { return resizeWindow(width, height); }
     // The video export page opened in `mode` ("export" or "batch") once it
     // shows, else null (and a test failure).
     QQuickItem* showExportPage(const QString& mode)
@@ -249,7 +243,9 @@ TEST_F(WorkbenchWindowTest, PeekAndDockFollowTheLayoutAndWaitForTheSlide)
     ASSERT_TRUE(resize(std::max(window->minimumWidth(), 700)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return item("mainView")->property("compact").toBool(); }, test::loadScaledMs(5000)));
-    QTest::qWait(test::loadScaledMs(300));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !split()->property("sidebarAnimating").toBool(); }, test::loadScaledMs(5000)))
+        << "the fold has slid shut";
     EXPECT_TRUE(peek()) << "compact, efficient sidebar folded";
     EXPECT_FALSE(dock()) << "compact, efficient sidebar folded";
     settings().setEfficientSidebarEnabled(false);
@@ -358,8 +354,13 @@ TEST_F(WorkbenchWindowTest, TheNormalizeRequestIsIgnoredOnTheExportPage)
             ASSERT_TRUE(QTest::qWaitFor([&] { return activePage().isEmpty(); }, test::loadScaledMs(5000)));
         }
         ASSERT_TRUE(QMetaObject::invokeMethod(view, "openNormalizeDialog"));
-        QTest::qWait(test::loadScaledMs(200));
-        EXPECT_EQ(dialog->property("visible").toBool(), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, test::loadScaledMs(5000)));
+        } else {
+            QTest::qWait(test::loadScaledMs(200)); // it must not open: nothing to wait for
+            EXPECT_FALSE(dialog->property("visible").toBool());
+        }
         if (c.opens) {
             QMetaObject::invokeMethod(dialog, "reject");
             ASSERT_TRUE(
@@ -647,7 +648,7 @@ TEST_F(WorkbenchWindowTest, TheWelcomePagesNewStartsANewChart)
         [&] { return (button = item("welcomeNewButton")) && button->isVisible(); }, test::loadScaledMs(5000)));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->property("workbenchSettled").toBool(); }, test::loadScaledMs(20000)));
-    QTest::qWait(test::loadScaledMs(300));
+    ASSERT_NE(test::placed(button), nullptr);
     click(button);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return document()->property("hasDocument").toBool(); }, test::loadScaledMs(10000)));
@@ -757,13 +758,10 @@ TEST_F(WorkbenchWindowTest, AClickedFindingPutsTheEditorCaretOnItsLineAndColumn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return document()->property("syntaxErrorCount").toInt() == 1; }, 10000));
 
     click(item("validationTab"));
-    QQuickItem* list = item("validationList");
-    ASSERT_NE(list, nullptr);
-    QQuickItem* location = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        location = findItem(list, u"issueLocation"_s);
-        return location && location->isVisible() && location->width() > 0;
-    }, 5000));
+    QQuickItem* finding = test::listEntry(item("validationList"), 0);
+    ASSERT_NE(finding, nullptr);
+    QQuickItem* location = findItem(finding, u"issueLocation"_s);
+    ASSERT_TRUE(location && location->isVisible());
     ASSERT_EQ(location->property("text").toString(), u"L3:C15"_s);
 
     click(location);
@@ -822,9 +820,6 @@ TEST_F(WorkbenchWindowTest, TheExportPagesDifficultyButtonsAndScrollBarFollowThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         ASSERT_TRUE(resize(1400, c.height));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(item("mainView")->height() - c.height) < 0.5; },
-            test::loadScaledMs(5000)));
-        QCoreApplication::processEvents();
         ASSERT_EQ(body->property("contentHeight").toDouble() > body->height(), c.overflows)
             << body->property("contentHeight").toDouble() << " in " << body->height();
         EXPECT_EQ(bar->property("policy").toInt(), c.overflows ? 2 : 0) << "ScrollBar.AlwaysOn or AsNeeded";
