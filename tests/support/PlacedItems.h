@@ -254,6 +254,45 @@ inline QQuickItem* listEntry(
         [&] { return list; }, nullptr, what, timeoutMs);
 }
 
+// The first entry of `list` the view has made that `matches`, once it is
+// placed inside the view's visible area and, when `popup` is given, inside
+// that opened popup. A view re-made from a new model (another folder's
+// listing) is looked through again on every turn.
+inline QQuickItem* listEntryWhere(QQuickItem* list, const std::function<bool(QQuickItem*)>& matches,
+    const QString& what, QObject* popup = nullptr, int timeoutMs = loadScaledMs(10000))
+{
+    if (!list) {
+        ADD_FAILURE() << what.toStdString() << ": no list";
+        return nullptr;
+    }
+    const auto entry = [&]() -> QQuickItem* {
+        const int count = list->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* row = placed_items::viewEntry(list, i, false);
+            if (row && matches(row))
+                return row;
+        }
+        return nullptr;
+    };
+    return placedItem(entry, [&] { return list; }, popup, what, timeoutMs);
+}
+
+// The item named `name` in an opening `popup` (a dialog's button or field),
+// once the popup has opened and the item is placed inside it.
+inline QQuickItem* popupPart(QObject* popup, const char* name, int timeoutMs = loadScaledMs(10000))
+{
+    if (!popup) {
+        ADD_FAILURE() << name << ": no popup";
+        return nullptr;
+    }
+    const auto card = [&] { return placed_items::popupItem(popup); };
+    const auto part = [&]() -> QQuickItem* {
+        QQuickItem* item = card();
+        return item ? placed_items::named(item, QLatin1String(name)) : nullptr;
+    };
+    return placedItem(part, card, popup, QString::fromLatin1(name), timeoutMs);
+}
+
 // Entry `index` of the list named `listName` in `popup` (made when the popup
 // first opens, as a combo box's is), once the popup has opened, has taken
 // its place and the entry is inside it.

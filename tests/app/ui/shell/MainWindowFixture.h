@@ -140,15 +140,15 @@ protected:
         return shown ? wizard : nullptr;
     }
 
-    // Resizes the window and waits until its main view has the new size and
-    // the window has laid out what the size changed.
+    // Resizes the window and waits until its scene has the new size and the
+    // window has laid out what the size changed.
     bool resizeWindow(int width, int height)
     {
         QQuickWindow* window = m_bootstrap->rootWindow();
         window->resize(width, height);
         return QTest::qWaitFor([&] {
-            QQuickItem* view = item("mainView");
-            return view && std::abs(view->width() - width) < 0.5 && std::abs(view->height() - height) < 0.5
+            const QQuickItem* scene = window->contentItem();
+            return std::abs(scene->width() - width) < 0.5 && std::abs(scene->height() - height) < 0.5
                 && !QQuickTest::qIsPolishScheduled(window);
         }, test::loadScaledMs(5000));
     }

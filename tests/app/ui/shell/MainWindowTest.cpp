@@ -1,5 +1,6 @@
 // The main window on the offscreen screen.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 #include "app/runtime/playback/PlaybackGlue.h"
 #include "support/NoSoundPreviewAudio.h"
 #include "timeline/TimelineQuickStateBridge.h"
@@ -51,8 +52,7 @@ TEST_F(MainWindowTest, ScaleKeysStepClampAndScaleSceneAndPopupsTogether)
     ASSERT_NE(overlay, nullptr);
     EXPECT_DOUBLE_EQ(overlay->scale(), 1.5);
     EXPECT_NEAR(overlay->width() * 1.5, window->width(), 1e-6);
-    window->resize(1000, 700);
-    QTest::qWait(20);
+    ASSERT_TRUE(resizeWindow(1000, 700));
     EXPECT_NEAR(overlay->width() * 1.5, 1000, 1e-6);
     EXPECT_NEAR(scene->height() * 1.5, 700, 1e-6);
     // The resize border is not scaled.
@@ -125,7 +125,8 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
     window->setGeometry(40, 30, 1100, 760);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->geometry() == QRect(40, 30, 1100, 760); }, test::loadScaledMs(5000)));
     auto call = [&](const char* function) {
         QMetaObject::invokeMethod(item("mainSplitView"), function);
         QTest::qWait(50);
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, TheDetachedPreviewOpensBesideTheMainWindowThenWhereItWasL
     EXPECT_FALSE(detached->geometry().intersects(main));
 
     detached->setPosition(1300, 200);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detached->position() == QPoint(1300, 200); }, test::loadScaledMs(5000)));
     call("dockPreview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detached->isVisible(); }, 5000));
     ASSERT_EQ(detachPreview(), detached);
@@ -162,7 +163,8 @@ TEST_F(MainWindowTest, ARunThatNeverDetachesKeepsTheNextDetachBesideTheMainWindo
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
     window->setGeometry(40, 30, 1100, 760);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->geometry() == QRect(40, 30, 1100, 760); }, test::loadScaledMs(5000)));
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, test::loadScaledMs(10000)));
     m_bootstrap.reset();
@@ -284,7 +286,10 @@ TEST_F(MainWindowTest, ADragShowsWhatItsDropWouldOpen)
         mime.setUrls(urls);
         QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &enter);
-        QTest::qWait(20);
+        if (c.text.isEmpty())
+            QTest::qWait(test::loadScaledMs(20)); // no hint may show: nothing to wait for
+        else
+            (void)QTest::qWaitFor([&] { return hint->isVisible(); }, test::loadScaledMs(5000));
         EXPECT_EQ(hint->isVisible(), !c.text.isEmpty()) << c.name;
         if (!c.text.isEmpty()) {
             QQuickItem* text = card->childItems().value(0);
@@ -321,10 +326,10 @@ TEST_F(MainWindowTest, MaterialRegionsFollowThePlatformTheSidebarAndTheBackgroun
     settings().setBlurMaterialsEnabled(true);
     settings().setEfficientSidebarEnabled(false);
     settings().setUiScalePercent(125);
-    window->resize(1600, 1000);
+    ASSERT_TRUE(resizeWindow(1600, 1000));
     QQuickItem* view = item("mainView");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->width() - 1280) < 1e-6; }, 5000)) << view->width();
+    ASSERT_NEAR(view->width(), 1280, 1e-6);
     QQuickItem* chrome = item("chromeHost");
     QQuickItem* host = item("mainViewHost");
     QQuickItem* split = item("mainSplitView");
@@ -347,14 +352,15 @@ TEST_F(MainWindowTest, MaterialRegionsFollowThePlatformTheSidebarAndTheBackgroun
         << "the chrome band, the activity bar and the workspace corner beside it";
 
     settings().setEfficientSidebarEnabled(true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window, test::loadScaledMs(5000))) << "the efficient sidebar laid out";
     const QList<QRectF> efficient = regions(false);
     ASSERT_EQ(efficient.size(), 2) << "no corner beside the efficient sidebar";
     EXPECT_NEAR(efficient[1].width(), item("sidebar")->width() * 1.25, 1e-6);
     settings().setEfficientSidebarEnabled(false);
 
-    window->resize(900, 1000);
+    ASSERT_TRUE(resizeWindow(900, 1000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("compact").toBool(); }, 5000));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window, test::loadScaledMs(5000))) << "the compact layout";
     EXPECT_EQ(regions(false).size(), 1) << "compact: the chrome band alone";
 
     settings().setBlurMaterialsEnabled(false);
@@ -443,6 +449,7 @@ TEST_F(MainWindowTest, DirtyCloseAsksSaveDiscardCancelInTheWindow)
     QTest::qWait(50);
     EXPECT_EQ(asked.count(), 1);
 
+    ASSERT_NE(test::placed(cancel), nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 5000));
     QTest::qWait(50);
@@ -462,6 +469,7 @@ TEST_F(MainWindowTest, DirtyCloseAsksSaveDiscardCancelInTheWindow)
     // Discard closes the window and ends the program's interface.
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked.count() == 3 && dialog->property("opened").toBool(); }, 5000));
+    ASSERT_NE(test::placed(discard), nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, discard->mapToScene(QPointF(discard->width() / 2, discard->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_bootstrap->context() == nullptr; }, 5000));
 }
@@ -512,8 +520,9 @@ TEST_F(MainWindowTest, FileRequestsOpenTheWindowsDialogAndAnswerThroughItsSignal
     ASSERT_NE(dialog, nullptr);
     std::optional<QStringList> several;
     requests.requestFiles(request, [&](const QStringList& paths) { several = paths; });
-    QTest::qWait(100);
-    EXPECT_EQ(dialog->property("title").toString(), u"Open chart"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dialog->property("title").toString() == u"Open chart"_s; }, test::loadScaledMs(5000)))
+        << dialog->property("title").toString().toStdString();
     EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList { u"All files (*)"_s });
     QMetaObject::invokeMethod(dialog, "reject");
     ASSERT_TRUE(QTest::qWaitFor([&] { return several.has_value(); }, 20000));
@@ -562,7 +571,7 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
 
     // Ctrl+J mirrors the selection in the source editor, which keeps its focus.
     area->forceActiveFocus();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasActiveFocus(); }, test::loadScaledMs(5000)));
     const QString before = area->property("text").toString();
     const QString row = u"1,2,3,4,5,6,7,8,"_s;
     const int start = before.indexOf(row);
@@ -573,12 +582,12 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     // The Modify menu follows the editor: a transform needs a selection.
     QObject* bus = item("mainView")->property("mainMenuCommands").value<QObject*>();
     QMetaObject::invokeMethod(area, "select", Q_ARG(int, start), Q_ARG(int, start));
-    QTest::qWait(20);
-    EXPECT_FALSE(bus->property("canTransform").toBool()) << "no selection";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bus->property("canTransform").toBool(); }, test::loadScaledMs(5000)))
+        << "no selection";
     selectRow();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus->property("canTransform").toBool(); }, test::loadScaledMs(5000)))
+        << "a selection in the chart editor";
     EXPECT_TRUE(item("editorPane")->property("canTransform").toBool());
-    EXPECT_TRUE(bus->property("canTransform").toBool()) << "a selection in the chart editor";
     key(Qt::Key_J, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != before; }, 5000));
     EXPECT_EQ(area->property("text").toString().mid(start, row.size()), u"8,7,6,5,4,3,2,1,"_s) << "mirror left/right";
@@ -633,9 +642,9 @@ TEST_F(MainWindowTest, WindowShortcutsReachTheChartAndThePreviewUnderTheirGates)
     area->forceActiveFocus();
     text = area->property("text").toString();
     QTest::keyClick(window, Qt::Key_Space);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->property("text").toString() != text; }, test::loadScaledMs(5000)))
+        << "Space typed a blank";
     EXPECT_FALSE(preview->property("playing").toBool()) << "Space in the source editor";
-    EXPECT_NE(area->property("text").toString(), text) << "Space typed a blank";
 
     // In a text field the window's keys do nothing, though the chart has a
     // selection: Ctrl+J mirrors nothing and Ctrl+Shift+X neither plays nor
@@ -927,6 +936,19 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
         QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
         return content && content->parentItem() ? findItem(content->parentItem(), QLatin1String(name)) : nullptr;
     };
+    // A control of the open `dialog`, once it shows there.
+    const auto shown = [](QObject* dialog, const char* name) { return test::popupPart(dialog, name); };
+    // The row of the open `dialog`'s listing for `file`, once the listing
+    // shows that folder's contents (it reads them between frames).
+    const auto entryOf = [&](QObject* dialog, const QString& file) {
+        const auto lists = [&](QQuickItem* row) {
+            QVariant data = row->property("modelData");
+            if (data.canConvert<QJSValue>() && !data.canConvert<QVariantMap>())
+                data = data.value<QJSValue>().toVariant();
+            return QDir::cleanPath(data.toMap().value(u"url"_s).toUrl().toLocalFile()) == QDir::cleanPath(file);
+        };
+        return test::listEntryWhere(part(dialog, "fileDialogEntries"), lists, file, dialog);
+    };
     const auto click = [&](QQuickItem* target, bool twice = false) {
         ASSERT_NE(target, nullptr);
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
@@ -934,7 +956,6 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
             QTest::mouseDClick(window, Qt::LeftButton, {}, at);
         else
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        QTest::qWait(30);
     };
     const auto type = [&](QObject* dialog, const QString& text) {
         QQuickItem* field = part(dialog, "fileDialogName");
@@ -945,6 +966,11 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
         QTest::qWait(20);
     };
     const auto path = [&](QObject* dialog) { return part(dialog, "fileDialogPath")->property("text").toString(); };
+    // Whether the open `dialog` comes to show `where` as its folder.
+    const auto showsFolder = [&](QObject* dialog, const QString& where) {
+        return QTest::qWaitFor(
+            [&] { return path(dialog) == QDir::toNativeSeparators(where); }, test::loadScaledMs(5000));
+    };
     const auto openSave = [&] {
         QMetaObject::invokeMethod(view, "showSaveFileDialog");
         return QTest::qWaitFor([&] { return save->property("opened").toBool(); }, 3000);
@@ -956,16 +982,16 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     EXPECT_EQ(part(save, "fileDialogName")->property("text").toString(), u"maidata.txt"_s);
     EXPECT_EQ(part(save, "dialogFooterAccept")->property("text").toString(), u"Save"_s);
     // A folder is entered, its name is not taken for the file.
-    click(part(save, "fileDialogEntry_sub"));
-    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub"_s));
+    click(entryOf(save, folder + u"/sub"_s));
+    EXPECT_TRUE(showsFolder(save, folder + u"/sub"_s)) << path(save).toStdString();
     EXPECT_EQ(part(save, "fileDialogName")->property("text").toString(), u"maidata.txt"_s);
-    click(part(save, "fileDialogUp"));
-    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder));
+    click(shown(save, "fileDialogUp"));
+    EXPECT_TRUE(showsFolder(save, folder)) << path(save).toStdString();
 
     // A missing folder is said, and nothing is saved.
     type(save, u"nowhere/x"_s);
-    click(part(save, "dialogFooterAccept"));
-    EXPECT_TRUE(part(save, "fileDialogProblem")->isVisible());
+    click(shown(save, "dialogFooterAccept"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return part(save, "fileDialogProblem")->isVisible(); }, test::loadScaledMs(5000)));
     EXPECT_TRUE(part(save, "fileDialogProblem")->property("text").toString().contains(u"nowhere"_s));
     EXPECT_TRUE(save->property("opened").toBool());
     EXPECT_EQ(saved(), chart);
@@ -974,7 +1000,7 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     QObject* question = save->findChild<QObject*>(u"fileDialogReplaceQuestion"_s);
     ASSERT_NE(question, nullptr);
     type(save, u"maidata"_s);
-    click(part(save, "dialogFooterAccept"));
+    click(shown(save, "dialogFooterAccept"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 3000));
     EXPECT_TRUE(question->property("message").toString().contains(QDir::toNativeSeparators(chart)));
     QMetaObject::invokeMethod(question, "resolve", Q_ARG(QVariant, QVariant(u"reject"_s)));
@@ -992,11 +1018,11 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     // Replace after the question; a new folder can be made on the way.
     ASSERT_TRUE(openSave());
     EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub"_s));
-    click(part(save, "fileDialogNewFolder"));
-    EXPECT_EQ(path(save), QDir::toNativeSeparators(folder + u"/sub/New folder"_s));
+    click(shown(save, "fileDialogNewFolder"));
+    EXPECT_TRUE(showsFolder(save, folder + u"/sub/New folder"_s)) << path(save).toStdString();
     EXPECT_TRUE(QFileInfo(folder + u"/sub/New folder"_s).isDir());
     type(save, u"../../maidata.txt"_s);
-    click(part(save, "dialogFooterAccept"));
+    click(shown(save, "dialogFooterAccept"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 3000));
     QMetaObject::invokeMethod(question, "resolve", Q_ARG(QVariant, QVariant(u"replace"_s)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved() == chart; }, 5000)) << saved().toStdString();
@@ -1009,8 +1035,8 @@ TEST_F(MainWindowTest, TheFileDialogsSaveUnderTypedNamesAndOpenWhatIsPicked)
     EXPECT_EQ(path(open), QDir::toNativeSeparators(folder));
     EXPECT_EQ(part(open, "dialogFooterAccept")->property("text").toString(), u"Open"_s);
     EXPECT_FALSE(part(open, "fileDialogNewFolder")->isVisible());
-    click(part(open, "fileDialogEntry_other"));
-    click(part(open, "fileDialogEntry_maidata.txt"), true);
+    click(entryOf(open, folder + u"/other"_s));
+    click(entryOf(open, folder + u"/other/maidata.txt"_s), true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == folder + u"/other/maidata.txt"_s; }, 5000))
         << saved().toStdString();
 }
@@ -1347,7 +1373,7 @@ TEST_F(MainWindowTest, AFirstStartWalksThroughTheWizardOnce)
     QObject* guide = lateObject("beginnerGuideOverlay");
     ASSERT_NE(guide, nullptr);
     EXPECT_FALSE(flag("windowCommandsEnabled"));
-    QQuickItem* skip = item("setupSkip");
+    QQuickItem* skip = test::placed(item("setupSkip"));
     ASSERT_NE(skip, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
         skip->mapToScene(QPointF(skip->width() / 2, skip->height() / 2)).toPoint());
@@ -1385,14 +1411,15 @@ TEST_F(MainWindowTest, TheWindowsChromeWorksWhileTheWizardIsInFront)
     EXPECT_TRUE(QTest::qWaitFor(maximised, 5000)) << "a double-click on the title bar";
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, free);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !maximised(); }, 5000));
-    QQuickItem* maximise = item("captionMaximize");
+    QQuickItem* maximise = test::placed(item("captionMaximize"));
     ASSERT_NE(maximise, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(maximise));
     EXPECT_TRUE(QTest::qWaitFor(maximised, 5000)) << "the maximise button";
 
-    // The menus and the brand button stay behind the scrim.
-    QQuickItem* file = item("mainMenuEntry_0");
-    QQuickItem* brand = item("titleBarBrand");
+    // The menus and the brand button stay behind the scrim, where the
+    // maximised window has laid them out.
+    QQuickItem* file = test::placed(item("mainMenuEntry_0"));
+    QQuickItem* brand = test::placed(item("titleBarBrand"));
     ASSERT_TRUE(file && brand);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(file));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(brand));
