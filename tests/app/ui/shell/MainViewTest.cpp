@@ -339,10 +339,7 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
     ASSERT_TRUE(startOnTheChart());
     UiRequestService& requests = m_bootstrap->services()->uiRequests;
     QSignalSpy notices(&requests, &UiRequestService::noticeRequested);
-    auto run = [&](const QString& tool) {
-        QMetaObject::invokeMethod(m_view, "runMediaTool", Q_ARG(QVariant, tool));
-        QTest::qWait(50);
-    };
+    auto run = [&](const QString& tool) { QMetaObject::invokeMethod(m_view, "runMediaTool", Q_ARG(QVariant, tool)); };
     auto dialogShown = [&](const char* name) {
         QObject* dialog = m_bootstrap->rootWindow()->findChild<QObject*>(QLatin1String(name));
         return dialog && dialog->property("visible").toBool();
@@ -358,6 +355,7 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
         SCOPED_TRACE(t.tool);
         const qsizetype before = notices.count();
         run(QString::fromLatin1(t.tool));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() > before; }, test::loadScaledMs(5000)));
         ASSERT_EQ(notices.count(), before + 1);
         EXPECT_EQ(notices.last().at(1).toMap().value(u"title"_s).toString(), qtTrId(t.titleId));
         requests.submitNoticeResult(notices.last().at(0).toString(), false);
@@ -365,6 +363,7 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
     }
     const qsizetype afterTools = notices.count();
     run(u"noSuchTool"_s);
+    QTest::qWait(test::loadScaledMs(50)); // nothing may come: nothing to wait for
     EXPECT_EQ(notices.count(), afterTools);
 
     // With the track beside the chart its prepend tool has what it needs.
@@ -392,6 +391,7 @@ TEST_F(MainViewTest, MediaToolsRunTheirOwnToolOnlyWithADocument)
     for (const char* tool : { "balanceVolume", "convertTrack", "compressVideo", "alignPvToAudio", "prependTrack",
              "prependPv", "batchCompress" })
         run(QString::fromLatin1(tool));
+    QTest::qWait(test::loadScaledMs(50)); // nothing may come: nothing to wait for
     EXPECT_EQ(notices.count(), before);
     EXPECT_FALSE(batch->property("visible").toBool());
     EXPECT_FALSE(prepend->property("visible").toBool());
@@ -403,9 +403,9 @@ TEST_F(MainViewTest, TheGuidesSidebarStepsPointAtTheSidebarButtonWhenTheSidebarI
 {
     ASSERT_TRUE(startOnTheChart());
     settings().setEfficientSidebarEnabled(false);
-    QQuickWindow* window = m_bootstrap->rootWindow();
-    window->resize(700, 700);
+    ASSERT_TRUE(resizeWindow(700, 700));
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewFlag("compact"); }, 5000));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(m_bootstrap->rootWindow(), test::loadScaledMs(5000))) << "the compact layout";
     QObject* guide = lateObject("beginnerGuideOverlay");
     ASSERT_NE(guide, nullptr);
     QMetaObject::invokeMethod(guide, "open");

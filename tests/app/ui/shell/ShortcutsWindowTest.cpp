@@ -93,7 +93,10 @@ TEST_F(ShortcutsWindowTest, PreviewKeysPlayStopAndStepTheRateFromThePreviewAndTh
         key(Qt::Key_X, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X plays";
         ASSERT_NO_FATAL_FAILURE(leaveNoSoundNotice(place.focus));
-        QTest::qWait(test::loadScaledMs(300));
+        const double started = preview()->property("positionSeconds").toDouble();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return preview()->property("positionSeconds").toDouble() > started; }, test::loadScaledMs(5000)))
+            << "the playhead moves";
         key(Qt::Key_X, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+X pauses";
         const double paused = preview()->property("positionSeconds").toDouble();
@@ -102,7 +105,9 @@ TEST_F(ShortcutsWindowTest, PreviewKeysPlayStopAndStepTheRateFromThePreviewAndTh
         // Stop or play: plays from there, then stops back where the playback started.
         key(Qt::Key_C, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+C plays";
-        QTest::qWait(test::loadScaledMs(300));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return preview()->property("positionSeconds").toDouble() > paused + 0.05; }, test::loadScaledMs(5000)))
+            << "the playhead moves on from the pause";
         key(Qt::Key_C, ctrlShift);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !playing(); }, test::loadScaledMs(10000))) << "Ctrl+Shift+C stops";
         EXPECT_TRUE(

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 
 using namespace Qt::StringLiterals;
 using vorlane::test::findItem;
@@ -69,7 +70,7 @@ TEST_F(MainWindowTest, ATypedBookmarkAppearsInTheSidebarAndLeadsBackToItsLine)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->property("editorCursorLine").toInt() == 1; }, 5000));
     // The group places a new row below its header when it is next polished;
     // until then the row sits on the header, whose click folds the bookmarks.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row->y() > 0; }, 5000)) << "the row is laid out";
+    ASSERT_NE(test::placed(row), nullptr) << "the row is laid out";
     const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
     QTest::mouseMove(window, centre);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
@@ -93,13 +94,15 @@ TEST_F(MainWindowTest, TheChartButtonReturnsFromAChartSharingPageThenFolds)
     const QString key = state->property("activeEditorKey").toString();
     ASSERT_TRUE(key.startsWith(u"difficulty:"_s));
 
+    // Clicks the sidebar's `name` once it shows there (a page's rows come with the page).
     const auto click = [&](const char* name) {
-        QQuickItem* button = findItem(sidebar, QLatin1String(name));
+        QQuickItem* button = test::placedItem([&] { return findItem(sidebar, QLatin1String(name)); },
+            [&] { return window->contentItem(); }, nullptr, QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QTest::mouseMove(window, centre);
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     };
     click("didadeActivityButton");
     EXPECT_EQ(state->property("activeSidebarView").toString(), u"network"_s);
