@@ -46,6 +46,8 @@ TEST_F(BeginnerGuideSmallScreenTest, EveryStepShowsWholeAtALargeScale)
         ASSERT_NE(guide, nullptr);
         QMetaObject::invokeMethod(guide, "open");
         ASSERT_TRUE(QTest::qWaitFor([&] { return guide->property("opened").toBool(); }, test::loadScaledMs(10000)));
+        // The surface read below follows the new size at the next layout.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window, test::loadScaledMs(5000)));
 
         QQuickItem* toolBar = item("mainToolBar");
         QQuickItem* split = item("mainSplitView");

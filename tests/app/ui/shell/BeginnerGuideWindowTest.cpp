@@ -2,6 +2,7 @@
 // start reaches it: through the setup wizard, whose choices remake the sidebar
 // and the theme under it, then every step forward with real clicks.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 
 #include <QJSValue>
 
@@ -29,21 +30,15 @@ protected:
     }
     QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
-    // A real click in the middle of a visible item, once its place has
-    // settled: a page's controls are laid out a frame after they are shown.
+    // A real click in the middle of a visible item, once it is laid out: a
+    // page's controls are laid out a frame after they are shown.
     void clickItem(QQuickItem* target)
     {
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible() && target->isEnabled(); }, 60000));
-        QRectF place;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QTest::qWait(20);
-            const QRectF now = sceneRect(target);
-            const bool settled = now == place && !now.isEmpty();
-            place = now;
-            return settled;
-        }, 60000));
-        QTest::mouseClick(m_bootstrap->rootWindow(), Qt::LeftButton, Qt::NoModifier, place.center().toPoint());
+        ASSERT_NE(test::placed(target), nullptr);
+        QTest::mouseClick(
+            m_bootstrap->rootWindow(), Qt::LeftButton, Qt::NoModifier, sceneRect(target).center().toPoint());
         QCoreApplication::processEvents();
     }
 
@@ -70,6 +65,7 @@ protected:
                 return shown;
             };
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownTiles() > 0; }, 60000));
+            ASSERT_TRUE(QQuickTest::qWaitForPolish(window, test::loadScaledMs(10000))) << "the step is laid out";
             EXPECT_EQ(popupPart(guide, "guideCounter")->property("text").toString(),
                 u"%1 / %2"_s.arg(step + 1).arg(steps));
             const QRectF spotlight = guide->property("spotlight").toRectF();

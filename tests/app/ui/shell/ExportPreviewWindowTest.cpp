@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, TheExportPreviewShapesTheStageAndGivesItBack)
 {
     QQuickWindow* window = start(demoChartCopy());
     ASSERT_NE(window, nullptr);
-    window->resize(1400, 900);
+    ASSERT_TRUE(resizeWindow(1400, 900));
     QQuickItem* frame = item("previewSurfaceLoader");
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(aspect(frame) - 1.0) < 0.01; }, 5000)) << aspect(frame);

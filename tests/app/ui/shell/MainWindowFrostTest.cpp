@@ -1,5 +1,6 @@
 // The main window on a private X screen, where shader effects render.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 
 using namespace vorlane;
 using namespace vorlane::ui;
@@ -13,8 +14,7 @@ TEST_F(MainWindowTest, BackgroundPaintsTheSurfaceAndCardsFrostOnlyWithMaterials)
 {
     QQuickWindow* window = start();
     ASSERT_NE(window, nullptr);
-    window->resize(800, 600);
-    QTest::qWait(50);
+    ASSERT_TRUE(resizeWindow(800, 600));
     // At this width the workbench is compact: the welcome page in the dark theme's panel colour.
     const QColor surface(u"#191a1b"_s);
     EXPECT_EQ(window->grabWindow().pixelColor(3, 300), surface);
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, BackgroundPaintsTheSurfaceAndCardsFrostOnlyWithMaterials)
     // Blur materials off: the card is the opaque elevated colour.
     settings().setBlurMaterialsEnabled(false);
     QMetaObject::invokeMethod(popup, "open");
-    QTest::qWait(100);
+    ASSERT_TRUE(test::placedPopup(popup));
     EXPECT_FALSE(card->property("materialActive").toBool());
     const QImage opaque = window->grabWindow();
     const QColor opaqueCentre = opaque.pixelColor(250, 200);
@@ -56,18 +56,21 @@ TEST_F(MainWindowTest, BackgroundPaintsTheSurfaceAndCardsFrostOnlyWithMaterials)
     // Blur materials on: the frosted sample lets the blurred red through the tint.
     settings().setBlurMaterialsEnabled(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->property("materialActive").toBool(); }, 2000));
-    QTest::qWait(100);
-    const QImage frosted = window->grabWindow();
-    const QColor frostedCentre = frosted.pixelColor(250, 200);
-    EXPECT_GT(frostedCentre.red(), opaqueCentre.red() + 12) << frostedCentre.name().toStdString();
+    // The frosted sample is drawn in a later frame than the one that turns it on.
+    QImage frosted;
+    QColor frostedCentre;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        frosted = window->grabWindow();
+        frostedCentre = frosted.pixelColor(250, 200);
+        return frostedCentre.red() > opaqueCentre.red() + 12;
+    }, test::loadScaledMs(5000))) << frostedCentre.name().toStdString();
     EXPECT_GT(frostedCentre.red(), frostedCentre.green() + 12) << frostedCentre.name().toStdString();
     // Outside the card the scene is untouched.
     EXPECT_EQ(frosted.pixelColor(120, 120), QColor(255, 0, 0));
     EXPECT_EQ(frosted.pixelColor(3, 300), surface);
 
     QMetaObject::invokeMethod(popup, "close");
-    QTest::qWait(50);
-    EXPECT_FALSE(card->property("materialActive").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->property("materialActive").toBool(); }, test::loadScaledMs(5000)));
     EXPECT_TRUE(card->property("backdropCreated").toBool());
     delete holder;
 }
