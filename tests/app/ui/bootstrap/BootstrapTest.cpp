@@ -420,7 +420,7 @@ TEST_F(BootstrapTest, CloseIsTwoPhaseAndShutsDownInOrder)
     QQuickWindow* window = bootstrap.rootWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->setGeometry(40, 30, 900, 600);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == QRect(40, 30, 900, 600); }, test::loadScaledMs(5000)));
     // The session withdraws its ports before the net objects go, the container outlives both.
     ApplicationServices* services = bootstrap.services();
     ASSERT_NE(services->netService, nullptr);

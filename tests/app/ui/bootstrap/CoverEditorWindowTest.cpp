@@ -14,6 +14,7 @@
 #include "export/cover/CoverFramePlaybackController.h"
 #include "app/ui/workbench/PageHost.h"
 #include "app/ui/workbench/WorkbenchSettings.h"
+#include "support/PlacedItems.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -154,9 +155,15 @@ TEST_F(CoverEditorWindowTest, OneWindowBesideTheMainWindowCentredAndFrameless)
     EXPECT_FALSE(windowsBefore.contains(window)) << "a window of its own";
     EXPECT_TRUE(QGuiApplication::topLevelWindows().contains(window));
 
-    const QList<XWindow> xWindows = namedXWindows(u"Cover Editor"_s);
-    ASSERT_EQ(xWindows.size(), 1) << "exactly one X window titled Cover Editor";
     const QRect available = window->screen()->availableGeometry();
+    // The window manager maps and places the window on its own time.
+    QList<XWindow> xWindows;
+    (void)QTest::qWaitFor([&] {
+        xWindows = namedXWindows(u"Cover Editor"_s);
+        return xWindows.size() == 1 && xWindows.first().geometry.size() == QSize(1280, 800)
+            && xWindows.first().geometry.center() == available.center();
+    }, test::loadScaledMs(10000));
+    ASSERT_EQ(xWindows.size(), 1) << "exactly one X window titled Cover Editor";
     EXPECT_EQ(xWindows.first().geometry.size(), QSize(1280, 800));
     EXPECT_EQ(xWindows.first().geometry.center(), available.center())
         << "centred in " << available.width() << "x" << available.height();
@@ -294,12 +301,14 @@ TEST_F(CoverEditorWindowTest, TheInspectorTakesTheKeysOfAChartFrameAndTheLayoutM
     QObject* menu = find("coverLayoutMenu");
     ASSERT_TRUE(button && menu);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(button));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 10000));
+    ASSERT_TRUE(test::placedPopup(menu));
     auto* buttonItem = qobject_cast<QQuickItem*>(button);
     auto* menuItem = menu->property("contentItem").value<QQuickItem*>();
     EXPECT_GE(menuItem->mapToScene(QPointF(0, 0)).y(), buttonItem->mapToScene(QPointF(0, buttonItem->height())).y() - 1)
         << "the menu opens below its button";
-    QQuickItem* placeholder = menuRow(menu, u"(No recent files)"_s);
+    QQuickItem* placeholder = test::menuEntryWhere(
+        menu, [](QQuickItem* row) { return row->property("text").toString() == u"(No recent files)"_s; },
+        u"(No recent files)"_s);
     ASSERT_TRUE(placeholder);
     EXPECT_FALSE(placeholder->isEnabled());
 

@@ -12,6 +12,7 @@
 #include "WindowItemLookup.h"
 #include "support/LocalChartService.h"
 #include "support/LocalHttpServer.h"
+#include "support/PlacedItems.h"
 #include "support/QStringPrinting.h"
 #include "support/TestSupport.h"
 
@@ -51,8 +52,10 @@ protected:
         LocaleService::instance()->removeTranslator();
     }
 
+    // A click on `item` once it is laid out where it shows.
     void click(QQuickItem* item, QPointF local = QPointF(-1, -1))
     {
+        ASSERT_NE(test::placed(item), nullptr);
         if (local.x() < 0)
             local = QPointF(item->width() / 2, item->height() / 2);
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
@@ -141,9 +144,9 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
 
     // The markup title is elided in its column: its tooltip shows it whole, as text.
     const int hostileRow = int(titles.indexOf(hostile));
-    QQuickItem* hostileText = findItem(
-        findItem(findItem(table, u"row"_s + QString::number(hostileRow)), u"cell1"_s), u"cellText"_s);
-    ASSERT_TRUE(hostileText);
+    QQuickItem* hostileText = test::placed(findItem(
+        findItem(findItem(table, u"row"_s + QString::number(hostileRow)), u"cell1"_s), u"cellText"_s));
+    ASSERT_TRUE(hostileText) << "laid out, as its cut is";
     if (hostileText->property("truncated").toBool()) {
         QTest::mouseMove(m_window, hostileText->mapToScene(QPointF(10, hostileText->height() / 2)).toPoint());
         QObject* tip = findNamed(hostileText, u"cellTooltip"_s);

@@ -10,6 +10,7 @@
 #include "app/ui/settings/PreferencesDocument.h"
 #include "WindowItemLookup.h"
 #include "support/LocalChartService.h"
+#include "support/PlacedItems.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,10 @@ protected:
         ASSERT_TRUE(writeJsonObjectFile(path, QJsonObject { { u"net_config"_s, on } }));
     }
 
+    // A click on `item` once it is laid out where it shows.
     void click(QQuickItem* item)
     {
+        ASSERT_NE(test::placed(item), nullptr);
         QTest::mouseClick(
             m_window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         QTest::qWait(30);
