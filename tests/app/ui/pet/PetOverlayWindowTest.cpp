@@ -6,6 +6,7 @@
 #include "app/ui/pet/PetMenuWindow.h"
 #include "app/ui/qml/VorlaneQmlImports.h"
 #include "PetPreferences.h"
+#include "support/PlacedItems.h"
 #include "support/PrivateDesktop.h"
 #include "support/TestSupport.h"
 #include "support/XcbTestClient.h"
@@ -190,7 +191,9 @@ TEST_F(PetOverlayWindowTest, ADragSnapsToTheMarginAndIsRemembered)
     ASSERT_TRUE(movePointer(start));
     ASSERT_TRUE(xdotool({ u"mousedown"_s, u"1"_s }));
     // The press reads the pointer's place when it is handled: let it be handled first.
-    QTest::qWait(200);
+    auto* area = f.pet->findChild<QQuickItem*>(u"petPointerArea"_s);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->property("pressed").toBool(); }, vorlane::test::kWindowWaitMs));
     // In steps, as a hand moves, until the window's left edge is at x = 20.
     const int dx = 20 - 1651;
     for (int step = 1; step <= 8; ++step) {
@@ -325,7 +328,7 @@ TEST_F(PetOverlayWindowTest, TheContextMenuOffersItsEntriesAndClosesOnAPressOuts
     const char* entries[] = { "petMenuMirror", "petMenuEnlarge", "petMenuShrink", "petMenuReset", "petMenuHide" };
     qreal lastY = -1;
     for (const char* name : entries) {
-        auto* item = menu->findChild<QQuickItem*>(QString::fromLatin1(name));
+        auto* item = vorlane::test::placed(menu->findChild<QQuickItem*>(QString::fromLatin1(name)));
         ASSERT_NE(item, nullptr) << name;
         EXPECT_GT(item->y(), lastY) << name;
         lastY = item->y();
@@ -344,7 +347,8 @@ TEST_F(PetOverlayWindowTest, TheContextMenuOffersItsEntriesAndClosesOnAPressOuts
     ASSERT_TRUE(movePointer(f.centre()));
     ASSERT_TRUE(xdotool({ u"click"_s, u"3"_s }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isExposed(); }, 10000));
-    auto* mirror = menu->findChild<QQuickItem*>(u"petMenuMirror"_s);
+    auto* mirror = vorlane::test::placed(menu->findChild<QQuickItem*>(u"petMenuMirror"_s));
+    ASSERT_NE(mirror, nullptr);
     const QPoint onMirror = menu->mapToGlobal(mirror->mapToScene(QPointF(20, mirror->height() / 2)).toPoint());
     QTest::qWait(200);
     ASSERT_TRUE(movePointer(onMirror));
