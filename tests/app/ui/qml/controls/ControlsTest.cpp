@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -253,7 +254,7 @@ TEST_F(ControlsTest, TooltipStaysInsideTheWindowAtEveryZoom)
         auto* tip = root->property("tip").value<QObject*>();
         ASSERT_TRUE(anchor && tip);
         tip->setProperty("visible", true);
-        ASSERT_TRUE(qml.waitUntil([&] { return tip->property("opened").toBool(); }, 5000));
+        ASSERT_TRUE(vorlane::test::placedPopup(tip));
         QQuickItem* card = tip->property("contentItem").value<QQuickItem*>()->parentItem();
         const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         const double margin = 6 * c.zoom;

@@ -339,10 +339,10 @@ TEST_F(TextFieldsTest, MenuEntriesActOnTheFieldAndGiveItFocus)
     qml.click(field, QPointF(30, 15), Qt::RightButton);
     QObject* menu = menuOf(field);
     ASSERT_TRUE(menu->property("visible").toBool());
-    QQuickItem* selectAll = entry(menu, "selectAllItem");
+    QQuickItem* selectAll = vorlane::test::popupPart(menu, "selectAllItem");
+    ASSERT_TRUE(selectAll);
     qml.click(selectAll);
-    qml.settle(200);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
     EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("copy me"));
 
@@ -456,7 +456,7 @@ TEST_F(TextFieldsTest, ComboBoxListIsMadeOnItsFirstOpeningAndKept)
     EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("One"));
 
     qml.click(box);
-    ASSERT_TRUE(qml.waitUntil([&] { return popup->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(vorlane::test::placedPopup(popup)) << "the list is made and the popup follows its height";
     QQuickItem* made = list();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->property("count").toInt(), 2);
@@ -478,6 +478,7 @@ TEST_F(TextFieldsTest, ComboBoxListNeverWiderThanTheWindow)
     ASSERT_TRUE(box);
     qml.click(box);
     auto* popup = box->property("popup").value<QObject*>();
+    ASSERT_TRUE(vorlane::test::placedPopup(popup));
     EXPECT_DOUBLE_EQ(popup->property("width").toDouble(), 300 - 14);
     qml.key(Qt::Key_Escape);
     qml.settle(200);

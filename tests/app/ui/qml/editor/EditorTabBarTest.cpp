@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include "ui/document/DocumentModelHarness.h"
 
@@ -290,16 +291,15 @@ TEST_F(EditorTabBarTest, AClickActivatesAndPageTabsGoThroughThePageHost)
     ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 3000));
     QStringList texts;
     QList<bool> checks;
-    QQuickItem* masterRow = nullptr;
     for (int i = 0; i < menu->property("count").toInt(); ++i) {
         QQuickItem* row = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
         ASSERT_TRUE(row);
         texts.append(row->property("text").toString());
         checks.append(row->property("checked").toBool());
-        if (i == 1)
-            masterRow = row;
     }
+    QQuickItem* masterRow = vorlane::test::menuEntry(menu, 1);
+    ASSERT_TRUE(masterRow);
     EXPECT_EQ(texts,
         (QStringList { u"*Expert 10"_s, u"Master 12"_s, u"Metadata"_s, u"Latency calibration"_s,
             u"Chart download"_s }));

@@ -3,6 +3,7 @@
 // of the canvas, the zoom keys, the busy state, the selection routes to the
 // inspector and the page's helper functions.
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 #include "export/FakeCoverSession.h"
 
 #include <QImage>
@@ -344,7 +345,7 @@ TEST_F(CoverExportPageTest, OnlyAListPickOrACanvasPressShowsTheLayerTab)
     EXPECT_TRUE(add->property("selected").toBool());
     EXPECT_FALSE(childItem(menu->property("contentItem").value<QQuickItem*>(), "coverAddChartFrameItem")->isEnabled())
         << "no chart frame without renderable notes";
-    QQuickItem* addText = childItem(menu->property("contentItem").value<QQuickItem*>(), "coverAddTextItem");
+    QQuickItem* addText = vorlane::test::popupPart(menu, "coverAddTextItem");
     ASSERT_NE(addText, nullptr);
     qml.click(addText);
     ASSERT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
@@ -408,7 +409,7 @@ TEST_F(CoverExportPageTest, EachAddMenuRowAddsOneLayerOfItsKind)
         const int rows = list->property("count").toInt();
         qml.click(item("coverAddLayerButton"));
         ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
-        QQuickItem* entry = childItem(menu->property("contentItem").value<QQuickItem*>(), c.row);
+        QQuickItem* entry = vorlane::test::popupPart(menu, c.row);
         ASSERT_NE(entry, nullptr);
         ASSERT_TRUE(entry->isEnabled());
         qml.click(entry);
@@ -474,7 +475,7 @@ TEST_F(CoverExportPageTest, LayoutAndAddButtonsToggleTheirMenus)
     QObject* menu = childObject(page, "coverLayoutMenu");
     ASSERT_TRUE(layout && menu);
     qml.click(layout);
-    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(vorlane::test::placedPopup(menu));
     EXPECT_TRUE(layout->property("selected").toBool());
     // Below the button, right-aligned to it.
     EXPECT_EQ(menu->property("parent").value<QQuickItem*>(), layout);

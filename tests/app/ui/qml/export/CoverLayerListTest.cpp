@@ -2,6 +2,7 @@
 // with the real layout model: the view order, the row texts, the keys, the
 // drop rows of a drag, the context menu and the busy state.
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 #include "export/FakeCoverSession.h"
 #include "support/QStringPrinting.h"
 
@@ -340,7 +341,7 @@ TEST_F(CoverLayerListTest, EachContextMenuRowRunsItsOwnCommand)
         qml.click(textRow, QPointF(60, textRow->height() / 2), Qt::RightButton);
         ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
         ASSERT_EQ(session.activeLayerKey(), text->key());
-        QQuickItem* entry = childItem(menu->property("contentItem").value<QQuickItem*>(), c.row);
+        QQuickItem* entry = vorlane::test::popupPart(menu, c.row);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->property("text").toString(), QLatin1String(c.text));
         session.clearCalls();
@@ -359,7 +360,8 @@ TEST_F(CoverLayerListTest, ARightClickSelectsBeforeTheMenuActs)
     ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }));
     EXPECT_EQ(session.activeLayerKey(), text->key());
     QQuickItem* content = menu->property("contentItem").value<QQuickItem*>();
-    QQuickItem* hide = childItem(content, "coverLayerMenuVisible");
+    QQuickItem* hide = vorlane::test::popupPart(menu, "coverLayerMenuVisible");
+    ASSERT_NE(hide, nullptr);
     EXPECT_EQ(hide->property("text").toString(), u"Hide"_s);
     EXPECT_TRUE(childItem(content, "coverLayerMenuDuplicate")->isEnabled());
     qml.click(hide);

@@ -3,6 +3,7 @@
 // follow the session's lists while the menu is open, and the manager's
 // name field, rows and rename mode.
 #include "export/CoverFixture.h"
+#include "support/PlacedItems.h"
 
 #include <QQmlContext>
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
     void openPresetMenu()
     {
         openMenu();
-        qml.click(rowNamed(menu(), u"Presets"_s));
+        qml.click(shownRow(menu(), u"Presets"_s));
         ASSERT_TRUE(qml.waitUntil([&] { return presetMenu()->property("opened").toBool(); }));
     }
     QQuickItem* row(QObject* in, int index) const
@@ -68,6 +69,12 @@ protected:
         }
         return nullptr;
     }
+    // The open menu's row that reads `text`, once it shows there to be clicked.
+    static QQuickItem* shownRow(QObject* in, const QString& text)
+    {
+        return vorlane::test::menuEntryWhere(
+            in, [&](QQuickItem* r) { return r->property("text").toString() == text; }, text);
+    }
 };
 
 const QString kTop[] = { u"Reset to default…"_s, u"Save layout to file…"_s, u"Import layout file…"_s, u"---"_s };
@@ -102,12 +109,12 @@ TEST_F(CoverLayoutMenuTest, RecentRowsFollowTheListWhileOpen)
     qml.settle();
     EXPECT_EQ(rows(menu()), layoutRows({ u"saved-2.vorcover"_s, u"saved-1.vorcover"_s, u"old.vorcover"_s }, true));
 
-    qml.click(rowNamed(menu(), u"saved-1.vorcover"_s));
+    qml.click(shownRow(menu(), u"saved-1.vorcover"_s));
     EXPECT_EQ(session->calls().last(), u"openRecentLayout(\"/home/user/layouts/saved-1.vorcover\")"_s);
     EXPECT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }));
 
     openMenu();
-    qml.click(rowNamed(menu(), u"Clear recent"_s));
+    qml.click(shownRow(menu(), u"Clear recent"_s));
     EXPECT_EQ(session->calls().last(), u"clearRecentLayouts()"_s);
     ASSERT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }));
     openMenu();
@@ -148,7 +155,7 @@ TEST_F(CoverLayoutMenuTest, LayoutRowsCallTheSession)
 {
     for (const QString& text : { u"Reset to default…"_s, u"Save layout to file…"_s, u"Import layout file…"_s }) {
         openMenu();
-        qml.click(rowNamed(menu(), text));
+        qml.click(shownRow(menu(), text));
         EXPECT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }));
     }
     EXPECT_EQ(session->calls(), QStringList({ u"resetLayout()"_s, u"saveLayout()"_s, u"importLayout()"_s }));

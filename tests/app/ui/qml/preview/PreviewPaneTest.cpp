@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QJSValue>
 #include <QQmlProperty>
@@ -456,7 +457,7 @@ TEST_F(PreviewPaneTest, PickedRateShowsOnTheButton)
     const double widthBefore = button->implicitWidth();
     qml.click(button);
     ASSERT_TRUE(menu->property("active").toBool());
-    QQuickItem* row = childItem(menu->property("contentItem").value<QObject*>(), "rateRow-1.25");
+    QQuickItem* row = vorlane::test::popupPart(menu, "rateRow-1.25");
     ASSERT_TRUE(row);
     qml.click(row);
     EXPECT_DOUBLE_EQ(session->property("rate").toDouble(), 1.25);

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
 using vorlane::test::QmlTest;
@@ -428,22 +430,23 @@ TEST_F(PreferencesDialogTest, CompletionCandidatesSitUnderTheSwitchAndOpenAtTheA
     QQuickItem* editor = part("completionCandidatesEditor");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(qml.waitUntil([&] { return editor->property("expanded").toBool(); }));
-    qml.settle(50);
     // Placed under the auto-completion switch, the division list's top at the top of the page.
     QQuickItem* toggle = part("preferencesAutoCompletionSwitch");
-    EXPECT_GT(editor->mapToScene(QPointF()).y(), toggle->mapToScene(QPointF()).y());
     auto* flick = part("preferencesEditorPage")->property("contentItem").value<QQuickItem*>();
     QQuickItem* divisions = editor->property("divisionList").value<QQuickItem*>();
-    EXPECT_NEAR(divisions->mapToItem(flick, QPointF()).y(), 0, 0.5);
+    EXPECT_TRUE(qml.waitUntil([&] { return std::abs(divisions->mapToItem(flick, QPointF()).y()) < 0.5; }, 5000))
+        << "the division list's top is " << divisions->mapToItem(flick, QPointF()).y() << " below the page's";
+    EXPECT_GT(editor->mapToScene(QPointF()).y(), toggle->mapToScene(QPointF()).y());
 
     // Collapsing gives back the room added for that scroll; the page is clamped again.
     reveal(childItem(editor, "completionCustomizeToggle"), "preferencesEditorPage");
     qml.click(childItem(editor, "completionCustomizeToggle"));
     EXPECT_FALSE(editor->property("expanded").toBool());
-    qml.settle(50);
-    EXPECT_FALSE(part("preferencesEditorPage")->property("completionTopAligned").toBool());
-    const double maximum = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
-    EXPECT_LE(flick->property("contentY").toDouble(), maximum + 0.5);
+    const auto maximum = [&] { return std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()); };
+    EXPECT_TRUE(qml.waitUntil([&] {
+        return !part("preferencesEditorPage")->property("completionTopAligned").toBool()
+            && flick->property("contentY").toDouble() <= maximum() + 0.5;
+    }, 5000)) << "contentY " << flick->property("contentY").toDouble() << " past " << maximum();
 
     // Switching auto-completion off hides and collapses the section.
     qml.click(childItem(editor, "completionCustomizeToggle"));

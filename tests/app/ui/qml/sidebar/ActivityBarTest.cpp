@@ -1,9 +1,11 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 using vorlane::test::childItem;
+using vorlane::test::menuEntry;
 using vorlane::test::QmlTest;
 using vorlane::test::toColor;
 
@@ -141,7 +143,7 @@ TEST_F(ActivityBarTest, TheToolsMenuOpensBesideItsAnchorAndSendsPrefixedToolIds)
     for (QQuickItem* anchor : { static_cast<QQuickItem*>(nullptr), other }) {
         QQuickItem* expected = anchor ? anchor : toolsButton;
         QMetaObject::invokeMethod(bar, "showMediaToolsMenu", Q_ARG(QVariant, QVariant::fromValue(anchor)));
-        ASSERT_TRUE(qml.waitUntil([&] { return opened(menu()); }, 5000));
+        ASSERT_TRUE(vorlane::test::placedPopup(menu()));
         EXPECT_TRUE(bar->property("toolsMenuActive").toBool());
         QQuickItem* popupItem = menu()->property("background").value<QQuickItem*>()->parentItem();
         const QPointF topLeft = popupItem->mapToScene(QPointF());
@@ -164,9 +166,13 @@ TEST_F(ActivityBarTest, TheToolsMenuOpensBesideItsAnchorAndSendsPrefixedToolIds)
         QMetaObject::invokeMethod(bar, "showMediaToolsMenu", Q_ARG(QVariant, QVariant()));
         ASSERT_TRUE(qml.waitUntil([&] { return opened(menu()); }, 5000));
         QObject* sub = submenu(entry.submenu);
-        qml.hover(menuRow(menu(), QByteArray(entry.submenu) == "mediaToolsAudioMenu" ? 0 : 1));
+        QQuickItem* opener = menuEntry(menu(), QByteArray(entry.submenu) == "mediaToolsAudioMenu" ? 0 : 1);
+        ASSERT_NE(opener, nullptr) << entry.submenu;
+        qml.hover(opener);
         ASSERT_TRUE(qml.waitUntil([&] { return opened(sub); }, 5000)) << entry.submenu;
-        qml.click(menuRow(sub, entry.index));
+        QQuickItem* tool = menuEntry(sub, entry.index);
+        ASSERT_NE(tool, nullptr) << entry.submenu << " " << entry.index;
+        qml.click(tool);
         ASSERT_TRUE(qml.waitUntil([&] { return !menu()->property("visible").toBool(); }, 5000));
     }
     EXPECT_EQ(tools(),

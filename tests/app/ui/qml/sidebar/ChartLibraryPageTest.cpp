@@ -376,7 +376,7 @@ TEST_F(ChartLibraryPageTest, TheKeyboardMovesItsOwnCursorAndOpensTheSongMenu)
         SCOPED_TRACE(key);
         list()->forceActiveFocus();
         qml.key(key, modifiers);
-        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+        ASSERT_TRUE(vorlane::test::placedPopup(menu));
         QQuickItem* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();
         const QPointF corner = rowAt(2)->mapToScene(QPointF(0, rowAt(2)->height()));
         EXPECT_NEAR(popupItem->mapToScene(QPointF()).x(), corner.x(), 1);
@@ -388,8 +388,8 @@ TEST_F(ChartLibraryPageTest, TheKeyboardMovesItsOwnCursorAndOpensTheSongMenu)
     list()->forceActiveFocus();
     qml.key(Qt::Key_Menu);
     ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
-    QQuickItem* openFolder = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, openFolder), Q_ARG(int, 0));
+    QQuickItem* openFolder = vorlane::test::menuEntry(menu, 0);
+    ASSERT_TRUE(openFolder);
     qml.click(openFolder);
     EXPECT_EQ(page->property("folders").toStringList(), QStringList { chartOf("b") });
 
@@ -414,7 +414,7 @@ TEST_F(ChartLibraryPageTest, ARightClickOnARowOpensItsMenuAndLeavesTheOpenChart)
 
     const QPointF at(40, 20);
     qml.click(row, at, Qt::RightButton);
-    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(vorlane::test::placedPopup(menu));
     EXPECT_TRUE(requests().isEmpty()) << "the right button opened the chart";
     EXPECT_EQ(menu->property("chart").toUrl().toString(), chartOf("b"));
     QQuickItem* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();

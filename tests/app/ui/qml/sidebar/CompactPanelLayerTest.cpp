@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 #include "support/TestSupport.h"
 #include "sidebar/RecordingPageHost.h"
 
@@ -177,6 +178,7 @@ TEST_F(CompactPanelLayerTest, TheEdgeOpensAfterARestAndLeavingClosesAMomentLater
     EXPECT_LE(opened, std::max<qint64>(180, served.firedAt(opened)) + lateMs());
     EXPECT_EQ(state->property("compactPanel").toString(), u"sidebar"_s);
     ASSERT_TRUE(qml.waitUntil([&] { return drawerOpened(); }, 10000));
+    ASSERT_TRUE(vorlane::test::placedPopup(drawer));
     // The drawer covers the layer's extent and holds the drawer sidebar with its activity bar.
     QQuickItem* popupItem = drawerItem()->parentItem();
     EXPECT_DOUBLE_EQ(popupItem->mapToScene(QPointF()).y(), 30);

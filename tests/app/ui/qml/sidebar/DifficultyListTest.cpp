@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 
 #include "ChartSession.h"
 #include "ui/document/RecordingBridge.h"
@@ -285,6 +286,7 @@ TEST_F(DifficultyListTest, AddMenuOffersTheMissingOnesAndRemovalAsksFirst)
     ASSERT_TRUE(qml.waitUntil([&] { return menu()->property("opened").toBool(); }, 5000));
     EXPECT_TRUE(list->property("popupActive").toBool());
     EXPECT_EQ(menuLabels(), (QStringList { u"Easy"_s, u"Basic"_s, u"Advanced"_s, u"Utage"_s }));
+    ASSERT_TRUE(vorlane::test::placedPopup(menu()));
     QQuickItem* menuItem = menu()->property("contentItem").value<QQuickItem*>();
     EXPECT_NEAR(menuItem->mapToItem(list, QPointF()).y(), menu()->property("topPadding").toDouble(), 1);
     qml.key(Qt::Key_Escape);
@@ -302,7 +304,7 @@ TEST_F(DifficultyListTest, AddMenuOffersTheMissingOnesAndRemovalAsksFirst)
 
     // OK removes the difficulty current when it is pressed.
     qml.click(childItem(list, "removeDifficultyButton"));
-    ASSERT_TRUE(qml.waitUntil([&] { return dialog()->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(vorlane::test::placedPopup(dialog()));
     QQuickItem* cancel = dialogButton("cancel");
     QQuickItem* ok = dialogButton("remove");
     ASSERT_TRUE(cancel && ok);
@@ -320,8 +322,7 @@ TEST_F(DifficultyListTest, AddMenuOffersTheMissingOnesAndRemovalAsksFirst)
     // Adding opens the new difficulty's editor.
     qml.click(childItem(list, "addDifficultyButton"));
     ASSERT_TRUE(qml.waitUntil([&] { return menu()->property("opened").toBool(); }, 5000));
-    QQuickItem* utage = nullptr;
-    QMetaObject::invokeMethod(menu(), "itemAt", Q_RETURN_ARG(QQuickItem*, utage), Q_ARG(int, 4));
+    QQuickItem* utage = vorlane::test::menuEntry(menu(), 4);
     ASSERT_TRUE(utage);
     EXPECT_EQ(utage->property("difficultyId").toInt(), 7) << "each entry with its swatch";
     qml.click(utage);
@@ -369,6 +370,7 @@ TEST_F(DifficultyListTest, EdgeChartsEnableAddAndRemoveByWhatTheChartHas)
                     (QStringList { u"Easy"_s, u"Basic"_s, u"Advanced"_s, u"Expert"_s, u"Master"_s, u"Re:Master"_s,
                         u"Utage"_s }));
                 if (flat) {
+                    ASSERT_TRUE(vorlane::test::placedPopup(menu()));
                     QQuickItem* addRow = childItem(list, "addDifficultyRow");
                     const QPointF below = addRow->mapToScene(QPointF(0, addRow->height()));
                     EXPECT_NEAR(menu()->property("contentItem").value<QQuickItem*>()->mapToScene({}).y(),
@@ -391,8 +393,8 @@ TEST_F(DifficultyListTest, ARefusedAdditionOpensNoEditor)
     document.model->setMetadataExtraText(u"not a field"_s);
     qml.click(childItem(list, "addDifficultyButton"));
     ASSERT_TRUE(qml.waitUntil([&] { return menu()->property("opened").toBool(); }, 5000));
-    QQuickItem* easy = nullptr;
-    QMetaObject::invokeMethod(menu(), "itemAt", Q_RETURN_ARG(QQuickItem*, easy), Q_ARG(int, 0));
+    QQuickItem* easy = vorlane::test::menuEntry(menu(), 0);
+    ASSERT_TRUE(easy);
     qml.click(easy);
     EXPECT_EQ(activeKey(), u"difficulty:5"_s);
     EXPECT_EQ(rowLabels(), QStringList { u"Master 12"_s });

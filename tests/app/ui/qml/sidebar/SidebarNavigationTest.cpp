@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "support/PlacedItems.h"
 #include "sidebar/RecordingPageHost.h"
 
 #include "ChartSession.h"
@@ -307,7 +308,7 @@ TEST_F(SidebarNavigationTest, MediaToolsOpenBesideTheToolsRowInTheClassicModeAnd
     QMetaObject::invokeMethod(sidebar, "showMediaToolsMenu");
     EXPECT_EQ(view(), u"chart"_s);
     EXPECT_FALSE(menu->property("visible").toBool()) << "the menu waits for the next turn";
-    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(vorlane::test::placedPopup(menu));
     QQuickItem* toolsRow = childItem(sidebar, "efficientToolsRow");
     const QPointF rowCorner = toolsRow->mapToScene(QPointF(toolsRow->width(), 0));
     QQuickItem* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();

@@ -162,10 +162,9 @@ protected:
         qml.click(childItem(panel, "timelineSettingsButton"));
         menu = panel->findChild<QObject*>(u"timelineSettingsMenu"_s);
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(qml.waitUntil([&] { return menu->property("opened").toBool(); }, 5000));
-        auto* content = menu->property("contentItem").value<QQuickItem*>();
-        row = childItem(content, "measureLineBrightnessRow");
-        slider = childItem(row, "parameterSlider");
+        row = vorlane::test::popupPart(menu, "measureLineBrightnessRow");
+        ASSERT_TRUE(row);
+        slider = vorlane::test::placed(childItem(row, "parameterSlider"));
         ASSERT_TRUE(slider);
     }
 

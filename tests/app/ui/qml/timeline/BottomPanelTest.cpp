@@ -327,7 +327,8 @@ TEST_F(BottomPanelTest, SettingsMenuMirrorsTheBridge)
     ASSERT_TRUE(menu->property("active").toBool());
     EXPECT_TRUE(button->property("active").toBool()) << "the filled icon while open";
     auto* content = menu->property("contentItem").value<QQuickItem*>();
-    QQuickItem* waveRow = childItem(content, "waveformBrightnessRow");
+    QQuickItem* waveRow = vorlane::test::popupPart(menu, "waveformBrightnessRow");
+    ASSERT_TRUE(waveRow);
     QQuickItem* slider = childItem(waveRow, "parameterSlider");
     EXPECT_EQ(childProperty(waveRow, "parameterValue", "text").toString(), QStringLiteral("50%"));
     EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), 50.0);
@@ -347,7 +348,8 @@ TEST_F(BottomPanelTest, SettingsMenuMirrorsTheBridge)
     EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), 35.0);
 
     // The switch calls the model once per real change.
-    QQuickItem* follow = childItem(content, "followCodeSwitch");
+    QQuickItem* follow = vorlane::test::popupPart(menu, "followCodeSwitch");
+    ASSERT_TRUE(follow);
     EXPECT_TRUE(follow->property("checked").toBool());
     qml.click(follow);
     EXPECT_EQ(timeline->property("followCalls").toList(), QVariantList{ false });
@@ -356,8 +358,7 @@ TEST_F(BottomPanelTest, SettingsMenuMirrorsTheBridge)
     EXPECT_TRUE(follow->property("checked").toBool());
 
     qml.click(button);
-    qml.settle(200);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }, 3000));
 }
 
 TEST_F(BottomPanelTest, WithoutABridgeTheControlsShowDefaultsAndDoNothing)
@@ -371,7 +372,8 @@ TEST_F(BottomPanelTest, WithoutABridgeTheControlsShowDefaultsAndDoNothing)
     auto* content = menu->property("contentItem").value<QQuickItem*>();
     EXPECT_EQ(childProperty(childItem(content, "waveformBrightnessRow"), "parameterValue", "text").toString(),
         QStringLiteral("50%"));
-    QQuickItem* follow = childItem(content, "followCodeSwitch");
+    QQuickItem* follow = vorlane::test::popupPart(menu, "followCodeSwitch");
+    ASSERT_TRUE(follow);
     EXPECT_FALSE(follow->property("checked").toBool());
     qml.click(follow);
     EXPECT_FALSE(follow->property("checked").toBool());
@@ -584,8 +586,7 @@ TEST_F(BottomPanelTest, GuideOpensTheSettingsMenuOnlyOnTheTimelineTab)
     EXPECT_TRUE(open()) << "neither Escape nor a press outside closes it during the guide";
 
     timeline->setProperty("currentTabId", QStringLiteral("muri"));
-    qml.settle(200);
-    EXPECT_FALSE(open()) << "closed when another tab is chosen";
+    EXPECT_TRUE(qml.waitUntil([&] { return !open(); }, 3000)) << "closed when another tab is chosen";
 
     panel->setProperty("guideSettingsActive", false);
     timeline->setProperty("currentTabId", QStringLiteral("timeline"));
