@@ -146,8 +146,7 @@ TEST_F(DateFieldTest, CalendarOpensAtTheValuesMonthAndPicksADay)
     QQuickItem* february1 = childItem(content, "day-2024-02-01");
     ASSERT_TRUE(february1);
     qml.click(february1);
-    qml.settle(100);
-    EXPECT_FALSE(calendar->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !calendar->property("visible").toBool(); }));
     EXPECT_EQ(value(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(shown(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(scriptDay(), QStringLiteral("2024-2-1"));
@@ -193,8 +192,7 @@ TEST_F(DateFieldTest, CalendarOfAYearBelow100ShowsThatYearsMonths)
         qml.click(childItem(content, "nextMonth"));
         EXPECT_EQ(label(), c.next);
         qml.key(Qt::Key_Escape);
-        qml.settle(50);
-        ASSERT_FALSE(calendar->property("visible").toBool());
+        ASSERT_TRUE(qml.waitUntil([&] { return !calendar->property("visible").toBool(); }));
         EXPECT_EQ(value(), typed) << "browsing the months leaves the value";
     }
 }
@@ -208,8 +206,7 @@ TEST_F(DateFieldTest, CalendarWithoutValueShowsTheCurrentMonthAndClosesOnEscape)
     EXPECT_EQ(childItem(content, "monthLabel")->property("text").toString(),
         QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
     qml.key(Qt::Key_Escape);
-    qml.settle(50);
-    EXPECT_FALSE(calendar->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !calendar->property("visible").toBool(); }));
     EXPECT_FALSE(field->property("hasDate").toBool());
 }
 

@@ -212,8 +212,7 @@ TEST_F(TextFieldsTest, MenuEntriesFollowTheKindOfField)
         ASSERT_TRUE(menu->property("visible").toBool()) << c.props;
         EXPECT_EQ(visibleEntries(field), c.entries) << c.props;
         qml.key(Qt::Key_Escape);
-        qml.settle(200);
-        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
         delete field;
     }
 
@@ -262,8 +261,7 @@ TEST_F(TextFieldsTest, MenuIsMadeOnItsFirstOpeningAndKept)
         EXPECT_EQ(menu->property("editor").value<QQuickItem*>(), field);
         EXPECT_EQ(menu->parent(), field);
         qml.key(Qt::Key_Escape);
-        qml.settle(200);
-        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
         field->forceActiveFocus();
         open();
         EXPECT_EQ(field->property("contextMenu").value<QObject*>(), menu) << c.type << " " << c.how;
@@ -311,8 +309,7 @@ TEST_F(TextFieldsTest, MenuKeyOpensTheMenuAndEscapeRestoresPersistentSelection)
         EXPECT_TRUE(field->property("persistentSelection").toBool());
         EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello"));
         qml.key(Qt::Key_Escape);
-        qml.settle(200);
-        EXPECT_FALSE(menu->property("visible").toBool());
+        EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
         EXPECT_EQ(field->property("persistentSelection").toBool(), previous);
         EXPECT_EQ(field->property("selectedText").toString(), QStringLiteral("hello"));
         delete field;
@@ -385,8 +382,7 @@ TEST_F(TextFieldsTest, ComboBoxFillAndOutlineByState)
     ASSERT_TRUE(popup->property("visible").toBool());
     EXPECT_EQ(toColor(border(box)->property("color")), themeColor("accent.primary"));
     qml.key(Qt::Key_Escape);
-    qml.settle(200);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
     qml.leave();
     EXPECT_EQ(toColor(border(box)->property("color")), toColor(qml.evaluate("Theme.floatingBorderColor")));
     // Keyboard focus shows the open look.

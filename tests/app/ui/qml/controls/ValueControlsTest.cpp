@@ -619,8 +619,7 @@ TEST_F(ValueControlsTest, ColourPickerReportsPicksAtTheSquaresCornersAndTheStrip
     EXPECT_GT(values(field).size(), 5);
     EXPECT_EQ(values(field).last().toString(), QStringLiteral("#000000"));
     qml.key(Qt::Key_Escape);
-    qml.settle(150);
-    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !picker->property("visible").toBool(); }));
 }
 
 TEST_F(ValueControlsTest, HueStripLiftsGreysAndKeepsTheHueForGreys)
@@ -667,8 +666,7 @@ TEST_F(ValueControlsTest, HueStripLiftsGreysAndKeepsTheHueForGreys)
     const double hue = picker->property("hue").toDouble();
     EXPECT_GT(hue, 0.4);
     qml.click(childItem(field, "colorFieldSwatch")); // the swatch closes it
-    qml.settle(150);
-    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !picker->property("visible").toBool(); }));
     field->setProperty("color", QStringLiteral("#808080"));
     qml.click(childItem(field, "colorFieldSwatch"));
     qml.settle(50);

@@ -192,6 +192,5 @@ TEST_F(CompletionPopupTest, ACandidateClickAcceptsItAndTheSettingsButtonEndsTheS
     EXPECT_EQ(calls(), QStringList { u"close"_s });
     EXPECT_EQ(host->property("requested").toStringList(), QStringList { u"division"_s })
         << "the group read before the session closed";
-    qml.settle(300);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
 }

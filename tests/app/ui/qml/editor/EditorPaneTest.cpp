@@ -220,8 +220,7 @@ TEST_F(EditorPaneTest, CompletionPopupShowsUnderTheCaretFiltersAndAccepts)
     EXPECT_EQ(controller.completionCandidates(), QStringList { u"16:3]"_s });
     qml.key(Qt::Key_Return);
     EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,1h[16:3]\nE"_s);
-    qml.settle(200);
-    EXPECT_FALSE(popup->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !popup->property("visible").toBool(); }));
 }
 
 // A click on a candidate inserts what Return gives for that row and leaves
@@ -308,8 +307,7 @@ TEST_F(EditorPaneTest, ContextMenuEntriesFollowTheFlagsAndAMirrorIsOneUndoStep)
     area->setCursorPosition(3);
     const QRectF at = area->textPositionRectangle(3);
     qml.click(area, at.center(), Qt::RightButton);
-    qml.settle(50);
-    ASSERT_TRUE(menu->property("visible").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("visible").toBool(); }));
     EXPECT_EQ(menuEntries(menu),
         (QStringList { u"Cut"_s, u"Copy"_s, u"Paste"_s, u"-"_s, u"Select All"_s, u"Find and replace"_s, u"-"_s,
             u"Format Chart"_s }));
@@ -353,8 +351,7 @@ TEST_F(EditorPaneTest, ContextMenuOperationIsDroppedWhenTheChartChangedMeanwhile
     ASSERT_TRUE(menu->property("visible").toBool());
     QMetaObject::invokeMethod(menu, "triggerOperation", Q_ARG(QVariant, u"cut"_s));
     document.model->setChartText(u"(120){4}1,2,3,4,5,\nE"_s); // the revision moves on
-    qml.settle(300);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(area->text(), u"(120){4}1,2,3,4,5,\nE"_s) << "the cut did not run";
 }
 
@@ -369,8 +366,7 @@ TEST_F(EditorPaneTest, MarginMenuCreatesRenamesAndDeletesBookmarks)
     ASSERT_NE(menu, nullptr);
     const QRectF line1 = area->lineRectangle(1);
     qml.click(area, QPointF(4, line1.center().y()), Qt::RightButton);
-    qml.settle(50);
-    ASSERT_TRUE(menu->property("visible").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("visible").toBool(); }));
     EXPECT_FALSE(menu->property("hasBookmark").toBool());
     EXPECT_EQ(menuEntries(menu), (QStringList { u"Jump to this line"_s, u"Create bookmark"_s, u"Rename Bookmark"_s }));
     const QPointF topLeft = area->mapToScene(QPointF(16, line1.y()));
@@ -474,8 +470,7 @@ TEST_F(EditorPaneTest, MarginMenuEntriesJumpRenameAndDropAChoiceMadeForAChangedD
     // Jump: the caret at the line's start, the line in the middle of the view.
     area->setCursorPosition(0);
     choose("bookmarkJump");
-    qml.settle(300);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(area->cursorLine(), low);
     EXPECT_EQ(area->cursorColumn(), 1);
     const int onScreen = int(area->send(SCI_LINESONSCREEN));
@@ -511,8 +506,7 @@ TEST_F(EditorPaneTest, MarginMenuEntriesJumpRenameAndDropAChoiceMadeForAChangedD
     EXPECT_FALSE(menu->property("hasBookmark").toBool());
     choose("bookmarkCreateOrDelete");
     document.model->setChartText(u"1,\n2,\nE"_s);
-    qml.settle(300);
-    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(qml.waitUntil([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(area->text(), u"1,\n2,\nE"_s) << "no bookmark was created";
     EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
 }
@@ -937,8 +931,7 @@ TEST_F(EditorPaneTest, ContextMenuStandsRightOfThePointerOrAlongTheHitLineAndFol
     area->setCursorPosition(40);
     const QPointF pointer = area->textPositionRectangle(40).center();
     qml.click(area, pointer, Qt::RightButton);
-    qml.settle(50);
-    ASSERT_TRUE(menu->property("visible").toBool());
+    ASSERT_TRUE(qml.waitUntil([&] { return menu->property("visible").toBool(); }));
     const QRectF before = menu->property("placement").toRectF();
     EXPECT_EQ(before.x(), area->mapToScene(pointer).x() + g);
     ASSERT_EQ(before.y(), area->mapToScene(pointer).y());
