@@ -7,6 +7,7 @@
 #include "app/ui/settings/CoverExportPreferences.h"
 #include "export/cover/CoverLayer.h"
 #include "export/cover/CoverLayoutModel.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -340,7 +341,8 @@ TEST_F(CoverSessionTest, ACustomBackgroundIsStoredWithTheChartAndWithoutItsPathG
     EXPECT_EQ(s.backgroundImage(), QUrl::fromLocalFile(sky));
     EXPECT_TRUE(s.persistTimerActive());
 
-    QTest::qWait(600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.persistTimerActive(); }, test::loadScaledMs(5000)))
+        << "the delayed store ran";
     EXPECT_FALSE(s.compositionDirty());
     EXPECT_FALSE(s.backgroundDirty());
     const QJsonObject global = globalSection();
@@ -385,9 +387,8 @@ TEST_F(CoverSessionTest, ABurstOfEditsIsStoredOnce)
     ASSERT_LT(clock.elapsed(), 400);
     QTest::qWait(100);
     EXPECT_EQ(stamp(), before) << "nothing is written during the burst";
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stamp() != before; }, test::loadScaledMs(5000))) << "stored after it";
     const qint64 stored = stamp();
-    EXPECT_NE(stored, before);
     EXPECT_NEAR(globalSection().value("background"_L1).toObject().value("brightness"_L1).toDouble(), 0.55, 1e-9);
     QTest::qWait(600);
     EXPECT_EQ(stamp(), stored) << "one store for the whole burst";

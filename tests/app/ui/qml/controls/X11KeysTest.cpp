@@ -57,7 +57,10 @@ TEST_F(X11Keys, ShiftedPunctuationReachesTheActionItsRegistryTextNames)
     for (const Case& c : cases) {
         const QVariantMap before = holder->property("hits").toMap();
         ASSERT_TRUE(press(QString::fromLatin1(c.keys))) << c.keys;
-        QTest::qWait(200);
+        const QString wanted = QString::fromLatin1(c.action);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return holder->property("hits").toMap().value(wanted).toInt() > before.value(wanted).toInt();
+        }, vorlane::test::loadScaledMs(5000))) << c.keys << " reached no action";
         const QVariantMap after = holder->property("hits").toMap();
         for (const QString& action : { u"Ctrl++"_s, u"Ctrl+="_s, u"Ctrl+Shift+-"_s, u"Ctrl+-"_s }) {
             const int delta = after.value(action).toInt() - before.value(action).toInt();
