@@ -374,9 +374,10 @@ TEST_F(PreferencesDialogTest, ACandidateTakingTheFocusScrollsIntoViewJustFarEnou
     open("openCompletionSettings", u"division"_s);
     QQuickItem* editor = part("completionCandidatesEditor");
     ASSERT_TRUE(qml.waitUntil([&] { return editor->property("expanded").toBool(); }));
-    qml.settle(50);
     auto* flick = part("preferencesEditorPage")->property("contentItem").value<QQuickItem*>();
     QQuickItem* divisions = editor->property("divisionList").value<QQuickItem*>();
+    // The opening's own scroll to the list comes a turn later: it is done before the page is moved here.
+    ASSERT_TRUE(qml.waitUntil([&] { return std::abs(divisions->mapToItem(flick, QPointF()).y()) < 0.5; }, 5000));
     const auto card = [&](int row) {
         return childItem(divisions, QByteArray("candidateCard_" + QByteArray::number(row)).constData());
     };
