@@ -125,7 +125,7 @@ inline QString pending(QQuickItem* entry, QQuickItem* view, QObject* popup)
     const QRectF own(0, 0, entry->width(), entry->height());
     const QRectF inView = entry->mapRectToItem(view, own);
     if (!contains(QRectF(0, 0, view->width(), view->height()), inView))
-        return QStringLiteral("at %1, outside the list's %2x%3").arg(rectText(inView)).arg(view->width()).arg(view->height());
+        return QStringLiteral("at %1, outside the view's %2x%3").arg(rectText(inView)).arg(view->width()).arg(view->height());
     const QRectF inScene = entry->mapRectToScene(own);
     if (popup) {
         QQuickItem* card = popupItem(popup);
@@ -209,6 +209,36 @@ inline QQuickItem* placed(QQuickItem* item, int timeoutMs = loadScaledMs(10000))
     }
     const auto root = [&] { return item->window() ? item->window()->contentItem() : nullptr; };
     return placedItem([&] { return item; }, root, nullptr, placed_items::describe(item), timeoutMs);
+}
+
+// `item` once it is shown with a size and no layout above or below it is
+// pending, wherever that puts it (a test may scroll it into view itself).
+inline QQuickItem* laidOut(QQuickItem* item, int timeoutMs = loadScaledMs(10000))
+{
+    if (!item) {
+        ADD_FAILURE() << "a missing item";
+        return nullptr;
+    }
+    QString waitingFor;
+    QElapsedTimer timer;
+    timer.start();
+    const auto pending = [&]() -> QString {
+        if (!item->window() || !item->isVisible())
+            return QStringLiteral("hidden");
+        if (item->width() <= 0 || item->height() <= 0)
+            return QStringLiteral("of no size");
+        return placed_items::pendingLayout(item);
+    };
+    while (!(waitingFor = pending()).isEmpty()) {
+        if (timer.elapsed() > timeoutMs) {
+            ADD_FAILURE() << placed_items::describe(item).toStdString() << ": " << waitingFor.toStdString()
+                          << " after " << timeoutMs << " ms";
+            return nullptr;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+    return item;
 }
 
 // Whether `popup` has opened and taken its place (its size and position

@@ -105,7 +105,7 @@ ListView {
 })");
     ASSERT_NE(list, nullptr);
     EXPECT_NONFATAL_FAILURE(
-        EXPECT_EQ(vorlane::test::listEntry(list, 6, Reveal::AsShown, 300), nullptr), "outside the list");
+        EXPECT_EQ(vorlane::test::listEntry(list, 6, Reveal::AsShown, 300), nullptr), "outside the view");
     QQuickItem* entry = vorlane::test::listEntry(list, 6, Reveal::ScrollIntoView);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->property("row").toInt(), 6);
@@ -179,4 +179,25 @@ Item {
     ASSERT_EQ(popup()->property("count").toInt(), 4);
     auto* card = popup()->property("contentItem").value<QQuickItem*>()->parentItem();
     EXPECT_GE(card->height(), 4 * last->height());
+}
+
+// An item a positioner moves is read where the positioner puts it at its next
+// layout, out of view or not.
+TEST_F(PlacedItemsTest, AnItemIsGivenOnceThePositionerAboveItHasPlacedIt)
+{
+    QQuickItem* column = create(R"(
+Column {
+    width: 200
+    Rectangle { objectName: "first"; width: 200; height: 10 }
+    Rectangle { objectName: "second"; width: 200; height: 10 }
+})");
+    ASSERT_NE(column, nullptr);
+    auto* first = column->findChild<QQuickItem*>(u"first"_s);
+    auto* second = column->findChild<QQuickItem*>(u"second"_s);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(vorlane::test::laidOut(second), second);
+    ASSERT_DOUBLE_EQ(second->y(), 10);
+    first->setHeight(500); // the second now stands below the window
+    ASSERT_EQ(vorlane::test::laidOut(second), second);
+    EXPECT_DOUBLE_EQ(second->y(), 500);
 }

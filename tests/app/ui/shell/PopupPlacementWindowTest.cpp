@@ -3,6 +3,7 @@
 // stays 7 units inside the window, a list with no room below its box opens
 // above it, and a menu with no room right of the pointer moves left.
 #include "MainWindowFixture.h"
+#include "support/PlacedItems.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,20 +41,11 @@ protected:
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    // The item's place in the window once it has stopped moving (a page lays
-    // out its rows a frame after it shows them).
+    // The item's place in the window once it is laid out (a page lays out its
+    // rows a frame after it shows them).
     QRectF settledRect(QQuickItem* item)
     {
-        QRectF place;
-        const bool settled = QTest::qWaitFor([&] {
-            QTest::qWait(20);
-            const QRectF now = sceneRect(item);
-            const bool still = now == place && !now.isEmpty() && item->isVisible();
-            place = now;
-            return still;
-        }, test::loadScaledMs(10000));
-        EXPECT_TRUE(settled) << item->objectName().toStdString();
-        return place;
+        return test::laidOut(item) ? sceneRect(item) : QRectF();
     }
 
     // A real click of `button` at `scenePoint` of the window, through the X server.
@@ -66,13 +58,13 @@ protected:
         ASSERT_TRUE(tool.waitForFinished(10000) && tool.exitCode() == 0);
     }
 
-    // The popup's card in the window, once the popup is open and stays put.
+    // The popup's card in the window, once the popup is open and has taken its place.
     QRectF shownCard(QObject* popup)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, test::loadScaledMs(10000)));
+        EXPECT_TRUE(test::placedPopup(popup));
         auto* card = popup->property("background").value<QQuickItem*>();
         EXPECT_NE(card, nullptr);
-        return card ? settledRect(card) : QRectF();
+        return card ? sceneRect(card) : QRectF();
     }
 
     void expectInsideTheWindow(const QRectF& card)
