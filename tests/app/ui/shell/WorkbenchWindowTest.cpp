@@ -973,3 +973,38 @@ TEST_F(WorkbenchWindowTest, TheBatchTabClearsItsFoldersAndBrowsesForTheOutputFol
     EXPECT_FALSE(requests.first().value(u"selectMultiple"_s).toBool());
     dismiss("uiRequestFolderDialog");
 }
+
+// A resolution picked on the export page reaches the editor's export preview at
+// once: the stage takes the new output's shape.
+TEST_F(WorkbenchWindowTest, AResolutionPickedOnTheExportPageReshapesThePreview)
+{
+    ASSERT_NE(start(demoChartCopy()), nullptr);
+    ASSERT_TRUE(resize(1400, 1000));
+    QQuickItem* page = showExportPage(u"export"_s);
+    ASSERT_NE(page, nullptr);
+    QObject* session = exportSession();
+    clickSettled(findItem(page, u"exportSettingsTab_output"_s));
+    ASSERT_EQ(session->property("settingsTab").toString(), u"output"_s);
+    QQuickItem* combo = findItem(page, u"exportResolutionCombo"_s);
+    QQuickItem* stage = item("previewSurfaceLoader");
+    ASSERT_TRUE(combo && stage);
+    QObject* preview = m_bootstrap->context()->preview();
+    const struct {
+        int index;
+        double ratio;
+    } picks[] = { { 5, 16.0 / 9.0 }, { 1, 4.0 / 3.0 }, { 3, 1.0 }, { 8, 16.0 / 9.0 } };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.index);
+        reveal(combo);
+        pick(combo, p.index);
+        ASSERT_EQ(session->property("resolutionIndex").toInt(), p.index);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(preview->property("canvasAspectRatio").toDouble() - p.ratio) < 1e-9; },
+            test::loadScaledMs(5000)))
+            << preview->property("canvasAspectRatio").toDouble();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return stage->height() > 0 && std::abs(stage->width() - stage->height() * p.ratio) <= 1.0; },
+            test::loadScaledMs(5000)))
+            << stage->width() << " x " << stage->height();
+    }
+}
