@@ -764,8 +764,11 @@ void NetUploadModel::completeUpload(const QJsonObject& job)
     if (job.value(u"state"_s).toString() == u"blocked") {
         // The service parks a job only after announcing "blocked": the cancel
         // goes from the event loop, so that it reaches the parked job.
-        const QString jobId = m_lastUploadJobId;
-        QTimer::singleShot(0, this, [this, jobId] { callApi(u"jobs.cancel"_s, QJsonObject { { u"jobId"_s, jobId } }); });
+        m_parkedUploadJobId = m_lastUploadJobId;
+        QTimer::singleShot(0, this, [this] {
+            callApi(u"jobs.cancel"_s, QJsonObject { { u"jobId"_s, std::exchange(m_parkedUploadJobId, {}) } });
+            emit changed();
+        });
     }
     const QJsonObject counts = job.value(u"counts"_s).toObject();
     appendLog(translatedText("net.ui.upload_summary")

@@ -67,7 +67,12 @@ public:
     bool remember() const { return m_remember; }
     // The desktop keyring answered the start-up probe; asked once, on first use.
     bool secureStorageAvailable() const;
-    bool busy() const { return !m_loginJobId.isEmpty() || !m_scanJobId.isEmpty() || !m_uploadJobId.isEmpty(); }
+    // Also while a parked upload waits for its cancel: the service takes no retry before.
+    bool busy() const
+    {
+        return !m_loginJobId.isEmpty() || !m_scanJobId.isEmpty() || !m_uploadJobId.isEmpty()
+            || !m_parkedUploadJobId.isEmpty();
+    }
     bool loggedIn() const { return !m_accountRef.isEmpty(); }
     QString rootDirectory() const { return m_rootDirectory; }
     QString statusText() const { return m_statusText; }
@@ -144,6 +149,7 @@ private:
     QString m_scanJobId;
     QString m_uploadJobId;
     QString m_lastUploadJobId;
+    QString m_parkedUploadJobId;
     QJsonArray m_rows;
     QSet<QString> m_selection;
     QStringList m_logLines;

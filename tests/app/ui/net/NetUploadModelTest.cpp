@@ -3,6 +3,7 @@
 // chart folders, and uploads, real ones and ones whose items the test drives.
 #include "app/services/jobs/ErrorObject.h"
 #include "app/services/jobs/JobRegistry.h"
+#include "app/services/jobs/JobStates.h"
 #include "app/services/json/JsonObjectFile.h"
 #include "app/services/json/NetConfigFile.h"
 #include "app/services/net/NetConfig.h"
@@ -935,8 +936,17 @@ TEST(NetUploadModel, AnUploadLogThatFailsMidwayKeepsEachItemsOutcome)
             if (event.state + u'/' + event.phase == c.failsAfter && event.details.isEmpty())
                 logging::setProjectLogDirectory(broken.path());
         };
+        // Idle means the upload job has ended: a parked one has had its cancel.
+        QStringList jobStatesWhenIdle;
+        QObject::connect(s.model.get(), &NetUploadModel::changed, s.model.get(), [&] {
+            if (!s.model->busy())
+                jobStatesWhenIdle << s.newestJob().value(u"state"_s).toString();
+        });
         s.model->upload();
         ASSERT_TRUE(waitUntil([&] { return !s.model->busy(); }));
+        ASSERT_FALSE(jobStatesWhenIdle.isEmpty());
+        for (const QString& state : std::as_const(jobStatesWhenIdle))
+            EXPECT_TRUE(isTerminalJobState(state)) << state.toStdString();
         logging::setProjectLogDirectory(logs.path());
         s.engine->onUploadEvent = {};
         const QJsonObject job = s.newestJob();
