@@ -21,9 +21,12 @@ Item {
     property rect overlayRect
 
     // The overlay child that holds the popup's parent: the outer popup when this
-    // one opens inside another overlay popup.
+    // one opens inside another overlay popup. The overlay is the one this item
+    // is shown in: an outer popup that closes stays in its window until the
+    // capture below lets go of it, and letting go moves the popup out of the
+    // window, so the popup's own overlay would change under this binding.
     readonly property Item overlaySource: {
-        const overlay = popup ? popup.T.Overlay.overlay : null
+        const overlay = backdrop.T.Overlay.overlay
         let item = popup ? popup.parent : null
         while (item && item !== overlay) {
             if (item.parent === overlay)

@@ -470,6 +470,21 @@ Item {
     EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(75, 25, 170, 130));
     qml.settle();
     EXPECT_EQ(backdrop(plain)->property("sceneRect").toRectF(), QRectF(115, 25, 170, 130));
+
+    // The dialog closing under its open dropdown: the dropdown lets go of it
+    // (which takes it out of the window) without a binding loop, and samples
+    // it again once it is back.
+    const auto innerBeneath = [&] { return backdrop(inner)->property("overlaySource").value<QQuickItem*>(); };
+    QQuickItem* outerItem = backdrop(outer)->parentItem();
+    QMetaObject::invokeMethod(outer, "close");
+    qml.settle(50);
+    ASSERT_FALSE(outer->property("visible").toBool());
+    EXPECT_TRUE(qml.warnings().isEmpty()) << qml.warnings().join(u'\n').toStdString();
+    EXPECT_EQ(innerBeneath(), nullptr);
+    EXPECT_EQ(outerItem->window(), nullptr);
+    QMetaObject::invokeMethod(outer, "open");
+    qml.settle(50);
+    EXPECT_EQ(innerBeneath(), outerItem);
     delete root;
 }
 
