@@ -363,6 +363,9 @@ private:
     SaveOutcome writeChart(const ChartSave& save, ChangedChartFile changed);
     void askAboutChangedFile(const ChartSave& save, BoolContinuation continuation);
     void askAboutMissingFolder(const ChartSave& save, BoolContinuation continuation);
+    // Opens the one question about a save at a time: the path it asks about, or
+    // false (the continuation told no) while another is open or none can be asked.
+    bool beginSaveQuestion(const ChartSave& save, const BoolContinuation& continuation, QString* path);
     void handleChangedFileAnswer(
         const QString& choice, const ChartSave& save, quint64 generation, const BoolContinuation& continuation);
 

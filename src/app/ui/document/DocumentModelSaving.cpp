@@ -69,17 +69,25 @@ DocumentModel::SaveOutcome DocumentModel::writeChart(const ChartSave& save, Chan
     return SaveOutcome::Saved;
 }
 
-void DocumentModel::askAboutChangedFile(const ChartSave& save, BoolContinuation continuation)
+bool DocumentModel::beginSaveQuestion(const ChartSave& save, const BoolContinuation& continuation, QString* path)
 {
-    // One question at a time; without a shell to ask, nothing is overwritten.
+    // One question at a time; without a shell to ask, nothing is written.
     if (!m_uiRequests || !m_workspace || m_changedFilePromptPending) {
         if (continuation)
             continuation(false);
-        return;
+        return false;
     }
     m_changedFilePromptPending = true;
     m_commitTimer.stop();
-    const QString path = save.target.isEmpty() ? m_workspace->state().filePath : save.target;
+    *path = save.target.isEmpty() ? m_workspace->state().filePath : save.target;
+    return true;
+}
+
+void DocumentModel::askAboutChangedFile(const ChartSave& save, BoolContinuation continuation)
+{
+    QString path;
+    if (!beginSaveQuestion(save, continuation, &path))
+        return;
     const bool unsaved = m_workspace->state().dirty;
     LocalizedText text = LocalizedText::translated("document.changed_on_disk.message")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -99,14 +107,9 @@ void DocumentModel::askAboutChangedFile(const ChartSave& save, BoolContinuation 
 
 void DocumentModel::askAboutMissingFolder(const ChartSave& save, BoolContinuation continuation)
 {
-    if (!m_uiRequests || !m_workspace || m_changedFilePromptPending) {
-        if (continuation)
-            continuation(false);
+    QString path;
+    if (!beginSaveQuestion(save, continuation, &path))
         return;
-    }
-    m_changedFilePromptPending = true;
-    m_commitTimer.stop();
-    const QString path = save.target.isEmpty() ? m_workspace->state().filePath : save.target;
     const LocalizedText text = LocalizedText::translated("document.folder_missing.message")
                                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     const QVariantList choices { UiRequestService::choiceEntry(u"save_as"_s, "action.save_as", u"accept"_s),

@@ -159,6 +159,13 @@ TEST_F(MediaToolStall, EveryKindOfRunStopsAHungFfmpeg)
     const vorlane::media::VideoAlignmentControl::ProgressCallback noAlignmentReports;
     const vorlane::media::VideoCompressionControl::ProgressCallback noCompressionReports;
     const QString fake = fakeFfmpeg();
+    // Both runs of Volume Balance, the measurement and the encode.
+    const auto balanceVolume = [&] {
+        std::atomic_bool cancel { false };
+        const auto result = vorlane::media::balanceAudioVolumeFile(fake, track, dir.filePath(u"track_bak.mp3"_s), cancel);
+        EXPECT_EQ(result.status, vorlane::media::AudioVolumeBalanceResult::Failed);
+        return result.message.toString();
+    };
     struct Row {
         const char* name;
         QList<QPair<const char*, QByteArray>> env; // besides the log
@@ -204,22 +211,10 @@ TEST_F(MediaToolStall, EveryKindOfRunStopsAHungFfmpeg)
                 return error.toString();
             } },
         { "volume balance: loudness measurement", { { "FAKE_FFMPEG_PROBE_SLEEP_MS", "20000" } },
-            [&] {
-                std::atomic_bool cancel { false };
-                const auto result
-                    = vorlane::media::balanceAudioVolumeFile(fake, track, dir.filePath(u"track_bak.mp3"_s), cancel);
-                EXPECT_EQ(result.status, vorlane::media::AudioVolumeBalanceResult::Failed);
-                return result.message.toString();
-            } },
+            balanceVolume },
         { "volume balance: encode",
             { { "FAKE_FFMPEG_PROBE_STDERR", analysis }, { "FAKE_FFMPEG_PROBE_SLEEP_MS_2", "20000" } },
-            [&] {
-                std::atomic_bool cancel { false };
-                const auto result
-                    = vorlane::media::balanceAudioVolumeFile(fake, track, dir.filePath(u"track_bak.mp3"_s), cancel);
-                EXPECT_EQ(result.status, vorlane::media::AudioVolumeBalanceResult::Failed);
-                return result.message.toString();
-            } },
+            balanceVolume },
         { "batch compression: duration probe", { { "FAKE_FFMPEG_PROBE_SLEEP_MS", "20000" } },
             [&] {
                 std::atomic_bool cancel { false };

@@ -28,6 +28,10 @@ using vorlane::test::ScopedEnv;
 
 namespace {
 
+// What the stand-in ffmpeg prints for the loudness measurement of a track.
+constexpr char kLoudnessReport[] = "Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
+                                   "\"input_tp\" : \"-9.00\"\n}\n";
+
 TEST(VolumeGainPlan, Table)
 {
     struct Case {
@@ -145,8 +149,7 @@ TEST_F(VolumeBalanceWorker, TrackTouchedDuringTheEncodeIsNotReplaced)
     const QString log = dir.filePath(u"argv.log"_s);
     ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
     ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
-        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
-                   "\"input_tp\" : \"-9.00\"\n}\n"));
+        QByteArray(kLoudnessReport));
     ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
     ScopedEnv sleep("FAKE_FFMPEG_PROBE_SLEEP_MS", QByteArray("600"));
     ffmpeg = fakeFfmpeg();
@@ -179,8 +182,7 @@ TEST_F(VolumeBalanceWorker, AnExistingBackupStaysAndAFolderInItsPlaceStopsTheSav
     writeFile(track, QByteArray(5000, 'a'));
     writeFile(backup, "the first original");
     ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
-        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
-                   "\"input_tp\" : \"-9.00\"\n}\n"));
+        QByteArray(kLoudnessReport));
     ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
     ffmpeg = fakeFfmpeg();
     AudioVolumeBalanceResult result = run(track);
@@ -205,9 +207,7 @@ TEST_F(VolumeBalanceWorker, AnExistingBackupStaysAndAFolderInItsPlaceStopsTheSav
 // and nothing of the run is left beside it.
 TEST_F(VolumeBalanceWorker, AFailedReplacementNamesTheTrackAndKeepsItsReason)
 {
-    const QByteArray analysis(
-        "Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
-        "\"input_tp\" : \"-9.00\"\n}\n");
+    const QByteArray analysis(kLoudnessReport);
     struct Row {
         const char* name;
         QList<QPair<const char*, QByteArray>> env; // the encode is the second probe-kind run
@@ -298,8 +298,7 @@ TEST_F(VolumeBalanceWorker, AFullDiskSaysSoAndLeavesTheTrack)
     const QString log = dir.filePath(u"argv.log"_s);
     ScopedEnv logVariable("FAKE_FFMPEG_LOG", log.toUtf8());
     ScopedEnv report("FAKE_FFMPEG_PROBE_STDERR",
-        QByteArray("Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n{\n\"input_i\" : \"-20.00\",\n"
-                   "\"input_tp\" : \"-9.00\"\n}\n"));
+        QByteArray(kLoudnessReport));
     ScopedEnv output("FAKE_FFMPEG_PROBE_OUTPUT_SIZE", QByteArray("3000"));
     ffmpeg = fakeFfmpeg();
     const struct {

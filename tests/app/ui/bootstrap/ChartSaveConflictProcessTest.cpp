@@ -86,6 +86,14 @@ protected:
         process.waitForFinished(10000);
     }
 
+    // The chart both editors open, in a folder of its own under the test's home.
+    void writeSharedChart()
+    {
+        m_chart = m_home.filePath(u"two/maidata.txt"_s);
+        QDir().mkpath(QFileInfo(m_chart).absolutePath());
+        vorlane::test::writeFileBytes(m_chart, "&title=Shared\n&inote_5=(120){4}1,2,3,4,\nE\n");
+    }
+
     QTemporaryDir m_home;
     QString m_chart;
 };
@@ -96,9 +104,7 @@ protected:
 // cancelling keeps A's text in the file and B's in its window.
 TEST_F(ChartSaveConflictProcessTest, TheSecondWindowsSaveAsksBeforeReplacingTheFirstsText)
 {
-    m_chart = m_home.filePath(u"two/maidata.txt"_s);
-    QDir().mkpath(QFileInfo(m_chart).absolutePath());
-    vorlane::test::writeFileBytes(m_chart, "&title=Shared\n&inote_5=(120){4}1,2,3,4,\nE\n");
+    writeSharedChart();
     XcbTestClient x(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(x.isConnected());
     const QProcessEnvironment envA = environment(u"a"_s);
@@ -203,9 +209,7 @@ protected:
 // profile's backup as it was, and that profile's start offers it in turn.
 TEST_P(TwoProfilesKilledTest, EachStartOffersItsOwnProfilesText)
 {
-    m_chart = m_home.filePath(u"two/maidata.txt"_s);
-    QDir().mkpath(QFileInfo(m_chart).absolutePath());
-    vorlane::test::writeFileBytes(m_chart, "&title=Shared\n&inote_5=(120){4}1,2,3,4,\nE\n");
+    writeSharedChart();
     XcbTestClient x(qEnvironmentVariable("DISPLAY"));
     ASSERT_TRUE(x.isConnected());
     Profile a { u"a"_s, "5555" };

@@ -48,6 +48,7 @@ protected:
 
     void TearDown() override
     {
+        m_bootstrap.reset();
         qunsetenv("VORLANE_NET_BASE_URL");
         LocaleService::instance()->removeTranslator();
     }
@@ -77,8 +78,44 @@ protected:
         return text ? text->property("text").toString() : QString();
     }
 
+    // Starts the editor against `service` and opens the chart download page
+    // through the page host, as the menu's "Chart download" does; the page once
+    // it is shown and placed, or null with a failure.
+    QQuickItem* openDownloadPage(const test::LocalChartService& service)
+    {
+        qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
+        m_bootstrap = std::make_unique<Bootstrap>(QIcon {});
+        if (!m_bootstrap->start(QString())
+            || !QTest::qWaitFor([&] { return m_bootstrap->workbenchReady(); }, test::loadScaledMs(20000))) {
+            ADD_FAILURE() << "the editor's workbench did not come";
+            return nullptr;
+        }
+        m_window = m_bootstrap->rootWindow();
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(m_window)) {
+            ADD_FAILURE() << "the window did not show";
+            return nullptr;
+        }
+        m_net = qobject_cast<NetModel*>(m_bootstrap->context()->net());
+        if (!m_net) {
+            ADD_FAILURE() << "no chart-sharing model";
+            return nullptr;
+        }
+        m_net->setOutputDirectory(m_out.path());
+        QMetaObject::invokeMethod(m_bootstrap->context()->pages(), "openNetPage");
+        QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
+        // Shown, and placed by the window's next frame.
+        if (!page || !QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000))) {
+            ADD_FAILURE() << "the download page did not show";
+            return nullptr;
+        }
+        return page;
+    }
+
     QTemporaryDir m_out;
+    std::unique_ptr<Bootstrap> m_bootstrap;
     QQuickWindow* m_window = nullptr;
+    NetModel* m_net = nullptr;
 };
 
 TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
@@ -93,25 +130,9 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
     service.addChart(test::LocalChartService::sampleChart(u"1"_s, u"Alpha song"_s));
     service.addChart(test::LocalChartService::sampleChart(u"2"_s, u"Beta song"_s));
     service.addChart(test::LocalChartService::sampleChart(u"3"_s, hostile));
-    qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
-
-    auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
-    ASSERT_TRUE(bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
-    m_window = bootstrap->rootWindow();
-    ASSERT_TRUE(m_window);
-    m_window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
-    auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
-    ASSERT_TRUE(net);
-    net->setOutputDirectory(m_out.path());
-
-    // The menu's "Chart download" goes through the page host.
-    ASSERT_TRUE(QMetaObject::invokeMethod(bootstrap->context()->pages(), "openNetPage"));
-    QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
+    QQuickItem* page = openDownloadPage(service);
     ASSERT_TRUE(page);
-    // Shown, and placed by the window's next frame.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000)));
+    NetModel* net = m_net;
     QQuickItem* field = findItem(page, u"searchField"_s);
     QQuickItem* table = findItem(page, u"resultTable"_s);
     ASSERT_TRUE(field && table);
@@ -178,7 +199,7 @@ TEST_F(NetDownloadPageWindowTest, SearchSelectAndDownloadTwoChartsInTheWindow)
 
     QTest::qWait(200);
     EXPECT_TRUE(picture.requests().isEmpty());
-    bootstrap.reset();
+    m_bootstrap.reset();
 }
 
 // A search that fails says why above the table, where the rows of the search
@@ -191,22 +212,9 @@ TEST_F(NetDownloadPageWindowTest, AFailedSearchSaysWhyAboveTheRowsOfTheSearchBef
     const QStringList found { u"Alpha song"_s, u"Beta song"_s, u"Gamma song"_s };
     for (int i = 0; i < 3; ++i)
         service.addChart(test::LocalChartService::sampleChart(QString::number(i + 1), found[i]));
-    qputenv("VORLANE_NET_BASE_URL", service.baseUrl().toString().toUtf8());
-
-    auto bootstrap = std::make_unique<Bootstrap>(QIcon {});
-    ASSERT_TRUE(bootstrap->start(QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bootstrap->workbenchReady(); }, test::loadScaledMs(20000)));
-    m_window = bootstrap->rootWindow();
-    ASSERT_TRUE(m_window);
-    m_window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
-    auto* net = qobject_cast<NetModel*>(bootstrap->context()->net());
-    ASSERT_TRUE(net);
-    net->setOutputDirectory(m_out.path());
-    ASSERT_TRUE(QMetaObject::invokeMethod(bootstrap->context()->pages(), "openNetPage"));
-    QQuickItem* page = findItem(m_window->contentItem(), u"netDownloadPage"_s);
+    QQuickItem* page = openDownloadPage(service);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->width() > 0; }, test::loadScaledMs(10000)));
+    NetModel* net = m_net;
     QQuickItem* field = findItem(page, u"searchField"_s);
     QQuickItem* table = findItem(page, u"resultTable"_s);
     QQuickItem* failure = findItem(page, u"queryFailure"_s);
@@ -285,7 +293,7 @@ TEST_F(NetDownloadPageWindowTest, AFailedSearchSaysWhyAboveTheRowsOfTheSearchBef
         << net->errorText().toStdString();
     EXPECT_FALSE(failure->isVisible());
     EXPECT_EQ(findItem(page, u"resultCount"_s)->property("text").toString(), u"4 results"_s);
-    bootstrap.reset();
+    m_bootstrap.reset();
 }
 
 } // namespace
