@@ -14,6 +14,10 @@ constexpr double judgeTickRate = 180.0;
 // The latest time the tick-based passes handle; later ends are cut to it.
 constexpr double latestJudgeSeconds = 5.0e13;
 
+// More ticks than lie between any two the passes handle (about 1.8e16): a
+// bound that many ticks or more from a tick lies past every one of them.
+constexpr double ticksPastTheClock = 1.0e17;
+
 // Seconds whose ticks the tick-based passes handle: finite and small enough
 // that every tick up to them is exact in a double.
 inline bool tickFits(double seconds)

@@ -450,6 +450,11 @@ void addPair(QSet<quint64>& pairs, quint64 pair, std::size_t)
 // near them.
 constexpr std::size_t nearbyPathsFrom = 48;
 
+// An answer kept from an earlier ask that runs out within this many ticks is
+// told anew: told from now it may hold far longer, and a bound a tick or two
+// ahead has the walks sample the ticks after it one by one.
+constexpr qint64 soon = 3;
+
 // Two samples that would run together if near enough: both moving, and
 // alike in direction.
 inline bool alike(const MuriTouchPoint& a, const MuriTouchPoint& b)
@@ -460,12 +465,48 @@ inline bool alike(const MuriTouchPoint& a, const MuriTouchPoint& b)
 // The active targets' touch points, merged; returns how many were sampled.
 // With `merging`, the targets it holds are sampled as collectUnmerged samples
 // them and only the later ones merged; -1 when a path is not sampled then.
+// With `runs` (and no `merging`), at tick `tick` of the walk whose asks keep
+// their outcomes there, a path whose outcome holds is not compared again but
+// with the paths whose being left unmerged changed since.
 template <typename Active, typename Pairs, typename Points>
 qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active& active, const Pairs* previousPairs,
-    Pairs* currentPairs, double time, Points& points, const HeldMerging* merging = nullptr)
+    Pairs* currentPairs, double time, Points& points, const HeldMerging* merging = nullptr, PathRuns* runs = nullptr,
+    qint64 tick = 0)
 {
     points.clear();
     points.reserve(decltype(points.size())(active.size()));
+    // The paths left unmerged by the last ask that are gone, and those whose
+    // being left unmerged differs now from their outcomes, ascending.
+    const bool reuse = runs && !merging && std::is_sorted(active.begin(), active.end());
+    std::vector<qint32> gone;
+    std::vector<qint32> differs;
+    std::vector<qint32> changed;
+    if (reuse) {
+        auto now = active.begin();
+        for (const qint32 index : runs->passPaths()) {
+            while (now != active.end() && *now < index)
+                ++now;
+            if (!(now != active.end() && *now == index) && runs->outcomeOf(index).unmerged)
+                gone.push_back(index);
+        }
+    }
+    // The ones among them below `below`, and those marked since `pass`,
+    // ascending into `changed`; false when there are more than a few.
+    const auto changedBelow = [&](qint64 pass, qint32 below) {
+        changed.clear();
+        if (runs->markedSince(pass, below) && !runs->markedAfter(pass, below, changed))
+            return false;
+        for (const std::vector<qint32>* list : { &gone, &differs }) {
+            for (const qint32 index : *list) {
+                if (index >= below)
+                    break;
+                changed.push_back(index);
+            }
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        return changed.size() <= 32;
+    };
     const std::size_t pairsBefore = currentPairs ? std::size_t(currentPairs->size()) : 0;
     qsizetype sampled = 0;
     HeldPairs held(previousPairs);
@@ -492,6 +533,8 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
         if (!sampleTarget(b, time, sample)) {
             if (merging && b.pathKindCode != 0)
                 return -1;
+            if (reuse && b.pathKindCode != 0 && runs->outcomeOf(index).unmerged)
+                differs.push_back(index);
             continue;
         }
         ++sampled;
@@ -508,8 +551,17 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
             keep();
             continue;
         }
+        const PathRuns::MergeOutcome known
+            = reuse && b.pathKindCode != 0 ? runs->outcomeOf(index) : PathRuns::MergeOutcome();
+        const bool knownHolds = known.pass >= 0 && !known.held && known.from <= tick && tick < known.until
+            && changedBelow(known.pass, PathRuns::reachOf(index, known));
         bool merged = false;
-        if (b.pathKindCode != 0) {
+        qint32 into = -1;
+        if (knownHolds && changed.empty()) {
+            merged = !known.unmerged;
+            if (merged && currentPairs)
+                addPair(*currentPairs, mergedTargetPair(known.into, index), pairsBefore);
+        } else if (b.pathKindCode != 0) {
             const auto merges = [&](const MuriTouchPoint& s) {
                 task::pollCancellation();
                 const MuriNoteTarget& f = targets.at(s.targetIndex);
@@ -523,11 +575,18 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
                     return false;
                 if (currentPairs)
                     addPair(*currentPairs, pair, pairsBefore);
+                into = s.targetIndex;
                 return true;
+            };
+            // The point of target `t` among those kept, if it is one.
+            const auto pointOf = [&](qint32 t) {
+                const auto at = std::lower_bound(points.cbegin(), points.cend(), t,
+                    [](const MuriTouchPoint& p, qint32 target) { return p.targetIndex < target; });
+                return at != points.cend() && at->targetIndex == t ? at : points.cend();
             };
             candidates.clear();
             // A pair held together in a tail has a path in its tail.
-            if (nearby && held.given() && inTail(b)) {
+            if (!knownHolds && nearby && held.given() && inTail(b)) {
                 // The points are in target order.
                 held.earlierOf(index, candidates);
                 for (qint32& c : candidates) {
@@ -537,15 +596,49 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
                 }
                 std::erase(candidates, -1);
                 std::sort(candidates.begin(), candidates.end());
-            } else if (nearby && held.given()) {
+            } else if (!knownHolds && nearby && held.given()) {
                 for (qint32 at : tailPoints) {
                     if (held.holds(mergedTargetPair(points[decltype(points.size())(at)].targetIndex, index)))
                         candidates.push_back(at);
                 }
             }
-            if (!nearby || !nearby->forEachNear(sample.position, candidates, [&](qint32 at) {
-                    return merged = merges(points[decltype(points.size())(at)]);
-                })) {
+            if (knownHolds) {
+                // Its outcome holds but for the paths changed: the first of
+                // them left unmerged that merges it takes it, and where what
+                // it merged into is no longer left so, the later ones are
+                // compared.
+                merged = !known.unmerged;
+                qint32 lostAfter = -1;
+                for (const qint32 r : changed) {
+                    if (merged && r > known.into)
+                        break;
+                    if (const auto at = pointOf(r); at != points.cend()) {
+                        if (merges(*at)) {
+                            merged = true;
+                            into = r;
+                            break;
+                        }
+                    } else if (merged && r == known.into) {
+                        merged = false;
+                        lostAfter = r;
+                        break;
+                    }
+                }
+                if (lostAfter >= 0) {
+                    const auto from = std::upper_bound(points.cbegin(), points.cend(), lostAfter,
+                        [](qint32 target, const MuriTouchPoint& p) { return target < p.targetIndex; });
+                    for (auto at = from; at != points.cend(); ++at) {
+                        if (merges(*at)) {
+                            merged = true;
+                            break;
+                        }
+                    }
+                } else if (merged && into < 0 && currentPairs) {
+                    addPair(*currentPairs, mergedTargetPair(known.into, index), pairsBefore);
+                }
+            } else if (!nearby || !nearby->forEachNear(sample.position, candidates, [&](qint32 at) {
+                           return merged = merges(points[decltype(points.size())(at)]);
+                       })) {
                 for (const MuriTouchPoint& s : std::as_const(points)) {
                     if (merges(s)) {
                         merged = true;
@@ -556,6 +649,8 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
         }
         if (!merged)
             keep();
+        if (reuse && b.pathKindCode != 0 && !merged != known.unmerged)
+            differs.push_back(index);
     }
     return sampled;
 }
@@ -711,6 +806,44 @@ qint64 firstTickMergeTestCanTurn(const MuriNoteTarget& f, const MuriNoteTarget& 
     return std::min(turns, held + 1);
 }
 
+// The seconds over which the distance of two paths keeps its side of
+// `limit` (below it when `below`): `apart` is the one's position less the
+// other's, `d` its length, and it changes at `relative` give or take
+// `deviation` a second. Drawing apart, a pair apart stays so; drawing
+// together, a pair together parts no sooner than where its nearest
+// approach leaves; either way no sooner than their closing speed allows.
+// Infinity where the side is kept for good.
+double secondsKeepingSide(
+    const QPointF& apart, double d, const QPointF& relative, double deviation, double limit, bool below)
+{
+    const double speed = std::sqrt(relative.x() * relative.x() + relative.y() * relative.y());
+    const double room = std::abs(limit - d);
+    const double linear
+        = speed + deviation > 0.0 ? room / (speed + deviation) : std::numeric_limits<double>::infinity();
+    if (!(d > 0.0) || !(speed > 0.0) || !std::isfinite(linear))
+        return linear;
+    // The product rounds by an ulp or so of its terms.
+    const double slack = deviation + 1e-12 * speed;
+    const double along = apart.x() * relative.x() + apart.y() * relative.y();
+    if (!below) {
+        // Its length changes no slower than the velocity along it.
+        const double drawing = along / d;
+        if (drawing >= slack)
+            return std::numeric_limits<double>::infinity();
+        return std::max(linear, room / (slack - drawing));
+    }
+    // Below the limit: |apart + relative t| + slack t reaches it at the root
+    // of a quadratic whose value at 0 is below 0.
+    const double a = speed * speed - slack * slack;
+    if (!(a > 0.25 * speed * speed))
+        return linear;
+    const double b = along + limit * slack;
+    const double c = (limit - d) * (limit + d); // above 0
+    const double root = std::sqrt(b * b + a * c);
+    const double t = b >= 0.0 ? c / (b + root) : (root - b) / a;
+    return std::isfinite(t) ? std::max(linear, t) : linear;
+}
+
 // The first tick from `from` on, before `limit`, at which two paths could
 // come out of the merge test otherwise than `together`, their answer from
 // `since` up to `from`. It is told piece by piece, each piece the ticks over
@@ -734,10 +867,12 @@ qint64 firstTickMergingCanTurnAlongSegments(PathRuns& runs, qint32 i, qint32 j, 
         tick = std::max(tick, known.until);
         since = std::min(since, known.from);
     }
-    // A piece costs two samples: the call looks for a cancel once.
-    task::pollCancellation();
-    constexpr int pieces = 64;
-    for (int piece = 0; piece < pieces && tick < limit; ++piece) {
+    // A piece costs two samples: the call looks for a cancel once in a few dozen.
+    constexpr int pieces = 1024;
+    int piece = 0;
+    for (; piece < pieces && tick < limit; ++piece) {
+        if (piece % 64 == 0)
+            task::pollCancellation();
         const double time = tickToSeconds(tick);
         MuriTouchPoint x;
         MuriTouchPoint y;
@@ -751,10 +886,12 @@ qint64 firstTickMergingCanTurnAlongSegments(PathRuns& runs, qint32 i, qint32 j, 
             const double clearance = std::abs(d - mergeDistance) - 1e-6 * (1.0 + d);
             if (!(clearance > 0.0) || (d < mergeDistance) != together)
                 break;
-            const QPointF closing = segmentVelocity(f, x.segment) - segmentVelocity(g, y.segment);
-            const double speed = std::sqrt(closing.x() * closing.x() + closing.y() * closing.y());
-            const double ticks = speed > 0.0 ? clearance * judgeTickRate / speed * (1.0 - 1e-9) : 1e15;
-            if (ticks < 1e15)
+            const double seconds
+                = secondsKeepingSide(apart, d, segmentVelocity(f, x.segment) - segmentVelocity(g, y.segment), 0.0,
+                    together ? d + clearance : d - clearance, together);
+            const double ticks = seconds < ticksPastTheClock / judgeTickRate ? seconds * judgeTickRate * (1.0 - 1e-9)
+                                                                             : ticksPastTheClock;
+            if (ticks < ticksPastTheClock)
                 told = std::min(ends, tick + qint64(std::floor(ticks)) + 1);
         } else if (together) {
             break;
@@ -777,6 +914,90 @@ void PathRuns::reset(const QList<MuriNoteTarget>& targets)
     m_first = 0;
     m_stretches.clear();
     m_mergings.clear();
+    m_answers.clear();
+    m_passes = 0;
+    m_passPaths.clear();
+    m_marks.assign(std::size_t(targets.size()) + 1, -1);
+    m_marked.clear();
+    m_answersKept = 0;
+    m_markedKept = 0;
+}
+
+qint64 PathRuns::beginPass(std::span<const qint32> paths, qint64 n)
+{
+    ++m_passes;
+    // Answers run out and marks are read only for passes the outcomes of
+    // active paths name: the rest are let go now and then.
+    if (m_answers.size() > 2 * m_answersKept + 4096) {
+        m_answers.removeIf([n](QHash<quint64, PairAnswer>::iterator answer) { return answer.value().until <= n; });
+        m_answersKept = m_answers.size();
+    }
+    if (m_marked.size() > 2 * m_markedKept + 4096) {
+        qint64 oldest = m_passes;
+        for (const qint32 index : paths) {
+            const MergeOutcome& o = slotOf(index).outcome;
+            if (o.pass >= 0)
+                oldest = std::min(oldest, o.pass);
+        }
+        std::erase_if(m_marked, [oldest](const std::pair<qint64, qint32>& m) { return m.first <= oldest; });
+        m_markedKept = m_marked.size();
+    }
+    auto now = paths.begin();
+    for (const qint32 index : m_passPaths) {
+        while (now != paths.end() && *now < index)
+            ++now;
+        if (now != paths.end() && *now == index)
+            continue;
+        MergeOutcome& gone = slotOf(index).outcome;
+        if (gone.unmerged)
+            mark(index, m_passes);
+        gone = MergeOutcome();
+    }
+    m_passPaths.assign(paths.begin(), paths.end());
+    return m_passes;
+}
+
+void PathRuns::setOutcome(qint32 index, qint64 pass, const MergeOutcome& outcome)
+{
+    MergeOutcome& o = slotOf(index).outcome;
+    if (o.unmerged != outcome.unmerged)
+        mark(index, pass);
+    o = outcome;
+    o.pass = pass;
+}
+
+qint64 PathRuns::markedBelow(qint32 index) const
+{
+    qint64 latest = -1;
+    if (m_marks.empty())
+        return latest;
+    for (std::size_t i = std::min(std::size_t(std::max(index, 0)), m_marks.size() - 1); i > 0; i &= i - 1)
+        latest = std::max(latest, m_marks[i]);
+    return latest;
+}
+
+bool PathRuns::markedAfter(qint64 pass, qint32 below, std::vector<qint32>& out) const
+{
+    out.clear();
+    constexpr std::size_t few = 32;
+    const auto from = std::upper_bound(m_marked.cbegin(), m_marked.cend(), pass,
+        [](qint64 p, const std::pair<qint64, qint32>& m) { return p < m.first; });
+    if (std::size_t(m_marked.cend() - from) > 8 * few)
+        return false;
+    for (auto at = from; at != m_marked.cend(); ++at) {
+        if (at->second < below)
+            out.push_back(at->second);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out.size() <= few;
+}
+
+void PathRuns::mark(qint32 index, qint64 pass)
+{
+    m_marked.emplace_back(pass, index);
+    for (std::size_t i = std::size_t(index) + 1; i < m_marks.size(); i += i & (~i + 1))
+        m_marks[i] = std::max(m_marks[i], pass);
 }
 
 PathRuns::Slot& PathRuns::slotOf(qint32 index)
@@ -862,6 +1083,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     const double time = tickToSeconds(n);
     qint64 first = std::numeric_limits<qint64>::max();
     std::vector<Path> paths;
+    std::vector<qint32> pathIndexes;
     for (qint32 index : active) {
         task::pollCancellation();
         const MuriNoteTarget& target = targets.at(index);
@@ -882,6 +1104,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             first = std::min(first, starts);
         first = std::min(first, firstTickUnsampled(target.end, n));
         paths.push_back(path);
+        pathIndexes.push_back(index);
     }
     // What a pair reads of a path's run: runs keeps one copy of each, which
     // a later ask may move, so the fields are copied.
@@ -966,6 +1189,8 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             isUnmerged.assign(paths.size(), 0);
         }
     }
+    // The ones the index leaves out keep their answers up to this tick.
+    const qint64 nearbyUntil = first;
     std::vector<std::size_t> unmerged;
     std::vector<qint32> tailPaths; // the near ones in their tails
     const auto keep = [&](std::size_t b) {
@@ -977,6 +1202,12 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             isUnmerged[b] = 1;
         }
     };
+    // Each ask merging all the active paths is a pass of `runs`: a path whose
+    // outcome of an earlier pass holds is compared again with the paths whose
+    // being left unmerged changed since alone, and pairs keep their answers
+    // from ask to ask, so that an ask costs what changed since the last.
+    const qint64 pass = merging ? -1 : runs.beginPass(pathIndexes, n);
+    std::vector<qint32> marked;
     for (std::size_t b = 0; b < paths.size(); ++b) {
         task::pollCancellation();
         // A held path merges as it did; left in, the later ones meet it.
@@ -984,8 +1215,27 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             keep(b);
             continue;
         }
+        // What an earlier pass found for it, while that holds but for the
+        // paths marked since, which alone are compared with it again (when
+        // they are few).
+        const PathRuns::MergeOutcome known = pass >= 0 ? runs.outcomeOf(paths[b].index) : PathRuns::MergeOutcome();
+        bool retell = false;
+        if (known.pass >= 0 && !known.held && known.from <= n && n + soon < known.until) {
+            const qint32 reach = PathRuns::reachOf(paths[b].index, known);
+            if (!runs.markedSince(known.pass, reach)) {
+                first = std::min(first, known.until);
+                if (first <= n + 1)
+                    return n + 1;
+                if (known.unmerged)
+                    keep(b);
+                continue;
+            }
+            retell = runs.markedAfter(known.pass, reach, marked);
+        }
         // Whether the pair of s and b merges; a bound at n + 1 ends the search.
         bool done = false;
+        qint64 outcomeUntil = std::numeric_limits<qint64>::max(); // the compared pairs' answers hold up to it
+        bool heldOutcome = false;
         const auto merges = [&](std::size_t s) {
             task::pollCancellation();
             const MuriTouchPoint& x = paths[s].state;
@@ -994,10 +1244,20 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             const MuriNoteTarget& g = targets.at(paths[b].index);
             if (!samePathKind(f, g))
                 return false;
+            const quint64 pair = mergedTargetPair(paths[s].index, paths[b].index);
             // A pair merged now and held together in a tail stays merged to its end.
             if (held.given() && f.pathTarget == 1 && g.pathTarget == 1 && (paths[s].inTail || paths[b].inTail)
-                && held.holds(mergedTargetPair(paths[s].index, paths[b].index)))
+                && held.holds(pair)) {
+                heldOutcome = true;
                 return true;
+            }
+            // An answer told by an earlier ask, while it holds.
+            if (const PathRuns::PairAnswer known = runs.answerOf(pair); known.from <= n && n + soon < known.until) {
+                outcomeUntil = std::min(outcomeUntil, known.until);
+                first = std::min(first, known.until);
+                done = first <= n + 1;
+                return known.together;
+            }
             const double d = length(x.position, y.position);
             const double wide = 1e-6 * (1.0 + d);
             const double gap = std::abs(d - mergeDistance) - wide;
@@ -1020,15 +1280,21 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     const double closing = length(u.velocity, v.velocity) + u.velocityDeviation + v.velocityDeviation;
                     const double clearance
                         = gap > 0.0 ? gap : std::abs(d - mergeDistance) - slowMargin(s, b, wide, closing);
-                    const double ticks = closing > 0.0 ? clearance * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
                     together = d < mergeDistance;
+                    const double margin = std::abs(d - mergeDistance) - clearance;
+                    const double seconds = secondsKeepingSide(x.position - y.position, d, u.velocity - v.velocity,
+                        u.velocityDeviation + v.velocityDeviation,
+                        together ? mergeDistance - margin : mergeDistance + margin, together);
+                    const double ticks = seconds < ticksPastTheClock / judgeTickRate
+                        ? seconds * judgeTickRate * (1.0 - 1e-9)
+                        : ticksPastTheClock;
                     // The first tick at which the distance no longer tells the answer.
                     const bool near = !(clearance > 0.0);
                     qint64 untold = along;
                     if (near) {
                         untold = n + 1;
                         together = distanceBelow(x.position, y.position, mergeDistance);
-                    } else if (ticks < 1e15) {
+                    } else if (ticks < ticksPastTheClock) {
                         untold = std::min(along, n + qint64(std::floor(ticks)) + 1);
                     }
                     // Near the merge distance, or crawling towards it before
@@ -1037,26 +1303,27 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     if (untold < along && (near || (untold < first && slowlyClosing(wide, closing)))) {
                         const qint64 limit = std::min({ along, first, leavesSegment(s), leavesSegment(b) });
                         if (untold < limit) {
-                            const quint64 pair = mergedTargetPair(paths[s].index, paths[b].index);
                             untold = firstTickMergeTestCanTurn(f, g, untold - 1, together, limit,
                                 runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index), runs.stretchOf(pair));
                         }
                     }
                     along = untold;
                 }
-                // Past them, segment by segment, while the answer holds.
-                if (along == piece && along < first)
-                    along = firstTickMergingCanTurnAlongSegments(runs, paths[s].index, paths[b].index, n, along,
-                        together, first, runs.mergingStretchOf(mergedTargetPair(paths[s].index, paths[b].index)));
             }
             // Apart by the speeds alone, whatever the directions, where that
             // bounds the answer later.
-            if (along < first && d > mergeDistance && gap > 0.0) {
+            if (d > mergeDistance && gap > 0.0) {
                 const double closing = runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index);
-                const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : 1e15;
-                along = std::max(
-                    along, ticks < 1e15 ? n + qint64(std::floor(ticks)) + 1 : std::numeric_limits<qint64>::max());
+                const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : ticksPastTheClock;
+                along = std::max(along,
+                    ticks < ticksPastTheClock ? n + qint64(std::floor(ticks)) + 1 : std::numeric_limits<qint64>::max());
             }
+            // Past the runs (or past that bound), segment by segment, while
+            // the answer holds. The answer is kept for later asks, so it is
+            // told as far as that goes, not only up to the bound found so far.
+            if (x.moving && y.moving && along >= piece && along < std::numeric_limits<qint64>::max())
+                along = firstTickMergingCanTurnAlongSegments(runs, paths[s].index, paths[b].index, n, along, together,
+                    std::numeric_limits<qint64>::max(), runs.mergingStretchOf(pair));
             // Past its last run a path stands at its last point, alike with
             // no other: a pair apart stays apart, and a merged pair of paths
             // is held together from its tail on. An answer that lasts until
@@ -1066,8 +1333,16 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     && (!together
                         || (held.given() && f.pathTarget == 1 && g.pathTarget == 1 && paths[p].tailFrom <= r.leaves));
             };
-            if (along < first && (standsFrom(s, u) || standsFrom(b, v)))
+            const bool stands = standsFrom(s, u) || standsFrom(b, v);
+            if (stands)
                 along = std::numeric_limits<qint64>::max();
+            // Held together from a tail on, which a later ask may not hold:
+            // such an answer is told anew.
+            if (stands && together)
+                heldOutcome = true;
+            else
+                runs.keepAnswer(pair, { n, along, together });
+            outcomeUntil = std::min(outcomeUntil, along);
             first = std::min(first, along);
             done = first <= n + 1;
             return together;
@@ -1092,20 +1367,72 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     candidates.push_back(t);
             }
         }
+        qint32 into = -1;
         const auto visit = [&](std::size_t s) {
             merged = merges(s);
+            if (merged)
+                into = paths[s].index;
             return merged || done;
         };
-        if (!nearby || !nearby->forEachNear(paths[b].state.position, candidates, [&](qint32 s) { return visit(std::size_t(s)); })) {
+        if (retell) {
+            // The pairs it was compared in keep their answers up to then.
+            outcomeUntil = known.until;
+            first = std::min(first, known.until);
+            merged = !known.unmerged;
+            into = merged ? known.into : -1;
+            qint32 lostAfter = -1;
+            for (const qint32 r : marked) {
+                if (merged && r > into)
+                    break;
+                const auto at = std::lower_bound(
+                    paths.cbegin(), paths.cend(), r, [](const Path& p, qint32 target) { return p.index < target; });
+                if (at != paths.cend() && at->index == r && runs.outcomeOf(r).unmerged) {
+                    // Left unmerged now: the first such that merges it takes it.
+                    if (merges(std::size_t(at - paths.cbegin()))) {
+                        merged = true;
+                        into = r;
+                        break;
+                    }
+                    if (done)
+                        break;
+                } else if (merged && r == into) {
+                    // What it merged into is merged or gone: the paths after that are compared.
+                    merged = false;
+                    into = -1;
+                    lostAfter = r;
+                    break;
+                }
+            }
+            if (lostAfter >= 0 && !done) {
+                for (std::size_t s : unmerged) {
+                    if (paths[s].index > lostAfter && visit(s))
+                        break;
+                }
+            }
+        } else if (!nearby || !nearby->forEachNear(paths[b].state.position, candidates, [&](qint32 s) {
+                       return visit(std::size_t(s));
+                   })) {
             for (std::size_t s : unmerged) {
                 if (visit(s))
                     break;
             }
+        } else {
+            outcomeUntil = std::min(outcomeUntil, nearbyUntil);
         }
+        // Paths not looked at keep the outcomes of their last pass.
         if (done)
             return n + 1;
         if (!merged)
             keep(b);
+        if (pass >= 0) {
+            PathRuns::MergeOutcome outcome;
+            outcome.from = n;
+            outcome.until = outcomeUntil;
+            outcome.into = into;
+            outcome.unmerged = !merged;
+            outcome.held = heldOutcome;
+            runs.setOutcome(paths[b].index, pass, outcome);
+        }
     }
     return first;
 }
@@ -1230,6 +1557,20 @@ void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::v
     std::vector<MuriTouchPoint>& points)
 {
     collectTouchPoints(targets, active, previousPairs, currentPairs, time, points);
+}
+
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, qint64 tick, PathRuns& runs,
+    std::vector<MuriTouchPoint>& points)
+{
+    collectTouchPoints(targets, active, previousPairs, currentPairs, tickToSeconds(tick), points, nullptr, &runs, tick);
+}
+
+qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active, qint64 tick,
+    PathRuns& runs, QList<MuriTouchPoint>& points)
+{
+    return collectTouchPoints<QList<qint32>, QSet<quint64>>(
+        targets, active, nullptr, nullptr, tickToSeconds(tick), points, nullptr, &runs, tick);
 }
 
 } // namespace vorlane::muri

@@ -236,12 +236,63 @@ public:
     // segment by segment past the paths' runs.
     MergeTestStretch& mergingStretchOf(quint64 pair) { return m_mergings[pair]; }
 
+    // A pair's merge answer and the ticks from `from` up to `until`
+    // (excluded) over which it holds.
+    struct PairAnswer {
+        qint64 from = 0;
+        qint64 until = 0;
+        bool together = false;
+    };
+    PairAnswer answerOf(quint64 pair) const { return m_answers.value(pair); }
+    void keepAnswer(quint64 pair, const PairAnswer& answer) { m_answers.insert(pair, answer); }
+
+    // What one merging of the active paths found for a path: left unmerged,
+    // or merged into `into`; with `until`, the ticks from `from` up to it
+    // over which that holds while the paths left unmerged before it (and
+    // `into`) stay so. Each merging of the active paths in index order is a
+    // pass of its own number; a path whose being left unmerged changes is
+    // marked with it, so that a later pass tells whether any path before
+    // another changed since that one's outcome was found.
+    struct MergeOutcome {
+        qint64 pass = -1; // none found
+        qint64 from = 0;
+        qint64 until = std::numeric_limits<qint64>::min(); // none told
+        qint32 into = -1;
+        bool unmerged = false;
+        bool held = false; // by a pair held together in a tail, which later ticks may not hold
+    };
+    // Starts a pass over the active paths (`paths`, ascending) at tick `n`:
+    // the ones an earlier pass left unmerged that are gone since are marked.
+    qint64 beginPass(std::span<const qint32> paths, qint64 n);
+    const MergeOutcome& outcomeOf(qint32 index) { return slotOf(index).outcome; }
+    // The outcome the pass found for target `index`, marked when its being
+    // left unmerged changed.
+    void setOutcome(qint32 index, qint64 pass, const MergeOutcome& outcome);
+    // The targets below this one are those whose being left unmerged an
+    // outcome of target `index` rests on.
+    static qint32 reachOf(qint32 index, const MergeOutcome& outcome)
+    {
+        return outcome.unmerged ? index : outcome.into + 1;
+    }
+    // Whether a target below `below` was marked after pass `pass`.
+    bool markedSince(qint64 pass, qint32 below) const { return markedBelow(below) > pass; }
+    // The targets below `below` marked after pass `pass`, ascending, into
+    // `out`; false when there are more than a few.
+    bool markedAfter(qint64 pass, qint32 below, std::vector<qint32>& out) const;
+    qint64 passes() const { return m_passes; }
+    // The active paths of the last pass.
+    const std::vector<qint32>& passPaths() const { return m_passPaths; }
+
 private:
     struct Slot {
         Run run;
         double speed = std::numeric_limits<double>::quiet_NaN();
         std::vector<qint64> segmentLeaves; // by segment, -1 until found; empty until one is asked for
+        MergeOutcome outcome;
     };
+    // The latest pass that marked a target below `index`, -1 for none.
+    qint64 markedBelow(qint32 index) const;
+    void mark(qint32 index, qint64 pass);
     // A walk meets the targets of its stretch of the chart, which lie close
     // together: the slots are kept from the lowest index asked for to the highest.
     Slot& slotOf(qint32 index);
@@ -251,7 +302,24 @@ private:
     qint32 m_first = 0;
     QHash<quint64, MergeTestStretch> m_stretches;
     QHash<quint64, MergeTestStretch> m_mergings;
+    QHash<quint64, PairAnswer> m_answers;
+    qint64 m_passes = 0;
+    std::vector<qint32> m_passPaths; // the last pass's
+    std::vector<qint64> m_marks; // the latest pass marking each target, as prefix maxima (a Fenwick tree)
+    std::vector<std::pair<qint64, qint32>> m_marked; // each mark: pass and target, in pass order
+    qsizetype m_answersKept = 0; // after the last letting go
+    std::size_t m_markedKept = 0;
 };
+
+// collectMergedTouchPoints and collectOverlappingTargets (without pairs) at
+// tick `tick` of a walk whose asks of firstTickMergingCanChange keep their
+// outcomes in `runs`: a path whose outcome holds is compared again only with
+// the paths whose being left unmerged changed since.
+void collectMergedTouchPoints(const QList<MuriNoteTarget>& targets, const std::vector<qint32>& active,
+    const MuriMergedPairs* previousPairs, MuriMergedPairs* currentPairs, qint64 tick, PathRuns& runs,
+    std::vector<MuriTouchPoint>& points);
+qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const QList<qint32>& active, qint64 tick,
+    PathRuns& runs, QList<MuriTouchPoint>& points);
 
 // The first tick after `n` at which the merging of the active paths could
 // come out otherwise than at tick n, when all of them were sampled then:

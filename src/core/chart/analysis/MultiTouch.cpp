@@ -167,7 +167,7 @@ qint64 firstTickPathsCanMerge(const QList<MuriNoteTarget>& targets, const std::v
             if (!(closing > 0.0))
                 continue;
             const double ticks = gap * judgeTickRate / closing * (1.0 - 1e-9);
-            if (!(ticks < 1e15))
+            if (!(ticks < ticksPastTheClock))
                 continue;
             first = std::min(first, n + qint64(std::floor(ticks)) + 1);
             if (first == n + 1)
@@ -874,7 +874,7 @@ MuriMultiTouchFindings findMultiTouch(const QList<TimelineNoteMarker>& notes, co
                 && collectHeldTouchPoints(targets, active, held, &previousPairs, &currentPairs, t, points))) {
             held.forget();
             currentPairs.clear();
-            collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, t, points);
+            collectMergedTouchPoints(targets, active, &previousPairs, &currentPairs, n, pathRuns, points);
         }
 
         for (quint64 pair : std::as_const(currentPairs)) {

@@ -1304,8 +1304,7 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
                 allSampled = points.size() == movingTargets.size();
             } else {
                 held.forget();
-                const qsizetype sampled
-                    = collectOverlappingTargets(targets, movingTargets, nullptr, nullptr, now, points);
+                const qsizetype sampled = collectOverlappingTargets(targets, movingTargets, tick, pathRuns, points);
                 // Fewer points than moving targets: some ran together or were not sampled.
                 allSampled = points.size() == movingTargets.size();
                 everySampled = sampled == movingTargets.size();
@@ -1393,7 +1392,7 @@ void walkJudgeRuns(QList<MuriSlideJudgeRun>& slides, QList<MuriWifiJudgeRun>& wi
             const double ticks = std::floor((seconds - 1.0e-9) * judgeTickRate);
             if (!(ticks >= 1.0))
                 return n;
-            return ticks < 1.0e15 ? n + qint64(ticks) : std::numeric_limits<qint64>::max();
+            return ticks < ticksPastTheClock ? n + qint64(ticks) : std::numeric_limits<qint64>::max();
         };
         // The last tick from `n` on up to which the moving targets merge as
         // they do on tick `n`: while none merge, by the speed bounds, else (or

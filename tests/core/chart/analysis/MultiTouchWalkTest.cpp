@@ -310,6 +310,9 @@ TEST(MultiTouchWalk, FarSlidesPartingOnATrackMergeUpToTheBoundAsEveryTickFinds)
         // Two groups of them a beat apart: the arcs of one length stay
         // together segment after segment.
         { "two groups of arcs", u"(120){4}"_s + u"1>5[1#4e+14]/1>5[1#7e+14]/1>5[1#2e+15],"_s.repeated(2) + u"E"_s },
+        // Wifis from one head, whose lanes part one pair after another while
+        // the merging of the others is kept from tick to tick.
+        { "four wifis", u"(120){4}1w5[1#2e+14]/1w5[1#5e+14]/1w5[1#1e+15]/1w5[1#3e+15],E"_s },
     };
     constexpr qint64 window = 3000;
     for (const auto& c : cases) {
@@ -334,7 +337,8 @@ TEST(MultiTouchWalk, FarSlidesPartingOnATrackMergeUpToTheBoundAsEveryTickFinds)
         for (std::size_t a = 0; a < paths.size(); ++a) {
             for (std::size_t b = a + 1; b < paths.size(); ++b) {
                 // The tick the pair's distance first reaches the merge distance, near enough.
-                qint64 low = muri::tickAtOrAfter(targets.at(paths[b]).start) + 1;
+                const qint64 begins = muri::tickAtOrAfter(targets.at(paths[b]).start) + 1;
+                qint64 low = begins;
                 qint64 high = last;
                 if (distance(paths[a], paths[b], high) < muri::pathMergeDistance)
                     continue;
@@ -371,6 +375,20 @@ TEST(MultiTouchWalk, FarSlidesPartingOnATrackMergeUpToTheBoundAsEveryTickFinds)
                                       << changes[at] - high;
                 }
                 EXPECT_EQ(wrong, 0) << "paths " << paths[a] << " and " << paths[b];
+                // Asked when both have just begun, ages before, the bound does
+                // not pass the crossing either where the merging differs there.
+                muri::MuriMergedPairs early;
+                muri::MuriMergedPairs crossed;
+                muri::collectMergedTouchPoints(targets, paths, nullptr, &early, muri::tickToSeconds(begins), points);
+                muri::collectMergedTouchPoints(targets, paths, nullptr, &crossed, muri::tickToSeconds(high), points);
+                std::sort(early.begin(), early.end());
+                std::sort(crossed.begin(), crossed.end());
+                if (early != crossed) {
+                    muri::PathRuns fresh;
+                    fresh.reset(targets);
+                    EXPECT_LE(muri::firstTickMergingCanChange(targets, paths, begins, fresh, &early), high)
+                        << "paths " << paths[a] << " and " << paths[b];
+                }
             }
         }
         EXPECT_GT(crossings, 0);

@@ -258,12 +258,18 @@ qsizetype expectSameJudging(const QList<TimelineNoteMarker>& parsed, const std::
     return reached;
 }
 
-// `count` slides of `shape` from one head on one beat, lasting 1 to `count` seconds.
-QString slidesFromOneHead(const QString& shape, int count)
+// `count` slides of `shape` from one head on one beat, lasting 1 to `count`
+// seconds, or from 10^4 seconds to 5 x 10^12 in even steps of their
+// logarithm when `far`.
+QString slidesFromOneHead(const QString& shape, int count, bool far = false)
 {
     QStringList slides;
-    for (int i = 1; i <= count; ++i)
-        slides.append(shape + u"[1#%1]"_s.arg(i));
+    for (int i = 0; i < count; ++i) {
+        const QString seconds = far
+            ? QString::number(1e4 * std::pow(5e8, double(i) / double(std::max(1, count - 1))), 'g', 2)
+            : QString::number(i + 1);
+        slides.append(shape + u"[1#%1]"_s.arg(seconds));
+    }
     return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
 }
 
@@ -473,7 +479,7 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
         const qint64 full = analysisPolls(c.chart + u"E"_s, 20000);
         ASSERT_GT(cut, 0) << c.name;
         EXPECT_GT(full, 0) << c.name << ": not done within the time";
-        EXPECT_LT(full, 10 * cut + 500000) << c.name << ": cut " << cut << ", full " << full;
+        EXPECT_LT(full, 10 * cut + 200000) << c.name << ": cut " << cut << ", full " << full;
     }
 }
 
@@ -481,7 +487,9 @@ TEST(SlideJudgeWalk, SlidesLastingFarPastTheChartCostWhatShortOnesCost)
 // multiple of the largest community difficulty (its 1,538 notes): groups of
 // arcs lasting far past the chart on one track a beat apart, and arcs of
 // seconds from one head, whose pairs keep their answers from segment to
-// segment while the paths' directions turn. Counted by the polls, as above.
+// segment while the paths' directions turn; and dozens of wifis or arcs from
+// one head lasting seconds or far past the chart, which part one pair after
+// another while the rest stay as they were. Counted by the polls, as above.
 TEST(SlideJudgeWalk, PathsNearEachOtherCostASmallMultipleOfACommunityChart)
 {
     VORLANE_REQUIRE_CHARTS();
@@ -501,7 +509,11 @@ TEST(SlideJudgeWalk, PathsNearEachOtherCostASmallMultipleOfACommunityChart)
     } cases[] = {
         { "six groups of far arcs", arcGroups(6, true), 12 },
         { "twelve groups of far arcs", arcGroups(12, true), 30 },
-        { "60 arcs from one head", slidesFromOneHead(u"1>5"_s, 60), 10 },
+        { "60 arcs from one head", slidesFromOneHead(u"1>5"_s, 60), 3 },
+        { "60 arcs from one head lasting far", slidesFromOneHead(u"1>5"_s, 60, true), 4 },
+        { "60 wifis from one head", slidesFromOneHead(u"1w5"_s, 60), 7 },
+        { "25 wifis from one head lasting far", slidesFromOneHead(u"1w5"_s, 25, true), 4 },
+        { "60 wifis from one head lasting far", slidesFromOneHead(u"1w5"_s, 60, true), 16 },
     };
     for (const auto& c : cases) {
         const qint64 polls = analysisPolls(c.chart, 20000);
