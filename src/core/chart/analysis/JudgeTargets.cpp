@@ -477,22 +477,27 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
     points.reserve(decltype(points.size())(active.size()));
     // The paths left unmerged by the last ask that are gone, and those whose
     // being left unmerged differs now from their outcomes, ascending.
-    const bool reuse = runs && !merging && std::is_sorted(active.begin(), active.end());
-    std::vector<qint32> gone;
-    std::vector<qint32> differs;
-    std::vector<qint32> changed;
-    if (reuse) {
-        auto now = active.begin();
-        for (const qint32 index : runs->passPaths()) {
-            while (now != active.end() && *now < index)
-                ++now;
-            if (!(now != active.end() && *now == index) && runs->outcomeOf(index).unmerged)
-                gone.push_back(index);
-        }
-    }
+    // The gone ones are listed when first needed.
+    const bool reuse = runs && runs->passes() > 0 && !merging && std::is_sorted(active.begin(), active.end());
+    thread_local std::vector<qint32> gone;
+    thread_local std::vector<qint32> differs;
+    thread_local std::vector<qint32> changed;
+    gone.clear();
+    differs.clear();
+    bool goneListed = false;
     // The ones among them below `below`, and those marked since `pass`,
     // ascending into `changed`; false when there are more than a few.
     const auto changedBelow = [&](qint64 pass, qint32 below) {
+        if (!goneListed) {
+            goneListed = true;
+            auto now = active.begin();
+            for (const qint32 index : runs->passPaths()) {
+                while (now != active.end() && *now < index)
+                    ++now;
+                if (!(now != active.end() && *now == index) && runs->outcomeOf(index).unmerged)
+                    gone.push_back(index);
+            }
+        }
         changed.clear();
         if (runs->markedSince(pass, below) && !runs->markedAfter(pass, below, changed))
             return false;
@@ -551,12 +556,11 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
             keep();
             continue;
         }
-        const PathRuns::MergeOutcome known
-            = reuse && b.pathKindCode != 0 ? runs->outcomeOf(index) : PathRuns::MergeOutcome();
+        static const PathRuns::MergeOutcome noOutcome;
+        const PathRuns::MergeOutcome& known = reuse && b.pathKindCode != 0 ? runs->outcomeOf(index) : noOutcome;
         const bool knownHolds = known.pass >= 0 && !known.held && known.from <= tick && tick < known.until
             && changedBelow(known.pass, PathRuns::reachOf(index, known));
         bool merged = false;
-        qint32 into = -1;
         if (knownHolds && changed.empty()) {
             merged = !known.unmerged;
             if (merged && currentPairs)
@@ -575,14 +579,7 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
                     return false;
                 if (currentPairs)
                     addPair(*currentPairs, pair, pairsBefore);
-                into = s.targetIndex;
                 return true;
-            };
-            // The point of target `t` among those kept, if it is one.
-            const auto pointOf = [&](qint32 t) {
-                const auto at = std::lower_bound(points.cbegin(), points.cend(), t,
-                    [](const MuriTouchPoint& p, qint32 target) { return p.targetIndex < target; });
-                return at != points.cend() && at->targetIndex == t ? at : points.cend();
             };
             candidates.clear();
             // A pair held together in a tail has a path in its tail.
@@ -602,54 +599,59 @@ qsizetype collectTouchPoints(const QList<MuriNoteTarget>& targets, const Active&
                         candidates.push_back(at);
                 }
             }
+            // Its outcome holding but for the paths changed, the ones of them
+            // left unmerged (kept) up to what it merged into are compared,
+            // and all the later ones where that is no longer left so. The
+            // full comparison's loop does it, so that the pair test stays in
+            // line: a walk among thousands of paths makes millions.
+            bool asBefore = false;
+            bool lost = false;
+            auto from = points.cbegin();
             if (knownHolds) {
-                // Its outcome holds but for the paths changed: the first of
-                // them left unmerged that merges it takes it, and where what
-                // it merged into is no longer left so, the later ones are
-                // compared.
-                merged = !known.unmerged;
-                qint32 lostAfter = -1;
-                for (const qint32 r : changed) {
-                    if (merged && r > known.into)
-                        break;
-                    if (const auto at = pointOf(r); at != points.cend()) {
-                        if (merges(*at)) {
-                            merged = true;
-                            into = r;
+                from = std::lower_bound(points.cbegin(), points.cend(), changed.front(),
+                    [](const MuriTouchPoint& p, qint32 target) { return p.targetIndex < target; });
+                if (!known.unmerged) {
+                    const auto at = std::lower_bound(points.cbegin(), points.cend(), known.into,
+                        [](const MuriTouchPoint& p, qint32 target) { return p.targetIndex < target; });
+                    lost = !(at != points.cend() && at->targetIndex == known.into);
+                }
+            }
+            if (knownHolds || !nearby || !nearby->forEachNear(sample.position, candidates, [&](qint32 at) {
+                    return merged = merges(points[decltype(points.size())(at)]);
+                })) {
+                auto next = changed.cbegin();
+                for (auto at = from; at != points.cend(); ++at) {
+                    if (knownHolds) {
+                        const qint32 t = at->targetIndex;
+                        while (next != changed.cend() && *next < t)
+                            ++next;
+                        const bool again = (next != changed.cend() && *next == t) || (lost && t > known.into);
+                        if (!again && !known.unmerged && !lost && t >= known.into) {
+                            asBefore = true;
                             break;
                         }
-                    } else if (merged && r == known.into) {
-                        merged = false;
-                        lostAfter = r;
-                        break;
+                        if (!again)
+                            continue;
                     }
-                }
-                if (lostAfter >= 0) {
-                    const auto from = std::upper_bound(points.cbegin(), points.cend(), lostAfter,
-                        [](qint32 target, const MuriTouchPoint& p) { return target < p.targetIndex; });
-                    for (auto at = from; at != points.cend(); ++at) {
-                        if (merges(*at)) {
-                            merged = true;
-                            break;
-                        }
-                    }
-                } else if (merged && into < 0 && currentPairs) {
-                    addPair(*currentPairs, mergedTargetPair(known.into, index), pairsBefore);
-                }
-            } else if (!nearby || !nearby->forEachNear(sample.position, candidates, [&](qint32 at) {
-                           return merged = merges(points[decltype(points.size())(at)]);
-                       })) {
-                for (const MuriTouchPoint& s : std::as_const(points)) {
-                    if (merges(s)) {
+                    if (merges(*at)) {
                         merged = true;
                         break;
                     }
+                    // No longer merging what it merged into: the later ones are compared.
+                    lost = lost || (knownHolds && !known.unmerged && at->targetIndex == known.into);
                 }
+            }
+            if (asBefore) {
+                merged = true;
+                if (currentPairs)
+                    addPair(*currentPairs, mergedTargetPair(known.into, index), pairsBefore);
             }
         }
         if (!merged)
             keep();
-        if (reuse && b.pathKindCode != 0 && !merged != known.unmerged)
+        // A path no ask has told is not one an outcome rests on: the paths
+        // below one that was told were told with it.
+        if (known.pass >= 0 && !merged != known.unmerged)
             differs.push_back(index);
     }
     return sampled;
@@ -813,7 +815,7 @@ qint64 firstTickMergeTestCanTurn(const MuriNoteTarget& f, const MuriNoteTarget& 
 // together, a pair together parts no sooner than where its nearest
 // approach leaves; either way no sooner than their closing speed allows.
 // Infinity where the side is kept for good.
-double secondsKeepingSide(
+inline double secondsKeepingSide(
     const QPointF& apart, double d, const QPointF& relative, double deviation, double limit, bool below)
 {
     const double speed = std::sqrt(relative.x() * relative.x() + relative.y() * relative.y());
@@ -914,28 +916,25 @@ void PathRuns::reset(const QList<MuriNoteTarget>& targets)
     m_first = 0;
     m_stretches.clear();
     m_mergings.clear();
-    m_answers.clear();
     m_passes = 0;
     m_passPaths.clear();
     m_marks.assign(std::size_t(targets.size()) + 1, -1);
     m_marked.clear();
-    m_answersKept = 0;
     m_markedKept = 0;
+    m_outcomes.clear();
 }
 
-qint64 PathRuns::beginPass(std::span<const qint32> paths, qint64 n)
+qint64 PathRuns::beginPass(std::span<const qint32> paths)
 {
     ++m_passes;
-    // Answers run out and marks are read only for passes the outcomes of
-    // active paths name: the rest are let go now and then.
-    if (m_answers.size() > 2 * m_answersKept + 4096) {
-        m_answers.removeIf([n](QHash<quint64, PairAnswer>::iterator answer) { return answer.value().until <= n; });
-        m_answersKept = m_answers.size();
-    }
+    if (m_outcomes.empty())
+        m_outcomes.resize(m_marks.size());
+    // Marks are read only for passes the outcomes of active paths name: the
+    // others are let go now and then.
     if (m_marked.size() > 2 * m_markedKept + 4096) {
         qint64 oldest = m_passes;
         for (const qint32 index : paths) {
-            const MergeOutcome& o = slotOf(index).outcome;
+            const MergeOutcome& o = m_outcomes[std::size_t(index)];
             if (o.pass >= 0)
                 oldest = std::min(oldest, o.pass);
         }
@@ -948,18 +947,41 @@ qint64 PathRuns::beginPass(std::span<const qint32> paths, qint64 n)
             ++now;
         if (now != paths.end() && *now == index)
             continue;
-        MergeOutcome& gone = slotOf(index).outcome;
+        MergeOutcome& gone = m_outcomes[std::size_t(index)];
         if (gone.unmerged)
             mark(index, m_passes);
         gone = MergeOutcome();
+        slotOf(index).answers = {};
     }
     m_passPaths.assign(paths.begin(), paths.end());
     return m_passes;
 }
 
+PathRuns::PairAnswer PathRuns::answerAmong(const std::vector<std::pair<qint32, PairAnswer>>& answers, quint64 pair)
+{
+    const qint32 earlier = qint32(pair >> 32);
+    const auto at = std::lower_bound(answers.cbegin(), answers.cend(), earlier,
+        [](const std::pair<qint32, PairAnswer>& a, qint32 index) { return a.first < index; });
+    return at != answers.cend() && at->first == earlier ? at->second : PairAnswer();
+}
+
+void PathRuns::keepAnswer(quint64 pair, const PairAnswer& answer)
+{
+    std::vector<std::pair<qint32, PairAnswer>>& answers = slotOf(qint32(pair & 0xffffffffu)).answers;
+    const qint32 earlier = qint32(pair >> 32);
+    std::erase_if(answers,
+        [&](const std::pair<qint32, PairAnswer>& a) { return a.second.until <= answer.from && a.first != earlier; });
+    const auto at = std::lower_bound(answers.begin(), answers.end(), earlier,
+        [](const std::pair<qint32, PairAnswer>& a, qint32 index) { return a.first < index; });
+    if (at != answers.end() && at->first == earlier)
+        at->second = answer;
+    else
+        answers.insert(at, { earlier, answer });
+}
+
 void PathRuns::setOutcome(qint32 index, qint64 pass, const MergeOutcome& outcome)
 {
-    MergeOutcome& o = slotOf(index).outcome;
+    MergeOutcome& o = m_outcomes[std::size_t(index)];
     if (o.unmerged != outcome.unmerged)
         mark(index, pass);
     o = outcome;
@@ -982,7 +1004,7 @@ bool PathRuns::markedAfter(qint64 pass, qint32 below, std::vector<qint32>& out) 
     constexpr std::size_t few = 32;
     const auto from = std::upper_bound(m_marked.cbegin(), m_marked.cend(), pass,
         [](qint64 p, const std::pair<qint64, qint32>& m) { return p < m.first; });
-    if (std::size_t(m_marked.cend() - from) > 8 * few)
+    if (std::size_t(m_marked.cend() - from) > 2 * few)
         return false;
     for (auto at = from; at != m_marked.cend(); ++at) {
         if (at->second < below)
@@ -1000,7 +1022,7 @@ void PathRuns::mark(qint32 index, qint64 pass)
         m_marks[i] = std::max(m_marks[i], pass);
 }
 
-PathRuns::Slot& PathRuns::slotOf(qint32 index)
+PathRuns::Slot& PathRuns::addSlot(qint32 index)
 {
     if (m_slots.empty()) {
         m_first = index;
@@ -1025,14 +1047,6 @@ qint64 PathRuns::leavesSegment(qint32 index, qint32 segment, qint64 n)
     if (known <= n)
         known = firstTickPastSegment(m_targets->at(index), segment, n);
     return known;
-}
-
-double PathRuns::speedOf(qint32 index)
-{
-    double& speed = slotOf(index).speed;
-    if (std::isnan(speed))
-        speed = pathSpeedBound(m_targets->at(index));
-    return speed;
 }
 
 PathRuns::Run& PathRuns::of(qint32 index, qint32 segment)
@@ -1084,6 +1098,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     qint64 first = std::numeric_limits<qint64>::max();
     std::vector<Path> paths;
     std::vector<qint32> pathIndexes;
+    pathIndexes.reserve(active.size());
     for (qint32 index : active) {
         task::pollCancellation();
         const MuriNoteTarget& target = targets.at(index);
@@ -1177,6 +1192,9 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     std::optional<internal::NearPoints> nearby;
     std::vector<qint32> candidates;
     std::vector<char> isUnmerged;
+    // The first tick a path starts or ends: the answer asked for lasts no
+    // longer, and the ones the index leaves out keep theirs up to it.
+    const qint64 pathsUntil = first;
     if (paths.size() >= nearbyPathsFrom && first < std::numeric_limits<qint64>::max()
         && std::is_sorted(active.begin(), active.end())) {
         double fastest = 0.0;
@@ -1189,8 +1207,6 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             isUnmerged.assign(paths.size(), 0);
         }
     }
-    // The ones the index leaves out keep their answers up to this tick.
-    const qint64 nearbyUntil = first;
     std::vector<std::size_t> unmerged;
     std::vector<qint32> tailPaths; // the near ones in their tails
     const auto keep = [&](std::size_t b) {
@@ -1206,7 +1222,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
     // outcome of an earlier pass holds is compared again with the paths whose
     // being left unmerged changed since alone, and pairs keep their answers
     // from ask to ask, so that an ask costs what changed since the last.
-    const qint64 pass = merging ? -1 : runs.beginPass(pathIndexes, n);
+    const qint64 pass = merging ? -1 : runs.beginPass(pathIndexes);
     std::vector<qint32> marked;
     for (std::size_t b = 0; b < paths.size(); ++b) {
         task::pollCancellation();
@@ -1251,13 +1267,15 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                 heldOutcome = true;
                 return true;
             }
-            // An answer told by an earlier ask, while it holds.
+            // An answer told by an earlier ask, while it holds. Only answers
+            // that took searches are kept: the others are told as fast anew.
             if (const PathRuns::PairAnswer known = runs.answerOf(pair); known.from <= n && n + soon < known.until) {
                 outcomeUntil = std::min(outcomeUntil, known.until);
                 first = std::min(first, known.until);
                 done = first <= n + 1;
                 return known.together;
             }
+            bool searched = false;
             const double d = length(x.position, y.position);
             const double wide = 1e-6 * (1.0 + d);
             const double gap = std::abs(d - mergeDistance) - wide;
@@ -1303,6 +1321,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     if (untold < along && (near || (untold < first && slowlyClosing(wide, closing)))) {
                         const qint64 limit = std::min({ along, first, leavesSegment(s), leavesSegment(b) });
                         if (untold < limit) {
+                            searched = true;
                             untold = firstTickMergeTestCanTurn(f, g, untold - 1, together, limit,
                                 runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index), runs.stretchOf(pair));
                         }
@@ -1312,7 +1331,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             }
             // Apart by the speeds alone, whatever the directions, where that
             // bounds the answer later.
-            if (d > mergeDistance && gap > 0.0) {
+            if (along < pathsUntil && d > mergeDistance && gap > 0.0) {
                 const double closing = runs.speedOf(paths[s].index) + runs.speedOf(paths[b].index);
                 const double ticks = closing > 0.0 ? gap * judgeTickRate / closing * (1.0 - 1e-9) : ticksPastTheClock;
                 along = std::max(along,
@@ -1320,10 +1339,19 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             }
             // Past the runs (or past that bound), segment by segment, while
             // the answer holds. The answer is kept for later asks, so it is
-            // told as far as that goes, not only up to the bound found so far.
-            if (x.moving && y.moving && along >= piece && along < std::numeric_limits<qint64>::max())
-                along = firstTickMergingCanTurnAlongSegments(runs, paths[s].index, paths[b].index, n, along, together,
-                    std::numeric_limits<qint64>::max(), runs.mergingStretchOf(pair));
+            // told up to where a path starts or ends, not only up to the
+            // bound found so far. A path past its last run stands, which ends
+            // that at once.
+            const auto standing = [&](const RunBound& r) { return r.last && along >= r.leaves; };
+            if (x.moving && y.moving && along >= piece && along < pathsUntil && !standing(u) && !standing(v)) {
+                PathRuns::MergeTestStretch stretch = runs.mergingStretchOf(pair);
+                const qint64 past = along;
+                searched = true;
+                along = firstTickMergingCanTurnAlongSegments(
+                    runs, paths[s].index, paths[b].index, n, along, together, pathsUntil, stretch);
+                if (along > past)
+                    runs.keepMergingStretch(pair, stretch);
+            }
             // Past its last run a path stands at its last point, alike with
             // no other: a pair apart stays apart, and a merged pair of paths
             // is held together from its tail on. An answer that lasts until
@@ -1340,7 +1368,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
             // such an answer is told anew.
             if (stands && together)
                 heldOutcome = true;
-            else
+            else if (searched)
                 runs.keepAnswer(pair, { n, along, together });
             outcomeUntil = std::min(outcomeUntil, along);
             first = std::min(first, along);
@@ -1417,7 +1445,7 @@ qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span
                     break;
             }
         } else {
-            outcomeUntil = std::min(outcomeUntil, nearbyUntil);
+            outcomeUntil = std::min(outcomeUntil, pathsUntil);
         }
         // Paths not looked at keep the outcomes of their last pass.
         if (done)

@@ -217,7 +217,13 @@ public:
     // The run of target `index` around `segment`; valid until the next call.
     Run& of(qint32 index, qint32 segment);
     // pathSpeedBound of target `index`, measured once.
-    double speedOf(qint32 index);
+    double speedOf(qint32 index)
+    {
+        double& speed = slotOf(index).speed;
+        if (std::isnan(speed))
+            speed = pathSpeedBound(m_targets->at(index));
+        return speed;
+    }
     // The first tick after `n` at which target `index`, on `segment` then,
     // is past that segment or no longer sampled; found once a segment.
     qint64 leavesSegment(qint32 index, qint32 segment, qint64 n);
@@ -234,7 +240,8 @@ public:
     MergeTestStretch& stretchOf(quint64 pair) { return m_stretches[pair]; }
     // The same for the pair's whole answer, direction and distance, told
     // segment by segment past the paths' runs.
-    MergeTestStretch& mergingStretchOf(quint64 pair) { return m_mergings[pair]; }
+    MergeTestStretch mergingStretchOf(quint64 pair) const { return m_mergings.value(pair); }
+    void keepMergingStretch(quint64 pair, const MergeTestStretch& stretch) { m_mergings.insert(pair, stretch); }
 
     // A pair's merge answer and the ticks from `from` up to `until`
     // (excluded) over which it holds.
@@ -243,8 +250,15 @@ public:
         qint64 until = 0;
         bool together = false;
     };
-    PairAnswer answerOf(quint64 pair) const { return m_answers.value(pair); }
-    void keepAnswer(quint64 pair, const PairAnswer& answer) { m_answers.insert(pair, answer); }
+    // The answer kept for a pair (mergedTargetPair), empty when none is.
+    PairAnswer answerOf(quint64 pair)
+    {
+        const auto& answers = slotOf(qint32(pair & 0xffffffffu)).answers;
+        return answers.empty() ? PairAnswer() : answerAmong(answers, pair);
+    }
+    // Keeps a pair's answer in place of the one before; the later target's
+    // answers that ran out by then are let go.
+    void keepAnswer(quint64 pair, const PairAnswer& answer);
 
     // What one merging of the active paths found for a path: left unmerged,
     // or merged into `into`; with `until`, the ticks from `from` up to it
@@ -261,10 +275,15 @@ public:
         bool unmerged = false;
         bool held = false; // by a pair held together in a tail, which later ticks may not hold
     };
-    // Starts a pass over the active paths (`paths`, ascending) at tick `n`:
-    // the ones an earlier pass left unmerged that are gone since are marked.
-    qint64 beginPass(std::span<const qint32> paths, qint64 n);
-    const MergeOutcome& outcomeOf(qint32 index) { return slotOf(index).outcome; }
+    // Starts a pass over the active paths (`paths`, ascending): the ones an
+    // earlier pass left unmerged that are gone since are marked.
+    qint64 beginPass(std::span<const qint32> paths);
+    // What the passes found for target `index`; none before the first.
+    const MergeOutcome& outcomeOf(qint32 index) const
+    {
+        static const MergeOutcome none;
+        return m_outcomes.empty() ? none : m_outcomes[std::size_t(index)];
+    }
     // The outcome the pass found for target `index`, marked when its being
     // left unmerged changed.
     void setOutcome(qint32 index, qint64 pass, const MergeOutcome& outcome);
@@ -288,27 +307,33 @@ private:
         Run run;
         double speed = std::numeric_limits<double>::quiet_NaN();
         std::vector<qint64> segmentLeaves; // by segment, -1 until found; empty until one is asked for
-        MergeOutcome outcome;
+        std::vector<std::pair<qint32, PairAnswer>> answers; // of its pairs with earlier targets, by those
     };
+    static PairAnswer answerAmong(const std::vector<std::pair<qint32, PairAnswer>>& answers, quint64 pair);
     // The latest pass that marked a target below `index`, -1 for none.
     qint64 markedBelow(qint32 index) const;
     void mark(qint32 index, qint64 pass);
     // A walk meets the targets of its stretch of the chart, which lie close
     // together: the slots are kept from the lowest index asked for to the highest.
-    Slot& slotOf(qint32 index);
+    Slot& slotOf(qint32 index)
+    {
+        if (!m_slots.empty() && index >= m_first && std::size_t(index - m_first) < m_slots.size())
+            return m_slots[std::size_t(index - m_first)];
+        return addSlot(index);
+    }
+    Slot& addSlot(qint32 index);
 
     const QList<MuriNoteTarget>* m_targets = nullptr;
     std::vector<Slot> m_slots; // by target index from m_first on
     qint32 m_first = 0;
     QHash<quint64, MergeTestStretch> m_stretches;
     QHash<quint64, MergeTestStretch> m_mergings;
-    QHash<quint64, PairAnswer> m_answers;
     qint64 m_passes = 0;
     std::vector<qint32> m_passPaths; // the last pass's
     std::vector<qint64> m_marks; // the latest pass marking each target, as prefix maxima (a Fenwick tree)
     std::vector<std::pair<qint64, qint32>> m_marked; // each mark: pass and target, in pass order
-    qsizetype m_answersKept = 0; // after the last letting go
-    std::size_t m_markedKept = 0;
+    std::vector<MergeOutcome> m_outcomes; // by target, from the first pass on
+    std::size_t m_markedKept = 0; // after the last letting go
 };
 
 // collectMergedTouchPoints and collectOverlappingTargets (without pairs) at
@@ -326,12 +351,13 @@ qsizetype collectOverlappingTargets(const QList<MuriNoteTarget>& targets, const 
 // none starts, enters its tail or ends before it, and each pair the merging
 // compared at n keeps its answer: apart by more than the merge distance
 // plus what their speed bounds close, or, while both keep to their runs of
-// segments (so their directions and velocities), not closing in on or
-// drawing away from the merge distance at their velocity relative to each
-// other. `mergedPairs`, when given, are the pairs merged at n, which the
-// ticks after hold together in a tail. With `merging` (holding at n + 1),
-// only the pairs of the paths it does not cover are asked about. n + 1 when
-// that cannot be told.
+// segments (so their directions and velocities), not crossing the merge
+// distance as they move relative to each other. `mergedPairs`, when given,
+// are the pairs merged at n, which the ticks after hold together in a tail.
+// With `merging` (holding at n + 1), only the pairs of the paths it does not
+// cover are asked about. n + 1 when that cannot be told. `runs` keeps what
+// an ask found, the pairs' answers and each path's outcome, for the walk's
+// later asks, which compare again only what changed since.
 qint64 firstTickMergingCanChange(const QList<MuriNoteTarget>& targets, std::span<const qint32> active, qint64 n,
     PathRuns& runs, const MuriMergedPairs* mergedPairs = nullptr, const HeldMerging* merging = nullptr);
 
