@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +46,22 @@ QList<vorlane::runtime::ValidationMarker> slideMarkers(const QString& text)
     return found;
 }
 
+// The one-target list of each contact source. A run keeps pointing at the
+// source that completed its last lane, so the lists outlive every tick.
+const QList<muri::MuriNoteTarget>& sourceList(const QString& key)
+{
+    static std::map<QString, QList<muri::MuriNoteTarget>> lists;
+    auto [at, added] = lists.try_emplace(key);
+    if (added) {
+        muri::MuriNoteTarget target;
+        target.setKey(key);
+        at->second.append(target);
+    }
+    return at->second;
+}
+
 // One tick of contacts: the named areas touched or released by one target's contact.
 struct Tick {
-    QList<muri::MuriNoteTarget> sources;
     muri::MuriJudgeTickInput input;
 
     Tick(const Tick&) = delete;
@@ -57,14 +71,11 @@ struct Tick {
         input.now = now;
         input.touched.fill(-1);
         input.released.fill(-1);
-        muri::MuriNoteTarget target;
-        target.setKey(source);
-        sources.append(target);
         for (const QString& area : touched)
             input.touched[muri::judgeAreaIndex(area)] = 0;
         for (const QString& area : released)
             input.released[muri::judgeAreaIndex(area)] = 0;
-        input.sources = &sources;
+        input.sources = &sourceList(source);
     }
 };
 
