@@ -1,4 +1,5 @@
 #include "../common/CommunityCharts.h"
+#include "GeneratedSlideCharts.h"
 #include "chart_analysis/LongSlideCharts.h"
 #include "chart_parser/GeneratedChart.h"
 #include "common/HeapPolicy.h"
@@ -276,7 +277,7 @@ BENCHMARK(farArcGroups)->Arg(6)->Arg(12)->Arg(32)->Unit(benchmark::kMillisecond)
 void slidesFromOneHead(benchmark::State& state)
 {
     using namespace Qt::StringLiterals;
-    const QString chart = vorlane::bench::slidesFromOneHeadChart(
+    const QString chart = vorlane::test::slidesFromOneHead(
         state.range(0) != 0 ? u"1>5"_s : u"1w5"_s, int(state.range(1)), state.range(2) != 0);
     wholeAnalysis(state, SimaiParser::parseForTimeline(chart).notes);
 }

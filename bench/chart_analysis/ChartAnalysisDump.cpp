@@ -4,6 +4,7 @@
 // sanitizer build.
 
 #include "../common/CommunityCharts.h"
+#include "GeneratedSlideCharts.h"
 #include "chart_analysis/LongSlideCharts.h"
 #include "chart_memory/MemoryShapes.h"
 #include "chart_parser/GeneratedChart.h"
@@ -313,7 +314,7 @@ int main(int argc, char** argv)
             for (const int count : { 25, 60 }) {
                 for (const bool far : { false, true })
                     analyse(u"one-head/%1x%2%3"_s.arg(shape).arg(count).arg(far ? u"/far"_s : QString()),
-                        SimaiParser::parseForTimeline(vorlane::bench::slidesFromOneHeadChart(shape, count, far)).notes);
+                        SimaiParser::parseForTimeline(vorlane::test::slidesFromOneHead(shape, count, far)).notes);
             }
         }
         return 0;

@@ -111,22 +111,6 @@ inline QString farArcGroupChart(int groups)
     return u"(120){4}"_s + (arcsFromOneHead(9, 12, { 1, 2, 4, 7 }) + u","_s).repeated(groups) + u"E"_s;
 }
 
-// `count` slides of `shape` (a wifi or an arc from button 1) from one head
-// on one beat, lasting 1 to `count` seconds, or from 10^4 seconds to 5 x
-// 10^12 in even steps of their logarithm when `far`.
-inline QString slidesFromOneHeadChart(const QString& shape, int count, bool far)
-{
-    using namespace Qt::StringLiterals;
-    QStringList slides;
-    for (int i = 0; i < count; ++i) {
-        const QString seconds = far
-            ? QString::number(1e4 * std::pow(5e8, double(i) / double(std::max(1, count - 1))), 'g', 2)
-            : QString::number(i + 1);
-        slides.append(shape + u"[1#%1]"_s.arg(seconds));
-    }
-    return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
-}
-
 // Slides lasting from a day to far past the judge clock's end (11 bytes
 // each), alone, at once, two a beat apart that crawl about the distance at
 // which they run together, two on one track of which one lasts far longer,

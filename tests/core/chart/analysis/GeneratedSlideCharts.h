@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace vorlane::test {
@@ -53,6 +55,22 @@ inline QString generatedSlideChart(unsigned seed, int notes, int stretch = 1)
         text += each.join(u'/') + (pick(3) == 0 ? u","_s : u",,"_s);
     }
     return text + u"E"_s;
+}
+
+// `count` slides of `shape` (a wifi or an arc from button 1) from one head
+// on one beat, lasting 1 to `count` seconds, or from 10^4 seconds to 5 x
+// 10^12 in even steps of their logarithm when `far`.
+inline QString slidesFromOneHead(const QString& shape, int count, bool far = false)
+{
+    using namespace Qt::StringLiterals;
+    QStringList slides;
+    for (int i = 0; i < count; ++i) {
+        const QString seconds = far
+            ? QString::number(1e4 * std::pow(5e8, double(i) / double(std::max(1, count - 1))), 'g', 2)
+            : QString::number(i + 1);
+        slides.append(shape + u"[1#%1]"_s.arg(seconds));
+    }
+    return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
 }
 
 } // namespace vorlane::test

@@ -258,21 +258,6 @@ qsizetype expectSameJudging(const QList<TimelineNoteMarker>& parsed, const std::
     return reached;
 }
 
-// `count` slides of `shape` from one head on one beat, lasting 1 to `count`
-// seconds, or from 10^4 seconds to 5 x 10^12 in even steps of their
-// logarithm when `far`.
-QString slidesFromOneHead(const QString& shape, int count, bool far = false)
-{
-    QStringList slides;
-    for (int i = 0; i < count; ++i) {
-        const QString seconds = far
-            ? QString::number(1e4 * std::pow(5e8, double(i) / double(std::max(1, count - 1))), 'g', 2)
-            : QString::number(i + 1);
-        slides.append(shape + u"[1#%1]"_s.arg(seconds));
-    }
-    return u"(120){4}"_s + slides.join(u'/') + u",E"_s;
-}
-
 // Groups of 16 arcs from one head, one group a beat for `groups` beats:
 // lasting 1, 2, 4 and 7 x 10^9 to 10^12 seconds, or 1 to 16 seconds.
 QString arcGroups(int groups, bool far = false)
@@ -338,8 +323,8 @@ TEST(SlideJudgeWalk, JudgesLongAndTangledSlidesAsEveryTickJudges)
                 + u"E"_s },
         // Dozens of wifis or arcs from one head, and groups of arcs on one
         // track a beat apart, near each other segment after segment.
-        { "wifis from one head", slidesFromOneHead(u"1w5"_s, 25) },
-        { "arcs from one head", slidesFromOneHead(u"1>5"_s, 60) },
+        { "wifis from one head", vorlane::test::slidesFromOneHead(u"1w5"_s, 25) },
+        { "arcs from one head", vorlane::test::slidesFromOneHead(u"1>5"_s, 60) },
         { "groups of arcs on one track", arcGroups(6) },
     };
     for (const auto& c : cases)
@@ -509,11 +494,11 @@ TEST(SlideJudgeWalk, PathsNearEachOtherCostASmallMultipleOfACommunityChart)
     } cases[] = {
         { "six groups of far arcs", arcGroups(6, true), 12 },
         { "twelve groups of far arcs", arcGroups(12, true), 30 },
-        { "60 arcs from one head", slidesFromOneHead(u"1>5"_s, 60), 3 },
-        { "60 arcs from one head lasting far", slidesFromOneHead(u"1>5"_s, 60, true), 4 },
-        { "60 wifis from one head", slidesFromOneHead(u"1w5"_s, 60), 7 },
-        { "25 wifis from one head lasting far", slidesFromOneHead(u"1w5"_s, 25, true), 4 },
-        { "60 wifis from one head lasting far", slidesFromOneHead(u"1w5"_s, 60, true), 16 },
+        { "60 arcs from one head", vorlane::test::slidesFromOneHead(u"1>5"_s, 60), 3 },
+        { "60 arcs from one head lasting far", vorlane::test::slidesFromOneHead(u"1>5"_s, 60, true), 4 },
+        { "60 wifis from one head", vorlane::test::slidesFromOneHead(u"1w5"_s, 60), 7 },
+        { "25 wifis from one head lasting far", vorlane::test::slidesFromOneHead(u"1w5"_s, 25, true), 4 },
+        { "60 wifis from one head lasting far", vorlane::test::slidesFromOneHead(u"1w5"_s, 60, true), 16 },
     };
     for (const auto& c : cases) {
         const qint64 polls = analysisPolls(c.chart, 20000);
