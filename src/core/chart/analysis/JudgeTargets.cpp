@@ -913,28 +913,25 @@ void PathRuns::reset(const QList<MuriNoteTarget>& targets)
 {
     m_targets = &targets;
     m_slots.clear();
-    m_first = 0;
+    m_slotIds.clear();
     m_stretches.clear();
     m_mergings.clear();
     m_passes = 0;
     m_passPaths.clear();
-    m_marks.assign(std::size_t(targets.size()) + 1, -1);
+    m_marks.clear();
     m_marked.clear();
     m_markedKept = 0;
-    m_outcomes.clear();
 }
 
 qint64 PathRuns::beginPass(std::span<const qint32> paths)
 {
     ++m_passes;
-    if (m_outcomes.empty())
-        m_outcomes.resize(m_marks.size());
     // Marks are read only for passes the outcomes of active paths name: the
     // others are let go now and then.
     if (m_marked.size() > 2 * m_markedKept + 4096) {
         qint64 oldest = m_passes;
         for (const qint32 index : paths) {
-            const MergeOutcome& o = m_outcomes[std::size_t(index)];
+            const MergeOutcome& o = outcomeOf(index);
             if (o.pass >= 0)
                 oldest = std::min(oldest, o.pass);
         }
@@ -947,11 +944,11 @@ qint64 PathRuns::beginPass(std::span<const qint32> paths)
             ++now;
         if (now != paths.end() && *now == index)
             continue;
-        MergeOutcome& gone = m_outcomes[std::size_t(index)];
-        if (gone.unmerged)
+        Slot& gone = slotOf(index);
+        if (gone.outcome.unmerged)
             mark(index, m_passes);
-        gone = MergeOutcome();
-        slotOf(index).answers = {};
+        gone.outcome = MergeOutcome();
+        gone.answers = {};
     }
     m_passPaths.assign(paths.begin(), paths.end());
     return m_passes;
@@ -981,9 +978,9 @@ void PathRuns::keepAnswer(quint64 pair, const PairAnswer& answer)
 
 void PathRuns::setOutcome(qint32 index, qint64 pass, const MergeOutcome& outcome)
 {
-    MergeOutcome& o = m_outcomes[std::size_t(index)];
-    if (o.unmerged != outcome.unmerged)
+    if (slotOf(index).outcome.unmerged != outcome.unmerged)
         mark(index, pass);
+    MergeOutcome& o = slotOf(index).outcome;
     o = outcome;
     o.pass = pass;
 }
@@ -1018,22 +1015,18 @@ bool PathRuns::markedAfter(qint64 pass, qint32 below, std::vector<qint32>& out) 
 void PathRuns::mark(qint32 index, qint64 pass)
 {
     m_marked.emplace_back(pass, index);
+    if (m_marks.empty())
+        m_marks.assign(std::size_t(m_targets->size()) + 1, -1);
     for (std::size_t i = std::size_t(index) + 1; i < m_marks.size(); i += i & (~i + 1))
         m_marks[i] = std::max(m_marks[i], pass);
 }
 
 PathRuns::Slot& PathRuns::addSlot(qint32 index)
 {
-    if (m_slots.empty()) {
-        m_first = index;
-    } else if (index < m_first) {
-        m_slots.insert(m_slots.begin(), std::size_t(m_first - index), Slot());
-        m_first = index;
-    }
-    const std::size_t at = std::size_t(index - m_first);
-    if (at >= m_slots.size())
-        m_slots.resize(at + 1);
-    return m_slots[at];
+    if (m_slotIds.empty())
+        m_slotIds.assign(std::size_t(m_targets->size()), -1);
+    m_slotIds[std::size_t(index)] = qint32(m_slots.size());
+    return m_slots.emplace_back();
 }
 
 qint64 PathRuns::leavesSegment(qint32 index, qint32 segment, qint64 n)

@@ -282,7 +282,8 @@ public:
     const MergeOutcome& outcomeOf(qint32 index) const
     {
         static const MergeOutcome none;
-        return m_outcomes.empty() ? none : m_outcomes[std::size_t(index)];
+        const Slot* slot = findSlot(index);
+        return slot ? slot->outcome : none;
     }
     // The outcome the pass found for target `index`, marked when its being
     // left unmerged changed.
@@ -308,31 +309,40 @@ private:
         double speed = std::numeric_limits<double>::quiet_NaN();
         std::vector<qint64> segmentLeaves; // by segment, -1 until found; empty until one is asked for
         std::vector<std::pair<qint32, PairAnswer>> answers; // of its pairs with earlier targets, by those
+        MergeOutcome outcome;
     };
     static PairAnswer answerAmong(const std::vector<std::pair<qint32, PairAnswer>>& answers, quint64 pair);
     // The latest pass that marked a target below `index`, -1 for none.
     qint64 markedBelow(qint32 index) const;
     void mark(qint32 index, qint64 pass);
-    // A walk meets the targets of its stretch of the chart, which lie close
-    // together: the slots are kept from the lowest index asked for to the highest.
+    // Only the paths a walk asks about have a slot: a chart's taps, holds and
+    // touches, most of its targets, have none.
     Slot& slotOf(qint32 index)
     {
-        if (!m_slots.empty() && index >= m_first && std::size_t(index - m_first) < m_slots.size())
-            return m_slots[std::size_t(index - m_first)];
+        if (Slot* slot = findSlot(index))
+            return *slot;
         return addSlot(index);
     }
+    Slot* findSlot(qint32 index)
+    {
+        return std::size_t(index) < m_slotIds.size() && m_slotIds[std::size_t(index)] >= 0
+            ? &m_slots[std::size_t(m_slotIds[std::size_t(index)])]
+            : nullptr;
+    }
+    const Slot* findSlot(qint32 index) const { return const_cast<PathRuns*>(this)->findSlot(index); }
     Slot& addSlot(qint32 index);
 
     const QList<MuriNoteTarget>* m_targets = nullptr;
-    std::vector<Slot> m_slots; // by target index from m_first on
-    qint32 m_first = 0;
+    std::vector<Slot> m_slots; // in the order they were asked for
+    std::vector<qint32> m_slotIds; // by target index, -1 for none; empty until the first slot
     QHash<quint64, MergeTestStretch> m_stretches;
     QHash<quint64, MergeTestStretch> m_mergings;
     qint64 m_passes = 0;
     std::vector<qint32> m_passPaths; // the last pass's
-    std::vector<qint64> m_marks; // the latest pass marking each target, as prefix maxima (a Fenwick tree)
+    // The latest pass marking each target, as prefix maxima (a Fenwick
+    // tree); empty until the first mark.
+    std::vector<qint64> m_marks;
     std::vector<std::pair<qint64, qint32>> m_marked; // each mark: pass and target, in pass order
-    std::vector<MergeOutcome> m_outcomes; // by target, from the first pass on
     std::size_t m_markedKept = 0; // after the last letting go
 };
 
