@@ -483,7 +483,9 @@ TEST_F(TimelineQuickItemTest, AHeldArrowSpeedsUpAndItsAutoRepeatKeepsTheSpeed)
     QElapsedTimer held;
     send(QEvent::KeyPress, false);
     held.start();
-    for (qint64 repeat = 30; held.elapsed() < 2000;) {
+    // Until a sample stands at the end of the last window, however late the
+    // loop comes round on a busy machine.
+    for (qint64 repeat = 30; samples.isEmpty() || samples.constLast().ms < 2000;) {
         QTest::qWait(5);
         if (held.elapsed() >= repeat) {
             send(QEvent::KeyRelease, true);
