@@ -171,6 +171,25 @@ inline QQuickItem* menuRow(QObject* menu, int index)
     return row;
 }
 
+// Turns the event loop until `pending` says nothing is; false after
+// `timeoutMs`, with a test failure naming `what` and what it still said.
+inline bool settles(const std::function<QString()>& pending, const QString& what, int timeoutMs)
+{
+    QString waitingFor;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(waitingFor = pending()).isEmpty()) {
+        if (timer.elapsed() > timeoutMs) {
+            ADD_FAILURE() << what.toStdString() << ": " << waitingFor.toStdString() << " after " << timeoutMs
+                          << " ms";
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
 } // namespace placed_items
 
 // The item `find` gives (asked again on every turn: a view re-makes its
@@ -181,22 +200,12 @@ inline QQuickItem* placedItem(const std::function<QQuickItem*()>& find, const st
     QObject* popup, const QString& what, int timeoutMs = loadScaledMs(10000))
 {
     QQuickItem* found = nullptr;
-    QString waitingFor;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
+    const auto pending = [&] {
         QQuickItem* list = view();
         found = list ? find() : nullptr;
-        waitingFor = placed_items::pending(found, list, popup);
-        if (waitingFor.isEmpty())
-            return found;
-        if (timer.elapsed() > timeoutMs)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
-    }
-    ADD_FAILURE() << what.toStdString() << ": " << waitingFor.toStdString() << " after " << timeoutMs << " ms";
-    return nullptr;
+        return placed_items::pending(found, list, popup);
+    };
+    return placed_items::settles(pending, what, timeoutMs) ? found : nullptr;
 }
 
 // `item` once it is shown with a size inside its window and no layout above
@@ -219,9 +228,6 @@ inline QQuickItem* laidOut(QQuickItem* item, int timeoutMs = loadScaledMs(10000)
         ADD_FAILURE() << "a missing item";
         return nullptr;
     }
-    QString waitingFor;
-    QElapsedTimer timer;
-    timer.start();
     const auto pending = [&]() -> QString {
         if (!item->window() || !item->isVisible())
             return QStringLiteral("hidden");
@@ -229,16 +235,7 @@ inline QQuickItem* laidOut(QQuickItem* item, int timeoutMs = loadScaledMs(10000)
             return QStringLiteral("of no size");
         return placed_items::pendingLayout(item);
     };
-    while (!(waitingFor = pending()).isEmpty()) {
-        if (timer.elapsed() > timeoutMs) {
-            ADD_FAILURE() << placed_items::describe(item).toStdString() << ": " << waitingFor.toStdString()
-                          << " after " << timeoutMs << " ms";
-            return nullptr;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
-    }
-    return item;
+    return placed_items::settles(pending, placed_items::describe(item), timeoutMs) ? item : nullptr;
 }
 
 // Whether `popup` has opened and taken its place (its size and position
@@ -250,19 +247,8 @@ inline bool placedPopup(QObject* popup, int timeoutMs = loadScaledMs(10000))
         ADD_FAILURE() << "a missing popup";
         return false;
     }
-    QString waitingFor;
-    QElapsedTimer timer;
-    timer.start();
-    while (!(waitingFor = placed_items::popupPending(popup)).isEmpty()) {
-        if (timer.elapsed() > timeoutMs) {
-            ADD_FAILURE() << "popup \"" << popup->objectName().toStdString() << "\": " << waitingFor.toStdString()
-                          << " after " << timeoutMs << " ms";
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
-    }
-    return true;
+    return placed_items::settles([&] { return placed_items::popupPending(popup); },
+        QStringLiteral("popup \"%1\"").arg(popup->objectName()), timeoutMs);
 }
 
 // Whether an entry out of its view's visible area is scrolled into it first,
